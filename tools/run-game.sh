@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the game (or the editor with
+# --editor). Further arguments go to the program.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/setup-deps.sh"
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+"$root/tools/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+program=tessarine
+if [ "${1:-}" = "--editor" ]; then program=tessarine-editor; shift; fi
+if [ ! -x "$root/build/bin/$program" ]; then
+  echo "$program is not built yet: the framework builds, the program itself is still to come."
+  exit 0
+fi
+exec "$root/build/bin/$program" "$@"
