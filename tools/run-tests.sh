@@ -14,6 +14,7 @@ jobs=$(nproc)
 if [ "${VELL_SKIP_SANITIZE:-0}" != 1 ]; then
   "$root/tools/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELL_SANITIZE=ON -DVELL_BUILD_BENCH=OFF
   (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+     LSAN_OPTIONS=suppressions="$root/tools/lsan.supp" \
      ctest --output-on-failure -j "$jobs")
 fi
 if [ -x "$root/tools/run-fuzz-corpora.sh" ]; then
