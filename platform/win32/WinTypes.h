@@ -36,6 +36,7 @@ typedef const char* LPCSTR;
 typedef BYTE* LPBYTE;
 typedef DWORD* LPDWORD;
 typedef LONG* LPLONG;
+typedef INT* LPINT;
 
 #ifndef TRUE
 #define TRUE 1
