@@ -1,0 +1,411 @@
+// The application object: owns the main window, the input queue, the main
+// loop and its timing, the loading and cursor threads, the settings, the
+// display, sound, music, the widget manager and the resource manager. Each
+// program derives its own application class from it and overrides the steps
+// it needs; most extension points are empty hooks.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "framework/core/QueuedMessage.h"
+#include "framework/widgets/ButtonListener.h"
+#include "framework/widgets/DialogListener.h"
+#include "platform/win32/WinTypes.h"
+
+namespace Vell {
+
+class WidgetManager;
+class Widget;
+class Dialog;
+class DDInterface;
+class DDImage;
+class Image;
+class MemoryImage;
+class SharedImageHandle;
+class SharedImageEntry;
+class MusicInterface;
+class DSoundManager;
+class ResourceManager;
+class Buffer;
+class Rect;
+
+class VellAppBase;
+
+// The one application object of the process; valid from the start of the
+// constructor until the destructor's end.
+extern VellAppBase* gVellApp;
+
+// The program instance handle, stored by the entry point before the
+// application is created.
+extern HINSTANCE gHInstance;
+
+// Window procedure of both window classes ("MainWindow", "InvisWindow").
+LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Main-loop step states.
+enum StepState { STEP_INPUT = 0, STEP_DECIDE = 1, STEP_CATCH_UP = 2, STEP_ENDED = 3 };
+
+// Debug step modes.
+enum StepMode { STEP_MODE_NORMAL = 0, STEP_MODE_ONE_UPDATE = 1, STEP_MODE_HOLD = 2 };
+
+// Cursor modes of SetCursorMode.
+enum CursorMode {
+    CURSOR_POINTER = 0,
+    CURSOR_HAND = 1,
+    CURSOR_DRAGGING = 2,
+    CURSOR_TEXT = 3,
+    CURSOR_CIRCLE_SLASH = 4,
+    CURSOR_SIZEALL = 5,
+    CURSOR_SIZENESW = 6,
+    CURSOR_SIZENS = 7,
+    CURSOR_SIZENWSE = 8,
+    CURSOR_SIZEWE = 9,
+    CURSOR_WAIT = 10,
+    CURSOR_NONE = 11,
+    CURSOR_CUSTOM = 12
+};
+
+typedef std::pair<std::string, std::string> SharedImageKey;
+// Rows are heap-allocated so handles can keep pointers to them.
+typedef std::map<SharedImageKey, SharedImageEntry*> SharedImageMap;
+typedef std::map<int, Dialog*> DialogMap;
+typedef std::list<Dialog*> DialogList;
+typedef std::list<QueuedMessage> MessageQueue;
+typedef std::set<MemoryImage*> ImageSet;
+typedef std::map<std::string, std::string> StringTable;
+typedef std::map<std::string, std::string> FormFieldMap;
+
+// A widget waiting to be deleted once the loop step that queued it is left.
+struct DeferredDelete {
+    int stamp;       // step depth at the time of queueing
+    Widget* widget;  // owned
+};
+typedef std::list<DeferredDelete> DeferredDeleteList;
+
+class VellAppBase : public ButtonListener, public DialogListener {
+public:
+    // ---- Identity and configuration (a program's constructor may change
+    // these before Initialize) ----
+    int SpeedLevel;
+    DWORD mSeed;
+    std::string mConfirmCaptionPrefix;
+    std::string mProductName;
+    std::string mTitle;
+    std::string mRegKey;
+    int mTimingDiscardCountdown;
+    int mPreferredX;
+    int mPreferredY;
+    int mWidth;
+    int mHeight;
+    int mBitsPerPixel;
+    double mMusicLevel;
+    double mEffectsLevel;
+    double mSavedMusicLevel;
+    double mSavedEffectsLevel;
+    bool mNoSound;
+    bool mUseFMod;
+    bool mCommandLineRead;
+    HANDLE mInstanceMutex;
+    bool mSingleInstance;
+    UINT mNotifyMessage;
+    BYTE mSaturationTable[512];
+
+    // ---- Owned parts and registries ----
+    WidgetManager* mWidgetManager;
+    DialogMap mDialogMap;
+    DialogList mDialogList;
+    DWORD mMainThreadId;
+
+    // ---- Run state ----
+    bool mHidden;
+    bool mShuttingDown;
+    bool mLeaveStep;
+    bool mWindowed;
+    bool mDisplayWindowed;
+    bool mWindowedImpossible;
+    bool mFullScreenImpossible;
+    bool mInitialized;
+    DWORD mStartTick;
+    HWND mHWnd;
+    HWND mInvisHWnd;
+    bool mScreensaverMode;
+    bool mAllowMonitorPowerOff;
+    MessageQueue mMessageQueue;
+    bool mInPopup;
+    bool mFullScreenFlip;
+    DDInterface* mDDInterface;
+    bool mVideoMemoryScreen;
+    MusicInterface* mMusicInterface;
+    bool mSettingsLoaded;
+    std::string mProductVersion;
+    bool mBrowsePending;
+    bool mQuitAfterBrowse;
+    std::string mPendingWebAddress;
+    DWORD mBrowseStartTick;
+    DWORD mLastTimerTick;
+    DWORD mTimerRunStart;
+    int mMuteCount;
+    int mAutoMuteCount;
+    bool mMutedForFastForward;
+    bool mMuteWhenInactive;
+    ImageSet mImageSet;
+    SharedImageMap mSharedImageMap;
+    bool mPurgeSharedImages;
+
+    // Main-loop timing.
+    int mPassesSinceDraw;
+    int mUpdatePeriod;
+    bool mPainting;
+    bool mDrewNothing;
+    bool mUpdatedSinceDraw;
+    double mFractionAccumulator;
+    double mLag;
+    DWORD mLastLagTick;
+    DWORD mLastInputTick;
+    int mSleepCount;
+    int mDrawCount;
+    int mUpdateCount;
+    int mStepState;
+    int mStepDepth;
+    double mUpdateMultiplier;
+    bool mPaused;
+    int mFastForwardTarget;
+    bool mRunToEnd;
+    bool mSingleStep;
+    DWORD mLastPresentTick;
+    DWORD mNextDrawTick;
+    int mStepMode;
+
+    int mCursorMode;
+    DSoundManager* mSoundManager;
+    HCURSOR mHandCursor;
+    HCURSOR mDraggingCursor;
+    DeferredDeleteList mDeferredDeletes;
+    bool mMouseInside;
+    bool mMainLoopRunning;
+    bool mActive;
+    bool mMinimized;
+    bool mHasFocus;
+    int mDrawTimeTotal;
+    bool mDebugOverlayOn;
+    int mOverlayMode;
+    int mLastPresentDuration;
+
+    // Threads. Plain flags polled across threads.
+    bool mLoadingThreadWanted;
+    bool mLoadingThreadStarted;
+    volatile bool mLoadingDone;
+    bool mLoadingCompleteHandled;
+    bool mLoadingPacing;
+    volatile bool mLoadingFailed;
+    volatile bool mCursorThreadRunning;
+    bool mCustomCursors;
+    bool mForcePresent;
+    int mLoadingTaskTotal;
+    int mLoadingTasksDone;
+
+    // Demo state.
+    bool mRecording;
+    bool mPlaying;
+    bool mWindowClosed;
+    std::string mDemoFilePrefix;
+    std::string mDemoFileName;
+    Buffer* mDemoBuffer;
+    int mLastEventUpdate;
+    bool mLoadingSeen;
+    int mReplayMouseX;
+    int mReplayMouseY;
+
+    bool mDebugKeysEnabled;
+    bool mCtrlDown;
+    bool mAltDown;
+    int mRefreshRate;
+    bool mVSyncUpdates;
+    bool mVSyncBroken;
+    int mVSyncBrokenCount;
+    DWORD mVSyncBrokenTestStartTick;
+    int mVSyncBrokenTestUpdates;
+    bool mWaitForVSync;
+    bool mSoftVSyncWait;
+    bool m3DSettingChanged;
+    bool mAutoEnable3D;
+    bool mTest3D;
+    int mMinVidMemory3D;
+    int mRecommendedVidMemory3D;
+    StringTable mStringTable;
+    ResourceManager* mResourceManager;
+
+public:
+    VellAppBase();
+
+    // ---- Virtual operations, in table order ----
+    virtual bool ProcessTimeSlice(bool allowSleep);
+    virtual void TickFrame();
+    virtual bool RunUpdate();
+    virtual void TickFraction(float fraction);
+    virtual void CreateMainWindow();
+    virtual void ApplyCursor();
+    virtual void RestoreImages();
+    virtual void ReleaseImageSurfaces();
+    virtual void FreeAllImageCaches();
+    virtual void OnLoadingComplete();
+    virtual ~VellAppBase();
+    virtual MusicInterface* MakeMusicPlayer(HWND window);
+    virtual void AfterInitHook();
+    virtual void OnShutdownHook();
+    virtual void RunEndedHook();
+    virtual void LoadingThreadBody();
+    virtual void SaveSettings();
+    virtual void LoadSettings();
+    virtual Dialog* CreateDialog(int dialogId, bool modal, const std::string& header,
+                                 const std::string& lines, const std::string& footer,
+                                 int buttonMode);
+    virtual void PreWindowHook();
+    virtual void EnterPopup();
+    virtual void LeavePopup();
+    virtual int ShowMessageBox(const std::string& text, const std::string& caption, UINT flags);
+    virtual void ShowFatalPopup(const std::string& text);
+    virtual void AppendScreensaverLog(const std::string& text);
+    virtual void DeferWidgetDelete(Widget* widget);
+    virtual void OnBrowseFailed(const std::string& address);
+    virtual void OnBrowseDone(const std::string& address);
+    virtual bool OpenWebAddress(const std::string& address, bool quitAfter);
+    virtual std::string ReadProductVersion(const std::string& filePath);
+    virtual void HideApp();
+    virtual std::string DescribeSession();
+    virtual void AddCrashReportFields(FormFieldMap& fields);
+    virtual void BeginShutdown();
+    virtual void ReadCommandLine();
+    virtual void ParseCommandLineText(const std::string& text);
+    virtual void ApplyCommandLineSwitch(const std::string& name, const std::string& value);
+    virtual void Run();
+    virtual void Initialize();
+    virtual void PreDisplayResetHook();
+    virtual bool KeepFolderHook(const std::string& programFolder);
+    virtual void PlayEffect(int soundId, double pan);
+    virtual void PlayEffect(int soundId);
+    virtual double MasterLevel();
+    virtual double MusicLevel();
+    virtual double EffectsLevel();
+    virtual bool IsSilenced();
+    virtual void SetMasterLevel(double level);
+    virtual void SetMusicLevel(double level);
+    virtual void SetEffectsLevel(double level);
+    virtual void Silence(bool automatic);
+    virtual void Unsilence(bool automatic);
+    virtual double LoadingProgress();
+    virtual DDImage* LoadImageFile(const std::string& fileName, bool checkTransparency);
+    virtual SharedImageHandle AcquireSharedImage(const std::string& fileName,
+                                                 const std::string& variant, bool* created);
+    virtual void ChangeDisplayMode(bool windowed, bool use3D, bool force);
+    virtual void ChangeDisplayMode(bool windowed);
+    virtual void ChangeDisplayMode();
+    virtual void SetVideoMemoryScreen(bool inVideoMemory);
+    virtual Dialog* OpenDialog(int dialogId, bool modal, const std::string& header,
+                               const std::string& lines, const std::string& footer,
+                               int buttonMode);
+    virtual Dialog* FindDialog(int dialogId);
+    virtual void RegisterDialog(Dialog* dialog);
+    virtual void RegisterDialog(int dialogId, Dialog* dialog);
+    virtual void DismissDialog(Dialog* dialog);
+    virtual bool DismissDialog(int dialogId);
+    virtual int DialogCount();
+    virtual void OnModalDialogAdded();
+    virtual void OnModalDialogRemoved();
+    virtual void OnAppGotFocus();
+    virtual void OnAppLostFocus();
+    virtual bool AltKeyHandled(int character);
+    virtual bool HandleDebugKey(int virtualKey);
+    virtual bool DebugKeyFromThread(int virtualKey, bool ctrlDown, bool altDown);
+    virtual void CloseRequestFromThread();
+    virtual void On3DTestHook();
+    virtual std::string GetCrashAttachmentName();
+    virtual bool QueryHook(int first, int second);
+    virtual bool PaintDirty();
+    virtual void PresentFrame(Rect* rect);
+    virtual void PreLoadSettingsHook();
+    virtual void RunLoop();
+    virtual bool StepOnce(bool* updated);
+    virtual bool StepUntilUpdated();
+
+    // DialogListener: dialog buttons become button ids of the application.
+    void DialogButtonPressed(int dialogId, int buttonId) override;
+    void DialogButtonReleased(int dialogId, int buttonId) override;
+
+    // ---- Registry values and string table ----
+    bool RegWriteValue(const std::string& valueName, DWORD type, const BYTE* data, DWORD size);
+    bool RegWriteString(const std::string& valueName, const std::string& text);
+    bool RegWriteInt(const std::string& valueName, int value);
+    bool RegWriteBool(const std::string& valueName, bool value);
+    bool RegReadValue(const std::string& valueName, DWORD* type, BYTE* data, DWORD* size);
+    bool RegReadString(const std::string& valueName, std::string& text);
+    bool RegReadInt(const std::string& valueName, int& value);
+    bool RegReadBool(const std::string& valueName, bool& value);
+    void RegDeleteSettingValue(const std::string& valueName);
+    void DefineString(const std::string& id, const std::string& text);
+    std::string LookupString(const std::string& id, const std::string& defaultText);
+
+    // ---- Demo-aware files and values ----
+    bool LoadDemoFile(std::string& errorText);
+    void SaveDemoFile();
+    void ReplayDemoEvents();
+    void DemoPassData(Buffer& buffer);
+    void DemoPassString(std::string& text);
+    void DemoPassBool(bool& value);
+    bool SaveBytesFile(const std::string& fileName, const void* bytes, int count);
+    bool SaveBufferFile(const std::string& fileName, Buffer& buffer);
+    bool LoadBufferFile(const std::string& fileName, Buffer& buffer, bool bypassDemo = false);
+    bool FileIsPresent(const std::string& fileName);
+
+    // ---- Window, input and cursor ----
+    void SetCursorMode(int mode);
+    void SetCustomCursors(bool on);
+    void UpdateFocusState();
+    void ClearKeyState();
+    void SetClipboardText(const std::string& text);
+    std::string GetClipboardText();
+    bool DispatchQueuedMessages(bool oneOnly);
+    // The window procedure's work once the window's application is known.
+    LRESULT HandleWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // ---- Main-loop timing ----
+    void ResetTiming(bool discard);
+    void AccumulateLag();
+
+    // ---- Threads and deferred deletion ----
+    void LaunchLoaderThread();
+    void WaitForLoadingThread();
+    void LaunchCursorThread();
+    void CursorThreadLoop();
+    void RunDeferredDeletes();
+
+    // ---- Start-up and shutdown ----
+    void LoadResourceManifest(const std::string& manifestName);
+    void ShowResourceError(bool exitAfter);
+    void RestoreAndExit(int exitCode);
+    bool IsScreensaverMode() const { return mScreensaverMode; }
+
+    // ---- Display modes, images and the shared-image table ----
+    void RegisterImage(MemoryImage* image);
+    void UnregisterImage(MemoryImage* image);
+    void ReleaseImageTextures(MemoryImage* image);
+    bool Uses3D();
+    bool Supports3D();
+    bool Recommends3D();
+    void Switch3D(bool use3D, bool recreate);
+    void NoteDisplayMode();
+    DDImage* DuplicateImage(Image* image);
+    DDImage* CopyImageRect(Image* image, const Rect& rect);
+    void PurgeSharedImages();
+
+private:
+    VellAppBase(const VellAppBase&) = delete;
+    VellAppBase& operator=(const VellAppBase&) = delete;
+};
+
+}  // namespace Vell
