@@ -70,6 +70,13 @@ typedef void* HGLOBAL;
 
 typedef INT_PTR (*FARPROC)();
 
+struct SECURITY_ATTRIBUTES {
+    DWORD nLength;
+    LPVOID lpSecurityDescriptor;
+    BOOL bInheritHandle;
+};
+typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
+
 struct POINT {
     LONG x;
     LONG y;
