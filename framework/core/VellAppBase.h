@@ -358,7 +358,7 @@ public:
     void DemoPassString(std::string& text);
     void DemoPassBool(bool& value);
     bool SaveBytesFile(const std::string& fileName, const void* bytes, int count);
-    bool SaveBufferFile(const std::string& fileName, Buffer& buffer);
+    bool SaveBufferFile(const std::string& fileName, const Buffer& buffer);
     bool LoadBufferFile(const std::string& fileName, Buffer& buffer, bool bypassDemo = false);
     bool FileIsPresent(const std::string& fileName);
 

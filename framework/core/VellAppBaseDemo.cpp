@@ -25,7 +25,7 @@ bool VellAppBase::SaveBytesFile(const std::string& fileName, const void* bytes, 
     return false;
 }
 
-bool VellAppBase::SaveBufferFile(const std::string& fileName, Buffer& buffer) {
+bool VellAppBase::SaveBufferFile(const std::string& fileName, const Buffer& buffer) {
     return false;
 }
 

@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include "framework/core/MersenneTwister.h"
+
+using namespace Vell;
+
+namespace {
+
+TEST(MersenneTwisterTest, ZeroSeedActsAsDefault) {
+    MersenneTwister a;
+    MersenneTwister b;
+    a.Seed(0);
+    b.Seed(4357);
+    for (int i = 0; i < MersenneTwister::kStateWords; i++)
+        ASSERT_EQ(a.mState[i], b.mState[i]) << i;
+    EXPECT_EQ(MersenneTwister::kStateWords, a.mPosition);
+}
+
+TEST(MersenneTwisterTest, EachWordIsThePreviousTimes69069) {
+    MersenneTwister mt;
+    mt.Seed(1);
+    EXPECT_EQ(1u, mt.mState[0]);
+    EXPECT_EQ(69069u, mt.mState[1]);
+    EXPECT_EQ(69069u * 69069u, mt.mState[2]);
+}
+
+TEST(MersenneTwisterTest, GlobalSeedingReachesTheGlobalInstance) {
+    SeedGlobalRandom(77);
+    EXPECT_EQ(77u, gMersenneTwister.mState[0]);
+    SeedGlobalRandom(4357);
+}
+
+}  // namespace
