@@ -1,0 +1,442 @@
+#include "framework/media/MemoryImage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "framework/media/MemoryImageApp.h"
+#include "framework/media/PixelMath.h"
+
+namespace Vell {
+
+namespace {
+
+const int kRunCap = 255;
+
+enum AlphaClass { CLASS_TRANSPARENT = 0, CLASS_OPAQUE = 1, CLASS_TRANSLUCENT = 2 };
+
+int AlphaClassOf(DWORD pixel) {
+    DWORD alpha = pixel >> 24;
+    if (alpha == 0)
+        return CLASS_TRANSPARENT;
+    return alpha == 255 ? CLASS_OPAQUE : CLASS_TRANSLUCENT;
+}
+
+template <typename T>
+T* CopyArray(const T* source, size_t count) {
+    if (!source)
+        return nullptr;
+    T* copy = new T[count];
+    std::memcpy(copy, source, count * sizeof(T));
+    return copy;
+}
+
+// Writes each row's runs of equal classes as "pixels left in the run",
+// capped at 255.
+template <typename ClassOf>
+void EncodeRuns(BYTE* table, int width, int height, ClassOf classOf) {
+    for (int y = 0; y < height; ++y) {
+        BYTE* row = table + size_t(y) * size_t(width);
+        int x = width - 1;
+        int runLeft = 0;
+        int nextClass = -1;
+        for (; x >= 0; --x) {
+            int cls = classOf(x, y);
+            runLeft = (cls == nextClass) ? runLeft + 1 : 1;
+            nextClass = cls;
+            row[x] = BYTE(std::min(runLeft, kRunCap));
+        }
+    }
+}
+
+} // namespace
+
+MemoryImage::MemoryImage(VellAppBase* app)
+    : mBits(nullptr),
+      mChangeCount(0),
+      mTextureGrid(nullptr),
+      mTextureFlags(0),
+      mPalette(nullptr),
+      mIndices(nullptr),
+      Forced(false),
+      HasTrans(false),
+      HasAlpha(false),
+      Volatile(false),
+      mPurgeBits(false),
+      Palletized(false),
+      NativeAlpha(nullptr),
+      RLAlpha(nullptr),
+      RLAdditive(nullptr),
+      mRescan(false),
+      mApp(app) {
+    ImageApp::Register(mApp, this);
+}
+
+MemoryImage::MemoryImage(const MemoryImage& other)
+    : Image(other),
+      mBits(nullptr),
+      mChangeCount(other.mChangeCount),
+      mTextureGrid(nullptr),
+      mTextureFlags(other.mTextureFlags),
+      mPalette(nullptr),
+      mIndices(nullptr),
+      Forced(other.Forced),
+      HasTrans(other.HasTrans),
+      HasAlpha(other.HasAlpha),
+      Volatile(other.Volatile),
+      mPurgeBits(other.mPurgeBits),
+      Palletized(other.Palletized),
+      NativeAlpha(nullptr),
+      RLAlpha(nullptr),
+      RLAdditive(nullptr),
+      mRescan(other.mRescan),
+      mApp(other.mApp) {
+    MemoryImage& source = const_cast<MemoryImage&>(other);
+    bool rebuilt = false;
+    if (!source.mBits && !source.mPalette) {
+        source.GetBits();
+        rebuilt = true;
+    }
+    size_t pixels = PixelCount(mWidth, mHeight);
+    if (source.mBits) {
+        mBits = CopyArray(source.mBits, pixels + 1);
+        mBits[pixels] = kBitsSentinel;
+    }
+    mPalette = CopyArray(source.mPalette, kPaletteSize);
+    mIndices = CopyArray(source.mIndices, pixels);
+    NativeAlpha = CopyArray(source.NativeAlpha, source.mPalette ? size_t(kPaletteSize) : pixels);
+    RLAlpha = CopyArray(source.RLAlpha, pixels);
+    RLAdditive = CopyArray(source.RLAdditive, pixels);
+    if (rebuilt)
+        source.FreeBits();
+    ImageApp::Register(mApp, this);
+}
+
+MemoryImage::~MemoryImage() {
+    ImageApp::Unregister(mApp, this);
+    FreeBits();
+    FreePaletteForm();
+    FreeDerivedCaches();
+}
+
+void MemoryImage::FreeBits() {
+    delete[] mBits;
+    mBits = nullptr;
+}
+
+void MemoryImage::FreePaletteForm() {
+    delete[] mIndices;
+    mIndices = nullptr;
+    delete[] mPalette;
+    mPalette = nullptr;
+}
+
+void MemoryImage::FreeDerivedCaches() {
+    delete[] NativeAlpha;
+    NativeAlpha = nullptr;
+    delete[] RLAlpha;
+    RLAlpha = nullptr;
+    delete[] RLAdditive;
+    RLAdditive = nullptr;
+}
+
+DWORD* MemoryImage::AllocateBits(int width, int height) {
+    size_t pixels = PixelCount(width, height);
+    DWORD* bits = new DWORD[pixels + 1];
+    std::memset(bits, 0, pixels * sizeof(DWORD));
+    bits[pixels] = kBitsSentinel;
+    return bits;
+}
+
+const BYTE* MemoryImage::SaturationTable() const { return ImageApp::SaturationTable(mApp); }
+
+DWORD MemoryImage::PixelAt(int x, int y) {
+    size_t index = size_t(y) * size_t(mWidth) + size_t(x);
+    if (mPalette && mIndices)
+        return mPalette[mIndices[index]];
+    DWORD* bits = GetBits();
+    return bits ? bits[index] : 0;
+}
+
+DWORD* MemoryImage::GetBits() {
+    if (mBits)
+        return mBits;
+    size_t pixels = PixelCount(mWidth, mHeight);
+    DWORD* bits = AllocateBits(mWidth, mHeight);
+    if (mPalette && mIndices) {
+        for (size_t i = 0; i < pixels; ++i)
+            bits[i] = mPalette[mIndices[i]];
+        FreePaletteForm();
+        delete[] NativeAlpha;
+        NativeAlpha = nullptr;
+    } else if (NativeAlpha) {
+        ChannelLayout layout = ImageApp::DisplayLayout(mApp, nullptr);
+        for (size_t i = 0; i < pixels; ++i)
+            bits[i] = UnpremultiplyNative(NativeAlpha[i], layout);
+    } else if (mTextureGrid) {
+        ImageApp::ReadTexturesBack(mApp, this, bits);
+    }
+    mBits = bits;
+    return mBits;
+}
+
+void MemoryImage::SetBits(const DWORD* bits, int width, int height, bool scanTransparency) {
+    FreePaletteForm();
+    FreeBits();
+    mWidth = std::max(width, 0);
+    mHeight = std::max(height, 0);
+    mBits = AllocateBits(mWidth, mHeight);
+    if (bits)
+        std::memcpy(mBits, bits, PixelCount(mWidth, mHeight) * sizeof(DWORD));
+    OnBitsChanged();
+    if (scanTransparency)
+        ScanTransparency();
+}
+
+void MemoryImage::SetSize(int width, int height) {
+    FreeBits();
+    mWidth = std::max(width, 0);
+    mHeight = std::max(height, 0);
+    HasTrans = true;
+    HasAlpha = true;
+    OnBitsChanged();
+}
+
+void MemoryImage::OnBitsChanged() {
+    ++mChangeCount;
+    mRescan = true;
+    FreeDerivedCaches();
+}
+
+void MemoryImage::SetForcedTransparency(bool hasTrans, bool hasAlpha) {
+    Forced = true;
+    HasTrans = hasTrans;
+    HasAlpha = hasAlpha;
+}
+
+void MemoryImage::SetVolatile(bool isVolatile) { Volatile = isVolatile; }
+
+void MemoryImage::ScanTransparency() {
+    if (!mRescan || Forced)
+        return;
+    if (mBits) {
+        HasTrans = false;
+        HasAlpha = false;
+        size_t pixels = PixelCount(mWidth, mHeight);
+        for (size_t i = 0; i < pixels; ++i) {
+            int cls = AlphaClassOf(mBits[i]);
+            if (cls == CLASS_TRANSPARENT)
+                HasTrans = true;
+            else if (cls == CLASS_TRANSLUCENT)
+                HasAlpha = true;
+        }
+    } else if (mPalette) {
+        HasTrans = false;
+        HasAlpha = false;
+        for (int i = 0; i < kPaletteSize; ++i) {
+            int cls = AlphaClassOf(mPalette[i]);
+            if (cls == CLASS_TRANSPARENT)
+                HasTrans = true;
+            else if (cls == CLASS_TRANSLUCENT)
+                HasAlpha = true;
+        }
+    } else {
+        HasTrans = true;
+        HasAlpha = false;
+    }
+    mRescan = false;
+}
+
+DWORD* MemoryImage::GetNativeAlphaData(NativeDisplay* display) {
+    if (NativeAlpha)
+        return NativeAlpha;
+    ScanTransparency();
+    ChannelLayout layout = ImageApp::DisplayLayout(mApp, display);
+    if (mPalette) {
+        NativeAlpha = new DWORD[kPaletteSize];
+        for (int i = 0; i < kPaletteSize; ++i)
+            NativeAlpha[i] = PremultiplyNative(mPalette[i], layout);
+        return NativeAlpha;
+    }
+    DWORD* bits = GetBits();
+    size_t pixels = PixelCount(mWidth, mHeight);
+    NativeAlpha = new DWORD[pixels + 1];
+    for (size_t i = 0; i < pixels; ++i)
+        NativeAlpha[i] = PremultiplyNative(bits[i], layout);
+    NativeAlpha[pixels] = 0;
+    return NativeAlpha;
+}
+
+BYTE* MemoryImage::GetRLAlphaData() {
+    if (RLAlpha)
+        return RLAlpha;
+    ScanTransparency();
+    size_t pixels = PixelCount(mWidth, mHeight);
+    RLAlpha = new BYTE[pixels + 1];
+    RLAlpha[pixels] = 0;
+    if (mPalette && mIndices) {
+        EncodeRuns(RLAlpha, mWidth, mHeight, [this](int x, int y) {
+            return AlphaClassOf(mPalette[mIndices[size_t(y) * size_t(mWidth) + size_t(x)]]);
+        });
+    } else if (NativeAlpha) {
+        EncodeRuns(RLAlpha, mWidth, mHeight, [this](int x, int y) {
+            return AlphaClassOf(NativeAlpha[size_t(y) * size_t(mWidth) + size_t(x)]);
+        });
+    } else {
+        DWORD* bits = GetBits();
+        EncodeRuns(RLAlpha, mWidth, mHeight, [bits, this](int x, int y) {
+            return AlphaClassOf(bits[size_t(y) * size_t(mWidth) + size_t(x)]);
+        });
+    }
+    return RLAlpha;
+}
+
+BYTE* MemoryImage::GetRLAdditiveData(NativeDisplay* display) {
+    if (RLAdditive)
+        return RLAdditive;
+    DWORD* native = GetNativeAlphaData(display);
+    size_t pixels = PixelCount(mWidth, mHeight);
+    RLAdditive = new BYTE[pixels + 1];
+    RLAdditive[pixels] = 0;
+    if (mPalette && mIndices) {
+        EncodeRuns(RLAdditive, mWidth, mHeight, [this, native](int x, int y) {
+            return int((native[mIndices[size_t(y) * size_t(mWidth) + size_t(x)]] & 0xFFFFFF) != 0);
+        });
+    } else {
+        EncodeRuns(RLAdditive, mWidth, mHeight, [this, native](int x, int y) {
+            return int((native[size_t(y) * size_t(mWidth) + size_t(x)] & 0xFFFFFF) != 0);
+        });
+    }
+    return RLAdditive;
+}
+
+void MemoryImage::ReleaseBits() {
+    mPurgeBits = true;
+    if (ImageApp::Uses3D(mApp)) {
+        if (mTextureGrid) {
+            FreeBits();
+            FreePaletteForm();
+        }
+        return;
+    }
+    if (!mBits && !mIndices)
+        return;
+    GetNativeAlphaData(ImageApp::Display(mApp));
+    FreeBits();
+    if (mTextureGrid)
+        FreePaletteForm();
+}
+
+void MemoryImage::FreeSoftwareCaches() {
+    if (!mBits && !mIndices)
+        GetBits();
+    FreeDerivedCaches();
+}
+
+void MemoryImage::FreeNativeCaches() {
+    if (!mBits && !mIndices)
+        GetBits();
+    delete[] NativeAlpha;
+    NativeAlpha = nullptr;
+    delete[] RLAdditive;
+    RLAdditive = nullptr;
+}
+
+void MemoryImage::FreeTextureData() { ImageApp::ReleaseTextures(mApp, this); }
+
+void MemoryImage::FreeAllCaches() {
+    FreeSoftwareCaches();
+    FreeTextureData();
+}
+
+bool MemoryImage::ReapplyStorageFlags() {
+    if (Palletized)
+        Palletize();
+    if (mPurgeBits)
+        ReleaseBits();
+    return true;
+}
+
+bool MemoryImage::Palletize() {
+    ScanTransparency();
+    if (mPalette)
+        return true;
+    DWORD* bits = GetBits();
+    if (!bits)
+        return false;
+    size_t pixels = PixelCount(mWidth, mHeight);
+    mPalette = new DWORD[kPaletteSize];
+    std::memset(mPalette, 0, kPaletteSize * sizeof(DWORD));
+    mIndices = new BYTE[pixels + 1];
+    mIndices[pixels] = 0;
+    // Colours seen so far, sorted, each with its palette entry.
+    std::vector<std::pair<DWORD, int>> seen;
+    seen.reserve(kPaletteSize);
+    for (size_t i = 0; i < pixels; ++i) {
+        DWORD color = bits[i];
+        auto it = std::lower_bound(seen.begin(), seen.end(), std::make_pair(color, -1));
+        if (it == seen.end() || it->first != color) {
+            if (int(seen.size()) == kPaletteSize) {
+                FreePaletteForm();
+                Palletized = false;
+                return false;
+            }
+            int entry = int(seen.size());
+            mPalette[entry] = color;
+            it = seen.insert(it, std::make_pair(color, entry));
+        }
+        mIndices[i] = BYTE(it->second);
+    }
+    FreeBits();
+    delete[] NativeAlpha;
+    NativeAlpha = nullptr;
+    Palletized = true;
+    return true;
+}
+
+void MemoryImage::ClearAll() {
+    DWORD* bits = GetBits();
+    std::memset(bits, 0, PixelCount(mWidth, mHeight) * sizeof(DWORD));
+    OnBitsChanged();
+}
+
+void MemoryImage::ClearRect(const Rect& rect) {
+    Rect area = rect.Intersection(Rect(0, 0, mWidth, mHeight));
+    DWORD* bits = GetBits();
+    for (int y = area.mY; y < area.mY + area.mHeight; ++y)
+        std::memset(bits + size_t(y) * size_t(mWidth) + size_t(area.mX), 0,
+                    size_t(area.mWidth) * sizeof(DWORD));
+    OnBitsChanged();
+}
+
+int MemoryImage::DestFormatCode() const {
+    return (Forced && !HasAlpha && !HasTrans) ? PIXELFORMAT_888 : PIXELFORMAT_8888;
+}
+
+void MemoryImage::FillRect(const Rect& rect, const Color& color, int) {
+    // Callers clip; the intersection only keeps a careless caller in bounds.
+    Rect area = rect.Intersection(Rect(0, 0, mWidth, mHeight));
+    DWORD* bits = GetBits();
+    Color c = ClampedColor(color);
+    if (area.mWidth > 0 && area.mHeight > 0) {
+        if (c.mAlpha == 255) {
+            DWORD packed = c.ToInt();
+            for (int y = area.mY; y < area.mY + area.mHeight; ++y) {
+                DWORD* row = bits + size_t(y) * size_t(mWidth) + size_t(area.mX);
+                std::fill(row, row + area.mWidth, packed);
+            }
+        } else {
+            for (int y = area.mY; y < area.mY + area.mHeight; ++y) {
+                DWORD* row = bits + size_t(y) * size_t(mWidth) + size_t(area.mX);
+                for (int x = 0; x < area.mWidth; ++x)
+                    row[x] = BlendFill(row[x], c);
+            }
+        }
+    }
+    OnBitsChanged();
+}
+
+void MemoryImage::BlendPixelOver(DWORD& dest, DWORD src) const { dest = BlendOver(dest, src); }
+
+} // namespace Vell

@@ -1,0 +1,93 @@
+// Pixel arithmetic shared by the software drawing routines. Everything works
+// on unsigned or 64-bit values so no channel or size product can overflow.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+
+#include "framework/media/Color.h"
+#include "platform/win32/WinTypes.h"
+
+namespace Vell {
+
+inline size_t PixelCount(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return 0;
+    return size_t(width) * size_t(height);
+}
+
+inline int ClampChannel(int value) { return std::min(std::max(value, 0), 255); }
+
+// Channels outside 0..255 would index the saturation tables out of range.
+inline Color ClampedColor(const Color& c) {
+    return Color(ClampChannel(c.mRed), ClampChannel(c.mGreen), ClampChannel(c.mBlue),
+                 ClampChannel(c.mAlpha));
+}
+
+inline DWORD AlphaOf(DWORD p) { return p >> 24; }
+inline DWORD RedOf(DWORD p) { return (p >> 16) & 0xFF; }
+inline DWORD GreenOf(DWORD p) { return (p >> 8) & 0xFF; }
+inline DWORD BlueOf(DWORD p) { return p & 0xFF; }
+
+inline DWORD PackARGB(DWORD a, DWORD r, DWORD g, DWORD b) {
+    return ((a & 0xFF) << 24) | ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
+}
+
+// The fill rule: a colour of alpha sA over the pixel d. A transparent colour
+// over a transparent pixel leaves it as it is.
+inline DWORD BlendOverChannels(DWORD d, DWORD sA, DWORD sR, DWORD sG, DWORD sB) {
+    DWORD dA = AlphaOf(d);
+    DWORD newA = dA + ((255 - dA) * sA) / 255;
+    if (newA == 0)
+        return d;
+    DWORD f = (sA * 255) / newA;
+    DWORD inv = 256 - f;
+    DWORD r = (RedOf(d) * inv + sR * f) >> 8;
+    DWORD g = (GreenOf(d) * inv + sG * f) >> 8;
+    DWORD b = ((BlueOf(d) * inv) >> 8) + ((sB * f) >> 8);
+    return PackARGB(newA, r, g, b);
+}
+
+inline DWORD BlendFill(DWORD d, const Color& c) {
+    return BlendOverChannels(d, DWORD(c.mAlpha), DWORD(c.mRed), DWORD(c.mGreen),
+                             DWORD(c.mBlue));
+}
+
+inline DWORD BlendOver(DWORD d, DWORD s) {
+    return BlendOverChannels(d, AlphaOf(s), RedOf(s), GreenOf(s), BlueOf(s));
+}
+
+// A display's channel layout: red, green, blue masks, bit widths, shifts.
+struct ChannelLayout {
+    DWORD mask[3];
+    int bits[3];
+    int shift[3];
+};
+
+inline ChannelLayout DefaultChannelLayout() {
+    ChannelLayout layout = {{0xFF0000, 0x00FF00, 0x0000FF}, {8, 8, 8}, {16, 8, 0}};
+    return layout;
+}
+
+// Colour premultiplied by (alpha + 1) / 256 in the display's layout, alpha
+// kept in the top byte.
+inline DWORD PremultiplyNative(DWORD p, const ChannelLayout& l) {
+    ULONGLONG k = AlphaOf(p) + 1;
+    ULONGLONG r = ((((ULONGLONG(RedOf(p)) << 16) * k) >> 8) >> (24 - l.bits[0])) << l.shift[0];
+    ULONGLONG g = ((((ULONGLONG(GreenOf(p)) << 8) * k) >> 8) >> (16 - l.bits[1])) << l.shift[1];
+    ULONGLONG b = (((ULONGLONG(BlueOf(p)) * k) >> 8) >> (8 - l.bits[2])) << l.shift[2];
+    return DWORD((r & l.mask[0]) | (g & l.mask[1]) | (b & l.mask[2])) | (AlphaOf(p) << 24);
+}
+
+inline DWORD UnpremultiplyNative(DWORD word, const ChannelLayout& l) {
+    ULONGLONG k = AlphaOf(word) + 1;
+    DWORD channel[3];
+    for (int c = 0; c < 3; ++c) {
+        ULONGLONG m = l.mask[c];
+        ULONGLONG v = (m & ((m & word) * 256 / k)) * 256;
+        channel[c] = DWORD((v >> (l.bits[c] + l.shift[c])) & 0xFF);
+    }
+    return PackARGB(AlphaOf(word), channel[0], channel[1], channel[2]);
+}
+
+} // namespace Vell
