@@ -1,0 +1,266 @@
+// The registry functions on the settings file. Every call reads the file and
+// every change writes it anew, so two programs sharing a folder see each
+// other's settings and a crash never leaves a change half made.
+#include "platform/advapi32/Advapi32.h"
+
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/advapi32/SettingsFile.h"
+#include "platform/advapi32/SettingsStore.h"
+
+namespace {
+
+struct OpenKey {
+    std::string path;
+    REGSAM access;
+};
+
+struct RootKey {
+    HKEY handle;
+    const char* name;
+};
+
+const RootKey kRootKeys[] = {
+    {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT"},
+    {HKEY_CURRENT_USER, "HKEY_CURRENT_USER"},
+    {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE"},
+    {HKEY_USERS, "HKEY_USERS"},
+};
+
+const size_t kMaxKeyNameLength = 255;
+const size_t kMaxValueNameLength = 16383;
+
+std::mutex gRegistryLock;
+std::set<OpenKey*> gOpenKeys;
+
+const char* RootName(HKEY key)
+{
+    for (const RootKey& root : kRootKeys)
+        if (root.handle == key)
+            return root.name;
+    return nullptr;
+}
+
+LONG ResolveHandle(HKEY key, std::string& path, REGSAM& access)
+{
+    if (const char* root = RootName(key)) {
+        path = root;
+        access = KEY_ALL_ACCESS;
+        return ERROR_SUCCESS;
+    }
+    OpenKey* open = reinterpret_cast<OpenKey*>(key);
+    if (!gOpenKeys.count(open))
+        return ERROR_INVALID_HANDLE;
+    path = open->path;
+    access = open->access;
+    return ERROR_SUCCESS;
+}
+
+// Appends the components of a sub-key path; empty components are skipped.
+LONG AppendSubKey(std::string& path, LPCSTR subKey)
+{
+    if (!subKey)
+        return ERROR_SUCCESS;
+    std::string rest = subKey;
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t end = rest.find('\\', start);
+        if (end == std::string::npos)
+            end = rest.size();
+        std::string component = rest.substr(start, end - start);
+        start = end + 1;
+        if (component.empty())
+            continue;
+        if (component.size() > kMaxKeyNameLength)
+            return ERROR_INVALID_PARAMETER;
+        for (unsigned char c : component)
+            if (c < 0x20 || c == '[' || c == ']')
+                return ERROR_INVALID_PARAMETER;
+        path = SettingsStore::JoinPath(path, component);
+    }
+    return ERROR_SUCCESS;
+}
+
+bool IsRootPath(const std::string& path)
+{
+    return path.find('\\') == std::string::npos;
+}
+
+// Reads the settings. A damaged file still answers with what it holds.
+LONG LoadStore(SettingsStore& store, bool& damaged)
+{
+    LONG result = SettingsFile::Load(store);
+    damaged = result == ERROR_REGISTRY_CORRUPT;
+    return damaged ? ERROR_SUCCESS : result;
+}
+
+HKEY NewHandle(const std::string& path, REGSAM access)
+{
+    OpenKey* open = new OpenKey{path, access};
+    gOpenKeys.insert(open);
+    return reinterpret_cast<HKEY>(open);
+}
+
+std::string ValueName(LPCSTR name)
+{
+    return name ? std::string(name) : std::string();
+}
+
+} // namespace
+
+LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired, PHKEY result)
+{
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    std::lock_guard<std::mutex> lock(gRegistryLock);
+    std::string path;
+    REGSAM parentAccess;
+    LONG status = ResolveHandle(key, path, parentAccess);
+    if (status == ERROR_SUCCESS)
+        status = AppendSubKey(path, subKey);
+    if (status != ERROR_SUCCESS)
+        return status;
+    SettingsStore store;
+    bool damaged;
+    status = LoadStore(store, damaged);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (!IsRootPath(path) && !store.KeyExists(path))
+        return ERROR_FILE_NOT_FOUND;
+    *result = NewHandle(path, desired);
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
+                        REGSAM desired, const LPSECURITY_ATTRIBUTES security, PHKEY result,
+                        LPDWORD disposition)
+{
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    std::lock_guard<std::mutex> lock(gRegistryLock);
+    std::string path;
+    REGSAM parentAccess;
+    LONG status = ResolveHandle(key, path, parentAccess);
+    if (status == ERROR_SUCCESS)
+        status = AppendSubKey(path, subKey);
+    if (status != ERROR_SUCCESS)
+        return status;
+    SettingsStore store;
+    bool damaged;
+    status = LoadStore(store, damaged);
+    if (status != ERROR_SUCCESS)
+        return status;
+    bool created = false;
+    if (!IsRootPath(path) && !store.KeyExists(path)) {
+        store.CreateKey(path);
+        status = SettingsFile::Save(store, damaged);
+        if (status != ERROR_SUCCESS)
+            return status;
+        created = true;
+    }
+    if (disposition)
+        *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    *result = NewHandle(path, desired);
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
+                       DWORD dataSize)
+{
+    if (!data && dataSize > 0)
+        return ERROR_NOACCESS;
+    std::string name = ValueName(valueName);
+    if (name.size() > kMaxValueNameLength)
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard<std::mutex> lock(gRegistryLock);
+    std::string path;
+    REGSAM access;
+    LONG status = ResolveHandle(key, path, access);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (!(access & KEY_SET_VALUE))
+        return ERROR_ACCESS_DENIED;
+    SettingsStore store;
+    bool damaged;
+    status = LoadStore(store, damaged);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (!IsRootPath(path) && !store.KeyExists(path))
+        return ERROR_KEY_DELETED;
+    store.SetValue(path, name, type, std::vector<uint8_t>(data, data + dataSize));
+    return SettingsFile::Save(store, damaged);
+}
+
+LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                         LPDWORD dataSize)
+{
+    if (data && !dataSize)
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard<std::mutex> lock(gRegistryLock);
+    std::string path;
+    REGSAM access;
+    LONG status = ResolveHandle(key, path, access);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (!(access & KEY_QUERY_VALUE))
+        return ERROR_ACCESS_DENIED;
+    SettingsStore store;
+    bool damaged;
+    status = LoadStore(store, damaged);
+    if (status != ERROR_SUCCESS)
+        return status;
+    const SettingsStore::Value* value = store.FindValue(path, ValueName(valueName));
+    if (!value)
+        return ERROR_FILE_NOT_FOUND;
+    if (type)
+        *type = value->type;
+    DWORD size = static_cast<DWORD>(value->data.size());
+    if (!dataSize)
+        return ERROR_SUCCESS;
+    if (data && *dataSize < size) {
+        *dataSize = size;
+        return ERROR_MORE_DATA;
+    }
+    if (data && size)
+        std::memcpy(data, value->data.data(), size);
+    *dataSize = size;
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName)
+{
+    std::lock_guard<std::mutex> lock(gRegistryLock);
+    std::string path;
+    REGSAM access;
+    LONG status = ResolveHandle(key, path, access);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (!(access & KEY_SET_VALUE))
+        return ERROR_ACCESS_DENIED;
+    SettingsStore store;
+    bool damaged;
+    status = LoadStore(store, damaged);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (!store.DeleteValue(path, ValueName(valueName)))
+        return ERROR_FILE_NOT_FOUND;
+    return SettingsFile::Save(store, damaged);
+}
+
+LSTATUS RegCloseKey(HKEY key)
+{
+    if (RootName(key))
+        return ERROR_SUCCESS;
+    std::lock_guard<std::mutex> lock(gRegistryLock);
+    OpenKey* open = reinterpret_cast<OpenKey*>(key);
+    if (!gOpenKeys.erase(open))
+        return ERROR_INVALID_HANDLE;
+    delete open;
+    return ERROR_SUCCESS;
+}

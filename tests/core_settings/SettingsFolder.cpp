@@ -1,0 +1,49 @@
+#include "SettingsFolder.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/advapi32/SettingsFile.h"
+
+SettingsFolder::SettingsFolder() : mHadPrevious(false)
+{
+    char pattern[] = "/tmp/vell-settings-XXXXXX";
+    mPath = mkdtemp(pattern);
+    if (const char* previous = std::getenv("VELL_SETTINGS_DIR")) {
+        mPrevious = previous;
+        mHadPrevious = true;
+    }
+    setenv("VELL_SETTINGS_DIR", mPath.c_str(), 1);
+}
+
+SettingsFolder::~SettingsFolder()
+{
+    std::string command = "rm -rf '" + mPath + "'";
+    if (std::system(command.c_str()) != 0) {
+        // Leaving a temporary folder behind is harmless.
+    }
+    if (mHadPrevious)
+        setenv("VELL_SETTINGS_DIR", mPrevious.c_str(), 1);
+    else
+        unsetenv("VELL_SETTINGS_DIR");
+}
+
+std::string SettingsFolder::FilePath() const
+{
+    return SettingsFile::Path();
+}
+
+std::string SettingsFolder::ReadFile() const
+{
+    std::ifstream in(FilePath(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void SettingsFolder::WriteFile(const std::string& text) const
+{
+    std::ofstream out(FilePath(), std::ios::binary | std::ios::trunc);
+    out << text;
+}
