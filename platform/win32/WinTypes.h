@@ -36,6 +36,11 @@ typedef const char* LPCSTR;
 typedef BYTE* LPBYTE;
 typedef DWORD* LPDWORD;
 typedef LONG* LPLONG;
+typedef ULONG_PTR SIZE_T;
+// Win32's wide characters are UTF-16 code units, whatever wchar_t is here.
+typedef char16_t WCHAR;
+typedef WCHAR* LPWSTR;
+typedef const WCHAR* LPCWSTR;
 typedef INT* LPINT;
 
 #ifndef TRUE

@@ -1,0 +1,18 @@
+// Opening files by Windows-style names. Framework code uses these instead of
+// fopen/open so that "data\\level1.vel" and names whose case differs from
+// the file on disk still work.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// "\\" becomes "/"; when the exact path does not exist, each component is
+// looked up without regard to case (a missing tail is kept as given, so new
+// files can be created).
+std::string VellTranslatePath(const char* path);
+
+// fopen with a translated path; the Windows "t" (text) mode letter is
+// accepted and ignored.
+FILE* VellFileOpen(const char* path, const char* mode);
+// open(2) with a translated path.
+int VellOpen(const char* path, int flags, int mode = 0666);

@@ -1,0 +1,15 @@
+#include "platform/kernel32/Kernel32.h"
+
+namespace {
+thread_local DWORD tLastError = ERROR_SUCCESS;
+}
+
+DWORD GetLastError()
+{
+    return tLastError;
+}
+
+void SetLastError(DWORD error)
+{
+    tLastError = error;
+}

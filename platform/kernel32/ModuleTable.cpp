@@ -1,0 +1,209 @@
+// The libraries the framework loads by name, as an in-process table: each
+// module is a name with its (export name -> function) rows. LoadLibraryA and
+// GetProcAddress read it; tests can take a module or one export away to
+// reach a caller's failure path. Module owners add their rows here.
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <strings.h>
+#include <utility>
+#include <vector>
+
+#include "platform/kernel32/Kernel32.h"
+#include "platform/kernel32/ModuleTableHooks.h"
+#include "platform/user32/User32.h"
+#include "platform/version/Version.h"
+
+namespace {
+
+struct ModuleExport {
+    const char* name;
+    FARPROC proc;
+};
+
+struct ModuleDefinition {
+    const char* name;
+    // Linked into every program, so always loaded, as user32 is on Windows.
+    bool alwaysLoaded;
+    std::vector<ModuleExport> exports;
+};
+
+template <class Function>
+FARPROC ExportOf(Function* function)
+{
+    // Through void(*)(), the generic function pointer the compiler accepts.
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
+}
+
+const std::vector<ModuleDefinition>& Modules()
+{
+    static const std::vector<ModuleDefinition> modules = {
+        {"kernel32.dll", true, {}},
+        {"user32.dll", true, {{"GetLastInputInfo", ExportOf(&GetLastInputInfo)}}},
+        {"version.dll",
+         false,
+         {{"GetFileVersionInfoSizeA", ExportOf(&GetFileVersionInfoSizeA)},
+          {"GetFileVersionInfoA", ExportOf(&GetFileVersionInfoA)},
+          {"VerQueryValueA", ExportOf(&VerQueryValueA)}}},
+        {"ddraw.dll", false, {}},
+        {"dsound.dll", false, {}},
+    };
+    return modules;
+}
+
+// Handles are distinct made-up base addresses; the program itself has the
+// classic image base.
+const uintptr_t kProgramModule = 0x400000;
+const uintptr_t kFirstModule = 0x10000000;
+const uintptr_t kModuleSpacing = 0x100000;
+
+std::mutex gMutex;
+std::vector<int> gLoadCounts;
+std::set<std::string> gRemovedModules;
+std::set<std::pair<std::string, std::string>> gRemovedExports;
+
+std::string Lowered(const char* text)
+{
+    std::string result(text);
+    for (char& c : result) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return result;
+}
+
+// The file name a caller asked for, without folders, with ".dll" added when
+// it has no extension (as LoadLibraryA does).
+std::string ModuleKey(const char* requested)
+{
+    std::string name = Lowered(requested);
+    size_t cut = name.find_last_of("/\\");
+    if (cut != std::string::npos)
+        name = name.substr(cut + 1);
+    if (name.find('.') == std::string::npos)
+        name += ".dll";
+    return name;
+}
+
+int ModuleIndex(const char* requested)
+{
+    std::string key = ModuleKey(requested);
+    if (gRemovedModules.count(key))
+        return -1;
+    const auto& modules = Modules();
+    for (size_t i = 0; i < modules.size(); ++i) {
+        if (key == modules[i].name)
+            return int(i);
+    }
+    return -1;
+}
+
+HMODULE HandleOf(int index)
+{
+    return reinterpret_cast<HMODULE>(kFirstModule + uintptr_t(index) * kModuleSpacing);
+}
+
+int IndexOfHandle(HMODULE module)
+{
+    uintptr_t value = reinterpret_cast<uintptr_t>(module);
+    if (value < kFirstModule || (value - kFirstModule) % kModuleSpacing != 0)
+        return -1;
+    size_t index = (value - kFirstModule) / kModuleSpacing;
+    if (index >= Modules().size() || gRemovedModules.count(Modules()[index].name))
+        return -1;
+    return int(index);
+}
+
+bool IsLoaded(int index)
+{
+    if (gLoadCounts.size() < Modules().size())
+        gLoadCounts.resize(Modules().size(), 0);
+    return Modules()[size_t(index)].alwaysLoaded || gLoadCounts[size_t(index)] > 0;
+}
+
+} // namespace
+
+HMODULE LoadLibraryA(LPCSTR fileName)
+{
+    if (!fileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(gMutex);
+    int index = ModuleIndex(fileName);
+    if (index < 0) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    IsLoaded(index);
+    ++gLoadCounts[size_t(index)];
+    return HandleOf(index);
+}
+
+BOOL FreeLibrary(HMODULE module)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    int index = IndexOfHandle(module);
+    if (index < 0 || !IsLoaded(index)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (gLoadCounts[size_t(index)] > 0)
+        --gLoadCounts[size_t(index)];
+    return TRUE;
+}
+
+HMODULE GetModuleHandleA(LPCSTR moduleName)
+{
+    if (!moduleName)
+        return reinterpret_cast<HMODULE>(kProgramModule);
+    std::lock_guard<std::mutex> lock(gMutex);
+    int index = ModuleIndex(moduleName);
+    if (index < 0 || !IsLoaded(index)) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    return HandleOf(index);
+}
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    int index = IndexOfHandle(module);
+    if (index < 0 || !procName || IS_INTRESOURCE(procName)) {
+        SetLastError(index < 0 ? ERROR_INVALID_HANDLE : ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
+    const ModuleDefinition& definition = Modules()[size_t(index)];
+    // Export names are matched exactly, as Windows does.
+    if (gRemovedExports.count({definition.name, procName})) {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
+    for (const ModuleExport& row : definition.exports) {
+        if (strcmp(row.name, procName) == 0)
+            return row.proc;
+    }
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+}
+
+void VellRemoveModule(const char* moduleName)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    gRemovedModules.insert(ModuleKey(moduleName));
+}
+
+void VellRemoveModuleExport(const char* moduleName, const char* exportName)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    gRemovedExports.insert({ModuleKey(moduleName), exportName});
+}
+
+void VellRestoreModules()
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    gRemovedModules.clear();
+    gRemovedExports.clear();
+}

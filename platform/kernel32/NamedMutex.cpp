@@ -1,0 +1,125 @@
+// Mutexes. A named one stands for "a copy of this program runs": it is a
+// lock file in the user's runtime folder held with flock while the handle is
+// open, so a second holder, in this or another process, sees
+// ERROR_ALREADY_EXISTS. The lock goes with the process, also when it dies.
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "platform/kernel32/ErrnoMapping.h"
+#include "platform/kernel32/Kernel32.h"
+#include "platform/kernel32/KernelObject.h"
+#include "platform/kernel32/RuntimeFolder.h"
+
+namespace {
+
+constexpr DWORD kPollMs = 1;
+
+class MutexObject : public KernelObject {
+public:
+    explicit MutexObject(int lockFd) : mLockFd(lockFd) {}
+    ~MutexObject() override
+    {
+        if (mLockFd >= 0)
+            close(mLockFd);
+    }
+
+    DWORD Wait(DWORD timeoutMs) override
+    {
+        if (mLockFd < 0)
+            return WaitLocal(timeoutMs);
+        return WaitForLock(timeoutMs);
+    }
+
+    bool Release()
+    {
+        if (mLockFd < 0) {
+            mLocal.unlock();
+            return true;
+        }
+        return flock(mLockFd, LOCK_UN) == 0;
+    }
+
+    bool TryTakeLock() { return flock(mLockFd, LOCK_EX | LOCK_NB) == 0; }
+    void TakeLocal() { mLocal.lock(); }
+
+private:
+    DWORD WaitLocal(DWORD timeoutMs)
+    {
+        if (timeoutMs == INFINITE) {
+            mLocal.lock();
+            return WAIT_OBJECT_0;
+        }
+        return mLocal.try_lock_for(std::chrono::milliseconds(timeoutMs)) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+    }
+
+    DWORD WaitForLock(DWORD timeoutMs)
+    {
+        for (DWORD waited = 0;; waited += kPollMs) {
+            if (TryTakeLock())
+                return WAIT_OBJECT_0;
+            if (errno != EWOULDBLOCK)
+                return WAIT_FAILED;
+            if (timeoutMs != INFINITE && waited >= timeoutMs)
+                return WAIT_TIMEOUT;
+            usleep(kPollMs * 1000);
+        }
+    }
+
+    int mLockFd;
+    std::recursive_timed_mutex mLocal;
+};
+
+std::string LockFilePath(const char* name)
+{
+    std::string folder = VellRuntimeFolder();
+    if (folder.empty())
+        return std::string();
+    return folder + "/vell-mutex-" + VellEscapeFileName(name) + ".lock";
+}
+
+HANDLE CreateNamedMutex(const char* name)
+{
+    std::string path = LockFilePath(name);
+    if (path.empty()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        VellSetLastErrorFromErrno();
+        return nullptr;
+    }
+    auto mutex = std::make_shared<MutexObject>(fd);
+    bool exists = !mutex->TryTakeLock();
+    HANDLE handle = VellAddKernelObject(mutex);
+    SetLastError(exists ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return handle;
+}
+
+} // namespace
+
+HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name)
+{
+    if (name && *name)
+        return CreateNamedMutex(name);
+    auto mutex = std::make_shared<MutexObject>(-1);
+    if (initialOwner)
+        mutex->TakeLocal();
+    HANDLE handle = VellAddKernelObject(mutex);
+    SetLastError(ERROR_SUCCESS);
+    return handle;
+}
+
+BOOL ReleaseMutex(HANDLE handle)
+{
+    auto mutex = VellFindKernelObjectAs<MutexObject>(handle);
+    if (!mutex) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return mutex->Release() ? TRUE : FALSE;
+}

@@ -1,0 +1,10 @@
+#include "platform/ole32/Ole32.h"
+
+HRESULT CoInitialize(LPVOID)
+{
+    return S_OK;
+}
+
+void CoUninitialize()
+{
+}

@@ -1,0 +1,121 @@
+// ShellExecuteA "open": the desktop's opener (xdg-open) is started directly
+// with posix_spawnp, the file or address as its single argument, so nothing
+// in the address is ever read by a shell.
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <spawn.h>
+#include <string>
+#include <strings.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+#include "platform/shell32/Shell32.h"
+
+extern char** environ;
+
+namespace {
+
+const char* const kDefaultOpener = "xdg-open";
+// Any value above 32 means success; Windows returns a fake instance handle.
+const uintptr_t kSuccessResult = 42;
+
+std::mutex gMutex;
+bool gRecording = false;
+std::vector<std::string> gRecordedFiles;
+std::string gOpener = kDefaultOpener;
+
+HINSTANCE Result(uintptr_t code)
+{
+    return reinterpret_cast<HINSTANCE>(code);
+}
+
+bool IsOpenVerb(LPCSTR operation)
+{
+    return !operation || !*operation || strcasecmp(operation, "open") == 0;
+}
+
+uintptr_t ErrorResult(int error)
+{
+    switch (error) {
+    case ENOENT: return SE_ERR_FNF;
+    case EACCES:
+    case EPERM: return SE_ERR_ACCESSDENIED;
+    case ENOMEM: return SE_ERR_OOM;
+    default: return SE_ERR_NOASSOC;
+    }
+}
+
+// The child is reaped in the background so no zombie is left behind.
+void ReapLater(pid_t child)
+{
+    std::thread([child] {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+uintptr_t Spawn(const std::string& opener, const std::string& file)
+{
+    std::vector<char*> argv = {const_cast<char*>(opener.c_str()), const_cast<char*>(file.c_str()), nullptr};
+    pid_t child = 0;
+    int error = posix_spawnp(&child, opener.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (error != 0)
+        return ErrorResult(error);
+    ReapLater(child);
+    return kSuccessResult;
+}
+
+} // namespace
+
+HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR, LPCSTR, INT)
+{
+    if (!file || !*file)
+        return Result(SE_ERR_FNF);
+    if (!IsOpenVerb(operation))
+        return Result(SE_ERR_NOASSOC);
+    std::string opener;
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        if (gRecording) {
+            gRecordedFiles.push_back(file);
+            return Result(kSuccessResult);
+        }
+        opener = gOpener;
+    }
+    return Result(Spawn(opener, file));
+}
+
+void VellRecordShellExecute(bool record)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    gRecording = record;
+}
+
+int VellRecordedShellExecuteCount()
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    return int(gRecordedFiles.size());
+}
+
+const char* VellRecordedShellExecuteFile(int index)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (index < 0 || size_t(index) >= gRecordedFiles.size())
+        return "";
+    return gRecordedFiles[size_t(index)].c_str();
+}
+
+void VellClearRecordedShellExecute()
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    gRecordedFiles.clear();
+}
+
+void VellSetShellOpenProgram(const char* program)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    gOpener = program && *program ? program : kDefaultOpener;
+}

@@ -1,0 +1,25 @@
+// The scripted message-box responder. It answers MessageBoxA when there is no
+// display or when VELL_SCRIPTED_MESSAGEBOX is set, so nothing ever blocks a
+// test. Every box it answers is logged (and written to stderr as
+// "MessageBox [caption] text"), so tests and parent processes can read it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/WinTypes.h"
+
+struct VellMessageBoxRecord {
+    std::string caption;
+    std::string text;
+    UINT type;
+    int answer;
+};
+
+// Queues the answer for the next box with this caption; without one the
+// first button answers (IDOK, IDYES, IDABORT or IDRETRY).
+void VellQueueMessageBoxAnswer(const char* caption, int answer);
+std::vector<VellMessageBoxRecord> VellMessageBoxLog();
+void VellClearMessageBoxLog();
+// Forces the scripted responder on or off regardless of the environment.
+void VellForceScriptedMessageBox(bool on);

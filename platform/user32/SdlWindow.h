@@ -1,0 +1,23 @@
+// Platform-internal: how the other modules of the layer reach the SDL window
+// behind a window handle. Nothing outside platform/ includes this.
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/win32/WinTypes.h"
+
+// The SDL window of a window handle, or null (unknown handle, or a window
+// without a surface on screen such as the hidden 0 x 0 window).
+SDL_Window* VellSdlWindowOf(HWND hwnd);
+// The window handle of an SDL window, or null.
+HWND VellWindowOfSdl(SDL_Window* window);
+
+// The display tells us when it shows the client area scaled: the program's
+// logicalWidth x logicalHeight frame letterboxed into the SDL window, as
+// SDL_RenderSetLogicalSize does. Mouse events already arrive in logical
+// coordinates (SDL's renderer maps them); this lets ClientToScreen,
+// ScreenToClient and GetCursorPos agree with them. 0 x 0 means unscaled.
+void VellSetClientScaling(HWND hwnd, int logicalWidth, int logicalHeight);
+
+// Makes sure SDL's video subsystem is up; false when there is no display.
+bool VellEnsureSdlVideo();

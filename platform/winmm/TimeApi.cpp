@@ -1,0 +1,17 @@
+#include "platform/kernel32/ClockSource.h"
+#include "platform/winmm/Time.h"
+
+DWORD timeGetTime()
+{
+    return VellClockMs();
+}
+
+MMRESULT timeBeginPeriod(UINT periodMs)
+{
+    return periodMs == 0 ? TIMERR_NOCANDO : TIMERR_NOERROR;
+}
+
+MMRESULT timeEndPeriod(UINT periodMs)
+{
+    return periodMs == 0 ? TIMERR_NOCANDO : TIMERR_NOERROR;
+}
