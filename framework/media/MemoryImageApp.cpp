@@ -1,5 +1,7 @@
 #include "framework/media/MemoryImageApp.h"
 
+#include "framework/core/VellAppBase.h"
+
 namespace Vell {
 
 namespace ImageApp {
@@ -16,11 +18,19 @@ struct LocalSaturation {
 };
 } // namespace
 
-void Register(VellAppBase*, MemoryImage*) {}
+void Register(VellAppBase* app, MemoryImage* image) {
+    if (app)
+        app->RegisterImage(image);
+}
 
-void Unregister(VellAppBase*, MemoryImage*) {}
+void Unregister(VellAppBase* app, MemoryImage* image) {
+    if (app)
+        app->UnregisterImage(image);
+}
 
-const BYTE* SaturationTable(VellAppBase*) {
+const BYTE* SaturationTable(VellAppBase* app) {
+    if (app)
+        return app->mSaturationTable;
     static const LocalSaturation local;
     return local.table;
 }
@@ -29,9 +39,12 @@ NativeDisplay* Display(VellAppBase*) { return nullptr; }
 
 ChannelLayout DisplayLayout(VellAppBase*, NativeDisplay*) { return DefaultChannelLayout(); }
 
-bool Uses3D(VellAppBase*) { return false; }
+bool Uses3D(VellAppBase* app) { return app && app->Uses3D(); }
 
-void ReleaseTextures(VellAppBase*, MemoryImage*) {}
+void ReleaseTextures(VellAppBase* app, MemoryImage* image) {
+    if (app)
+        app->ReleaseImageTextures(image);
+}
 
 bool ReadTexturesBack(VellAppBase*, MemoryImage*, DWORD*) { return false; }
 
