@@ -1,5 +1,6 @@
 // Temporary bodies of the operations not built yet.
 #include "framework/core/VellAppBase.h"
+#include "framework/media/SharedImageHandle.h"
 
 namespace Vell {
 
@@ -112,6 +113,11 @@ void VellAppBase::NoteDisplayMode() {}
 DDImage* VellAppBase::DuplicateImage(Image*) { return nullptr; }
 DDImage* VellAppBase::CopyImageRect(Image*, const Rect&) { return nullptr; }
 void VellAppBase::PurgeSharedImages() {}
+
+SharedImageHandle VellAppBase::AcquireSharedImage(const std::string&, const std::string&,
+                                                  bool*) {
+    return SharedImageHandle();
+}
 
 LRESULT CALLBACK MainWindowProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 

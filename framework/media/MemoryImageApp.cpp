@@ -1,6 +1,7 @@
 #include "framework/media/MemoryImageApp.h"
 
 #include "framework/core/VellAppBase.h"
+#include "framework/media/NativeDisplay.h"
 
 namespace Vell {
 
@@ -37,7 +38,17 @@ const BYTE* SaturationTable(VellAppBase* app) {
 
 NativeDisplay* Display(VellAppBase*) { return nullptr; }
 
-ChannelLayout DisplayLayout(VellAppBase*, NativeDisplay*) { return DefaultChannelLayout(); }
+ChannelLayout DisplayLayout(VellAppBase* app, NativeDisplay* display) {
+    if (!display)
+        display = Display(app);
+    if (!display || display->mRGBBits == 0)
+        return DefaultChannelLayout();
+    ChannelLayout layout = {
+        {display->mRedMask, display->mGreenMask, display->mBlueMask},
+        {display->mRedBits, display->mGreenBits, display->mBlueBits},
+        {display->mRedShift, display->mGreenShift, display->mBlueShift}};
+    return layout;
+}
 
 bool Uses3D(VellAppBase* app) { return app && app->Uses3D(); }
 

@@ -1,6 +1,7 @@
 #include "framework/media/SharedImageTable.h"
 
 #include "framework/core/VellAppBase.h"
+#include "framework/media/DDImage.h"
 #include "framework/media/SharedImageEntry.h"
 
 namespace Vell {
@@ -12,7 +13,7 @@ void NoteEntryUnused() {
         gVellApp->mPurgeSharedImages = true;
 }
 
-Image* ImageOf(const SharedImageEntry*) { return nullptr; }
+Image* ImageOf(const SharedImageEntry* entry) { return entry ? entry->mImage : nullptr; }
 
 } // namespace SharedImageTable
 
