@@ -1,0 +1,30 @@
+#ifndef VELL_WIDGETS_DIALOGBUTTON_H
+#define VELL_WIDGETS_DIALOGBUTTON_H
+
+#include "framework/widgets/ButtonWidget.h"
+
+namespace Vell {
+
+// A button drawn from one stretchable component image (a nine-part box).
+class DialogButton : public ButtonWidget {
+public:
+    static const int DefaultFontPoints = 12;
+
+    Image* mComponentImage;
+    int mTranslateX = 1;
+    int mTranslateY = 1;
+    int mTextOffsetX = 0;
+    int mTextOffsetY = 0;
+
+    DialogButton(Image* componentImage, int id, ButtonListener* listener);
+    ~DialogButton() override;
+
+    void Draw(Graphics* g) override;
+
+private:
+    const Rect& FaceSourceRect() const;
+};
+
+} // namespace Vell
+
+#endif

@@ -1,0 +1,484 @@
+#include "framework/widgets/WidgetManager.h"
+
+#include <vector>
+
+#include "framework/core/VellAppBase.h"
+#include "framework/media/DDImage.h"
+#include "framework/media/Graphics.h"
+#include "framework/widgets/Widget.h"
+
+namespace Vell {
+
+namespace {
+
+const int MiddleClickCode = 3;
+const int LeftClickCode = 1;
+const int RightClickCode = -1;
+
+} // namespace
+
+WidgetManager::WidgetManager(VellAppBase* app) : mApp(app)
+{
+    mManager = this;
+}
+
+WidgetManager::~WidgetManager() = default;
+
+void WidgetManager::SetSize(int width, int height)
+{
+    mWidth = width;
+    mHeight = height;
+}
+
+int WidgetManager::GetBaseFlags() const
+{
+    return mDefaultFlags;
+}
+
+void WidgetManager::InitPassFlags(PassFlags& flags) const
+{
+    flags.mAboveModal = GetBaseFlags();
+    flags.mBelowModal = ApplyPassMasks(GetBaseFlags(), mBelowModalAddMask, mBelowModalRemoveMask);
+    flags.mReachedModal = mBaseModalWidget == nullptr;
+}
+
+bool WidgetManager::TickWidgets()
+{
+    PassFlags flags;
+    InitPassFlags(flags);
+    ++mUpdateCount;
+    mLastUpdateTick = mUpdateCount;
+    RunUpdatePass(flags);
+    return mDirty;
+}
+
+bool WidgetManager::TickWidgetsF(float fraction)
+{
+    PassFlags flags;
+    InitPassFlags(flags);
+    RunFractionPass(flags, fraction);
+    return mDirty;
+}
+
+bool WidgetManager::PaintScreen()
+{
+    PassFlags flags;
+    InitPassFlags(flags);
+    int dirtyCount = 0;
+    for (Widget* w : mChildren)
+        if (w->mDirty)
+            ++dirtyCount;
+    if (mScreenImage == nullptr)
+        return false;
+
+    Graphics screen(mScreenImage);
+    DDImage* surfaceImage = dynamic_cast<DDImage*>(mScreenImage);
+    bool locked = surfaceImage != nullptr && surfaceImage->LockSurface();
+
+    bool drewAny = false;
+    if (dirtyCount > 0) {
+        bool uses3D = mApp != nullptr && mApp->Uses3D();
+        drewAny = PaintTopLevel(flags, screen, uses3D);
+    }
+
+    if (locked)
+        surfaceImage->UnlockSurface();
+    return drewAny;
+}
+
+bool WidgetManager::PaintTopLevel(PassFlags& flags, Graphics& screen, bool uses3D)
+{
+    bool drewAny = false;
+    std::vector<Widget*> children(mChildren.begin(), mChildren.end());
+    for (Widget* w : children) {
+        if (w->mParent != this)
+            continue;
+        if (w == mBaseModalWidget)
+            flags.mReachedModal = true;
+        if (!w->mDirty)
+            continue;
+        if (!w->mVisible) {
+            // A stale mark would swallow the redraw when it is shown again.
+            w->mDirty = false;
+            continue;
+        }
+        Graphics g(screen);
+        g.SetQuickStretch(!uses3D);
+        g.Set3DFlag(uses3D);
+        g.Translate(w->mX, w->mY);
+        w->RunDrawPass(flags, &g);
+        w->mDirty = false;
+        drewAny = true;
+    }
+    return drewAny;
+}
+
+int WidgetManager::ButtonBitOf(int clickCode)
+{
+    if (clickCode < 0)
+        return MouseBitRight;
+    if (clickCode == MiddleClickCode)
+        return MouseBitMiddle;
+    return MouseBitLeft;
+}
+
+Widget* WidgetManager::WidgetUnder(int x, int y, int* localX, int* localY)
+{
+    return FindWidgetAt(x, y, GetBaseFlags(), localX, localY);
+}
+
+Widget* WidgetManager::EnabledWidgetUnder(int x, int y, int* localX, int* localY)
+{
+    Widget* w = WidgetUnder(x, y, localX, localY);
+    if (w != nullptr && w->mDisabled)
+        return nullptr;
+    return w;
+}
+
+void WidgetManager::EnterWidget(Widget* widget)
+{
+    widget->mHovered = true;
+    widget->OnMouseEnter();
+    if (widget->mHandCursor)
+        widget->ShowHandCursor(true);
+}
+
+void WidgetManager::LeaveWidget(Widget* widget)
+{
+    widget->mHovered = false;
+    widget->OnMouseLeave();
+    if (widget->mHandCursor)
+        widget->ShowHandCursor(false);
+}
+
+void WidgetManager::ClearAndLeaveHovered()
+{
+    Widget* old = mHoveredWidget;
+    mHoveredWidget = nullptr;
+    if (old != nullptr)
+        LeaveWidget(old);
+}
+
+void WidgetManager::TrackHover(int x, int y)
+{
+    bool moved = !mMousePositionKnown || x != mLastMouseX || y != mLastMouseY;
+    mLastMouseX = x;
+    mLastMouseY = y;
+    mMousePositionKnown = true;
+
+    int localX = 0;
+    int localY = 0;
+    Widget* w = EnabledWidgetUnder(x, y, &localX, &localY);
+    if (w != mHoveredWidget) {
+        ClearAndLeaveHovered();
+        mHoveredWidget = w;
+        if (w != nullptr) {
+            EnterWidget(w);
+            w->OnMouseMove(localX, localY);
+        }
+    } else if (w != nullptr && moved) {
+        w->OnMouseMove(localX, localY);
+    }
+}
+
+void WidgetManager::RecheckHover()
+{
+    if (mCapturedWidget != nullptr) {
+        if (mHoveredWidget != nullptr &&
+            EnabledWidgetUnder(mLastMouseX, mLastMouseY) != mCapturedWidget)
+            ClearAndLeaveHovered();
+    } else if (mMouseInside) {
+        TrackHover(mLastMouseX, mLastMouseY);
+    }
+}
+
+bool WidgetManager::RouteMouseMove(int x, int y)
+{
+    if (mCapturedButtons != 0) {
+        RouteMouseDrag(x, y);
+    } else {
+        mMouseInside = true;
+        TrackHover(x, y);
+    }
+    return true;
+}
+
+void WidgetManager::RouteMouseDrag(int x, int y)
+{
+    mMouseInside = true;
+    mLastMouseX = x;
+    mLastMouseY = y;
+    mMousePositionKnown = true;
+    if (mHoveredWidget != nullptr && mHoveredWidget != mCapturedWidget)
+        ClearAndLeaveHovered();
+    Widget* captured = mCapturedWidget;
+    if (captured == nullptr)
+        return;
+    Point origin = captured->GetAbsolutePosition();
+    captured->OnMouseDrag(x - origin.mX, y - origin.mY);
+    if (mCapturedWidget != captured)
+        return; // the drag hook let go of it
+    if (EnabledWidgetUnder(x, y) == captured) {
+        if (mHoveredWidget == nullptr) {
+            mHoveredWidget = captured;
+            EnterWidget(captured);
+        }
+    } else if (mHoveredWidget != nullptr) {
+        ClearAndLeaveHovered();
+    }
+}
+
+bool WidgetManager::RouteMouseDown(int x, int y, int clickCode)
+{
+    int bit = ButtonBitOf(clickCode);
+    mButtonsDown |= bit;
+    TrackHover(x, y);
+
+    int localX = 0;
+    int localY = 0;
+    Widget* target = mCapturedWidget;
+    if (target != nullptr) {
+        Point origin = target->GetAbsolutePosition();
+        localX = x - origin.mX;
+        localY = y - origin.mY;
+    } else {
+        target = EnabledWidgetUnder(x, y, &localX, &localY);
+    }
+    mCapturedButtons |= bit;
+    mCapturedWidget = target;
+    if (target == nullptr)
+        return true;
+    if (target->AcceptsFocus())
+        SetFocusWidget(target);
+    if (mCapturedWidget != target)
+        return true; // a focus hook took it out of the tree
+    target->mPressed = true;
+    target->OnMouseDown(localX, localY, clickCode);
+    return true;
+}
+
+bool WidgetManager::RouteMouseUp(int x, int y, int clickCode)
+{
+    int bit = ButtonBitOf(clickCode);
+    mButtonsDown &= ~bit;
+    if (mCapturedWidget != nullptr && (mCapturedButtons & bit)) {
+        mCapturedButtons &= ~bit;
+        Widget* w = mCapturedWidget;
+        if (mCapturedButtons == 0)
+            mCapturedWidget = nullptr;
+        w->mPressed = false;
+        Point origin = w->GetAbsolutePosition();
+        w->OnMouseUp(x - origin.mX, y - origin.mY, clickCode);
+    } else {
+        mCapturedButtons &= ~bit;
+    }
+    TrackHover(x, y);
+    return true;
+}
+
+void WidgetManager::SendHeldButtonsUp(Widget* widget, int buttons)
+{
+    static const int bits[] = {MouseBitLeft, MouseBitRight, MouseBitMiddle};
+    static const int codes[] = {LeftClickCode, RightClickCode, MiddleClickCode};
+    for (int i = 0; i < 3; ++i) {
+        if (!(buttons & bits[i]))
+            continue;
+        widget->mPressed = false;
+        Point origin = widget->GetAbsolutePosition();
+        widget->OnMouseUp(mLastMouseX - origin.mX, mLastMouseY - origin.mY, codes[i]);
+    }
+}
+
+void WidgetManager::ReleaseMouseCapture()
+{
+    Widget* captured = mCapturedWidget;
+    int buttons = mCapturedButtons;
+    mCapturedWidget = nullptr;
+    mCapturedButtons = 0;
+    if (captured != nullptr && buttons != 0)
+        SendHeldButtonsUp(captured, buttons);
+}
+
+void WidgetManager::DropWidgetReferences(Widget* widget)
+{
+    if (widget == nullptr)
+        return;
+    if (widget == mHoveredWidget)
+        ClearAndLeaveHovered();
+    if (widget == mCapturedWidget) {
+        int buttons = mCapturedButtons;
+        mCapturedWidget = nullptr;
+        mCapturedButtons = 0;
+        SendHeldButtonsUp(widget, buttons);
+    }
+    if (widget == mFocusWidget) {
+        mFocusWidget = nullptr;
+        widget->OnLostFocus();
+    }
+    if (widget == mBaseModalWidget)
+        mBaseModalWidget = nullptr;
+}
+
+void WidgetManager::ForgetInModalLayers(const Widget* widget)
+{
+    for (ModalLayer& layer : mModalLayers) {
+        if (layer.mPrevBaseModal == widget)
+            layer.mPrevBaseModal = nullptr;
+        if (layer.mPrevFocus == widget)
+            layer.mPrevFocus = nullptr;
+    }
+}
+
+bool WidgetManager::RouteMouseExit()
+{
+    mMouseInside = false;
+    ClearAndLeaveHovered();
+    return true;
+}
+
+bool WidgetManager::RouteMouseWheel(int notches)
+{
+    if (mFocusWidget != nullptr)
+        mFocusWidget->OnMouseWheel(notches);
+    return true;
+}
+
+bool WidgetManager::IsKeyDown(int virtualKey) const
+{
+    return virtualKey >= 0 && virtualKey < KeyStateCount && mKeyDown[virtualKey];
+}
+
+void WidgetManager::ClearKeyState()
+{
+    for (bool& down : mKeyDown)
+        down = false;
+}
+
+bool WidgetManager::RouteKeyDown(int virtualKey)
+{
+    if (virtualKey >= 0 && virtualKey < KeyStateCount)
+        mKeyDown[virtualKey] = true;
+    if (mFocusWidget != nullptr)
+        mFocusWidget->OnKeyDown(virtualKey);
+    return true;
+}
+
+bool WidgetManager::RouteKeyUp(int virtualKey)
+{
+    if (virtualKey >= 0 && virtualKey < KeyStateCount)
+        mKeyDown[virtualKey] = false;
+    if (virtualKey == WidgetKeyTab && IsKeyDown(WidgetKeyControl))
+        return true;
+    if (mFocusWidget != nullptr)
+        mFocusWidget->OnKeyUp(virtualKey);
+    return true;
+}
+
+bool WidgetManager::RouteKeyChar(char character)
+{
+    if (character == '\t' && IsKeyDown(WidgetKeyControl))
+        return true;
+    if (mFocusWidget != nullptr)
+        mFocusWidget->OnKeyChar(character);
+    return true;
+}
+
+void WidgetManager::SetFocusWidget(Widget* widget)
+{
+    if (widget == mFocusWidget)
+        return;
+    Widget* old = mFocusWidget;
+    mFocusWidget = nullptr;
+    if (old != nullptr)
+        old->OnLostFocus();
+    if (widget != nullptr && widget->mManager == this) {
+        mFocusWidget = widget;
+        if (mHasFocus)
+            widget->OnGotFocus();
+    }
+}
+
+void WidgetManager::OnAppGotFocus()
+{
+    if (mHasFocus)
+        return;
+    mHasFocus = true;
+    if (mFocusWidget != nullptr)
+        mFocusWidget->OnGotFocus();
+}
+
+void WidgetManager::OnAppLostFocus()
+{
+    if (!mHasFocus)
+        return;
+    mButtonsDown = 0;
+    for (int key = 0; key < KeyStateCount; ++key)
+        if (mKeyDown[key])
+            RouteKeyUp(key);
+    mHasFocus = false;
+    if (mFocusWidget != nullptr)
+        mFocusWidget->OnLostFocus();
+}
+
+void WidgetManager::ApplyModalBase(Widget* widget, int addMask, int removeMask)
+{
+    mBaseModalWidget = widget;
+    mBelowModalAddMask = addMask;
+    mBelowModalRemoveMask = removeMask;
+    if (widget == nullptr)
+        return;
+    if (removeMask & PassMouse) {
+        if (mHoveredWidget != nullptr && ComesBefore(mHoveredWidget, widget))
+            ClearAndLeaveHovered();
+        if (mCapturedWidget != nullptr && ComesBefore(mCapturedWidget, widget)) {
+            Widget* captured = mCapturedWidget;
+            int buttons = mCapturedButtons;
+            mCapturedWidget = nullptr;
+            mCapturedButtons = 0;
+            SendHeldButtonsUp(captured, buttons);
+        }
+    }
+    if ((removeMask & PassFocus) && mFocusWidget != nullptr && ComesBefore(mFocusWidget, widget)) {
+        Widget* focus = mFocusWidget;
+        mFocusWidget = nullptr;
+        focus->OnLostFocus();
+    }
+}
+
+void WidgetManager::PushModalLayer(Widget* widget)
+{
+    PushModalLayer(widget, mDefaultBelowModalAddMask, mDefaultBelowModalRemoveMask);
+}
+
+void WidgetManager::PushModalLayer(Widget* widget, int addMask, int removeMask)
+{
+    ModalLayer layer;
+    layer.mModalWidget = widget;
+    layer.mPrevBaseModal = mBaseModalWidget;
+    layer.mPrevFocus = mFocusWidget;
+    layer.mPrevBelowModalAdd = mBelowModalAddMask;
+    layer.mPrevBelowModalRemove = mBelowModalRemoveMask;
+    mModalLayers.push_back(layer);
+    ApplyModalBase(widget, addMask, removeMask);
+}
+
+void WidgetManager::PopModalLayer(Widget* widget)
+{
+    if (mModalLayers.empty() || mModalLayers.back().mModalWidget != widget)
+        return;
+    while (!mModalLayers.empty()) {
+        ModalLayer layer = mModalLayers.back();
+        ApplyModalBase(layer.mPrevBaseModal, layer.mPrevBelowModalAdd, layer.mPrevBelowModalRemove);
+        if (mFocusWidget == nullptr) {
+            mFocusWidget = layer.mPrevFocus;
+            if (mFocusWidget != nullptr)
+                mFocusWidget->OnGotFocus();
+        }
+        mModalLayers.pop_back();
+        bool wasOnlyLayer = mModalLayers.empty();
+        if (layer.mPrevBaseModal != nullptr || wasOnlyLayer)
+            break;
+    }
+}
+
+} // namespace Vell

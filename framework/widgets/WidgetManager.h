@@ -1,0 +1,101 @@
+#ifndef VELL_WIDGETS_WIDGETMANAGER_H
+#define VELL_WIDGETS_WIDGETMANAGER_H
+
+#include <list>
+
+#include "framework/widgets/ModalLayer.h"
+#include "framework/widgets/WidgetContainer.h"
+
+namespace Vell {
+
+class Image;
+class VellAppBase;
+class Widget;
+
+// Mouse button bits of the held and captured masks.
+enum MouseButtonBits {
+    MouseBitLeft = 1,
+    MouseBitRight = 2,
+    MouseBitMiddle = 4,
+};
+
+// The root of the widget tree: routes input by hover, capture, focus and
+// modal layer, runs the update passes and paints the dirty top-level widgets.
+class WidgetManager : public WidgetContainer {
+public:
+    static const int KeyStateCount = 255;
+    static const int DefaultPassFlags = PassUpdate | PassDraw | PassClip | PassMouse | PassFocus;
+
+    VellAppBase* mApp = nullptr;
+    Image* mScreenImage = nullptr;
+    bool mHasFocus = true;
+    Widget* mFocusWidget = nullptr;
+    Widget* mCapturedWidget = nullptr;
+    Widget* mHoveredWidget = nullptr;
+    Widget* mBaseModalWidget = nullptr;
+    int mBelowModalAddMask = 0;
+    int mBelowModalRemoveMask = 0;
+    int mDefaultBelowModalAddMask = 0;
+    int mDefaultBelowModalRemoveMask = PassMouse | PassFocus;
+    std::list<ModalLayer> mModalLayers;
+    bool mMouseInside = false;
+    int mLastMouseX = 0;
+    int mLastMouseY = 0;
+    bool mMousePositionKnown = false;
+    int mCapturedButtons = 0;
+    int mButtonsDown = 0;
+    bool mKeyDown[KeyStateCount] = {};
+    int mDefaultFlags = DefaultPassFlags;
+
+    explicit WidgetManager(VellAppBase* app);
+    ~WidgetManager() override;
+
+    void SetSize(int width, int height);
+    bool TickWidgets();
+    bool TickWidgetsF(float fraction);
+    bool PaintScreen();
+
+    bool RouteMouseMove(int x, int y);
+    bool RouteMouseDown(int x, int y, int clickCode);
+    bool RouteMouseUp(int x, int y, int clickCode);
+    bool RouteMouseExit();
+    bool RouteMouseWheel(int notches);
+    bool RouteKeyChar(char character);
+    bool RouteKeyDown(int virtualKey);
+    bool RouteKeyUp(int virtualKey);
+    void OnAppGotFocus();
+    void OnAppLostFocus();
+    void ReleaseMouseCapture();
+
+    void SetFocusWidget(Widget* widget);
+    void PushModalLayer(Widget* widget);
+    void PushModalLayer(Widget* widget, int addMask, int removeMask);
+    void PopModalLayer(Widget* widget);
+    void TrackHover(int x, int y);
+    void RecheckHover();
+    void DropWidgetReferences(Widget* widget);
+
+    // Forgets a detached widget in the saved entries of every modal layer.
+    void ForgetInModalLayers(const Widget* widget);
+    bool IsKeyDown(int virtualKey) const;
+    void ClearKeyState();
+
+    int GetBaseFlags() const;
+    void InitPassFlags(PassFlags& flags) const;
+    Widget* WidgetUnder(int x, int y, int* localX = nullptr, int* localY = nullptr);
+    Widget* EnabledWidgetUnder(int x, int y, int* localX = nullptr, int* localY = nullptr);
+    void EnterWidget(Widget* widget);
+    void LeaveWidget(Widget* widget);
+    void SendHeldButtonsUp(Widget* widget, int buttons);
+    void ApplyModalBase(Widget* widget, int addMask, int removeMask);
+    void RouteMouseDrag(int x, int y);
+
+private:
+    static int ButtonBitOf(int clickCode);
+    void ClearAndLeaveHovered();
+    bool PaintTopLevel(PassFlags& flags, Graphics& screen, bool uses3D);
+};
+
+} // namespace Vell
+
+#endif
