@@ -157,8 +157,8 @@ void ButtonWidget::Update()
 
 void ButtonWidget::EnsureLabelFont(int points, int charSet)
 {
-    if (mFont == nullptr && !mLabel.empty())
 #ifdef VELL_HAVE_SYSFONT
+    if (mFont == nullptr && !mLabel.empty())
         mFont = new SysFont(gVellApp, DefaultFontFace, points, charSet, false, false, false);
 #endif
 }

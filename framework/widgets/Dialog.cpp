@@ -176,6 +176,8 @@ void Dialog::EnsureFonts()
 int Dialog::HeightForWidth(int width)
 {
     EnsureFonts();
+    if (mHeaderFont == nullptr || mLinesFont == nullptr)
+        return 0;
     bool somethingAbove = false;
     int h = mBackgroundInsets.mTop + mBackgroundInsets.mBottom + mContentInsets.mTop +
             mContentInsets.mBottom;
@@ -267,7 +269,7 @@ void Dialog::OnZOrderChanged()
     if (mYesButton != nullptr)
         mParent->PlaceAbove(mYesButton, this);
     if (mNoButton != nullptr)
-        mParent->PlaceAbove(mNoButton, mYesButton != nullptr ? mYesButton : this);
+        mParent->PlaceAbove(mNoButton, mYesButton != nullptr ? static_cast<Widget*>(mYesButton) : this);
 }
 
 void Dialog::DrawBox(Graphics* g)
@@ -292,6 +294,8 @@ void Dialog::Draw(Graphics* g)
 {
     EnsureFonts();
     DrawBox(g);
+    if (mHeaderFont == nullptr || mLinesFont == nullptr)
+        return;
     int y = mBackgroundInsets.mTop + mContentInsets.mTop;
     if (!mDialogHeader.empty()) {
         y += mHeaderFont->Ascent() - mHeaderFont->AscentPadding();

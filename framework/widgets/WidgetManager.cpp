@@ -72,8 +72,10 @@ bool WidgetManager::PaintScreen()
         return false;
 
     Graphics screen(mScreenImage);
-    DDImage* surfaceImage = dynamic_cast<DDImage*>(mScreenImage);
-    bool locked = surfaceImage != nullptr && surfaceImage->LockSurface();
+    // The surface lock of the display's screen image joins once its
+    // surface code is in.
+    DDImage* surfaceImage = nullptr;
+    bool locked = false;
 
     bool drewAny = false;
     if (dirtyCount > 0) {

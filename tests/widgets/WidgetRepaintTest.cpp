@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "WidgetTestSupport.h"
+#include "framework/media/MemoryImage.h"
+
+using namespace Vell;
+using namespace WidgetTest;
+
+namespace {
+
+// A full-screen backdrop, an opaque panel over part of it and a small widget
+// on the panel.
+class RepaintTest : public ManagerTest {
+protected:
+    MemoryImage mScreen{nullptr};
+    RecordingWidget mBackdrop{"S", nullptr, 0, 0, 800, 600};
+    RecordingWidget mPanel{"O", nullptr, 100, 100, 300, 300};
+    RecordingWidget mSmall{"W", nullptr, 150, 150, 50, 50};
+
+    void SetUp() override
+    {
+        mScreen.SetSize(800, 600);
+        mManager.mScreenImage = &mScreen;
+        for (RecordingWidget* w : {&mBackdrop, &mPanel, &mSmall})
+            mManager.AttachChild(w);
+        PaintAndCount();
+    }
+
+    void TearDown() override
+    {
+        mManager.DetachAllChildren(false, false);
+        mManager.mScreenImage = nullptr;
+    }
+
+    // Paints and returns which of the three were drawn, as "SOW" letters.
+    std::string PaintAndCount()
+    {
+        int before[3] = {mBackdrop.mDraws, mPanel.mDraws, mSmall.mDraws};
+        mManager.PaintScreen();
+        std::string drawn;
+        if (mBackdrop.mDraws != before[0]) drawn += "S";
+        if (mPanel.mDraws != before[1]) drawn += "O";
+        if (mSmall.mDraws != before[2]) drawn += "W";
+        return drawn;
+    }
+};
+
+TEST_F(RepaintTest, FirstPaintDrawsEverythingThenNothingUntilSomethingChanges)
+{
+    EXPECT_EQ(PaintAndCount(), "");
+    EXPECT_FALSE(mManager.PaintScreen());
+    mManager.DirtyWholeTree();
+    EXPECT_EQ(PaintAndCount(), "SOW");
+}
+
+TEST_F(RepaintTest, ChangesRepaintDownToTheFirstOpaqueCover)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* drawn;
+    };
+    const Case cases[] = {
+        {"redraw of the small widget", [&] { mSmall.RequestRedraw(); }, "W"},
+        {"hiding it repaints the covering panel only", [&] { mSmall.SetVisible(false); }, "O"},
+        {"showing it again repaints it", [&] { mSmall.SetVisible(true); }, "W"},
+        {"moving it half off the panel reaches the backdrop",
+         [&] { mSmall.Move(380, 150); }, "SOW"},
+        {"redraw of the panel repaints what lies on it", [&] { mPanel.RequestRedraw(); }, "OW"},
+        {"redraw of the backdrop repaints all above", [&] { mBackdrop.RequestRedraw(); }, "SOW"},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(PaintAndCount(), c.drawn) << c.name;
+    }
+}
+
+TEST_F(RepaintTest, TranslucentWidgetRepaintsWhatShowsThrough)
+{
+    mSmall.mTranslucent = true;
+    mSmall.RequestRedraw();
+    EXPECT_EQ(PaintAndCount(), "OW");
+    mPanel.mTranslucent = true;
+    mSmall.RequestRedraw();
+    EXPECT_EQ(PaintAndCount(), "SOW");
+}
+
+TEST_F(RepaintTest, PanelWithTransparentPartsIsNoCover)
+{
+    mPanel.mHasTransparentParts = true;
+    mSmall.SetVisible(false);
+    EXPECT_EQ(PaintAndCount(), "SO");
+}
+
+TEST_F(RepaintTest, HiddenChildIsRepaintedWhenShownAgain)
+{
+    RecordingWidget child("K", nullptr, 10, 10, 20, 20);
+    mPanel.AttachChild(&child);
+    PaintAndCount();
+    child.SetVisible(false);
+    EXPECT_EQ(PaintAndCount(), "O");
+    EXPECT_FALSE(child.mDirty);
+    int draws = child.mDraws;
+    child.SetVisible(true);
+    EXPECT_EQ(PaintAndCount(), "OW");
+    EXPECT_EQ(child.mDraws, draws + 1);
+    mPanel.DetachChild(&child);
+}
+
+TEST_F(RepaintTest, DetachingRepaintsTheAreaBelow)
+{
+    mManager.DetachChild(&mPanel);
+    EXPECT_EQ(PaintAndCount(), "SW");
+    EXPECT_EQ(mPanel.mManager, nullptr);
+    EXPECT_EQ(mPanel.mParent, nullptr);
+}
+
+TEST_F(RepaintTest, TickReportsTheRootDirtyFlag)
+{
+    mManager.mDirty = false;
+    EXPECT_FALSE(mManager.TickWidgets());
+    mSmall.RequestRedraw();
+    EXPECT_TRUE(mManager.TickWidgets());
+    mSmall.mAddMask = PassRedrawEachUpdate;
+    PaintAndCount();
+    mManager.TickWidgets();
+    EXPECT_EQ(PaintAndCount(), "W");
+}
+
+} // namespace
