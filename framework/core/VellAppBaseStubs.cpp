@@ -53,6 +53,12 @@ void VellAppBase::Silence(bool) {}
 void VellAppBase::Unsilence(bool) {}
 double VellAppBase::LoadingProgress() { return 0.0; }
 DDImage* VellAppBase::LoadImageFile(const std::string&, bool) { return nullptr; }
+SharedImageHandle VellAppBase::AcquireSharedImage(const std::string&, const std::string&,
+                                                  bool* created) {
+    if (created != nullptr)
+        *created = false;
+    return SharedImageHandle();
+}
 void VellAppBase::ChangeDisplayMode(bool, bool, bool) {}
 void VellAppBase::ChangeDisplayMode(bool) {}
 void VellAppBase::ChangeDisplayMode() {}

@@ -64,8 +64,9 @@ TEST_F(RepaintTest, ChangesRepaintDownToTheFirstOpaqueCover)
         {"redraw of the small widget", [&] { mSmall.RequestRedraw(); }, "W"},
         {"hiding it repaints the covering panel only", [&] { mSmall.SetVisible(false); }, "O"},
         {"showing it again repaints it", [&] { mSmall.SetVisible(true); }, "W"},
-        {"moving it half off the panel reaches the backdrop",
-         [&] { mSmall.Move(380, 150); }, "SOW"},
+        {"moving it half off the panel repaints the panel it left",
+         [&] { mSmall.Move(380, 150); }, "OW"},
+        {"moving it from there reaches the backdrop", [&] { mSmall.Move(150, 150); }, "SOW"},
         {"redraw of the panel repaints what lies on it", [&] { mPanel.RequestRedraw(); }, "OW"},
         {"redraw of the backdrop repaints all above", [&] { mBackdrop.RequestRedraw(); }, "SOW"},
     };
@@ -98,7 +99,7 @@ TEST_F(RepaintTest, HiddenChildIsRepaintedWhenShownAgain)
     mPanel.AttachChild(&child);
     PaintAndCount();
     child.SetVisible(false);
-    EXPECT_EQ(PaintAndCount(), "O");
+    EXPECT_EQ(PaintAndCount(), "SOW");
     EXPECT_FALSE(child.mDirty);
     int draws = child.mDraws;
     child.SetVisible(true);

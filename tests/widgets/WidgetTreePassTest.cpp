@@ -82,7 +82,8 @@ TEST_F(PassTest, NestedTickInsideAnUpdateKeepsTheOuterWalkValid)
     mA.mOnUpdate = nullptr;
     EXPECT_EQ(mA.mUpdates, 2);
     EXPECT_EQ(mB.mUpdates, 0);
-    EXPECT_EQ(mC.mUpdates, 2);
+    // Reached by the nested tick first; the outer walk finds it up to date.
+    EXPECT_EQ(mC.mUpdates, 1);
 }
 
 TEST_F(PassTest, ContainerDetachedByItsOwnUpdateStopsWalkingItsChildren)
