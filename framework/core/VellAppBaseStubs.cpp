@@ -120,11 +120,6 @@ DDImage* VellAppBase::DuplicateImage(Image*) { return nullptr; }
 DDImage* VellAppBase::CopyImageRect(Image*, const Rect&) { return nullptr; }
 void VellAppBase::PurgeSharedImages() {}
 
-SharedImageHandle VellAppBase::AcquireSharedImage(const std::string&, const std::string&,
-                                                  bool*) {
-    return SharedImageHandle();
-}
-
 LRESULT CALLBACK MainWindowProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 }  // namespace Vell
