@@ -1,8 +1,15 @@
 #include "framework/core/PathUtils.h"
 
+#include "platform/kernel32/Crt.h"
+#include "platform/kernel32/Kernel32.h"
+
 namespace Vell {
 
 namespace {
+
+// File times count 100 ns steps from 1601; this is 1970 on that scale.
+const LONGLONG kUnixEpochFileTime = 116444736000000000LL;
+const LONGLONG kFileTimeStepsPerSecond = 10000000LL;
 
 bool IsSeparator(char c) {
     return c == '\\' || c == '/';
@@ -114,6 +121,51 @@ std::string ResolvePath(const std::string& path, const std::string& baseFolder) 
             c = separator;
     }
     return result;
+}
+
+void CreateFolderTree(const std::string& path) {
+    for (size_t i = 0; i < path.size(); i++) {
+        if (path[i] == '\\' && i > 0)
+            _mkdir(path.substr(0, i).c_str());
+    }
+    _mkdir(path.c_str());
+}
+
+bool DeleteFolderTree(const std::string& folder) {
+    if (folder.size() < 2)
+        return false;
+    std::string working = folder;
+    if (!EndsWithSeparator(working))
+        working += '\\';
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((working + "*.*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = true;
+    do {
+        std::string name = found.cFileName;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (name != "." && name != ".." && !DeleteFolderTree(working + name))
+                ok = false;
+        } else if (!DeleteFileA((working + name).c_str())) {
+            ok = false;
+        }
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    if (_rmdir(folder.c_str()) != 0)
+        ok = false;
+    return ok;
+}
+
+int FileWriteTime(const std::string& path) {
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(path.c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    FindClose(find);
+    LONGLONG fileTime = ((LONGLONG)found.ftLastWriteTime.dwHighDateTime << 32) |
+                        found.ftLastWriteTime.dwLowDateTime;
+    return (int)((fileTime - kUnixEpochFileTime) / kFileTimeStepsPerSecond);
 }
 
 }  // namespace Vell

@@ -404,6 +404,47 @@ public:
     void PurgeSharedImages();
 
 private:
+    // Main-loop state kept per application rather than per process, so
+    // that successive application objects in one process start clean.
+    bool mIdlePause;
+    bool mDisplayLost;
+    DWORD mLastRecoveryTick;
+    DWORD mLastIdleCheck;
+    DWORD mLastTimeoutRead;
+    DWORD mIdleThresholdMs;
+    bool mScreenSaverEnabled;
+    bool mFastForwardStarted;
+    DWORD mFastForwardDrawTick;
+
+    bool IsVSyncPacedSlice() const;
+    void TestUpdateSpeed(DWORD now);
+    void HandleLoadingCompletion();
+    bool RunFastForward(double fraction);
+    void CatchUp(double updateLength, double fraction, bool vsyncPaced);
+    void UpdateIdlePause(DWORD now);
+    bool EndPaintWithoutDraw();
+    void RecoverDisplay();
+    void AttachScreenImage();
+
+    LRESULT QueueWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void DispatchOneMessage(const QueuedMessage& msg);
+    void NoteWindowPosition();
+    void NoteMinimized(bool minimized);
+    void DispatchKeyDown(int key);
+    void DispatchTimerTick();
+    void DispatchMouseMessage(const QueuedMessage& msg);
+    void RecordQueuedMessage(const QueuedMessage& msg);
+    void RecordMouseInside(bool inside);
+    void PlaySystemMenuSound();
+    bool StartThread(void (*entry)(void*));
+    bool DirectXModulesMissing() const;
+    void EnforceSingleInstance();
+    void ReportRun(DWORD startTime);
+    void RestoreFullScreenMode();
+    void AskAboutHardwareAcceleration();
+    void StopThreadsForExit();
+    void ReleaseOwnedParts();
+
     VellAppBase(const VellAppBase&) = delete;
     VellAppBase& operator=(const VellAppBase&) = delete;
 };

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "framework/core/AllocTracker.h"
+#include "framework/core/CriticalSection.h"
+#include "framework/core/ModVal.h"
+#include "framework/core/PathUtils.h"
+#include "platform/user32/ScriptedMessageBox.h"
+
+using namespace Vell;
+
+namespace {
+
+// A fresh folder under the system temp folder, removed afterwards.
+class TempFolder {
+public:
+    TempFolder() {
+        char pattern[] = "/tmp/vell_helpers_XXXXXX";
+        mPath = mkdtemp(pattern);
+    }
+    ~TempFolder() { DeleteFolderTree(mPath); }
+    const std::string& Path() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path);
+    out << text;
+}
+
+bool Exists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+TEST(CriticalSectionTest, LockIsReentrantAndExcludesOtherThreads) {
+    CriticalSection section;
+    int counter = 0;
+    auto work = [&]() {
+        for (int i = 0; i < 20000; i++) {
+            CriticalSectionLock outer(section);
+            CriticalSectionLock inner(section);  // the display lock is re-entered
+            counter++;
+        }
+    };
+    std::thread a(work);
+    std::thread b(work);
+    a.join();
+    b.join();
+    EXPECT_EQ(40000, counter);
+}
+
+TEST(FolderTreeTest, CreatesEveryLevelAndDeletesItAgain) {
+    TempFolder temp;
+    std::string deep = temp.Path() + "\\one\\two\\three";
+    CreateFolderTree(deep);
+    EXPECT_TRUE(Exists(temp.Path() + "/one/two/three"));
+    WriteFile(temp.Path() + "/one/two/file.txt", "x");
+
+    EXPECT_TRUE(DeleteFolderTree(temp.Path() + "/one"));
+    EXPECT_FALSE(Exists(temp.Path() + "/one"));
+}
+
+TEST(FolderTreeTest, MissingFolderIsNotDeleted) {
+    TempFolder temp;
+    EXPECT_FALSE(DeleteFolderTree(temp.Path() + "/absent"));
+    EXPECT_FALSE(DeleteFolderTree("a"));
+    EXPECT_TRUE(Exists(temp.Path()));
+}
+
+TEST(FileWriteTimeTest, GivesSecondsSince1970OrZero) {
+    TempFolder temp;
+    std::string file = temp.Path() + "/stamp.txt";
+    WriteFile(file, "x");
+    int seconds = FileWriteTime(file);
+    EXPECT_NEAR((double)time(nullptr), (double)seconds, 60.0);
+    EXPECT_EQ(0, FileWriteTime(temp.Path() + "/absent.txt"));
+}
+
+class ModValTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ModVal::Reset();
+        VellForceScriptedMessageBox(true);
+        VellClearMessageBoxLog();
+    }
+    void TearDown() override { ModVal::Reset(); }
+
+    // A marker as a use site would declare it, naming the given file.
+    char* MakeMarker(const std::string& file) {
+        mMarker.assign(1, '\x01');
+        mMarker += '\x01';
+        mMarker += file;
+        mMarker += '\0';
+        return &mMarker[0];
+    }
+
+    std::string mMarker;
+};
+
+TEST_F(ModValTest, ReparseReadsMarkerValuesByLine) {
+    TempFolder temp;
+    std::string source = temp.Path() + "/tuned.cpp";
+    WriteFile(source,
+              "int a = M(0x1F);\n"
+              "float b = M(2.5f);\n"
+              "int c = M1(3) + M2(-4);\n"
+              "int d = XM(5) + M( 6);\n");
+    ModVal::SetValue(0, MakeMarker(source), 1, 0, 0.0);
+    EXPECT_EQ(0, mMarker[0]);
+
+    ModVal::Reparse();
+    ASSERT_NE(nullptr, ModVal::Lookup(source, 0, 1));
+    EXPECT_EQ(31, ModVal::Lookup(source, 0, 1)->intValue);
+    ASSERT_NE(nullptr, ModVal::Lookup(source, 0, 2));
+    EXPECT_DOUBLE_EQ(2.5, ModVal::Lookup(source, 0, 2)->realValue);
+    ASSERT_NE(nullptr, ModVal::Lookup(source, 1, 3));
+    EXPECT_EQ(3, ModVal::Lookup(source, 1, 3)->intValue);
+    ASSERT_NE(nullptr, ModVal::Lookup(source, 2, 3));
+    EXPECT_EQ(-4, ModVal::Lookup(source, 2, 3)->intValue);
+    EXPECT_EQ(nullptr, ModVal::Lookup(source, 0, 4));
+}
+
+TEST(LeakReportTest, ListsTrackedBlocksAndTheirTotal) {
+    TempFolder temp;
+    char previous[4096];
+    ASSERT_NE(nullptr, getcwd(previous, sizeof(previous)));
+    ASSERT_EQ(0, chdir(temp.Path().c_str()));
+    int block1 = 0;
+    int block2 = 0;
+    AllocTracker::Record(&block1, 1, "a.cpp", 10);
+    AllocTracker::Record(&block2, 12, "b.cpp", 20);
+    WriteLeakReport();
+    AllocTracker::Forget(&block1);
+    AllocTracker::Forget(&block2);
+    std::ifstream in("mem_leaks.txt");
+    std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(0, chdir(previous));
+
+    EXPECT_EQ(0u, report.find("Memory Leak Report for "));
+    EXPECT_NE(std::string::npos, report.find("a.cpp(10) : Leak 1 byte\n"));
+    EXPECT_NE(std::string::npos, report.find("b.cpp(20) : Leak 12 bytes\n"));
+    EXPECT_NE(std::string::npos, report.find("Total Unfreed: 13 bytes\n\n"));
+    EXPECT_EQ(0, AllocTracker::Count());
+}
+
+}  // namespace
