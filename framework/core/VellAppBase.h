@@ -47,6 +47,11 @@ extern HINSTANCE gHInstance;
 // Window procedure of both window classes ("MainWindow", "InvisWindow").
 LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The largest number n of the demo files prefix + n + ".dmo" in the working
+// folder (0 when none); with deleteOldest, and at least limit of them present,
+// the smallest-numbered one is deleted.
+int FindDemoFileNumber(const std::string& prefix, int limit, bool deleteOldest);
+
 // Main-loop step states.
 enum StepState { STEP_INPUT = 0, STEP_DECIDE = 1, STEP_CATCH_UP = 2, STEP_ENDED = 3 };
 

@@ -1,18 +1,140 @@
 // Registry settings, string table and command line of the application.
 #include "framework/core/VellAppBase.h"
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+#include "framework/core/CommandLineText.h"
+#include "framework/core/TextUtils.h"
+#include "platform/advapi32/Advapi32.h"
+#include "platform/kernel32/Kernel32.h"
+
 namespace Vell {
 
+namespace {
+
+const char* const kSoftwareRoot = "SOFTWARE\\";
+const char* const kKeyClass = "Key";
+const char kSubKeySeparator = '\\';
+const DWORD kReadStringCapacity = 1023;
+const size_t kReadStringBuffer = 1024;
+const DWORD kDwordSize = 4;
+const int kPercent = 100;
+const double kPercentStep = 0.01;
+// Keeps a level read from a whole percentage from saving one lower, since
+// 0.29 * 100 is a little below 29 in binary floating point.
+const double kPercentRoundingSlack = 1e-9;
+const int kDefaultRecordingLimit = 5;
+
+const char* const kMusicVolume = "MusicVolume";
+const char* const kSfxVolume = "SfxVolume";
+const char* const kMuted = "Muted";
+const char* const kScreenMode = "ScreenMode";
+const char* const kPreferredX = "PreferredX";
+const char* const kPreferredY = "PreferredY";
+const char* const kCustomCursors = "CustomCursors";
+const char* const kWaitForVSync = "WaitForVSync";
+const char* const kInProgress = "InProgress";
+const char* const kRegistryKeyId = "RegistryKey";
+
+const char* const kSwitchPlay = "-play";
+const char* const kSwitchRecord = "-record";
+const char* const kSwitchRecordNumbered = "-recnum";
+const char* const kSwitchPlayNumbered = "-playnum";
+const char* const kSwitchDemoFile = "-demofile";
+const char* const kSwitchCrash = "-crash";
+const char* const kSwitchScreensaver = "-screensaver";
+const char* const kBadSwitchText = "Invalid Command Line Param: ";
+
+// Splits a value name into the key path below HKEY_LOCAL_MACHINE and the
+// value's own name: a "\\" in the name addresses a subkey.
+void SettingLocation(const std::string& registryKey, const std::string& valueName,
+                     std::string& keyPath, std::string& name)
+{
+    keyPath = kSoftwareRoot + registryKey;
+    size_t separator = valueName.rfind(kSubKeySeparator);
+    if (separator == std::string::npos) {
+        name = valueName;
+        return;
+    }
+    keyPath += kSubKeySeparator + valueName.substr(0, separator);
+    name = valueName.substr(separator + 1);
+}
+
+double LevelFromPercent(int percent)
+{
+    if (percent < 0)
+        percent = 0;
+    if (percent > kPercent)
+        percent = kPercent;
+    return percent * kPercentStep;
+}
+
+int PercentFromLevel(double level)
+{
+    return static_cast<int>(level * kPercent + kPercentRoundingSlack);
+}
+
+}  // namespace
+
+int FindDemoFileNumber(const std::string& prefix, int limit, bool deleteOldest) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((prefix + "*.dmo").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    std::set<int> numbers;
+    std::string pattern = prefix + "%d.dmo";
+    do {
+        int number = 0;
+        // A name must be the prefix, a number and ".dmo", nothing else.
+        int consumed = 0;
+        std::string fileName = found.cFileName;
+        if (fileName.compare(0, prefix.size(), prefix) == 0 &&
+            std::sscanf(fileName.c_str() + prefix.size(), "%d.dmo%n", &number, &consumed) == 1 &&
+            consumed == static_cast<int>(fileName.size() - prefix.size()))
+            numbers.insert(number);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    if (numbers.empty())
+        return 0;
+    if (deleteOldest && static_cast<int>(numbers.size()) >= limit)
+        DeleteFileA((prefix + FormatString("%d.dmo", *numbers.begin())).c_str());
+    return *numbers.rbegin();
+}
+
 bool VellAppBase::RegWriteValue(const std::string& valueName, DWORD type, const BYTE* data, DWORD size) {
-    return false;
+    if (mRegKey.empty())
+        return false;
+    std::string keyPath;
+    std::string name;
+    SettingLocation(mRegKey, valueName, keyPath, name);
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS) {
+        DWORD disposition = 0;
+        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, const_cast<LPSTR>(kKeyClass),
+                            REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                            &disposition) != ERROR_SUCCESS)
+            return false;
+    }
+    // A write the registry refused is a failure, not a success.
+    LONG status = RegSetValueExA(key, name.c_str(), 0, type, data, size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
 }
 
 bool VellAppBase::RegWriteString(const std::string& valueName, const std::string& text) {
-    return RegWriteValue(valueName, 1 /* REG_SZ */, (const BYTE*)text.data(), (DWORD)text.size());
+    return RegWriteValue(valueName, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
+                         static_cast<DWORD>(text.size()));
 }
 
 bool VellAppBase::RegWriteInt(const std::string& valueName, int value) {
-    return RegWriteValue(valueName, 4 /* REG_DWORD */, (const BYTE*)&value, 4);
+    BYTE bytes[kDwordSize];
+    for (DWORD i = 0; i < kDwordSize; ++i)
+        bytes[i] = static_cast<BYTE>(static_cast<uint32_t>(value) >> (8 * i));
+    return RegWriteValue(valueName, REG_DWORD, bytes, kDwordSize);
 }
 
 bool VellAppBase::RegWriteBool(const std::string& valueName, bool value) {
@@ -20,15 +142,49 @@ bool VellAppBase::RegWriteBool(const std::string& valueName, bool value) {
 }
 
 bool VellAppBase::RegReadValue(const std::string& valueName, DWORD* type, BYTE* data, DWORD* size) {
-    return false;
+    if (mRegKey.empty())
+        return false;
+    std::string keyPath;
+    std::string name;
+    SettingLocation(mRegKey, valueName, keyPath, name);
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    LONG status = RegQueryValueExA(key, name.c_str(), nullptr, type, data, size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
 }
 
 bool VellAppBase::RegReadString(const std::string& valueName, std::string& text) {
-    return false;
+    std::vector<char> buffer(kReadStringBuffer, 0);
+    DWORD type = 0;
+    DWORD size = kReadStringCapacity;
+    if (!RegReadValue(valueName, &type, reinterpret_cast<BYTE*>(buffer.data()), &size))
+        return false;
+    if (type != REG_SZ)
+        return false;
+    if (size > kReadStringCapacity)
+        size = kReadStringCapacity;
+    size_t length = 0;
+    while (length < size && buffer[length] != '\0')
+        ++length;
+    text.assign(buffer.data(), length);
+    return true;
 }
 
 bool VellAppBase::RegReadInt(const std::string& valueName, int& value) {
-    return false;
+    BYTE bytes[kDwordSize] = {0, 0, 0, 0};
+    DWORD type = 0;
+    DWORD size = kDwordSize;
+    if (!RegReadValue(valueName, &type, bytes, &size))
+        return false;
+    if (type != REG_DWORD)
+        return false;
+    uint32_t word = 0;
+    for (DWORD i = 0; i < kDwordSize; ++i)
+        word |= static_cast<uint32_t>(bytes[i]) << (8 * i);
+    value = static_cast<int>(word);
+    return true;
 }
 
 bool VellAppBase::RegReadBool(const std::string& valueName, bool& value) {
@@ -39,7 +195,18 @@ bool VellAppBase::RegReadBool(const std::string& valueName, bool& value) {
     return true;
 }
 
-void VellAppBase::RegDeleteSettingValue(const std::string& valueName) {}
+void VellAppBase::RegDeleteSettingValue(const std::string& valueName) {
+    if (mRegKey.empty())
+        return;
+    std::string keyPath;
+    std::string name;
+    SettingLocation(mRegKey, valueName, keyPath, name);
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS)
+        return;
+    RegDeleteValueA(key, name.c_str());
+    RegCloseKey(key);
+}
 
 void VellAppBase::DefineString(const std::string& id, const std::string& text) {
     mStringTable[id] = text;
@@ -50,18 +217,121 @@ std::string VellAppBase::LookupString(const std::string& id, const std::string& 
     return it == mStringTable.end() ? defaultText : it->second;
 }
 
-void VellAppBase::SaveSettings() {}
+void VellAppBase::SaveSettings() {
+    RegWriteInt(kMusicVolume, PercentFromLevel(mMusicLevel));
+    RegWriteInt(kSfxVolume, PercentFromLevel(mEffectsLevel));
+    RegWriteInt(kMuted, mMuteCount - mAutoMuteCount > 0 ? 1 : 0);
+    RegWriteInt(kScreenMode, mWindowed ? 0 : 1);
+    RegWriteInt(kPreferredX, mPreferredX);
+    RegWriteInt(kPreferredY, mPreferredY);
+    RegWriteInt(kCustomCursors, mCustomCursors ? 1 : 0);
+    RegWriteInt(kInProgress, 0);
+    RegWriteInt(kWaitForVSync, mWaitForVSync ? 1 : 0);
+}
 
 void VellAppBase::LoadSettings() {
     mSettingsLoaded = true;
+    mRegKey = LookupString(kRegistryKeyId, mRegKey);
+    if (mRegKey.empty())
+        return;
+
+    int value = 0;
+    // Stored numbers are clamped to what the fields can mean, so a damaged or
+    // hand-edited setting cannot push a volume past full.
+    if (RegReadInt(kMusicVolume, value))
+        mMusicLevel = LevelFromPercent(value);
+    if (RegReadInt(kSfxVolume, value))
+        mEffectsLevel = LevelFromPercent(value);
+    if (RegReadInt(kMuted, value))
+        mMuteCount = value > 0 ? 1 : 0;
+    if (RegReadInt(kScreenMode, value))
+        mWindowed = value == 0;
+    if (RegReadInt(kPreferredX, value))
+        mPreferredX = value;
+    if (RegReadInt(kPreferredY, value))
+        mPreferredY = value;
+    if (RegReadInt(kCustomCursors, value))
+        SetCustomCursors(value != 0);
+    if (RegReadInt(kWaitForVSync, value))
+        mWaitForVSync = value != 0;
+    RegReadInt(kInProgress, value);
+
+    if (!mScreensaverMode)
+        RegWriteInt(kInProgress, 1);
 }
 
 void VellAppBase::ReadCommandLine() {
+    std::string switchText;
+    if (CommandLineSwitchText(GetCommandLineA(), switchText))
+        ParseCommandLineText(switchText);
     mCommandLineRead = true;
 }
 
-void VellAppBase::ParseCommandLineText(const std::string& text) {}
+void VellAppBase::ParseCommandLineText(const std::string& text) {
+    std::string name;
+    std::string value;
+    bool inQuotes = false;
+    bool afterEquals = false;
+    bool switchEnded = false;
+    for (char c : text) {
+        switchEnded = false;
+        if (c == '"') {
+            inQuotes = !inQuotes;
+            switchEnded = !inQuotes;
+        } else if (c == ' ' && !inQuotes) {
+            switchEnded = true;
+        } else if (c == '=') {
+            afterEquals = true;
+        } else if (afterEquals) {
+            value.push_back(c);
+        } else {
+            name.push_back(c);
+        }
+        if (switchEnded) {
+            ApplyCommandLineSwitch(name, value);
+            name.clear();
+            value.clear();
+            afterEquals = false;
+        }
+    }
+    // The last switch ends with the text, unless its final character ended it.
+    if (!text.empty() && !switchEnded)
+        ApplyCommandLineSwitch(name, value);
+}
 
-void VellAppBase::ApplyCommandLineSwitch(const std::string& name, const std::string& value) {}
+void VellAppBase::ApplyCommandLineSwitch(const std::string& name, const std::string& value) {
+    if (name == kSwitchPlay) {
+        mPlaying = true;
+        mRecording = false;
+    } else if (name == kSwitchRecord) {
+        mRecording = true;
+        mPlaying = false;
+    } else if (name == kSwitchRecordNumbered) {
+        int limit = std::atoi(value.c_str());
+        if (limit <= 0)
+            limit = kDefaultRecordingLimit;
+        int number = FindDemoFileNumber(mDemoFilePrefix, limit, true) + 1;
+        mDemoFileName = mDemoFilePrefix + FormatString("%d.dmo", number);
+        mRecording = true;
+        mPlaying = false;
+    } else if (name == kSwitchPlayNumbered) {
+        int back = std::atoi(value.c_str()) - 1;
+        if (back < 0)
+            back = 0;
+        int number = FindDemoFileNumber(mDemoFilePrefix, back, false) - back;
+        mDemoFileName = mDemoFilePrefix + FormatString("%d.dmo", number);
+        mPlaying = true;
+        mRecording = false;
+    } else if (name == kSwitchDemoFile) {
+        mDemoFileName = value;
+    } else if (name == kSwitchCrash) {
+        std::raise(SIGSEGV);
+    } else if (name == kSwitchScreensaver) {
+        mScreensaverMode = true;
+    } else {
+        ShowFatalPopup(kBadSwitchText + name);
+        RestoreAndExit(0);
+    }
+}
 
 }  // namespace Vell
