@@ -29,6 +29,9 @@ public:
 
     // Re-applies the volume after the manager's effects level changed.
     void ApplyVolume();
+    // Stops and rewinds but keeps the auto-release flag, so a finished
+    // auto-release instance is still swept.
+    void StopKeepingAutoRelease();
 
 private:
     void ApplyPan();
