@@ -20,4 +20,12 @@ HWND VellWindowOfSdl(SDL_Window* window);
 void VellSetClientScaling(HWND hwnd, int logicalWidth, int logicalHeight);
 
 // Makes sure SDL's video subsystem is up; false when there is no display.
+// The thread that brings it up is the one that pumps SDL's events.
 bool VellEnsureSdlVideo();
+// Takes our hold on SDL's video subsystem away again, so that the next window
+// starts it afresh (a test switching to another X server). Refused, with
+// false, while windows with an SDL window exist.
+bool VellShutdownSdlVideo();
+// True when the running video driver shows nothing a person could answer
+// ("offscreen", "dummy").
+bool VellVideoIsHeadless();

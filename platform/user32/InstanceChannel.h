@@ -1,0 +1,13 @@
+// Platform-internal: registered window messages between copies of a program.
+// Each process that registers a window message listens on a local datagram
+// socket in the user's runtime folder; a broadcast of a registered message
+// (PostMessageA/SendMessageA to HWND_BROADCAST) reaches the other processes'
+// top-level windows by the message's name, as it does on Windows.
+#pragma once
+
+#include "platform/user32/User32.h"
+
+void VellStartInstanceChannel();
+// Delivers what arrived since the last call into the message queue.
+void VellPollInstanceChannel();
+void VellBroadcastToOtherProcesses(UINT message, WPARAM wParam, LPARAM lParam);

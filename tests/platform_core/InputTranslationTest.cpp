@@ -1,0 +1,260 @@
+// SDL input becomes the window messages Windows would send.
+#include <gtest/gtest.h>
+
+#include "RecordingWindow.h"
+#include "platform/user32/User32.h"
+
+namespace {
+
+const std::vector<UINT> kKeyMessages = {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_CHAR, WM_SYSCHAR};
+constexpr int kClientWidth = 320;
+constexpr int kClientHeight = 240;
+
+class InputTranslationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<RecordingWindow>(CS_DBLCLKS, kClientWidth, kClientHeight, true);
+        ASSERT_NE(window->SdlId(), 0u) << "no SDL window under the test's video driver";
+    }
+    void TearDown() override { window.reset(); }
+
+    std::unique_ptr<RecordingWindow> window;
+};
+
+struct KeyCase {
+    const char* name;
+    SDL_Scancode scancode;
+    SDL_Keycode symbol;
+    UINT virtualKey;
+};
+
+TEST_F(InputTranslationTest, KeysBecomeWindowsVirtualKeyCodes)
+{
+    const KeyCase cases[] = {
+        {"letter", SDL_SCANCODE_A, SDLK_a, 'A'},
+        {"letter by layout", SDL_SCANCODE_Q, SDLK_a, 'A'},
+        {"digit", SDL_SCANCODE_7, SDLK_7, '7'},
+        {"F1", SDL_SCANCODE_F1, SDLK_F1, VK_F1},
+        {"F12", SDL_SCANCODE_F12, SDLK_F12, VK_F12},
+        {"left shift", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, VK_SHIFT},
+        {"right shift", SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, VK_SHIFT},
+        {"left control", SDL_SCANCODE_LCTRL, SDLK_LCTRL, VK_CONTROL},
+        {"right control", SDL_SCANCODE_RCTRL, SDLK_RCTRL, VK_CONTROL},
+        {"escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, VK_ESCAPE},
+        {"return", SDL_SCANCODE_RETURN, SDLK_RETURN, VK_RETURN},
+        {"keypad enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, VK_RETURN},
+        {"space", SDL_SCANCODE_SPACE, SDLK_SPACE, VK_SPACE},
+        {"left arrow", SDL_SCANCODE_LEFT, SDLK_LEFT, VK_LEFT},
+        {"page down", SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, VK_NEXT},
+        {"delete", SDL_SCANCODE_DELETE, SDLK_DELETE, VK_DELETE},
+        {"minus", SDL_SCANCODE_MINUS, SDLK_MINUS, VK_OEM_MINUS},
+        {"period", SDL_SCANCODE_PERIOD, SDLK_PERIOD, VK_OEM_PERIOD},
+    };
+    for (const KeyCase& key : cases) {
+        window->Clear();
+        window->PushKey(key.scancode, key.symbol, true);
+        window->PushKey(key.scancode, key.symbol, false);
+        window->PumpAll();
+        auto messages = window->Messages({WM_KEYDOWN, WM_KEYUP});
+        ASSERT_EQ(messages.size(), 2u) << key.name;
+        EXPECT_EQ(messages[0].message, UINT(WM_KEYDOWN)) << key.name;
+        EXPECT_EQ(messages[0].wParam, key.virtualKey) << key.name;
+        EXPECT_EQ(messages[1].message, UINT(WM_KEYUP)) << key.name;
+        EXPECT_EQ(messages[1].wParam, key.virtualKey) << key.name;
+        EXPECT_TRUE(messages[1].lParam & (LPARAM(1) << 31)) << key.name << ": key-up transition bit";
+    }
+}
+
+TEST_F(InputTranslationTest, AltHeldMakesSystemKeysAndAltF4StaysRecognisable)
+{
+    window->PushKey(SDL_SCANCODE_LALT, SDLK_LALT, true, KMOD_LALT);
+    window->PushKey(SDL_SCANCODE_F4, SDLK_F4, true, KMOD_LALT);
+    window->PushKey(SDL_SCANCODE_F4, SDLK_F4, false, KMOD_LALT);
+    window->PushKey(SDL_SCANCODE_LALT, SDLK_LALT, false, KMOD_NONE);
+    window->PumpAll();
+    auto messages = window->Messages({WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP});
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[0].message, UINT(WM_SYSKEYDOWN));
+    EXPECT_EQ(messages[0].wParam, WPARAM(VK_MENU));
+    EXPECT_EQ(messages[1].message, UINT(WM_SYSKEYDOWN));
+    EXPECT_EQ(messages[1].wParam, WPARAM(VK_F4));
+    EXPECT_TRUE(messages[1].lParam & (LPARAM(1) << 29)) << "Alt context bit";
+    EXPECT_EQ(messages[2].message, UINT(WM_SYSKEYUP));
+    EXPECT_EQ(messages[3].message, UINT(WM_SYSKEYUP));
+    EXPECT_EQ(messages[3].wParam, WPARAM(VK_MENU));
+    // Alt+F4 reaches the default handling as a close request.
+    EXPECT_EQ(window->Messages({WM_CLOSE}).size(), 1u);
+}
+
+TEST_F(InputTranslationTest, F10AloneIsASystemKey)
+{
+    window->PushKey(SDL_SCANCODE_F10, SDLK_F10, true);
+    window->PushKey(SDL_SCANCODE_F10, SDLK_F10, false);
+    window->PumpAll();
+    auto messages = window->Messages({WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP});
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].message, UINT(WM_SYSKEYDOWN));
+    EXPECT_EQ(messages[1].message, UINT(WM_SYSKEYUP));
+}
+
+TEST_F(InputTranslationTest, ControlAltTogetherGiveOrdinaryKeyMessages)
+{
+    Uint16 mods = KMOD_LCTRL | KMOD_LALT;
+    window->PushKey(SDL_SCANCODE_D, SDLK_d, true, mods);
+    window->PumpAll();
+    auto messages = window->Messages({WM_KEYDOWN, WM_SYSKEYDOWN});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, UINT(WM_KEYDOWN));
+    EXPECT_EQ(messages[0].wParam, WPARAM('D'));
+}
+
+TEST_F(InputTranslationTest, TextArrivesAsWindows1252CharactersAfterItsKeyDown)
+{
+    window->PushKey(SDL_SCANCODE_E, SDLK_e, true);
+    window->PushText("\xC3\xA9");      // é
+    window->PushText("\xE2\x82\xAC");  // €, 0x80 in Windows-1252
+    window->PushText("\xE4\xB8\x80");  // a CJK character has no byte
+    window->PushKey(SDL_SCANCODE_E, SDLK_e, false);
+    window->PumpAll();
+    auto messages = window->Messages(kKeyMessages);
+    ASSERT_EQ(messages.size(), 5u);
+    EXPECT_EQ(messages[0].message, UINT(WM_KEYDOWN));
+    EXPECT_EQ(messages[1].message, UINT(WM_CHAR));
+    EXPECT_EQ(messages[1].wParam, WPARAM(0xE9));
+    EXPECT_EQ(messages[2].wParam, WPARAM(0x80));
+    EXPECT_EQ(messages[3].wParam, WPARAM('?'));
+    EXPECT_EQ(messages[4].message, UINT(WM_KEYUP));
+}
+
+struct ControlCharacterCase {
+    const char* name;
+    SDL_Scancode scancode;
+    SDL_Keycode symbol;
+    Uint16 mods;
+    WPARAM character;
+};
+
+TEST_F(InputTranslationTest, KeysWithoutTextGetTheirControlCharacterAfterTheKeyDown)
+{
+    const ControlCharacterCase cases[] = {
+        {"backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, 8},
+        {"tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, 9},
+        {"control tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LCTRL, 9},
+        {"return", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, 13},
+        {"escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, 27},
+        {"control A", SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL, 1},
+        {"control C", SDL_SCANCODE_C, SDLK_c, KMOD_RCTRL, 3},
+        {"control Z", SDL_SCANCODE_Z, SDLK_z, KMOD_LCTRL, 26},
+    };
+    for (const ControlCharacterCase& key : cases) {
+        window->Clear();
+        window->PushKey(key.scancode, key.symbol, true, key.mods);
+        window->PushKey(key.scancode, key.symbol, false, key.mods);
+        window->PumpAll();
+        auto messages = window->Messages(kKeyMessages);
+        ASSERT_EQ(messages.size(), 3u) << key.name;
+        EXPECT_EQ(messages[0].message, UINT(WM_KEYDOWN)) << key.name;
+        EXPECT_EQ(messages[1].message, UINT(WM_CHAR)) << key.name;
+        EXPECT_EQ(messages[1].wParam, key.character) << key.name;
+        EXPECT_EQ(messages[2].message, UINT(WM_KEYUP)) << key.name;
+    }
+}
+
+TEST_F(InputTranslationTest, AltLetterGivesOneSystemCharacter)
+{
+    window->PushKey(SDL_SCANCODE_R, SDLK_r, true, KMOD_LALT);
+    window->PushText("r");
+    window->PushKey(SDL_SCANCODE_R, SDLK_r, false, KMOD_LALT);
+    window->PumpAll();
+    auto characters = window->Messages({WM_CHAR, WM_SYSCHAR});
+    ASSERT_EQ(characters.size(), 1u);
+    EXPECT_EQ(characters[0].message, UINT(WM_SYSCHAR));
+    EXPECT_EQ(characters[0].wParam, WPARAM('r'));
+}
+
+TEST_F(InputTranslationTest, MouseCoordinatesAreSignedClientCoordinates)
+{
+    SetCapture(window->Handle());
+    window->PushMotion(-5, -7);
+    window->PushButton(SDL_BUTTON_LEFT, true, 12, 34);
+    window->PushButton(SDL_BUTTON_LEFT, false, 400, -2);
+    window->PumpAll();
+    ReleaseCapture();
+    auto messages = window->Messages({WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP});
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(GET_X_LPARAM(messages[0].lParam), -5);
+    EXPECT_EQ(GET_Y_LPARAM(messages[0].lParam), -7);
+    EXPECT_EQ(messages[1].message, UINT(WM_LBUTTONDOWN));
+    EXPECT_EQ(GET_X_LPARAM(messages[1].lParam), 12);
+    EXPECT_EQ(GET_Y_LPARAM(messages[1].lParam), 34);
+    EXPECT_TRUE(messages[1].wParam & MK_LBUTTON);
+    EXPECT_EQ(GET_X_LPARAM(messages[2].lParam), 400);
+    EXPECT_EQ(GET_Y_LPARAM(messages[2].lParam), -2);
+}
+
+TEST_F(InputTranslationTest, EverySecondClickIsADoubleClickWhenTheClassAsks)
+{
+    for (Uint8 clicks = 1; clicks <= 3; ++clicks) {
+        window->PushButton(SDL_BUTTON_RIGHT, true, 5, 5, clicks);
+        window->PushButton(SDL_BUTTON_RIGHT, false, 5, 5, clicks);
+    }
+    window->PumpAll();
+    auto downs = window->Messages({WM_RBUTTONDOWN, WM_RBUTTONDBLCLK});
+    ASSERT_EQ(downs.size(), 3u);
+    EXPECT_EQ(downs[0].message, UINT(WM_RBUTTONDOWN));
+    EXPECT_EQ(downs[1].message, UINT(WM_RBUTTONDBLCLK));
+    EXPECT_EQ(downs[2].message, UINT(WM_RBUTTONDOWN));
+}
+
+TEST(InputTranslationClassTest, NoDoubleClicksWithoutTheClassStyle)
+{
+    RecordingWindow window(0, kClientWidth, kClientHeight, true);
+    window.PushButton(SDL_BUTTON_LEFT, true, 5, 5, 1);
+    window.PushButton(SDL_BUTTON_LEFT, false, 5, 5, 1);
+    window.PushButton(SDL_BUTTON_LEFT, true, 5, 5, 2);
+    window.PumpAll();
+    EXPECT_EQ(window.Messages({WM_LBUTTONDOWN}).size(), 2u);
+    EXPECT_TRUE(window.Messages({WM_LBUTTONDBLCLK}).empty());
+}
+
+TEST_F(InputTranslationTest, WheelNotchesAre120Each)
+{
+    window->PushWheel(1);
+    window->PushWheel(-2);
+    window->PumpAll();
+    auto wheels = window->Messages({WM_MOUSEWHEEL});
+    ASSERT_EQ(wheels.size(), 2u);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheels[0].wParam), 120);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheels[1].wParam), -240);
+}
+
+TEST_F(InputTranslationTest, KeyStateFollowsTheKeysSeen)
+{
+    window->PushKey(SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, true, KMOD_RSHIFT);
+    window->PumpAll();
+    EXPECT_TRUE(GetKeyState(VK_SHIFT) & 0x8000);
+    EXPECT_TRUE(GetKeyState(VK_RSHIFT) & 0x8000);
+    EXPECT_FALSE(GetKeyState(VK_LSHIFT) & 0x8000);
+    window->PushKey(SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, false);
+    window->PumpAll();
+    EXPECT_FALSE(GetAsyncKeyState(VK_SHIFT) & 0x8000);
+}
+
+TEST_F(InputTranslationTest, CursorPositionMapsBetweenClientAndScreen)
+{
+    window->PushMotion(30, 40);
+    window->PumpAll();
+    POINT screen{};
+    ASSERT_TRUE(GetCursorPos(&screen));
+    POINT client = screen;
+    ASSERT_TRUE(ScreenToClient(window->Handle(), &client));
+    EXPECT_EQ(client.x, 30);
+    EXPECT_EQ(client.y, 40);
+    EXPECT_EQ(WindowFromPoint(screen), window->Handle());
+    POINT origin{0, 0};
+    ClientToScreen(window->Handle(), &origin);
+    EXPECT_EQ(screen.x - origin.x, 30);
+}
+
+} // namespace

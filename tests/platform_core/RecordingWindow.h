@@ -1,0 +1,46 @@
+// A real window of the platform layer whose procedure records every message
+// it receives, and helpers to inject SDL events into it.
+#pragma once
+
+#include <SDL.h>
+#include <vector>
+
+#include "platform/user32/User32.h"
+
+struct RecordedMessage {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+class RecordingWindow {
+public:
+    // Creates a window of the given class style and client size (0 x 0
+    // makes a window without an SDL window); shows it when asked.
+    RecordingWindow(UINT classStyle, int width, int height, bool show);
+    ~RecordingWindow();
+
+    HWND Handle() const { return mHandle; }
+    Uint32 SdlId() const;
+
+    // Peeks, translates and dispatches until the queue is empty.
+    void PumpAll();
+    // The recorded messages of the given kinds, in order (all when empty).
+    std::vector<RecordedMessage> Messages(const std::vector<UINT>& kinds = {}) const;
+    void Clear();
+
+    void PushKey(SDL_Scancode scancode, SDL_Keycode symbol, bool down, Uint16 mods = KMOD_NONE) const;
+    void PushText(const char* utf8) const;
+    void PushMotion(int x, int y) const;
+    void PushButton(Uint8 button, bool down, int x, int y, Uint8 clicks = 1) const;
+    void PushWheel(int notches) const;
+    void PushWindowEvent(SDL_WindowEventID event) const;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND mHandle = nullptr;
+    char mClassName[64];
+    std::vector<RecordedMessage> mMessages;
+};
