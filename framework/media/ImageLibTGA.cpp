@@ -1,0 +1,52 @@
+// The one TGA layout the game's images use: uncompressed 32-bit pixels with
+// 8 attribute bits, top row first, no image ID and no colour map.
+#include "framework/media/ImageLib.h"
+
+#include <cstdio>
+
+namespace Vell {
+namespace ImageLib {
+
+namespace {
+const int kHeaderSize = 18;
+const int kWidthOffset = 12;
+const int kHeightOffset = 14;
+const int kDepthOffset = 16;
+const int kDescriptorOffset = 17;
+const int kRequiredDepth = 32;
+const int kRequiredDescriptor = 0x28;
+
+int ReadWord(const unsigned char* bytes, int offset)
+{
+    return bytes[offset] | (bytes[offset + 1] << 8);
+}
+}  // namespace
+
+Image* GetTGAImage(const std::string& fileName)
+{
+    FILE* file = std::fopen(fileName.c_str(), "rb");
+    if (!file)
+        return nullptr;
+    unsigned char header[kHeaderSize];
+    if (std::fread(header, 1, kHeaderSize, file) != static_cast<size_t>(kHeaderSize) ||
+        header[kDepthOffset] != kRequiredDepth || header[kDescriptorOffset] != kRequiredDescriptor) {
+        std::fclose(file);
+        return nullptr;
+    }
+    Image* image = new Image();
+    if (!image->Allocate(ReadWord(header, kWidthOffset), ReadWord(header, kHeightOffset))) {
+        delete image;
+        std::fclose(file);
+        return nullptr;
+    }
+    // Bytes blue, green, red, alpha are one 0xAARRGGBB word in memory; a
+    // short file leaves the rest of the pixels transparent black.
+    size_t count = size_t(image->width) * size_t(image->height);
+    size_t got = std::fread(image->bits, sizeof(uint32_t), count, file);
+    (void)got;
+    std::fclose(file);
+    return image;
+}
+
+}  // namespace ImageLib
+}  // namespace Vell
