@@ -169,3 +169,9 @@ void VellForceScriptedMessageBox(bool on)
     std::lock_guard<std::mutex> lock(gMutex);
     gMode = on ? ScriptMode::ForcedOn : ScriptMode::ForcedOff;
 }
+
+void VellResetScriptedMessageBoxMode()
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    gMode = ScriptMode::FromEnvironment;
+}

@@ -21,5 +21,7 @@ struct VellMessageBoxRecord {
 void VellQueueMessageBoxAnswer(const char* caption, int answer);
 std::vector<VellMessageBoxRecord> VellMessageBoxLog();
 void VellClearMessageBoxLog();
-// Forces the scripted responder on or off regardless of the environment.
+// Forces the scripted responder on or off regardless of the environment;
+// the reset goes back to deciding by environment and display.
 void VellForceScriptedMessageBox(bool on);
+void VellResetScriptedMessageBoxMode();

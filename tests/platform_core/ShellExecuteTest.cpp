@@ -1,0 +1,83 @@
+// ShellExecuteA "open" hands the address over without a shell.
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/shell32/Shell32.h"
+
+namespace {
+
+class ShellExecuteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/vell-shell-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        opener = folder + "/opener";
+        // A stand-in opener that writes each argument it got on a line.
+        std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << folder
+                              << "/arguments.tmp\"\nmv \"" << folder << "/arguments.tmp\" \"" << folder
+                              << "/arguments\"\n";
+        chmod(opener.c_str(), 0755);
+        VellSetShellOpenProgram(opener.c_str());
+    }
+    void TearDown() override
+    {
+        VellSetShellOpenProgram(nullptr);
+        VellRecordShellExecute(false);
+        VellClearRecordedShellExecute();
+        system(("rm -rf '" + folder + "'").c_str());
+    }
+
+    std::string ReadArguments()
+    {
+        std::string path = folder + "/arguments";
+        for (int i = 0; i < 500 && access(path.c_str(), F_OK) != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream file(path);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    std::string folder;
+    std::string opener;
+};
+
+TEST_F(ShellExecuteTest, AddressWithShellCharactersArrivesAsOneArgument)
+{
+    std::string marker = folder + "/injected";
+    std::string address = "http://example.invalid/a?b=1&c=2;touch " + marker + " $(touch " + marker + ")";
+    HINSTANCE result = ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, 1);
+    EXPECT_GT(reinterpret_cast<uintptr_t>(result), 32u);
+    EXPECT_EQ(ReadArguments(), address + "\n");
+    EXPECT_NE(access(marker.c_str(), F_OK), 0) << "nothing in the address was run";
+}
+
+TEST_F(ShellExecuteTest, FailuresReturn32OrLess)
+{
+    VellSetShellOpenProgram((folder + "/missing-opener").c_str());
+    EXPECT_LE(reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, "open", "http://x.invalid/", nullptr, nullptr, 1)),
+              32u);
+    EXPECT_LE(reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, "print", "file.txt", nullptr, nullptr, 1)), 32u);
+    EXPECT_LE(reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, "open", "", nullptr, nullptr, 1)), 32u);
+}
+
+TEST_F(ShellExecuteTest, RecordingHookStartsNothing)
+{
+    VellRecordShellExecute(true);
+    EXPECT_GT(reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, "open", "http://a.invalid/", nullptr, nullptr, 1)),
+              32u);
+    ASSERT_EQ(VellRecordedShellExecuteCount(), 1);
+    EXPECT_STREQ(VellRecordedShellExecuteFile(0), "http://a.invalid/");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(access((folder + "/arguments").c_str(), F_OK), 0);
+}
+
+} // namespace
