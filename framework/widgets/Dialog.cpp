@@ -341,8 +341,7 @@ void Dialog::Resize(int x, int y, int width, int height)
 void Dialog::OnMouseDown(int x, int y, int clickCode)
 {
     if (clickCode == LeftClick) {
-        if (gVellApp != nullptr)
-            gVellApp->SetCursorMode(CURSOR_DRAGGING);
+        ApplyCursorMode(CURSOR_DRAGGING);
         mDragging = true;
         mDragMouseX = x;
         mDragMouseY = y;
@@ -367,8 +366,7 @@ void Dialog::OnMouseUp(int x, int y)
 {
     if (!mDragging)
         return;
-    if (gVellApp != nullptr)
-        gVellApp->SetCursorMode(CURSOR_POINTER);
+    ApplyCursorMode(CURSOR_POINTER);
     mDragging = false;
 }
 

@@ -111,11 +111,21 @@ void Widget::SetDisabled(bool on)
     }
 }
 
-void Widget::ShowHandCursor(bool on)
+VellAppBase* Widget::App() const
+{
+    return AppOf(this);
+}
+
+void Widget::ApplyCursorMode(int mode) const
 {
     VellAppBase* app = AppOf(this);
     if (app != nullptr)
-        app->SetCursorMode(on ? CURSOR_HAND : CURSOR_POINTER);
+        app->SetCursorMode(mode);
+}
+
+void Widget::ShowHandCursor(bool on)
+{
+    ApplyCursorMode(on ? CURSOR_HAND : CURSOR_POINTER);
 }
 
 void Widget::Resize(const Rect& rect)

@@ -12,6 +12,7 @@ namespace Vell {
 
 class Font;
 class Image;
+class VellAppBase;
 
 // Virtual key codes the widget layer reacts to.
 enum WidgetKeys {
@@ -124,6 +125,9 @@ public:
 
 protected:
     bool IsKeyDown(int virtualKey) const;
+    // The application that owns this widget's tree (or the global one).
+    VellAppBase* App() const;
+    void ApplyCursorMode(int mode) const;
 };
 
 } // namespace Vell
