@@ -1,0 +1,7 @@
+// The X11 window behind a window of the layer (0 when not on X11). Kept
+// apart from the tests: X11's headers define macros that clash with gtest.
+#pragma once
+
+#include "platform/win32/WinTypes.h"
+
+unsigned long X11WindowIdOf(HWND hwnd);

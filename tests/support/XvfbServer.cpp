@@ -1,0 +1,156 @@
+#include "XvfbServer.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/user32/SdlWindow.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kStartTimeoutMs = 10000;
+constexpr int kStopTimeoutMs = 3000;
+
+bool ReadDisplayNumber(int fd, std::string& number)
+{
+    for (int waited = 0; waited < kStartTimeoutMs;) {
+        pollfd entry{fd, POLLIN, 0};
+        int ready = poll(&entry, 1, 100);
+        waited += 100;
+        if (ready <= 0)
+            continue;
+        char c;
+        ssize_t got = read(fd, &c, 1);
+        if (got <= 0)
+            return false;
+        if (c == '\n')
+            return !number.empty();
+        number += c;
+    }
+    return false;
+}
+
+void StopProcess(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    for (int waited = 0; waited < kStopTimeoutMs; waited += 10) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+} // namespace
+
+XvfbServer::~XvfbServer()
+{
+    Stop();
+}
+
+std::string XvfbServer::FindProgram(const char* name)
+{
+    const char* path = getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        std::string candidate = folders.substr(start, end - start) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return std::string();
+}
+
+bool XvfbServer::Start(std::string* whyNot, int width, int height, int depth)
+{
+    auto fail = [&](const std::string& reason) {
+        if (whyNot)
+            *whyNot = reason;
+        return false;
+    };
+    if (Running())
+        return true;
+    std::string program = FindProgram("Xvfb");
+    if (program.empty())
+        return fail("Xvfb is not installed (Debian package xvfb); real-window test skipped");
+    if (!VellShutdownSdlVideo())
+        return fail("windows of the layer are still open on another video driver");
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return fail(std::string("pipe: ") + strerror(errno));
+    fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
+    std::string fdText = std::to_string(pipeFds[1]);
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+    std::vector<std::string> arguments = {program, "-displayfd", fdText, "-screen", "0", screen, "-nolisten", "tcp",
+                                          "-noreset"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(&argument[0]);
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int error = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    close(pipeFds[1]);
+    if (error != 0) {
+        close(pipeFds[0]);
+        return fail(std::string("Xvfb did not start: ") + strerror(error));
+    }
+    std::string number;
+    bool started = ReadDisplayNumber(pipeFds[0], number);
+    close(pipeFds[0]);
+    if (!started) {
+        StopProcess(pid);
+        return fail("Xvfb started but reported no display");
+    }
+    mPid = pid;
+    mDisplay = ":" + number;
+    SaveEnvironment();
+    setenv("DISPLAY", mDisplay.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    return true;
+}
+
+void XvfbServer::Stop()
+{
+    if (!Running())
+        return;
+    VellShutdownSdlVideo();
+    StopProcess(mPid);
+    mPid = -1;
+    RestoreEnvironment();
+}
+
+void XvfbServer::SaveEnvironment()
+{
+    const char* display = getenv("DISPLAY");
+    mHadDisplay = display != nullptr;
+    mSavedDisplay = display ? display : "";
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    mHadDriver = driver != nullptr;
+    mSavedDriver = driver ? driver : "";
+}
+
+void XvfbServer::RestoreEnvironment()
+{
+    if (mHadDisplay)
+        setenv("DISPLAY", mSavedDisplay.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+    if (mHadDriver)
+        setenv("SDL_VIDEODRIVER", mSavedDriver.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+}

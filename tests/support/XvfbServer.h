@@ -1,0 +1,49 @@
+// A private X server for tests that need a real window: Xvfb on a free
+// display. While it runs, DISPLAY points at it and SDL_VIDEODRIVER is
+// "x11"; SDL's video is restarted so that the next window opens there.
+//
+//   XvfbServer server;
+//   VELL_START_XVFB_OR_SKIP(server);   // skips the test without Xvfb
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+class XvfbServer {
+public:
+    XvfbServer() = default;
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+    ~XvfbServer();
+
+    // False, with the reason, when Xvfb is not installed, does not start, or
+    // windows of the layer are still open on another video driver.
+    bool Start(std::string* whyNot = nullptr, int width = 1024, int height = 768, int depth = 24);
+    // Stops the server and puts DISPLAY and SDL_VIDEODRIVER back.
+    void Stop();
+
+    bool Running() const { return mPid > 0; }
+    // ":N"
+    const std::string& DisplayName() const { return mDisplay; }
+
+    // The full path of an installed program, or empty.
+    static std::string FindProgram(const char* name);
+
+private:
+    void SaveEnvironment();
+    void RestoreEnvironment();
+
+    pid_t mPid = -1;
+    std::string mDisplay;
+    bool mHadDisplay = false;
+    std::string mSavedDisplay;
+    bool mHadDriver = false;
+    std::string mSavedDriver;
+};
+
+#define VELL_START_XVFB_OR_SKIP(server)        \
+    do {                                       \
+        std::string vellXvfbWhyNot_;           \
+        if (!(server).Start(&vellXvfbWhyNot_)) \
+            GTEST_SKIP() << vellXvfbWhyNot_;   \
+    } while (0)
