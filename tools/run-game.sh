@@ -5,6 +5,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup-deps.sh"
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+# Relative paths and no folder in the hash let a fresh clone reuse the cache.
+export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
 "$root/tools/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 program=tessarine
 if [ "${1:-}" = "--editor" ]; then program=tessarine-editor; shift; fi
