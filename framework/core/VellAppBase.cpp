@@ -1,11 +1,31 @@
 #include "framework/core/VellAppBase.h"
 
 #include <cstring>
+#include <vector>
+
+#include "framework/core/TextUtils.h"
+#include "framework/core/VellAppBaseInternal.h"
+#include "framework/media/DDImage.h"
+#include "framework/media/DSoundManager.h"
+#include "framework/media/BassMusicInterface.h"
+#include "framework/media/FModMusicInterface.h"
+#include "framework/media/MusicInterface.h"
+#include "framework/media/ResourceManager.h"
+#include "framework/media/SharedImageEntry.h"
+#include "framework/widgets/Dialog.h"
+#include "framework/widgets/WidgetManager.h"
+#include "platform/kernel32/Kernel32.h"
+#include "platform/shell32/Shell32.h"
+#include "platform/user32/User32.h"
+#include "platform/winmm/Time.h"
 
 namespace Vell {
 
 VellAppBase* gVellApp = nullptr;
 HINSTANCE gHInstance = nullptr;
+HMODULE gVersionModule = nullptr;
+HMODULE gDDrawModule = nullptr;
+HMODULE gDSoundModule = nullptr;
 
 namespace {
 const char* const kDefaultProductName = "Product";
@@ -19,11 +39,89 @@ const int kDefaultUpdatePeriodMs = 10;
 const int kDefaultRefreshRate = 100;
 const int kDefaultMinVidMemory3D = 6;
 const int kDefaultRecommendedVidMemory3D = 14;
+const size_t kModulePathChars = 4096;
+// Idle time before the idle pause, until the screen-saver timeout is read.
+const DWORD kDefaultIdleThresholdMs = 60000;
+const int kShellSuccessAbove = 32;
+const char* const kAccelerationCaption = " Hardware Acceleration Confirmation";
+const char* const kKeepAccelerationText =
+    "Hardware Acceleration was switched on during this session.\r\n"
+    "If this resulted in slower performance, it should be switched off.\r\n"
+    "Would you like to keep Hardware Acceleration switched on?";
+const char* const kAccelerationTroubleText =
+    "Hardware Acceleration may not have been working correctly during this session.\r\n"
+    "If you noticed graphics problems, you may want to turn off Hardware Acceleration.\r\n"
+    "Would you like to keep Hardware Acceleration switched on?";
+
+struct DefaultString {
+    const char* id;
+    const char* text;
+};
+
+const DefaultString kDefaultStrings[] = {
+    {"DIALOG_BUTTON_OK", "OK"},
+    {"DIALOG_BUTTON_CANCEL", "CANCEL"},
+    {"UPDATE_CHECK_TITLE", "Update Check"},
+    {"UPDATE_CHECK_BODY", "Checking if there are any updates available for this product ..."},
+    {"UP_TO_DATE_TITLE", "Up to Date"},
+    {"UP_TO_DATE_BODY", "There are no updates available for this product at this time."},
+    {"NEW_VERSION_TITLE", "New Version"},
+    {"NEW_VERSION_BODY",
+     "There is an update available for this product.  Would you like to visit the web site to "
+     "download it?"},
+};
+
+const char* const kVersionQueries[] = {
+    "\\StringFileInfo\\040904B0\\ProductVersion",
+    "\\StringFileInfo\\040904E4\\ProductVersion",
+};
+
+typedef DWORD(WINAPI* VersionInfoSizeFunction)(LPCSTR, LPDWORD);
+typedef BOOL(WINAPI* VersionInfoFunction)(LPCSTR, DWORD, DWORD, LPVOID);
+typedef BOOL(WINAPI* VersionQueryFunction)(LPCVOID, LPCSTR, LPVOID*, UINT*);
+
+struct VersionFunctions {
+    bool lookedUp = false;
+    VersionInfoSizeFunction infoSize = nullptr;
+    VersionInfoFunction info = nullptr;
+    VersionQueryFunction query = nullptr;
+};
+VersionFunctions gVersionFunctions;
+
+LastInputInfoFunction gLastInputInfo = nullptr;
+
+// Library functions are looked up untyped and cast to their real type.
+template <typename Function>
+Function LookUp(HMODULE module, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+std::string RunningProgramPath() {
+    std::vector<char> path(kModulePathChars, '\0');
+    DWORD length = GetModuleFileNameA(nullptr, path.data(), (DWORD)path.size());
+    return std::string(path.data(), length);
+}
+
 }  // namespace
+
+LastInputInfoFunction GetLastInputInfoFunction() {
+    return gLastInputInfo;
+}
+
+void LookUpLastInputInfo() {
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    gLastInputInfo = user32 == nullptr
+                         ? nullptr
+                         : LookUp<LastInputInfoFunction>(user32, "GetLastInputInfo");
+}
 
 VellAppBase::VellAppBase() {
     gVellApp = this;
     SpeedLevel = 2;
+    gVersionModule = LoadLibraryA("version.dll");
+    gDDrawModule = LoadLibraryA("ddraw.dll");
+    gDSoundModule = LoadLibraryA("dsound.dll");
+    LookUpLastInputInfo();
     mSeed = 0;
     mProductName = kDefaultProductName;
     mTitle = kDefaultTitle;
@@ -43,6 +141,7 @@ VellAppBase::VellAppBase() {
     mInstanceMutex = nullptr;
     mSingleInstance = true;
     mNotifyMessage = 0;
+    mProductVersion = ReadProductVersion(RunningProgramPath());
     for (int i = 0; i < 512; i++)
         mSaturationTable[i] = (BYTE)(i < 256 ? i : 255);
 
@@ -57,7 +156,7 @@ VellAppBase::VellAppBase() {
     mWindowedImpossible = false;
     mFullScreenImpossible = false;
     mInitialized = false;
-    mStartTick = 0;
+    mStartTick = GetTickCount();
     mHWnd = nullptr;
     mInvisHWnd = nullptr;
     mScreensaverMode = false;
@@ -98,8 +197,8 @@ VellAppBase::VellAppBase() {
     mFastForwardTarget = 0;
     mRunToEnd = false;
     mSingleStep = false;
-    mLastPresentTick = 0;
-    mNextDrawTick = 0;
+    mLastPresentTick = timeGetTime();
+    mNextDrawTick = mLastPresentTick;
     mStepMode = STEP_MODE_NORMAL;
 
     mCursorMode = CURSOR_POINTER;
@@ -156,11 +255,202 @@ VellAppBase::VellAppBase() {
     mMinVidMemory3D = kDefaultMinVidMemory3D;
     mRecommendedVidMemory3D = kDefaultRecommendedVidMemory3D;
     mResourceManager = nullptr;
+
+    mIdlePause = false;
+    mDisplayLost = false;
+    mLastRecoveryTick = 0;
+    mLastIdleCheck = 0;
+    mLastTimeoutRead = 0;
+    mIdleThresholdMs = kDefaultIdleThresholdMs;
+    mScreenSaverEnabled = true;
+    mFastForwardStarted = false;
+    mFastForwardDrawTick = 0;
+
+    for (const DefaultString& entry : kDefaultStrings)
+        DefineString(entry.id, entry.text);
+
+    mWidgetManager = new WidgetManager(this);
+    mResourceManager = new ResourceManager(this);
 }
 
 VellAppBase::~VellAppBase() {
+    BeginShutdown();
+    AskAboutHardwareAcceleration();
+
+    for (Dialog* dialog : mDialogList) {
+        mWidgetManager->DetachChild(dialog);
+        delete dialog;
+    }
+    mDialogList.clear();
+    mDialogMap.clear();
+    // Widgets still waiting for deletion (an application destroyed without
+    // leaving its loop) are deleted here rather than leaked.
+    mStepDepth = 0;
+    RunDeferredDeletes();
+
+    if (mInvisHWnd != nullptr) {
+        SetWindowLongPtrA(mInvisHWnd, GWLP_USERDATA, 0);
+        DestroyWindow(mInvisHWnd);
+        mInvisHWnd = nullptr;
+    }
+
+    delete mWidgetManager;
+    mWidgetManager = nullptr;
+    delete mResourceManager;
+    mResourceManager = nullptr;
+
+    for (SharedImageMap::value_type& row : mSharedImageMap) {
+        delete row.second->mImage;
+        delete row.second;
+    }
+    mSharedImageMap.clear();
+
+    delete mMusicInterface;
+    mMusicInterface = nullptr;
+    delete mSoundManager;
+    mSoundManager = nullptr;
+
+    if (mHWnd != nullptr) {
+        SetWindowLongPtrA(mHWnd, GWLP_USERDATA, 0);
+        DestroyWindow(mHWnd);
+        mHWnd = nullptr;
+    }
+
+    WaitForLoadingThread();
+    DestroyCustomCursors(this);
     if (gVellApp == this)
         gVellApp = nullptr;
+    if (mRecording)
+        SaveDemoFile();
+    if (mInstanceMutex != nullptr)
+        CloseHandle(mInstanceMutex);
+    FreeLibrary(gVersionModule);
+    FreeLibrary(gDDrawModule);
+    FreeLibrary(gDSoundModule);
+    gVersionModule = nullptr;
+    gDDrawModule = nullptr;
+    gDSoundModule = nullptr;
 }
+
+void VellAppBase::AskAboutHardwareAcceleration() {}
+
+// ---------------------------------------------------------------------------
+// Small services
+
+MusicInterface* VellAppBase::MakeMusicPlayer(HWND window) {
+    if (mNoSound)
+        return new MusicInterface();
+    if (mUseFMod)
+        return new FModMusicInterface(mInvisHWnd);
+    return new BassMusicInterface(mInvisHWnd);
+}
+
+std::string VellAppBase::ReadProductVersion(const std::string& filePath) {
+    VersionFunctions& functions = gVersionFunctions;
+    if (!functions.lookedUp && gVersionModule != nullptr) {
+        functions.lookedUp = true;
+        functions.infoSize = LookUp<VersionInfoSizeFunction>(gVersionModule, "GetFileVersionInfoSizeA");
+        functions.info = LookUp<VersionInfoFunction>(gVersionModule, "GetFileVersionInfoA");
+        functions.query = LookUp<VersionQueryFunction>(gVersionModule, "VerQueryValueA");
+    }
+    if (functions.infoSize == nullptr || functions.info == nullptr || functions.query == nullptr)
+        return std::string();
+    DWORD handle = 0;
+    DWORD size = functions.infoSize(filePath.c_str(), &handle);
+    if (size == 0)
+        return std::string();
+    std::vector<BYTE> block(size);
+    if (!functions.info(filePath.c_str(), 0, size, block.data()))
+        return std::string();
+    for (const char* query : kVersionQueries) {
+        LPVOID value = nullptr;
+        UINT length = 0;
+        if (functions.query(block.data(), query, &value, &length) && value != nullptr)
+            return std::string((const char*)value);
+    }
+    return std::string();
+}
+
+bool VellAppBase::OpenWebAddress(const std::string& address, bool quitAfter) {
+    if (mBrowsePending && address == mPendingWebAddress)
+        return true;
+    mBrowsePending = true;
+    mQuitAfterBrowse = quitAfter;
+    mPendingWebAddress = address;
+    mBrowseStartTick = GetTickCount();
+    HINSTANCE result = ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr,
+                                     SW_SHOWNORMAL);
+    if ((INT_PTR)result > kShellSuccessAbove)
+        return true;
+    OnBrowseFailed(address);
+    return false;
+}
+
+void VellAppBase::OnBrowseFailed(const std::string& address) {
+    mBrowsePending = false;
+}
+
+void VellAppBase::OnBrowseDone(const std::string& address) {
+    mBrowsePending = false;
+    if (mQuitAfterBrowse)
+        BeginShutdown();
+}
+
+double VellAppBase::LoadingProgress() {
+    if (mLoadingCompleteHandled)
+        return 1.0;
+    if (!mLoadingThreadStarted || mLoadingTaskTotal == 0)
+        return 0.0;
+    double progress = (double)mLoadingTasksDone / mLoadingTaskTotal;
+    return progress > 1.0 ? 1.0 : progress;
+}
+
+std::string VellAppBase::DescribeSession() {
+    int seconds = (int)((GetTickCount() - mStartTick) / 1000);
+    std::string runningTime =
+        FormatString("%02d:%02d:%02d", seconds / 3600, (seconds / 60) % 60, seconds % 60);
+    return "Product: " + mProductName + "\r\n" + "Version: " + mProductVersion + "\r\n" +
+           "Time Loaded: " + runningTime + "\r\nFullscreen: " + (mWindowed ? "No" : "Yes") +
+           "\r\nPrimary ThreadId: " + FormatString("%X", (unsigned)mMainThreadId) + "\r\n";
+}
+
+void VellAppBase::HideApp() {
+    SetMusicLevel(0.0);
+    if (mHWnd != nullptr)
+        ShowWindow(mHWnd, SW_HIDE);
+    mHidden = true;
+    ApplyCursor();
+}
+
+// ---------------------------------------------------------------------------
+// Hooks with empty bodies
+
+void VellAppBase::OnLoadingComplete() {}
+void VellAppBase::AfterInitHook() {}
+void VellAppBase::OnShutdownHook() {}
+void VellAppBase::RunEndedHook() {}
+void VellAppBase::LoadingThreadBody() {}
+void VellAppBase::PreWindowHook() {}
+void VellAppBase::AddCrashReportFields(FormFieldMap& fields) {}
+void VellAppBase::PreDisplayResetHook() {}
+bool VellAppBase::KeepFolderHook(const std::string& programFolder) { return false; }
+void VellAppBase::OnModalDialogAdded() {}
+void VellAppBase::OnModalDialogRemoved() {}
+void VellAppBase::OnAppGotFocus() {}
+void VellAppBase::OnAppLostFocus() {}
+bool VellAppBase::DebugKeyFromThread(int virtualKey, bool ctrlDown, bool altDown) { return false; }
+void VellAppBase::CloseRequestFromThread() {}
+void VellAppBase::On3DTestHook() {}
+std::string VellAppBase::GetCrashAttachmentName() { return std::string(); }
+bool VellAppBase::QueryHook(int first, int second) { return false; }
+void VellAppBase::PreLoadSettingsHook() {}
+
+// The system menu character is swallowed.
+bool VellAppBase::AltKeyHandled(int character) {
+    return character == 'r' || character == 'R';
+}
+
+// Debug keys are not part of this build; every key passes on.
+bool VellAppBase::HandleDebugKey(int virtualKey) { return false; }
 
 }  // namespace Vell

@@ -1,5 +1,6 @@
 // Temporary bodies of the operations not built yet.
 #include "framework/core/VellAppBase.h"
+#include "framework/core/VellAppBaseInternal.h"
 #include "framework/media/SharedImageHandle.h"
 
 namespace Vell {
@@ -13,33 +14,14 @@ void VellAppBase::ApplyCursor() {}
 void VellAppBase::RestoreImages() {}
 void VellAppBase::ReleaseImageSurfaces() {}
 void VellAppBase::FreeAllImageCaches() {}
-void VellAppBase::OnLoadingComplete() {}
-MusicInterface* VellAppBase::MakeMusicPlayer(HWND window) { return nullptr; }
-void VellAppBase::AfterInitHook() {}
-void VellAppBase::OnShutdownHook() {}
-void VellAppBase::RunEndedHook() {}
-void VellAppBase::LoadingThreadBody() {}
-Dialog* VellAppBase::CreateDialog(int, bool, const std::string&, const std::string&,
-                                  const std::string&, int) { return nullptr; }
-void VellAppBase::PreWindowHook() {}
 void VellAppBase::EnterPopup() {}
 void VellAppBase::LeavePopup() {}
 int VellAppBase::ShowMessageBox(const std::string&, const std::string&, UINT) { return 1; }
 void VellAppBase::ShowFatalPopup(const std::string&) {}
 void VellAppBase::AppendScreensaverLog(const std::string&) {}
-void VellAppBase::DeferWidgetDelete(Widget*) {}
-void VellAppBase::OnBrowseFailed(const std::string&) {}
-void VellAppBase::OnBrowseDone(const std::string&) {}
-bool VellAppBase::OpenWebAddress(const std::string&, bool) { return false; }
-std::string VellAppBase::ReadProductVersion(const std::string&) { return std::string(); }
-void VellAppBase::HideApp() {}
-std::string VellAppBase::DescribeSession() { return std::string(); }
-void VellAppBase::AddCrashReportFields(FormFieldMap&) {}
 void VellAppBase::BeginShutdown() { mShuttingDown = true; mLeaveStep = true; }
 void VellAppBase::Run() {}
 void VellAppBase::Initialize() {}
-void VellAppBase::PreDisplayResetHook() {}
-bool VellAppBase::KeepFolderHook(const std::string&) { return false; }
 void VellAppBase::PlayEffect(int, double) {}
 void VellAppBase::PlayEffect(int) {}
 double VellAppBase::MasterLevel() { return 0.0; }
@@ -51,7 +33,6 @@ void VellAppBase::SetMusicLevel(double level) { mMusicLevel = level; }
 void VellAppBase::SetEffectsLevel(double level) { mEffectsLevel = level; }
 void VellAppBase::Silence(bool) {}
 void VellAppBase::Unsilence(bool) {}
-double VellAppBase::LoadingProgress() { return 0.0; }
 DDImage* VellAppBase::LoadImageFile(const std::string&, bool) { return nullptr; }
 SharedImageHandle VellAppBase::AcquireSharedImage(const std::string&, const std::string&,
                                                   bool* created) {
@@ -63,33 +44,11 @@ void VellAppBase::ChangeDisplayMode(bool, bool, bool) {}
 void VellAppBase::ChangeDisplayMode(bool) {}
 void VellAppBase::ChangeDisplayMode() {}
 void VellAppBase::SetVideoMemoryScreen(bool) {}
-Dialog* VellAppBase::OpenDialog(int, bool, const std::string&, const std::string&,
-                                const std::string&, int) { return nullptr; }
-Dialog* VellAppBase::FindDialog(int) { return nullptr; }
-void VellAppBase::RegisterDialog(Dialog*) {}
-void VellAppBase::RegisterDialog(int, Dialog*) {}
-void VellAppBase::DismissDialog(Dialog*) {}
-bool VellAppBase::DismissDialog(int) { return false; }
-int VellAppBase::DialogCount() { return 0; }
-void VellAppBase::OnModalDialogAdded() {}
-void VellAppBase::OnModalDialogRemoved() {}
-void VellAppBase::OnAppGotFocus() {}
-void VellAppBase::OnAppLostFocus() {}
-bool VellAppBase::AltKeyHandled(int) { return false; }
-bool VellAppBase::HandleDebugKey(int) { return false; }
-bool VellAppBase::DebugKeyFromThread(int, bool, bool) { return false; }
-void VellAppBase::CloseRequestFromThread() {}
-void VellAppBase::On3DTestHook() {}
-std::string VellAppBase::GetCrashAttachmentName() { return std::string(); }
-bool VellAppBase::QueryHook(int, int) { return false; }
 bool VellAppBase::PaintDirty() { return false; }
 void VellAppBase::PresentFrame(Rect*) {}
-void VellAppBase::PreLoadSettingsHook() {}
 void VellAppBase::RunLoop() {}
 bool VellAppBase::StepOnce(bool* updated) { return !mLeaveStep; }
 bool VellAppBase::StepUntilUpdated() { return false; }
-void VellAppBase::DialogButtonPressed(int, int) {}
-void VellAppBase::DialogButtonReleased(int, int) {}
 void VellAppBase::SetCursorMode(int mode) { mCursorMode = mode; }
 void VellAppBase::SetCustomCursors(bool on) { mCustomCursors = on; }
 void VellAppBase::UpdateFocusState() {}
@@ -104,7 +63,6 @@ void VellAppBase::LaunchLoaderThread() {}
 void VellAppBase::WaitForLoadingThread() {}
 void VellAppBase::LaunchCursorThread() {}
 void VellAppBase::CursorThreadLoop() {}
-void VellAppBase::RunDeferredDeletes() {}
 void VellAppBase::LoadResourceManifest(const std::string&) {}
 void VellAppBase::ShowResourceError(bool) {}
 void VellAppBase::RestoreAndExit(int) {}
@@ -119,6 +77,9 @@ void VellAppBase::NoteDisplayMode() {}
 DDImage* VellAppBase::DuplicateImage(Image*) { return nullptr; }
 DDImage* VellAppBase::CopyImageRect(Image*, const Rect&) { return nullptr; }
 void VellAppBase::PurgeSharedImages() {}
+
+void CreateCustomCursors(VellAppBase*) {}
+void DestroyCustomCursors(VellAppBase*) {}
 
 LRESULT CALLBACK MainWindowProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
