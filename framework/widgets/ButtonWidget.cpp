@@ -17,6 +17,9 @@ namespace {
 
 const char* const DefaultFontFace = "SansSerif";
 const int OpaqueAlpha = 255;
+// Sums of fade steps such as 0.1 miss 1.0 by a rounding error; values this
+// close count as the end of the fade.
+const double FadeEpsilon = 1e-9;
 
 const Color FaceColor(212, 212, 212);
 const Color EdgeShadowColor(132, 132, 132);
@@ -143,13 +146,13 @@ void ButtonWidget::Update()
     if (mHovered) {
         if (mOverAlphaFadeInSpeed > 0.0 && mOverAlpha < 1.0) {
             mOverAlpha += mOverAlphaFadeInSpeed;
-            if (mOverAlpha > 1.0)
+            if (mOverAlpha > 1.0 - FadeEpsilon)
                 mOverAlpha = 1.0;
             RequestRedraw();
         }
     } else if (!mPressed && mOverAlpha > 0.0) {
         mOverAlpha = mOverAlphaSpeed > 0.0 ? mOverAlpha - mOverAlphaSpeed : 0.0;
-        if (mOverAlpha < 0.0)
+        if (mOverAlpha < FadeEpsilon)
             mOverAlpha = 0.0;
         RequestRedraw();
     }
