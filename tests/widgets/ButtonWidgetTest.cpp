@@ -261,6 +261,7 @@ TEST_F(ButtonTest, CheckboxFlipsOnEveryButtonDownAndReportsSetTicked)
     EXPECT_LT(cross & 0xFF, 0x10u);
     EXPECT_EQ(bits[302 * 800 + 310] & 0xFFFFFF, 0x505050u);
     mManager.mScreenImage = nullptr;
+    mManager.DetachChild(&box);
 }
 
 } // namespace
