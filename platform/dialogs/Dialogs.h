@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/user32/User32.h"
 #include "platform/win32/WinTypes.h"
 
 #pragma pack(push, 2)
@@ -39,33 +40,9 @@ typedef DLGITEMTEMPLATE* LPDLGITEMTEMPLATEA;
 
 typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 
-// Window styles a template uses. The same values are Win32's everywhere, so
-// another module may define them too.
-#ifndef WS_POPUP
-#define WS_OVERLAPPED 0x00000000L
-#define WS_POPUP 0x80000000L
-#define WS_CHILD 0x40000000L
-#define WS_MINIMIZE 0x20000000L
-#define WS_VISIBLE 0x10000000L
-#define WS_DISABLED 0x08000000L
-#define WS_CLIPSIBLINGS 0x04000000L
-#define WS_CLIPCHILDREN 0x02000000L
-#define WS_MAXIMIZE 0x01000000L
-#define WS_CAPTION 0x00C00000L
-#define WS_BORDER 0x00800000L
-#define WS_DLGFRAME 0x00400000L
-#define WS_VSCROLL 0x00200000L
-#define WS_HSCROLL 0x00100000L
-#define WS_SYSMENU 0x00080000L
-#define WS_THICKFRAME 0x00040000L
+// Window styles a template uses beyond the window module's own.
 #define WS_GROUP 0x00020000L
 #define WS_TABSTOP 0x00010000L
-#define WS_MINIMIZEBOX 0x00020000L
-#define WS_MAXIMIZEBOX 0x00010000L
-#endif
-#ifndef WS_EX_CLIENTEDGE
-#define WS_EX_CLIENTEDGE 0x00000200L
-#endif
 
 // Dialog styles.
 #define DS_SETFONT 0x40L
@@ -95,31 +72,11 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define LBS_NOTIFY 0x0001L
 #define LBS_SORT 0x0002L
 
-// Dialog results and standard control ids.
-#ifndef IDOK
-#define IDOK 1
-#define IDCANCEL 2
-#endif
-
-// Messages.
-#ifndef WM_CLOSE
-#define WM_CLOSE 0x0010
-#endif
-#ifndef WM_SETTEXT
-#define WM_SETTEXT 0x000C
-#define WM_GETTEXT 0x000D
+// Messages beyond the window module's own.
 #define WM_GETTEXTLENGTH 0x000E
-#endif
-#ifndef WM_SETFONT
 #define WM_SETFONT 0x0030
 #define WM_GETFONT 0x0031
-#endif
-#ifndef WM_INITDIALOG
-#define WM_INITDIALOG 0x0110
-#endif
-#ifndef WM_COMMAND
-#define WM_COMMAND 0x0111
-#endif
+#define BM_CLICK 0x00F5
 #define DM_GETDEFID 0x0400
 #define DM_SETDEFID 0x0401
 #define DC_HASDEFID 0x534B
@@ -240,3 +197,6 @@ std::vector<VellDialogRecord> VellTakeDialogRecords();
 
 // True when dialogs are answered by the scripted responder.
 bool VellDialogsScripted();
+// Forces the scripted responder on (1) or off (0); -1 follows the
+// environment again.
+void VellForceScriptedDialogs(int mode);

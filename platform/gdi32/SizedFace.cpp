@@ -9,7 +9,7 @@
 #include <cmath>
 #include <tuple>
 
-#include "platform/gdi32/Cp1252.h"
+#include "platform/kernel32/CodePage1252.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ const GlyphImage& SizedFace::Glyph(unsigned char character) {
 }
 
 void SizedFace::RenderGlyph(unsigned char character, GlyphImage& out) {
-    const FT_UInt index = FT_Get_Char_Index(face_, Cp1252::ToUnicode(character));
+    const FT_UInt index = FT_Get_Char_Index(face_, VellCp1252ToUnicode(character));
     const FT_Int32 loadFlags =
         FT_LOAD_DEFAULT | (key_.monochrome ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
     if (FT_Load_Glyph(face_, index, loadFlags) != 0) return;

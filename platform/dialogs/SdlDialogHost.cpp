@@ -1,0 +1,167 @@
+#include "platform/dialogs/SdlDialogHost.h"
+
+#include "platform/kernel32/CodePage1252.h"
+
+namespace {
+
+const Uint32 kWaitMs = 30;
+
+// SDL keys to the virtual-key codes the dialog routes on.
+int VirtualKeyOf(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_TAB: return VK_TAB;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return VK_RETURN;
+        case SDLK_ESCAPE: return VK_ESCAPE;
+        case SDLK_BACKSPACE: return VK_BACK;
+        case SDLK_DELETE: return VK_DELETE;
+        case SDLK_LEFT: return VK_LEFT;
+        case SDLK_RIGHT: return VK_RIGHT;
+        case SDLK_UP: return VK_UP;
+        case SDLK_DOWN: return VK_DOWN;
+        case SDLK_HOME: return VK_HOME;
+        case SDLK_END: return VK_END;
+        case SDLK_PAGEUP: return VK_PRIOR;
+        case SDLK_PAGEDOWN: return VK_NEXT;
+        case SDLK_SPACE: return VK_SPACE;
+        default:
+            if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+            return 0;
+    }
+}
+
+Uint32 WindowIdOf(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT: return e.window.windowID;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: return e.key.windowID;
+        case SDL_TEXTINPUT: return e.text.windowID;
+        case SDL_TEXTEDITING: return e.edit.windowID;
+        case SDL_MOUSEMOTION: return e.motion.windowID;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return e.button.windowID;
+        case SDL_MOUSEWHEEL: return e.wheel.windowID;
+        default: return 0;
+    }
+}
+
+// Events of other windows that must survive the dialog: the owner still
+// needs to learn about exposure, focus and size changes.
+bool MustKeep(const SDL_Event& e) { return e.type == SDL_WINDOWEVENT; }
+
+}  // namespace
+
+SdlDialogHost::SdlDialogHost(DialogWindow& dialog) : dialog_(dialog) {}
+
+SdlDialogHost::~SdlDialogHost() {
+    if (startedTextInput_) SDL_StopTextInput();
+    canvas_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    for (SDL_Event& e : heldBack_) SDL_PushEvent(&e);
+    if (quitSeen_) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+}
+
+bool SdlDialogHost::Open() {
+    const std::string title = VellCp1252ToUtf8(dialog_.Caption());
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               dialog_.ClientWidth(), dialog_.ClientHeight(), SDL_WINDOW_SHOWN);
+    if (!window_) return false;
+    windowId_ = SDL_GetWindowID(window_);
+    canvas_.reset(new DialogCanvas(dialog_.ClientWidth(), dialog_.ClientHeight()));
+    if (!SDL_IsTextInputActive()) {
+        SDL_StartTextInput();
+        startedTextInput_ = true;
+    }
+    SDL_RaiseWindow(window_);
+    return true;
+}
+
+void SdlDialogHost::Present() {
+    dialog_.Paint(*canvas_);
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target) return;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(canvas_->Pixels()), canvas_->Width(), canvas_->Height(), 32,
+        canvas_->Width() * 4, SDL_PIXELFORMAT_RGB888);
+    if (source) {
+        SDL_BlitSurface(source, nullptr, target, nullptr);
+        SDL_FreeSurface(source);
+    }
+    SDL_UpdateWindowSurface(window_);
+}
+
+void SdlDialogHost::Run() {
+    Present();
+    while (!dialog_.Ended()) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, kWaitMs)) {
+            Handle(event);
+            while (!dialog_.Ended() && SDL_PollEvent(&event)) Handle(event);
+        }
+        if (!dialog_.Ended() && dialog_.Dirty()) Present();
+    }
+}
+
+void SdlDialogHost::HandleKey(const SDL_KeyboardEvent& key) {
+    const int virtualKey = VirtualKeyOf(key.keysym.sym);
+    if (!virtualKey) return;
+    const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
+    const bool control = (key.keysym.mod & KMOD_CTRL) != 0;
+    dialog_.KeyDown(virtualKey, shift, control);
+}
+
+void SdlDialogHost::HandleText(const char* utf8) {
+    for (char c : VellUtf8ToCp1252(utf8)) {
+        if (dialog_.Ended()) return;
+        dialog_.Char(c);
+    }
+}
+
+void SdlDialogHost::Handle(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) {
+        quitSeen_ = true;
+        dialog_.RequestClose();
+        if (!dialog_.Ended()) dialog_.End(IDCANCEL);
+        return;
+    }
+    const Uint32 id = WindowIdOf(event);
+    if (!IsOurs(id)) {
+        if (id != 0 && MustKeep(event)) heldBack_.push_back(event);
+        return;
+    }
+    switch (event.type) {
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) dialog_.RequestClose();
+            else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) dialog_.Invalidate();
+            break;
+        case SDL_KEYDOWN:
+            HandleKey(event.key);
+            break;
+        case SDL_TEXTINPUT:
+            HandleText(event.text.text);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                dialog_.MouseDown(event.button.x, event.button.y, event.button.clicks);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT) dialog_.MouseUp(event.button.x, event.button.y);
+            break;
+        case SDL_MOUSEMOTION:
+            dialog_.MouseMove(event.motion.x, event.motion.y);
+            break;
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            dialog_.Wheel(x, y, event.wheel.y);
+            break;
+        }
+        default:
+            break;
+    }
+}

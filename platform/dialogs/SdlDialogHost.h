@@ -1,0 +1,39 @@
+// Shows a dialog as a window of its own and runs its modal event loop until
+// the dialog ends. Input for other windows is held back meanwhile (their
+// owner is disabled while the dialog is up) except window and quit events,
+// which are handed back to the queue afterwards.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/dialogs/DialogCanvas.h"
+#include "platform/dialogs/DialogWindow.h"
+
+class SdlDialogHost {
+public:
+    explicit SdlDialogHost(DialogWindow& dialog);
+    ~SdlDialogHost();
+
+    // False when the window cannot be made (the caller then answers the
+    // dialog another way).
+    bool Open();
+    void Run();
+
+private:
+    void Handle(const SDL_Event& event);
+    bool IsOurs(Uint32 windowId) const { return windowId == windowId_; }
+    void HandleKey(const SDL_KeyboardEvent& key);
+    void HandleText(const char* utf8);
+    void Present();
+
+    DialogWindow& dialog_;
+    SDL_Window* window_ = nullptr;
+    Uint32 windowId_ = 0;
+    std::unique_ptr<DialogCanvas> canvas_;
+    std::vector<SDL_Event> heldBack_;
+    bool startedTextInput_ = false;
+    bool quitSeen_ = false;
+};
