@@ -19,17 +19,10 @@ SoftDirectSound::~SoftDirectSound() {
     AudioDevice::Instance().Release();
 }
 
-ULONG SoftDirectSound::AddRef() {
-    std::lock_guard<std::mutex> guard(AudioDevice::Instance().Mutex());
-    return ++mRefs;
-}
+ULONG SoftDirectSound::AddRef() { return ++mRefs; }
 
 ULONG SoftDirectSound::Release() {
-    ULONG left;
-    {
-        std::lock_guard<std::mutex> guard(AudioDevice::Instance().Mutex());
-        left = --mRefs;
-    }
+    const ULONG left = --mRefs;
     if (left == 0) delete this;
     return left;
 }

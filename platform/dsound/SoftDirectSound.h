@@ -2,6 +2,7 @@
 // as one source on the shared audio output.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
@@ -33,7 +34,7 @@ private:
     SoftDirectSound() = default;
     ~SoftDirectSound() override;
 
-    ULONG mRefs = 1;
+    std::atomic<ULONG> mRefs{1};
     DWORD mLevel = 0;
     std::vector<SoftSoundBuffer*> mVoices;
 };

@@ -108,19 +108,17 @@ SoftSoundBuffer* SoftSoundBuffer::Duplicate(HRESULT* result) {
     return copy;
 }
 
-ULONG SoftSoundBuffer::AddRef() {
-    std::lock_guard<std::mutex> guard(DeviceMutex());
-    return ++mRefs;
-}
+ULONG SoftSoundBuffer::AddRef() { return ++mRefs; }
 
 ULONG SoftSoundBuffer::Release() {
-    ULONG left;
-    {
-        std::lock_guard<std::mutex> guard(DeviceMutex());
-        left = --mRefs;
-        if (left == 0) StopLocked();
+    const ULONG left = --mRefs;
+    if (left == 0) {
+        {
+            std::lock_guard<std::mutex> guard(DeviceMutex());
+            StopLocked();
+        }
+        delete this;
     }
-    if (left == 0) delete this;
     return left;
 }
 

@@ -3,6 +3,7 @@
 // volume, pan and frequency. The primary buffer only carries a format.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -57,7 +58,7 @@ private:
     bool MixFormat(int32_t* accum, int frames);
 
     SoftDirectSound* mOwner;
-    ULONG mRefs = 1;
+    std::atomic<ULONG> mRefs{1};
     DWORD mFlags;
     WAVEFORMATEX mFormat;
     std::shared_ptr<std::vector<uint8_t>> mData;

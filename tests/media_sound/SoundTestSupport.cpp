@@ -1,0 +1,224 @@
+#include "SoundTestSupport.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace soundtest {
+
+namespace {
+
+constexpr int kAudibleThreshold = 200;
+
+std::string DiskFileName() {
+    return "/tmp/vell_sound_test_" + std::to_string(getpid()) + ".raw";
+}
+
+// The disk driver must be chosen before SDL's audio opens; this runs before
+// any test.
+struct DiskDriverSetup {
+    DiskDriverSetup() {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", DiskFileName().c_str(), 1);
+    }
+    ~DiskDriverSetup() { remove(DiskFileName().c_str()); }
+} gDiskDriverSetup;
+
+void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void PutBe16(std::vector<uint8_t>& out, uint16_t value) {
+    out.push_back(static_cast<uint8_t>(value >> 8));
+    out.push_back(static_cast<uint8_t>(value));
+}
+
+long FileSize(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : 0;
+}
+
+}  // namespace
+
+std::vector<int16_t> Sine(int rate, int channels, double seconds, double frequency,
+                          int amplitude) {
+    const size_t frames = static_cast<size_t>(rate * seconds);
+    std::vector<int16_t> samples;
+    for (size_t i = 0; i < frames; ++i) {
+        const double value = amplitude * std::sin(2.0 * M_PI * frequency * i / rate);
+        for (int c = 0; c < channels; ++c) samples.push_back(static_cast<int16_t>(value));
+    }
+    return samples;
+}
+
+std::vector<uint8_t> WavBytes(int channels, int rate, int bits, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> out;
+    const int blockAlign = channels * bits / 8;
+    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    PutLe(out, static_cast<uint32_t>(36 + data.size()), 4);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutLe(out, 16, 4);
+    PutLe(out, 1, 2);
+    PutLe(out, channels, 2);
+    PutLe(out, rate, 4);
+    PutLe(out, rate * blockAlign, 4);
+    PutLe(out, blockAlign, 2);
+    PutLe(out, bits, 2);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutLe(out, static_cast<uint32_t>(data.size()), 4);
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+std::vector<uint8_t> WavBytes16(int channels, int rate, const std::vector<int16_t>& samples) {
+    std::vector<uint8_t> data;
+    for (int16_t s : samples) PutLe(data, static_cast<uint16_t>(s), 2);
+    return WavBytes(channels, rate, 16, data);
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file) return;
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file) return bytes;
+    uint8_t chunk[4096];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    fclose(file);
+    return bytes;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+void MakeFolders(const std::string& path) {
+    std::string partial;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            if (!partial.empty()) mkdir(partial.c_str(), 0755);
+        }
+        if (i < path.size()) partial += path[i];
+    }
+}
+
+bool MakeOgg(const std::string& path, int channels, int rate, double seconds, double frequency) {
+    const std::string command = std::string(VELL_MAKE_TEST_OGG) + " '" + path + "' " +
+                                std::to_string(channels) + " " + std::to_string(rate) + " " +
+                                std::to_string(seconds) + " " + std::to_string(frequency);
+    return system(command.c_str()) == 0;
+}
+
+std::vector<uint8_t> TinyModule() {
+    constexpr int kSampleBytes = 2000;
+    std::vector<uint8_t> out(20, 0);
+    memcpy(out.data(), "tone", 4);
+    for (int sample = 0; sample < 31; ++sample) {
+        std::vector<uint8_t> header(22, 0);
+        if (sample == 0) {
+            PutBe16(header, kSampleBytes / 2);  // length in words
+            header.push_back(0);                // finetune
+            header.push_back(64);               // volume
+            PutBe16(header, 0);                 // loop start
+            PutBe16(header, kSampleBytes / 2);  // loop length: the whole sample
+        } else {
+            PutBe16(header, 0);
+            header.push_back(0);
+            header.push_back(0);
+            PutBe16(header, 0);
+            PutBe16(header, 1);
+        }
+        out.insert(out.end(), header.begin(), header.end());
+    }
+    out.push_back(1);    // song length
+    out.push_back(127);  // restart
+    out.resize(out.size() + 128, 0);
+    out.insert(out.end(), {'M', '.', 'K', '.'});
+    std::vector<uint8_t> pattern(64 * 4 * 4, 0);
+    const uint16_t period = 428;
+    pattern[0] = static_cast<uint8_t>((period >> 8) & 0x0F);  // sample 1: high nibble 0
+    pattern[1] = static_cast<uint8_t>(period & 0xFF);
+    pattern[2] = 0x10;  // sample 1 low nibble, no effect
+    out.insert(out.end(), pattern.begin(), pattern.end());
+    for (int i = 0; i < kSampleBytes; ++i) out.push_back(static_cast<uint8_t>((i / 16) % 2 ? 100 : -100));
+    return out;
+}
+
+ScratchFolder::ScratchFolder() {
+    char pattern[] = "/tmp/vell_sound_XXXXXX";
+    mPath = mkdtemp(pattern);
+    char previous[4096];
+    mPrevious = getcwd(previous, sizeof(previous)) ? previous : "/tmp";
+    if (chdir(mPath.c_str()) != 0) mPath.clear();
+}
+
+ScratchFolder::~ScratchFolder() {
+    if (chdir(mPrevious.c_str()) != 0) return;
+    if (!mPath.empty()) system(("rm -rf '" + mPath + "'").c_str());
+}
+
+std::vector<int16_t> Capture(const std::function<void()>& action, int milliseconds) {
+    const std::string file = DiskFileName();
+    const long start = FileSize(file);
+    action();
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    std::vector<uint8_t> bytes = ReadFile(file);
+    std::vector<int16_t> samples;
+    for (size_t i = static_cast<size_t>(start) & ~size_t(3); i + 1 < bytes.size(); i += 2)
+        samples.push_back(static_cast<int16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    if (samples.size() % 2) samples.pop_back();
+    return samples;
+}
+
+ChannelEnergy Energy(const std::vector<int16_t>& stereo) {
+    ChannelEnergy energy;
+    for (size_t i = 0; i + 1 < stereo.size(); i += 2) {
+        energy.left += double(stereo[i]) * stereo[i];
+        energy.right += double(stereo[i + 1]) * stereo[i + 1];
+    }
+    return energy;
+}
+
+static void AudibleRange(const std::vector<int16_t>& stereo, size_t* first, size_t* last) {
+    *first = *last = 0;
+    bool found = false;
+    for (size_t frame = 0; frame * 2 < stereo.size(); ++frame) {
+        if (std::abs(stereo[frame * 2]) > kAudibleThreshold ||
+            std::abs(stereo[frame * 2 + 1]) > kAudibleThreshold) {
+            if (!found) *first = frame;
+            found = true;
+            *last = frame;
+        }
+    }
+}
+
+size_t AudibleFrames(const std::vector<int16_t>& stereo) {
+    size_t first, last;
+    AudibleRange(stereo, &first, &last);
+    return last > first ? last - first + 1 : 0;
+}
+
+double AudibleFrequency(const std::vector<int16_t>& stereo) {
+    size_t first, last;
+    AudibleRange(stereo, &first, &last);
+    if (last <= first) return 0;
+    int crossings = 0;
+    for (size_t frame = first + 1; frame <= last; ++frame)
+        if (stereo[(frame - 1) * 2] < 0 && stereo[frame * 2] >= 0) ++crossings;
+    return crossings * 44100.0 / double(last - first);
+}
+
+}  // namespace soundtest
