@@ -1,0 +1,20 @@
+#include "platform/ddraw/DDrawGlobals.h"
+
+#include "platform/ddraw/DDrawTestHooks.h"
+
+DDrawGlobals& DDrawGlobals::Get()
+{
+    static DDrawGlobals globals;
+    return globals;
+}
+
+void DDrawTestLoseSurfaces() { DDrawGlobals::Get().lossEpoch++; }
+
+void DDrawTestSetMonitorFrequency(int hertz) { DDrawGlobals::Get().monitorFrequencyOverride = hertz; }
+
+void DDrawTestSetDesktopBitsPerPixel(int bitsPerPixel)
+{
+    DDrawGlobals::Get().desktopBitsOverride = bitsPerPixel;
+}
+
+int DDrawTestPresentCount() { return DDrawGlobals::Get().presentCount; }

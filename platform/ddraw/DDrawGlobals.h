@@ -1,0 +1,18 @@
+// Process-wide state of the software DirectDraw: which object holds the
+// exclusive level, the lost-surface epoch and the test overrides.
+#pragma once
+
+#include <atomic>
+
+class SoftDirectDraw;
+
+class DDrawGlobals {
+public:
+    static DDrawGlobals& Get();
+
+    std::atomic<int> lossEpoch{0};
+    std::atomic<int> monitorFrequencyOverride{0};
+    std::atomic<int> desktopBitsOverride{0};
+    std::atomic<int> presentCount{0};
+    std::atomic<SoftDirectDraw*> exclusiveOwner{nullptr};
+};

@@ -1,0 +1,69 @@
+// The DirectDraw object, first and seventh version in one: cooperative
+// level, display mode (SDL's desktop full screen with the frame scaled),
+// surface and clipper creation, refresh rate and vertical blank.
+#pragma once
+
+#include <atomic>
+
+#include "platform/ddraw/DDraw.h"
+#include "platform/ddraw/SurfaceFormat.h"
+
+class SoftSurface;
+
+class SoftDirectDraw final : public IDirectDraw, public IDirectDraw7 {
+public:
+    SoftDirectDraw();
+
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** clipper, IUnknown* outer) override;
+    HRESULT CreateSurface(LPDDSURFACEDESC desc, IDirectDrawSurface** surface,
+                          IUnknown* outer) override;
+    HRESULT CreateSurface(LPDDSURFACEDESC2 desc, IDirectDrawSurface7** surface,
+                          IUnknown* outer) override;
+    HRESULT GetAvailableVidMem(LPDDSCAPS2 caps, LPDWORD total, LPDWORD free) override;
+    HRESULT GetCaps(LPDDCAPS driverCaps, LPDDCAPS emulationCaps) override;
+    HRESULT GetDisplayMode(LPDDSURFACEDESC desc) override;
+    HRESULT GetDisplayMode(LPDDSURFACEDESC2 desc) override;
+    HRESULT GetMonitorFrequency(LPDWORD frequency) override;
+    HRESULT GetScanLine(LPDWORD line) override;
+    HRESULT RestoreDisplayMode() override;
+    HRESULT SetCooperativeLevel(HWND window, DWORD flags) override;
+    HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel) override;
+    HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD refreshRate,
+                           DWORD flags) override;
+    HRESULT WaitForVerticalBlank(DWORD flags, HANDLE event) override;
+
+private:
+    ~SoftDirectDraw();
+
+    struct Request {
+        DWORD flags;
+        int width;
+        int height;
+        DWORD caps;
+        DWORD backBufferCount;
+        DDPIXELFORMAT pixelFormat;
+        DDCOLORKEY srcKey;
+        DDCOLORKEY destKey;
+    };
+    template <class Desc>
+    static Request RequestFrom(const Desc& desc);
+    HRESULT CreateFromRequest(const Request& request, SoftSurface** surface);
+    HRESULT CreatePrimary(const Request& request, SoftSurface** surface);
+    SurfaceFormat ScreenFormat() const;
+    bool Exclusive() const;
+    void LeaveFullScreen();
+    template <class Desc>
+    void DescribeMode(Desc* desc) const;
+
+    std::atomic<ULONG> mRefCount;
+    HWND mWindow;
+    DWORD mCooperativeFlags;
+    bool mModeSet;
+    int mModeWidth;
+    int mModeHeight;
+    int mModeBits;
+};

@@ -1,0 +1,720 @@
+#include "platform/ddraw/SoftSurface.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/ddraw/DDrawGlobals.h"
+#include "platform/ddraw/SdlPresenter.h"
+#include "platform/ddraw/SoftClipper.h"
+#include "platform/ddraw/VerticalBlank.h"
+#include "platform/ddraw/WindowLink.h"
+
+// Device contexts over surface memory come from the GDI module, which a
+// program may leave out; GetDC then fails as a driver without GDI would.
+HDC VellCreateSurfaceDC(void* bits, int pitch, int width, int height, int bitsPerPixel,
+                        uint32_t redMask, uint32_t greenMask, uint32_t blueMask)
+    __attribute__((weak));
+void VellDeleteSurfaceDC(HDC dc) __attribute__((weak));
+
+namespace {
+
+// Rows are padded so that code assuming pitch == width * bytes shows up.
+const int kRowAlignment = 16;
+const int kMaxSurfaceSide = 16384;
+
+int PitchFor(int width, int bytesPerPixel)
+{
+    const int rowBytes = width * bytesPerPixel;
+    return (rowBytes + kRowAlignment) & ~(kRowAlignment - 1);
+}
+
+bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT MakeRect(LONG left, LONG top, LONG right, LONG bottom)
+{
+    RECT r = {left, top, right, bottom};
+    return r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Life
+// ---------------------------------------------------------------------------
+SoftSurface::SoftSurface(Kind kind, int width, int height, const SurfaceFormat& format, DWORD caps)
+    : mRefCount(1),
+      mKind(kind),
+      mWidth(width),
+      mHeight(height),
+      mPitch(PitchFor(width, format.BytesPerPixel())),
+      mFormat(format),
+      mCaps(caps),
+      mHasSrcKey(false),
+      mSrcKey(),
+      mHasDestKey(false),
+      mDestKey(),
+      mLocked(false),
+      mLockedRect(),
+      mDC(nullptr),
+      mEpoch(DDrawGlobals::Get().lossEpoch),
+      mClipper(nullptr),
+      mBackBuffer(nullptr),
+      mScreenWindow(nullptr)
+{
+}
+
+SoftSurface::~SoftSurface()
+{
+    if (mDC && VellDeleteSurfaceDC)
+        VellDeleteSurfaceDC(mDC);
+    if (mClipper)
+        mClipper->Release();
+    if (mBackBuffer)
+        mBackBuffer->Release();
+}
+
+HRESULT SoftSurface::Create(Kind kind, int width, int height, const SurfaceFormat& format,
+                            DWORD caps, SoftSurface** surface)
+{
+    *surface = nullptr;
+    if (width <= 0 || height <= 0)
+        return DDERR_INVALIDPARAMS;
+    if (width > kMaxSurfaceSide)
+        return DDERR_TOOBIGWIDTH;
+    if (height > kMaxSurfaceSide)
+        return DDERR_TOOBIGHEIGHT;
+    SoftSurface* made = new (std::nothrow) SoftSurface(kind, width, height, format, caps);
+    if (!made)
+        return DDERR_OUTOFMEMORY;
+    try {
+        made->mPixels.assign(size_t(made->mPitch) * size_t(height), 0);
+    } catch (const std::bad_alloc&) {
+        delete made;
+        return DDERR_OUTOFMEMORY;
+    }
+    *surface = made;
+    return DD_OK;
+}
+
+HRESULT SoftSurface::QueryInterface(REFIID riid, void** object)
+{
+    if (!object)
+        return DDERR_INVALIDPARAMS;
+    if (IsEqualGUID(riid, IID_IDirectDrawSurface)) {
+        AddRef();
+        *object = static_cast<IDirectDrawSurface*>(this);
+        return DD_OK;
+    }
+    if (IsEqualGUID(riid, IID_IDirectDrawSurface7)) {
+        AddRef();
+        *object = static_cast<IDirectDrawSurface7*>(this);
+        return DD_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG SoftSurface::AddRef() { return ++mRefCount; }
+
+ULONG SoftSurface::Release()
+{
+    const ULONG left = --mRefCount;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+SoftSurface* SoftSurface::From(IDirectDrawSurface* surface)
+{
+    return surface ? static_cast<SoftSurface*>(surface) : nullptr;
+}
+
+SoftSurface* SoftSurface::From(IDirectDrawSurface7* surface)
+{
+    return surface ? static_cast<SoftSurface*>(surface) : nullptr;
+}
+
+void SoftSurface::AttachPresenter(HWND window)
+{
+    std::lock_guard<std::mutex> guard(mPresentMutex);
+    mScreenWindow = window;
+    if (!mPresenter)
+        mPresenter.reset(new SdlPresenter());
+    int frameWidth = mWidth;
+    int frameHeight = mHeight;
+    if (mKind == Kind::WindowedPrimary && !WindowLink::ClientSize(window, &frameWidth, &frameHeight)) {
+        frameWidth = mWidth;
+        frameHeight = mHeight;
+    }
+    mPresenter->SetTarget(window, frameWidth, frameHeight);
+}
+
+void SoftSurface::AttachBackBuffer(SoftSurface* backBuffer) { mBackBuffer = backBuffer; }
+
+void SoftSurface::DetachFromScreen()
+{
+    std::lock_guard<std::mutex> guard(mPresentMutex);
+    mPresenter.reset();
+    mScreenWindow = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// State
+// ---------------------------------------------------------------------------
+bool SoftSurface::Lost() const { return mEpoch != DDrawGlobals::Get().lossEpoch; }
+
+HRESULT SoftSurface::IsLost() { return Lost() ? DDERR_SURFACELOST : DD_OK; }
+
+HRESULT SoftSurface::Restore()
+{
+    mEpoch = DDrawGlobals::Get().lossEpoch;
+    if (mBackBuffer)
+        mBackBuffer->mEpoch = mEpoch;
+    return DD_OK;
+}
+
+RECT SoftSurface::WholeRect() const { return MakeRect(0, 0, mWidth, mHeight); }
+
+bool SoftSurface::RectInside(const RECT& r) const
+{
+    return !RectEmpty(r) && r.left >= 0 && r.top >= 0 && r.right <= mWidth && r.bottom <= mHeight;
+}
+
+// A clipper cuts blits onto the screen to the window's client area; the
+// source rectangle shrinks in proportion.
+bool SoftSurface::ClipDestination(RECT* dest, RECT* source) const
+{
+    RECT limit = WholeRect();
+    if (mClipper && mClipper->Window() && mKind == Kind::WindowedPrimary) {
+        const POINT origin = WindowLink::ClientOrigin(mClipper->Window());
+        int clientWidth = 0;
+        int clientHeight = 0;
+        if (WindowLink::ClientSize(mClipper->Window(), &clientWidth, &clientHeight)) {
+            limit.left = std::max<LONG>(limit.left, origin.x);
+            limit.top = std::max<LONG>(limit.top, origin.y);
+            limit.right = std::min<LONG>(limit.right, origin.x + clientWidth);
+            limit.bottom = std::min<LONG>(limit.bottom, origin.y + clientHeight);
+        }
+    }
+    const RECT before = *dest;
+    if (RectEmpty(before))
+        return false;
+    RECT clipped = MakeRect(std::max(before.left, limit.left), std::max(before.top, limit.top),
+                            std::min(before.right, limit.right), std::min(before.bottom, limit.bottom));
+    if (RectEmpty(clipped))
+        return false;
+    if (source) {
+        const long long dw = before.right - before.left;
+        const long long dh = before.bottom - before.top;
+        const long long sw = source->right - source->left;
+        const long long sh = source->bottom - source->top;
+        RECT s = *source;
+        s.left = LONG(source->left + (clipped.left - before.left) * sw / dw);
+        s.right = LONG(source->left + (clipped.right - before.left) * sw / dw);
+        s.top = LONG(source->top + (clipped.top - before.top) * sh / dh);
+        s.bottom = LONG(source->top + (clipped.bottom - before.top) * sh / dh);
+        if (RectEmpty(s))
+            return false;
+        *source = s;
+    }
+    *dest = clipped;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Pixels
+// ---------------------------------------------------------------------------
+DWORD SoftSurface::ReadPixel(const BYTE* at) const
+{
+    switch (mFormat.BytesPerPixel()) {
+    case 1:
+        return at[0];
+    case 2:
+        return DWORD(at[0]) | (DWORD(at[1]) << 8);
+    case 3:
+        return DWORD(at[0]) | (DWORD(at[1]) << 8) | (DWORD(at[2]) << 16);
+    default:
+        DWORD value;
+        std::memcpy(&value, at, sizeof(value));
+        return value;
+    }
+}
+
+void SoftSurface::WritePixel(BYTE* at, DWORD value) const
+{
+    switch (mFormat.BytesPerPixel()) {
+    case 1:
+        at[0] = BYTE(value);
+        break;
+    case 2:
+        at[0] = BYTE(value);
+        at[1] = BYTE(value >> 8);
+        break;
+    case 3:
+        at[0] = BYTE(value);
+        at[1] = BYTE(value >> 8);
+        at[2] = BYTE(value >> 16);
+        break;
+    default:
+        std::memcpy(at, &value, sizeof(value));
+        break;
+    }
+}
+
+void SoftSurface::Fill(const RECT& rect, DWORD value)
+{
+    const int bytes = mFormat.BytesPerPixel();
+    value &= mFormat.ValueMask();
+    for (LONG y = rect.top; y < rect.bottom; ++y) {
+        BYTE* row = mPixels.data() + size_t(y) * mPitch + size_t(rect.left) * bytes;
+        for (LONG x = rect.left; x < rect.right; ++x, row += bytes)
+            WritePixel(row, value);
+    }
+}
+
+// Nearest-neighbour copy from the source rectangle onto the destination
+// rectangle; a keyed copy leaves destination pixels whose source value lies
+// in the key range.
+void SoftSurface::Copy(const RECT& dest, const SoftSurface& source, const RECT& sourceRect,
+                       bool keyed, DWORD keyLow, DWORD keyHigh)
+{
+    const int bytes = mFormat.BytesPerPixel();
+    const long long dw = dest.right - dest.left;
+    const long long dh = dest.bottom - dest.top;
+    const long long sw = sourceRect.right - sourceRect.left;
+    const long long sh = sourceRect.bottom - sourceRect.top;
+    const bool sameSize = dw == sw && dh == sh;
+    const DWORD valueMask = mFormat.ValueMask();
+    for (long long row = 0; row < dh; ++row) {
+        const long long sy = sourceRect.top + (sameSize ? row : row * sh / dh);
+        const BYTE* sourceRow = source.mPixels.data() + size_t(sy) * source.mPitch;
+        BYTE* destRow = mPixels.data() + size_t(dest.top + row) * mPitch + size_t(dest.left) * bytes;
+        if (sameSize && !keyed) {
+            std::memmove(destRow, sourceRow + size_t(sourceRect.left) * bytes, size_t(dw) * bytes);
+            continue;
+        }
+        for (long long col = 0; col < dw; ++col) {
+            const long long sx = sourceRect.left + (sameSize ? col : col * sw / dw);
+            const DWORD value = source.ReadPixel(sourceRow + size_t(sx) * bytes) & valueMask;
+            if (keyed && value >= keyLow && value <= keyHigh)
+                continue;
+            WritePixel(destRow + size_t(col) * bytes, value);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Blits
+// ---------------------------------------------------------------------------
+HRESULT SoftSurface::Blt(LPRECT destRect, IDirectDrawSurface* source, LPRECT sourceRect,
+                         DWORD flags, LPDDBLTFX effects)
+{
+    return BltFrom(destRect, From(source), sourceRect, flags, effects);
+}
+
+HRESULT SoftSurface::Blt(LPRECT destRect, IDirectDrawSurface7* source, LPRECT sourceRect,
+                         DWORD flags, LPDDBLTFX effects)
+{
+    return BltFrom(destRect, From(source), sourceRect, flags, effects);
+}
+
+HRESULT SoftSurface::BltFrom(LPRECT destRect, SoftSurface* source, LPRECT sourceRect, DWORD flags,
+                             LPDDBLTFX effects)
+{
+    if (Lost() || (source && source->Lost()))
+        return DDERR_SURFACELOST;
+    if (Busy() || (source && source->Busy()))
+        return DDERR_SURFACEBUSY;
+    if (flags & (DDBLT_KEYDEST | DDBLT_KEYDESTOVERRIDE | DDBLT_DDFX))
+        return DDERR_UNSUPPORTED;
+    const bool clipped = mClipper != nullptr;
+    RECT dest = destRect ? *destRect : WholeRect();
+    if (!clipped && !RectInside(dest))
+        return DDERR_INVALIDRECT;
+
+    if (flags & DDBLT_COLORFILL) {
+        if (!effects)
+            return DDERR_INVALIDPARAMS;
+        if (clipped && !ClipDestination(&dest, nullptr))
+            return DD_OK;
+        Fill(dest, effects->dwFillColor);
+        ShowOnScreen(dest);
+        return DD_OK;
+    }
+    if (!source)
+        return DDERR_INVALIDPARAMS;
+    if (!source->mFormat.SameLayout(mFormat))
+        return DDERR_INVALIDPIXELFORMAT;
+    RECT from = sourceRect ? *sourceRect : source->WholeRect();
+    if (!source->RectInside(from))
+        return DDERR_INVALIDRECT;
+
+    bool keyed = false;
+    DDCOLORKEY key = {0, 0};
+    if (flags & DDBLT_KEYSRCOVERRIDE) {
+        if (!effects)
+            return DDERR_INVALIDPARAMS;
+        keyed = true;
+        key = effects->ddckSrcColorkey;
+    } else if (flags & DDBLT_KEYSRC) {
+        if (!source->mHasSrcKey)
+            return DDERR_COLORKEYNOTSET;
+        keyed = true;
+        key = source->mSrcKey;
+    }
+    if (clipped && !ClipDestination(&dest, &from))
+        return DD_OK;
+
+    if (source == this) {
+        // Overlapping parts of one surface: copy from a snapshot.
+        SoftSurface* snapshot = nullptr;
+        if (FAILED(Create(Kind::OffScreen, mWidth, mHeight, mFormat, 0, &snapshot)))
+            return DDERR_OUTOFMEMORY;
+        snapshot->mPixels = mPixels;
+        Copy(dest, *snapshot, from, keyed, key.dwColorSpaceLowValue, key.dwColorSpaceHighValue);
+        snapshot->Release();
+    } else {
+        Copy(dest, *source, from, keyed, key.dwColorSpaceLowValue, key.dwColorSpaceHighValue);
+    }
+    ShowOnScreen(dest);
+    return DD_OK;
+}
+
+HRESULT SoftSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source, LPRECT sourceRect,
+                             DWORD trans)
+{
+    return BltFast(x, y, static_cast<IDirectDrawSurface7*>(From(source)), sourceRect, trans);
+}
+
+HRESULT SoftSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* source, LPRECT sourceRect,
+                             DWORD trans)
+{
+    SoftSurface* from = From(source);
+    if (!from)
+        return DDERR_INVALIDPARAMS;
+    if (mClipper)
+        return DDERR_BLTFASTCANTCLIP;
+    if (trans & DDBLTFAST_DESTCOLORKEY)
+        return DDERR_UNSUPPORTED;
+    const RECT area = sourceRect ? *sourceRect : from->WholeRect();
+    const long long right = (long long)x + (area.right - area.left);
+    const long long bottom = (long long)y + (area.bottom - area.top);
+    if (right > mWidth || bottom > mHeight || LONG(x) < 0 || LONG(y) < 0)
+        return DDERR_INVALIDRECT;
+    RECT dest = MakeRect(LONG(x), LONG(y), LONG(right), LONG(bottom));
+    RECT fromRect = area;
+    const DWORD flags = (trans & DDBLTFAST_SRCCOLORKEY) ? DDBLT_KEYSRC : 0;
+    return BltFrom(&dest, from, &fromRect, flags, nullptr);
+}
+
+HRESULT SoftSurface::Flip(IDirectDrawSurface* target, DWORD flags)
+{
+    return Flip(static_cast<IDirectDrawSurface7*>(From(target)), flags);
+}
+
+HRESULT SoftSurface::Flip(IDirectDrawSurface7* target, DWORD flags)
+{
+    if (!mBackBuffer)
+        return DDERR_NOTFLIPPABLE;
+    if (target && From(target) != mBackBuffer)
+        return DDERR_INVALIDPARAMS;
+    if (Lost() || mBackBuffer->Lost())
+        return DDERR_SURFACELOST;
+    if (Busy() || mBackBuffer->Busy())
+        return DDERR_SURFACEBUSY;
+    if (!(flags & DDFLIP_NOVSYNC))
+        VerticalBlank::WaitForNext();
+    mPixels.swap(mBackBuffer->mPixels);
+    ShowOnScreen(WholeRect());
+    return DD_OK;
+}
+
+HRESULT SoftSurface::GetAttachedSurface(LPDDSCAPS caps, IDirectDrawSurface** attached)
+{
+    if (!caps || !attached)
+        return DDERR_INVALIDPARAMS;
+    *attached = nullptr;
+    if (!(caps->dwCaps & DDSCAPS_BACKBUFFER) || !mBackBuffer)
+        return DDERR_NOTFOUND;
+    mBackBuffer->AddRef();
+    *attached = mBackBuffer;
+    return DD_OK;
+}
+
+HRESULT SoftSurface::GetAttachedSurface(LPDDSCAPS2 caps, IDirectDrawSurface7** attached)
+{
+    if (!caps || !attached)
+        return DDERR_INVALIDPARAMS;
+    *attached = nullptr;
+    if (!(caps->dwCaps & DDSCAPS_BACKBUFFER) || !mBackBuffer)
+        return DDERR_NOTFOUND;
+    mBackBuffer->AddRef();
+    *attached = mBackBuffer;
+    return DD_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Descriptions and keys
+// ---------------------------------------------------------------------------
+HRESULT SoftSurface::GetCaps(LPDDSCAPS caps)
+{
+    if (!caps)
+        return DDERR_INVALIDPARAMS;
+    caps->dwCaps = mCaps;
+    return DD_OK;
+}
+
+HRESULT SoftSurface::GetCaps(LPDDSCAPS2 caps)
+{
+    if (!caps)
+        return DDERR_INVALIDPARAMS;
+    *caps = DDSCAPS2();
+    caps->dwCaps = mCaps;
+    return DD_OK;
+}
+
+HRESULT SoftSurface::GetPixelFormat(LPDDPIXELFORMAT format)
+{
+    if (!format)
+        return DDERR_INVALIDPARAMS;
+    mFormat.ToPixelFormat(format);
+    return DD_OK;
+}
+
+template <class Desc>
+void SoftSurface::Describe(Desc* desc) const
+{
+    const DWORD size = desc->dwSize;
+    std::memset(desc, 0, sizeof(*desc));
+    desc->dwSize = size;
+    desc->dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_PIXELFORMAT;
+    desc->dwHeight = mHeight;
+    desc->dwWidth = mWidth;
+    desc->lPitch = mPitch;
+    desc->ddsCaps.dwCaps = mCaps;
+    mFormat.ToPixelFormat(&desc->ddpfPixelFormat);
+    if (mBackBuffer) {
+        desc->dwFlags |= DDSD_BACKBUFFERCOUNT;
+        desc->dwBackBufferCount = 1;
+    }
+    if (mHasSrcKey) {
+        desc->dwFlags |= DDSD_CKSRCBLT;
+        desc->ddckCKSrcBlt = mSrcKey;
+    }
+    if (mHasDestKey) {
+        desc->dwFlags |= DDSD_CKDESTBLT;
+        desc->ddckCKDestBlt = mDestKey;
+    }
+}
+
+HRESULT SoftSurface::GetSurfaceDesc(LPDDSURFACEDESC desc)
+{
+    if (!desc || desc->dwSize != sizeof(DDSURFACEDESC))
+        return DDERR_INVALIDPARAMS;
+    Describe(desc);
+    return DD_OK;
+}
+
+HRESULT SoftSurface::GetSurfaceDesc(LPDDSURFACEDESC2 desc)
+{
+    if (!desc || desc->dwSize != sizeof(DDSURFACEDESC2))
+        return DDERR_INVALIDPARAMS;
+    Describe(desc);
+    return DD_OK;
+}
+
+HRESULT SoftSurface::SetColorKey(DWORD flags, LPDDCOLORKEY key)
+{
+    const DWORD which = flags & ~DDCKEY_COLORSPACE;
+    bool* has = nullptr;
+    DDCOLORKEY* stored = nullptr;
+    if (which == DDCKEY_SRCBLT) {
+        has = &mHasSrcKey;
+        stored = &mSrcKey;
+    } else if (which == DDCKEY_DESTBLT) {
+        has = &mHasDestKey;
+        stored = &mDestKey;
+    } else {
+        return DDERR_INVALIDPARAMS;
+    }
+    if (!key) {
+        *has = false;
+        return DD_OK;
+    }
+    *stored = *key;
+    if (!(flags & DDCKEY_COLORSPACE))
+        stored->dwColorSpaceHighValue = stored->dwColorSpaceLowValue;
+    *has = true;
+    return DD_OK;
+}
+
+HRESULT SoftSurface::GetColorKey(DWORD flags, LPDDCOLORKEY key)
+{
+    if (!key)
+        return DDERR_INVALIDPARAMS;
+    if (flags == DDCKEY_SRCBLT) {
+        if (!mHasSrcKey)
+            return DDERR_NOCOLORKEY;
+        *key = mSrcKey;
+        return DD_OK;
+    }
+    if (flags == DDCKEY_DESTBLT) {
+        if (!mHasDestKey)
+            return DDERR_NOCOLORKEY;
+        *key = mDestKey;
+        return DD_OK;
+    }
+    return DDERR_INVALIDPARAMS;
+}
+
+HRESULT SoftSurface::SetClipper(IDirectDrawClipper* clipper)
+{
+    SoftClipper* next = clipper ? SoftClipper::From(clipper) : nullptr;
+    if (next)
+        next->AddRef();
+    if (mClipper)
+        mClipper->Release();
+    mClipper = next;
+    if (next && next->Window() && mPresenter)
+        AttachPresenter(next->Window());
+    return DD_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Locks and device contexts
+// ---------------------------------------------------------------------------
+HRESULT SoftSurface::LockInto(LPRECT rect, void** bits, DWORD flags)
+{
+    if (Lost())
+        return DDERR_SURFACELOST;
+    if (Busy())
+        return DDERR_SURFACEBUSY;
+    const RECT area = rect ? *rect : WholeRect();
+    if (!RectInside(area))
+        return DDERR_INVALIDRECT;
+    mLocked = true;
+    mLockedRect = area;
+    *bits = mPixels.data() + size_t(area.top) * mPitch + size_t(area.left) * mFormat.BytesPerPixel();
+    return DD_OK;
+}
+
+HRESULT SoftSurface::Lock(LPRECT rect, LPDDSURFACEDESC desc, DWORD flags, HANDLE event)
+{
+    if (!desc || desc->dwSize != sizeof(DDSURFACEDESC))
+        return DDERR_INVALIDPARAMS;
+    void* bits = nullptr;
+    const HRESULT result = LockInto(rect, &bits, flags);
+    if (FAILED(result))
+        return result;
+    Describe(desc);
+    desc->dwFlags |= DDSD_LPSURFACE;
+    desc->lpSurface = bits;
+    return DD_OK;
+}
+
+HRESULT SoftSurface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags, HANDLE event)
+{
+    if (!desc || desc->dwSize != sizeof(DDSURFACEDESC2))
+        return DDERR_INVALIDPARAMS;
+    void* bits = nullptr;
+    const HRESULT result = LockInto(rect, &bits, flags);
+    if (FAILED(result))
+        return result;
+    Describe(desc);
+    desc->dwFlags |= DDSD_LPSURFACE;
+    desc->lpSurface = bits;
+    return DD_OK;
+}
+
+HRESULT SoftSurface::UnlockAny()
+{
+    if (!mLocked)
+        return DDERR_NOTLOCKED;
+    mLocked = false;
+    ShowOnScreen(mLockedRect);
+    return DD_OK;
+}
+
+HRESULT SoftSurface::Unlock(LPVOID) { return UnlockAny(); }
+
+HRESULT SoftSurface::Unlock(LPRECT) { return UnlockAny(); }
+
+HRESULT SoftSurface::GetDC(HDC* dc)
+{
+    if (!dc)
+        return DDERR_INVALIDPARAMS;
+    *dc = nullptr;
+    if (Lost())
+        return DDERR_SURFACELOST;
+    if (mDC)
+        return DDERR_DCALREADYCREATED;
+    if (mLocked)
+        return DDERR_SURFACEBUSY;
+    if (!VellCreateSurfaceDC || mFormat.palettized)
+        return DDERR_CANTCREATEDC;
+    HDC made = VellCreateSurfaceDC(mPixels.data(), mPitch, mWidth, mHeight, mFormat.bitsPerPixel,
+                                   mFormat.redMask, mFormat.greenMask, mFormat.blueMask);
+    if (!made)
+        return DDERR_CANTCREATEDC;
+    mDC = made;
+    *dc = made;
+    return DD_OK;
+}
+
+HRESULT SoftSurface::ReleaseDC(HDC dc)
+{
+    if (!mDC || dc != mDC)
+        return DDERR_NODC;
+    if (VellDeleteSurfaceDC)
+        VellDeleteSurfaceDC(mDC);
+    mDC = nullptr;
+    ShowOnScreen(WholeRect());
+    return DD_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Presentation
+// ---------------------------------------------------------------------------
+void SoftSurface::ShowOnScreen(const RECT& rect)
+{
+    if (mKind != Kind::WindowedPrimary && mKind != Kind::FullScreenPrimary)
+        return;
+    std::lock_guard<std::mutex> guard(mPresentMutex);
+    if (!mPresenter)
+        return;
+    if (mKind == Kind::FullScreenPrimary) {
+        mPresenter->Present(mPixels.data(), mPitch, mFormat, rect);
+        return;
+    }
+    // In a window the frame is the part of the desktop under the client area.
+    const POINT origin = WindowLink::ClientOrigin(mPresenter->Window());
+    const int frameWidth = mPresenter->FrameWidth();
+    const int frameHeight = mPresenter->FrameHeight();
+    const RECT frameRect = MakeRect(rect.left - origin.x, rect.top - origin.y,
+                                    rect.right - origin.x, rect.bottom - origin.y);
+    const int bytes = mFormat.BytesPerPixel();
+    const bool inside = origin.x >= 0 && origin.y >= 0 && origin.x + frameWidth <= mWidth &&
+                        origin.y + frameHeight <= mHeight;
+    if (inside) {
+        const BYTE* first = mPixels.data() + size_t(origin.y) * mPitch + size_t(origin.x) * bytes;
+        mPresenter->Present(first, mPitch, mFormat, frameRect);
+        return;
+    }
+    // The window reaches past the desktop: show what lies on it, black elsewhere.
+    const int framePitch = frameWidth * bytes;
+    std::vector<BYTE> frame(size_t(framePitch) * std::max(frameHeight, 0), 0);
+    for (int y = 0; y < frameHeight; ++y) {
+        const int sy = y + origin.y;
+        if (sy < 0 || sy >= mHeight)
+            continue;
+        const int x0 = std::max(0, -int(origin.x));
+        const int x1 = std::min(frameWidth, mWidth - int(origin.x));
+        if (x1 <= x0)
+            continue;
+        std::memcpy(frame.data() + size_t(y) * framePitch + size_t(x0) * bytes,
+                    mPixels.data() + size_t(sy) * mPitch + size_t(x0 + origin.x) * bytes,
+                    size_t(x1 - x0) * bytes);
+    }
+    mPresenter->Present(frame.data(), framePitch, mFormat, MakeRect(0, 0, frameWidth, frameHeight));
+}

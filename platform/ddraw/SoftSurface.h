@@ -1,0 +1,121 @@
+// A DirectDraw surface in ordinary memory, reachable as the first- and the
+// seventh-version interface. The primary surface stands for the screen: in
+// a window it covers the desktop and shows the part under the window's
+// client area; in full screen it covers the display mode and flips with its
+// back buffer. Whatever reaches the primary is shown through SDL.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/ddraw/DDraw.h"
+#include "platform/ddraw/SurfaceFormat.h"
+
+class SdlPresenter;
+class SoftClipper;
+
+class SoftSurface final : public IDirectDrawSurface, public IDirectDrawSurface7 {
+public:
+    enum class Kind { OffScreen, WindowedPrimary, FullScreenPrimary, BackBuffer };
+
+    // Pixels are allocated here; false when they cannot be.
+    static HRESULT Create(Kind kind, int width, int height, const SurfaceFormat& format,
+                          DWORD caps, SoftSurface** surface);
+
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT Blt(LPRECT destRect, IDirectDrawSurface* source, LPRECT sourceRect, DWORD flags,
+                LPDDBLTFX effects) override;
+    HRESULT Blt(LPRECT destRect, IDirectDrawSurface7* source, LPRECT sourceRect, DWORD flags,
+                LPDDBLTFX effects) override;
+    HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface* source, LPRECT sourceRect,
+                    DWORD trans) override;
+    HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface7* source, LPRECT sourceRect,
+                    DWORD trans) override;
+    HRESULT Flip(IDirectDrawSurface* target, DWORD flags) override;
+    HRESULT Flip(IDirectDrawSurface7* target, DWORD flags) override;
+    HRESULT GetAttachedSurface(LPDDSCAPS caps, IDirectDrawSurface** attached) override;
+    HRESULT GetAttachedSurface(LPDDSCAPS2 caps, IDirectDrawSurface7** attached) override;
+    HRESULT GetCaps(LPDDSCAPS caps) override;
+    HRESULT GetCaps(LPDDSCAPS2 caps) override;
+    HRESULT GetColorKey(DWORD flags, LPDDCOLORKEY key) override;
+    HRESULT GetDC(HDC* dc) override;
+    HRESULT GetPixelFormat(LPDDPIXELFORMAT format) override;
+    HRESULT GetSurfaceDesc(LPDDSURFACEDESC desc) override;
+    HRESULT GetSurfaceDesc(LPDDSURFACEDESC2 desc) override;
+    HRESULT IsLost() override;
+    HRESULT Lock(LPRECT rect, LPDDSURFACEDESC desc, DWORD flags, HANDLE event) override;
+    HRESULT Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags, HANDLE event) override;
+    HRESULT ReleaseDC(HDC dc) override;
+    HRESULT Restore() override;
+    HRESULT SetClipper(IDirectDrawClipper* clipper) override;
+    HRESULT SetColorKey(DWORD flags, LPDDCOLORKEY key) override;
+    HRESULT Unlock(LPVOID surfaceData) override;
+    HRESULT Unlock(LPRECT rect) override;
+
+    static SoftSurface* From(IDirectDrawSurface* surface);
+    static SoftSurface* From(IDirectDrawSurface7* surface);
+
+    // The primary presents through this; the window is that of the
+    // cooperative level until a clipper names another.
+    void AttachPresenter(HWND window);
+    void AttachBackBuffer(SoftSurface* backBuffer);
+    // Called when the owning DirectDraw object goes away: a primary stops
+    // showing anything.
+    void DetachFromScreen();
+
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+    int Pitch() const { return mPitch; }
+    const SurfaceFormat& Format() const { return mFormat; }
+    BYTE* Pixels() { return mPixels.data(); }
+
+private:
+    SoftSurface(Kind kind, int width, int height, const SurfaceFormat& format, DWORD caps);
+    ~SoftSurface();
+
+    bool Lost() const;
+    bool Busy() const { return mLocked || mDC != nullptr; }
+    RECT WholeRect() const;
+    bool RectInside(const RECT& rect) const;
+    bool ClipDestination(RECT* dest, RECT* source) const;
+    HRESULT BltFrom(LPRECT destRect, SoftSurface* source, LPRECT sourceRect, DWORD flags,
+                    LPDDBLTFX effects);
+    void Fill(const RECT& rect, DWORD value);
+    void Copy(const RECT& dest, const SoftSurface& source, const RECT& sourceRect, bool keyed,
+              DWORD keyLow, DWORD keyHigh);
+    DWORD ReadPixel(const BYTE* at) const;
+    void WritePixel(BYTE* at, DWORD value) const;
+    HRESULT LockInto(LPRECT rect, void** bits, DWORD flags);
+    HRESULT UnlockAny();
+    template <class Desc>
+    void Describe(Desc* desc) const;
+    void ShowOnScreen(const RECT& rect);
+
+    std::atomic<ULONG> mRefCount;
+    Kind mKind;
+    int mWidth;
+    int mHeight;
+    int mPitch;
+    SurfaceFormat mFormat;
+    DWORD mCaps;
+    std::vector<BYTE> mPixels;
+    bool mHasSrcKey;
+    DDCOLORKEY mSrcKey;
+    bool mHasDestKey;
+    DDCOLORKEY mDestKey;
+    bool mLocked;
+    RECT mLockedRect;
+    HDC mDC;
+    int mEpoch;
+    SoftClipper* mClipper;
+    SoftSurface* mBackBuffer;
+    std::unique_ptr<SdlPresenter> mPresenter;
+    HWND mScreenWindow;
+    // Serialises the presentation of one primary between threads.
+    std::mutex mPresentMutex;
+};
