@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/media/MemoryImage.h"
+#include "framework/media/SurfaceTarget.h"
 #include "platform/ddraw/DDraw.h"
 
 namespace Vell {
@@ -85,6 +86,32 @@ public:
     void ReleaseSurface();
     void DeleteMemoryCopies();
     bool IsDrawSurfaceIn3D();
+
+private:
+    bool SurfaceEligible() const;
+    bool IsCursorWorkImage() const;
+    void DropSurfaceUnread();
+    void WritePixelsToSurface();
+    void WritePixels16(const DWORD mask[3]);
+    void WritePixels32(const DWORD mask[3]);
+    // Locks the surface and describes it; false (nothing locked) when the
+    // no-direct-access flag is set or the lock fails.
+    bool BeginSurfaceDraw(SurfaceTarget* target);
+    bool LockForRasterizer(SurfaceTarget* target, int* format);
+    void HardwareBlit(DDImage* source, int x, int y, const Rect& srcRect);
+    bool HardwareStretch(DDImage* source, const RECT& from, const RECT& to);
+    bool BlitToSurface(Image* image, int x, int y, const Rect& srcRect, const Color& color,
+                       bool mirrored);
+    bool AdditiveBlitToSurface(Image* image, int x, int y, const Rect& srcRect,
+                               const Color& color, bool mirrored);
+    bool SurfaceRotate(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                       const Color& color, int drawMode, double angle, float centerX,
+                       float centerY);
+    bool SurfaceStretchFast(Image* image, const Rect& destRect, const Rect& srcRect,
+                            const Rect& clipRect, const Color& color, int drawMode,
+                            bool mirrored);
+    void SurfaceStretchSmooth(Image* image, const Rect& destRect, const Rect& srcRect,
+                              const Rect& clipRect, const Color& color, int drawMode);
 };
 
 }  // namespace Vell

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/bass/Bass.h"
+#include "platform/ddraw/DDraw.h"
 #include "platform/dsound/DSound.h"
 #include "platform/fmod/Fmod.h"
 #include "platform/kernel32/Kernel32.h"
@@ -49,7 +50,10 @@ const std::vector<ModuleDefinition>& Modules()
          {{"GetFileVersionInfoSizeA", ExportOf(&GetFileVersionInfoSizeA)},
           {"GetFileVersionInfoA", ExportOf(&GetFileVersionInfoA)},
           {"VerQueryValueA", ExportOf(&VerQueryValueA)}}},
-        {"ddraw.dll", false, {}},
+        {"ddraw.dll",
+         false,
+         {{"DirectDrawCreate", ExportOf(&DirectDrawCreate)},
+          {"DirectDrawCreateEx", ExportOf(&DirectDrawCreateEx)}}},
         {"dsound.dll", false, {{"DirectSoundCreate", ExportOf(&DirectSoundCreate)}}},
         {"bass.dll",
          false,
