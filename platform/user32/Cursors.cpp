@@ -7,6 +7,7 @@
 
 #include "platform/kernel32/Kernel32.h"
 #include "platform/user32/User32.h"
+#include "platform/user32/CursorHooks.h"
 #include "platform/user32/SdlVideo.h"
 #include "platform/user32/SdlWindow.h"
 
@@ -182,4 +183,15 @@ void VellReleaseSdlCursors()
             SDL_FreeCursor(entry.second.sdl);
         entry.second.sdl = nullptr;
     }
+}
+
+bool VellCursorBits(HCURSOR cursor, std::vector<uint8_t>& data, std::vector<uint8_t>& mask)
+{
+    std::lock_guard<std::recursive_mutex> lock(gMutex);
+    CursorRecord* record = Find(cursor);
+    if (!record || record->system)
+        return false;
+    data = record->data;
+    mask = record->mask;
+    return true;
 }

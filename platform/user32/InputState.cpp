@@ -22,6 +22,7 @@ Uint16 gLockMods = 0;
 HWND gCapture = nullptr;
 HWND gPointerWindow = nullptr;
 POINT gPointerClient{0, 0};
+POINT gLastScreenPosition{0, 0};
 std::atomic<DWORD> gLastInputTick{0};
 std::atomic<bool> gInputSeen{false};
 
@@ -197,12 +198,20 @@ BOOL GetCursorPos(LPPOINT point)
     }
     if (window && VellFindWindow(window)) {
         *point = client;
-        return ClientToScreen(window, point);
-    }
-    int x = 0, y = 0;
-    if (VellSdlVideoUp())
+        ClientToScreen(window, point);
+    } else if (VellOnSdlVideoThread()) {
+        int x = 0, y = 0;
         SDL_GetGlobalMouseState(&x, &y);
-    *point = POINT{x, y};
+        *point = POINT{x, y};
+    } else {
+        // Only SDL's own thread may ask the display server; others get the
+        // position last seen there.
+        std::lock_guard<std::mutex> lock(gMutex);
+        *point = gLastScreenPosition;
+        return TRUE;
+    }
+    std::lock_guard<std::mutex> lock(gMutex);
+    gLastScreenPosition = *point;
     return TRUE;
 }
 
@@ -286,7 +295,7 @@ SHORT GetKeyState(int virtualKey)
 
 SHORT GetAsyncKeyState(int virtualKey)
 {
-    if (IsMouseButtonKey(virtualKey) && VellSdlVideoUp() && !VellVideoIsHeadless()) {
+    if (IsMouseButtonKey(virtualKey) && VellOnSdlVideoThread() && !VellVideoIsHeadless()) {
         Uint32 buttons = SDL_GetGlobalMouseState(nullptr, nullptr);
         Uint32 mask = virtualKey == VK_LBUTTON   ? SDL_BUTTON_LMASK
                       : virtualKey == VK_RBUTTON ? SDL_BUTTON_RMASK
