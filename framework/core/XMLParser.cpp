@@ -110,6 +110,14 @@ int XMLParser::ReadByte()
         byte = std::fgetc(mFile);
         if (byte == EOF)
             return EOF;
+        // Text mode: a CR LF pair arrives as one LF, as the manifests expect.
+        if (byte == '\r') {
+            int following = std::fgetc(mFile);
+            if (following == '\n')
+                byte = following;
+            else if (following != EOF)
+                std::ungetc(following, mFile);
+        }
     }
     if (byte == '\n')
         ++mLine;

@@ -247,3 +247,12 @@ TEST(XMLParser, HostileInputEndsWithoutCrashing)
         EXPECT_LT(guard, 100000);
     }
 }
+
+TEST(XMLParser, CarriageReturnLineFeedArrivesAsOneLineFeed)
+{
+    ParseResult result = ParseText("<a v=\"x\r\ny\">\r\n\r\n</a>\r\n");
+    EXPECT_FALSE(result.failed) << result.error;
+    ASSERT_EQ(2u, result.items.size());
+    EXPECT_EQ("1:a@ v=x\ny", result.items[0]);
+    EXPECT_EQ(5, result.line);
+}
