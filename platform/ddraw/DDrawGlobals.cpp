@@ -18,3 +18,5 @@ void DDrawTestSetDesktopBitsPerPixel(int bitsPerPixel)
 }
 
 int DDrawTestPresentCount() { return DDrawGlobals::Get().presentCount; }
+
+void DDrawTestFailNextLocks(int count) { DDrawGlobals::Get().failingLocks = count; }

@@ -14,5 +14,6 @@ public:
     std::atomic<int> monitorFrequencyOverride{0};
     std::atomic<int> desktopBitsOverride{0};
     std::atomic<int> presentCount{0};
+    std::atomic<int> failingLocks{0};
     std::atomic<SoftDirectDraw*> exclusiveOwner{nullptr};
 };

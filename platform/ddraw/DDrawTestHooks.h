@@ -15,5 +15,9 @@ void DDrawTestSetMonitorFrequency(int hertz);
 // 8, 16, 24 or 32; 0 follows the real desktop.
 void DDrawTestSetDesktopBitsPerPixel(int bitsPerPixel);
 
+// The next n Lock calls on any surface fail with DDERR_SURFACEBUSY, as
+// a lock the driver cannot grant.
+void DDrawTestFailNextLocks(int count);
+
 // Number of presentations (frames shown in a window) since the start.
 int DDrawTestPresentCount();

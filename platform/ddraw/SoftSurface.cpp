@@ -9,13 +9,8 @@
 #include "platform/ddraw/SoftClipper.h"
 #include "platform/ddraw/VerticalBlank.h"
 #include "platform/ddraw/WindowLink.h"
+#include "platform/gdi32/Gdi32.h"
 
-// Device contexts over surface memory come from the GDI module, which a
-// program may leave out; GetDC then fails as a driver without GDI would.
-HDC VellCreateSurfaceDC(void* bits, int pitch, int width, int height, int bitsPerPixel,
-                        uint32_t redMask, uint32_t greenMask, uint32_t blueMask)
-    __attribute__((weak));
-void VellDeleteSurfaceDC(HDC dc) __attribute__((weak));
 
 namespace {
 
@@ -66,7 +61,7 @@ SoftSurface::SoftSurface(Kind kind, int width, int height, const SurfaceFormat& 
 
 SoftSurface::~SoftSurface()
 {
-    if (mDC && VellDeleteSurfaceDC)
+    if (mDC)
         VellDeleteSurfaceDC(mDC);
     if (mClipper)
         mClipper->Release();
@@ -139,6 +134,8 @@ void SoftSurface::AttachPresenter(HWND window)
 {
     std::lock_guard<std::mutex> guard(mPresentMutex);
     mScreenWindow = window;
+    if (mBackBuffer)
+        mBackBuffer->mScreenWindow = window;
     if (!mPresenter)
         mPresenter.reset(new SdlPresenter());
     int frameWidth = mWidth;
@@ -151,6 +148,16 @@ void SoftSurface::AttachPresenter(HWND window)
 }
 
 void SoftSurface::AttachBackBuffer(SoftSurface* backBuffer) { mBackBuffer = backBuffer; }
+
+// Screen coordinates are those of the desktop; a full-screen frame is
+// letterboxed into it, so its surfaces start at the client area's origin.
+POINT SoftSurface::ScreenOffset() const
+{
+    POINT none = {0, 0};
+    if ((mKind != Kind::FullScreenPrimary && mKind != Kind::BackBuffer) || !mScreenWindow)
+        return none;
+    return WindowLink::ClientOrigin(mScreenWindow);
+}
 
 void SoftSurface::DetachFromScreen()
 {
@@ -329,7 +336,10 @@ HRESULT SoftSurface::BltFrom(LPRECT destRect, SoftSurface* source, LPRECT source
     if (flags & (DDBLT_KEYDEST | DDBLT_KEYDESTOVERRIDE | DDBLT_DDFX))
         return DDERR_UNSUPPORTED;
     const bool clipped = mClipper != nullptr;
-    RECT dest = destRect ? *destRect : WholeRect();
+    const POINT offset = ScreenOffset();
+    RECT dest = destRect ? MakeRect(destRect->left - offset.x, destRect->top - offset.y,
+                                    destRect->right - offset.x, destRect->bottom - offset.y)
+                         : WholeRect();
     if (!clipped && !RectInside(dest))
         return DDERR_INVALIDRECT;
 
@@ -346,7 +356,11 @@ HRESULT SoftSurface::BltFrom(LPRECT destRect, SoftSurface* source, LPRECT source
         return DDERR_INVALIDPARAMS;
     if (!source->mFormat.SameLayout(mFormat))
         return DDERR_INVALIDPIXELFORMAT;
-    RECT from = sourceRect ? *sourceRect : source->WholeRect();
+    const POINT sourceOffset = source->ScreenOffset();
+    RECT from = sourceRect ? MakeRect(sourceRect->left - sourceOffset.x, sourceRect->top - sourceOffset.y,
+                                      sourceRect->right - sourceOffset.x,
+                                      sourceRect->bottom - sourceOffset.y)
+                           : source->WholeRect();
     if (!source->RectInside(from))
         return DDERR_INVALIDRECT;
 
@@ -400,7 +414,7 @@ HRESULT SoftSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* source, LPRE
     const RECT area = sourceRect ? *sourceRect : from->WholeRect();
     const long long right = (long long)x + (area.right - area.left);
     const long long bottom = (long long)y + (area.bottom - area.top);
-    if (right > mWidth || bottom > mHeight || LONG(x) < 0 || LONG(y) < 0)
+    if (right > 0x7FFFFFFF || bottom > 0x7FFFFFFF || LONG(x) < 0 || LONG(y) < 0)
         return DDERR_INVALIDRECT;
     RECT dest = MakeRect(LONG(x), LONG(y), LONG(right), LONG(bottom));
     RECT fromRect = area;
@@ -590,6 +604,10 @@ HRESULT SoftSurface::LockInto(LPRECT rect, void** bits, DWORD flags)
         return DDERR_SURFACELOST;
     if (Busy())
         return DDERR_SURFACEBUSY;
+    std::atomic<int>& failing = DDrawGlobals::Get().failingLocks;
+    for (int left = failing; left > 0; left = failing)
+        if (failing.compare_exchange_weak(left, left - 1))
+            return DDERR_SURFACEBUSY;
     const RECT area = rect ? *rect : WholeRect();
     if (!RectInside(area))
         return DDERR_INVALIDRECT;
@@ -651,7 +669,7 @@ HRESULT SoftSurface::GetDC(HDC* dc)
         return DDERR_DCALREADYCREATED;
     if (mLocked)
         return DDERR_SURFACEBUSY;
-    if (!VellCreateSurfaceDC || mFormat.palettized)
+    if (mFormat.palettized)
         return DDERR_CANTCREATEDC;
     HDC made = VellCreateSurfaceDC(mPixels.data(), mPitch, mWidth, mHeight, mFormat.bitsPerPixel,
                                    mFormat.redMask, mFormat.greenMask, mFormat.blueMask);
@@ -666,8 +684,7 @@ HRESULT SoftSurface::ReleaseDC(HDC dc)
 {
     if (!mDC || dc != mDC)
         return DDERR_NODC;
-    if (VellDeleteSurfaceDC)
-        VellDeleteSurfaceDC(mDC);
+    VellDeleteSurfaceDC(mDC);
     mDC = nullptr;
     ShowOnScreen(WholeRect());
     return DD_OK;

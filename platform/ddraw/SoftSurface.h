@@ -81,6 +81,7 @@ private:
     bool Lost() const;
     bool Busy() const { return mLocked || mDC != nullptr; }
     RECT WholeRect() const;
+    POINT ScreenOffset() const;
     bool RectInside(const RECT& rect) const;
     bool ClipDestination(RECT* dest, RECT* source) const;
     HRESULT BltFrom(LPRECT destRect, SoftSurface* source, LPRECT sourceRect, DWORD flags,

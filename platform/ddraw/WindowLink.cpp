@@ -1,14 +1,8 @@
 #include "platform/ddraw/WindowLink.h"
 
 #include "platform/ddraw/DDrawGlobals.h"
-
-// The window module may not be linked into every program that uses the
-// DirectDraw module (its own tests), so its entry points are taken weakly.
-SDL_Window* VellSdlWindowOf(HWND hwnd) __attribute__((weak));
-void VellSetClientScaling(HWND hwnd, int logicalWidth, int logicalHeight) __attribute__((weak));
-bool VellEnsureSdlVideo() __attribute__((weak));
-BOOL ClientToScreen(HWND window, LPPOINT point) __attribute__((weak));
-BOOL GetClientRect(HWND window, LPRECT rect) __attribute__((weak));
+#include "platform/user32/SdlWindow.h"
+#include "platform/user32/User32.h"
 
 namespace WindowLink {
 
@@ -20,7 +14,7 @@ const int kFallbackDesktopBits = 32;
 
 SDL_Window* SdlWindowOf(HWND window)
 {
-    if (!window || !VellSdlWindowOf)
+    if (!window)
         return nullptr;
     return VellSdlWindowOf(window);
 }
@@ -28,7 +22,7 @@ SDL_Window* SdlWindowOf(HWND window)
 POINT ClientOrigin(HWND window)
 {
     POINT origin = {0, 0};
-    if (window && ClientToScreen)
+    if (window)
         ClientToScreen(window, &origin);
     return origin;
 }
@@ -37,13 +31,11 @@ bool ClientSize(HWND window, int* width, int* height)
 {
     if (!window)
         return false;
-    if (GetClientRect) {
-        RECT rect = {0, 0, 0, 0};
-        if (GetClientRect(window, &rect)) {
-            *width = rect.right - rect.left;
-            *height = rect.bottom - rect.top;
-            return true;
-        }
+    RECT rect = {0, 0, 0, 0};
+    if (GetClientRect(window, &rect)) {
+        *width = rect.right - rect.left;
+        *height = rect.bottom - rect.top;
+        return true;
     }
     SDL_Window* sdlWindow = SdlWindowOf(window);
     if (!sdlWindow)
@@ -54,7 +46,7 @@ bool ClientSize(HWND window, int* width, int* height)
 
 void SetClientScaling(HWND window, int width, int height)
 {
-    if (window && VellSetClientScaling)
+    if (window)
         VellSetClientScaling(window, width, height);
 }
 
@@ -63,10 +55,8 @@ void DesktopMode(int* width, int* height, int* bitsPerPixel)
     *width = kFallbackDesktopWidth;
     *height = kFallbackDesktopHeight;
     *bitsPerPixel = kFallbackDesktopBits;
-    if (VellEnsureSdlVideo)
-        VellEnsureSdlVideo();
     SDL_DisplayMode mode;
-    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    if (VellEnsureSdlVideo() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
         *width = mode.w;
         *height = mode.h;
         // X servers of depth 24 keep 32-bit pixels; only the byte size counts.
