@@ -1,6 +1,7 @@
 // The order in which the queue hands out messages, and the window events
 // that become messages.
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "RecordingWindow.h"
 #include "platform/kernel32/VirtualClock.h"
@@ -175,6 +176,20 @@ TEST_F(MessageQueueTest, QuitMessageEndsGetMessage)
     EXPECT_FALSE(GetMessageA(&msg, nullptr, 0, 0));
     EXPECT_EQ(msg.message, UINT(WM_QUIT));
     EXPECT_EQ(msg.wParam, WPARAM(3));
+}
+
+TEST_F(MessageQueueTest, MessagesPostedFromOtherThreadsArriveInOrder)
+{
+    std::thread poster([this] {
+        for (WPARAM i = 0; i < 100; ++i)
+            PostMessageA(window->Handle(), kPrivateMessage, i, 0);
+    });
+    poster.join();
+    window->PumpAll();
+    auto received = window->Messages({kPrivateMessage});
+    ASSERT_EQ(received.size(), 100u);
+    for (WPARAM i = 0; i < 100; ++i)
+        EXPECT_EQ(received[i].wParam, i);
 }
 
 TEST(WindowTest, HiddenZeroSizeWindowHasNoScreenWindowAndKeepsUserData)
