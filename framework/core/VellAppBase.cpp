@@ -6,6 +6,7 @@
 #include "framework/core/TextUtils.h"
 #include "framework/core/VellAppBaseInternal.h"
 #include "framework/media/DDImage.h"
+#include "framework/media/DDInterface.h"
 #include "framework/media/DSoundManager.h"
 #include "framework/media/BassMusicInterface.h"
 #include "framework/media/FModMusicInterface.h"
@@ -305,6 +306,8 @@ VellAppBase::~VellAppBase() {
     }
     mSharedImageMap.clear();
 
+    delete mDDInterface;
+    mDDInterface = nullptr;
     delete mMusicInterface;
     mMusicInterface = nullptr;
     delete mSoundManager;
@@ -332,7 +335,24 @@ VellAppBase::~VellAppBase() {
     gDSoundModule = nullptr;
 }
 
-void VellAppBase::AskAboutHardwareAcceleration() {}
+void VellAppBase::AskAboutHardwareAcceleration() {
+    if (mDDInterface == nullptr || !m3DSettingChanged)
+        return;
+    bool stored = false;
+    bool present = RegReadBool("Is3D", stored);
+    if (!present && !Recommends3D()) {
+        if (!Uses3D())
+            return;
+        std::string caption = mConfirmCaptionPrefix + kAccelerationCaption;
+        int answer = MessageBoxA(nullptr, kKeepAccelerationText, caption.c_str(),
+                                 MB_YESNO | MB_ICONQUESTION);
+        mDDInterface->mIs3D = answer == IDYES;
+        if (answer == IDYES)
+            RegWriteBool("Is3D", true);
+        return;
+    }
+    RegWriteBool("Is3D", mDDInterface->mIs3D);
+}
 
 // ---------------------------------------------------------------------------
 // Small services

@@ -15,6 +15,10 @@ void VellAppBase::SaveDemoFile() {}
 
 void VellAppBase::ReplayDemoEvents() {}
 
+void VellAppBase::RecordQueuedMessage(const QueuedMessage& msg) {}
+
+void VellAppBase::RecordMouseInside(bool inside) {}
+
 void VellAppBase::DemoPassData(Buffer& buffer) {}
 
 void VellAppBase::DemoPassString(std::string& text) {}
