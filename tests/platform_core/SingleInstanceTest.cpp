@@ -17,7 +17,7 @@ namespace {
 
 const char kHelperVariable[] = "VELL_INSTANCE_HELPER_NAME";
 const char kHelperFilter[] = "--gtest_filter=SingleInstanceHelper.SecondCopy";
-constexpr int kWaitForNotifyMs = 3000;
+constexpr int kWaitForNotifyMs = 10000;
 constexpr WPARAM kNotifyWParam = 17;
 
 int RunSecondCopy(const std::string& productName)

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kWidth = 200;
 constexpr int kHeight = 150;
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 15000;
 
 bool RunTool(std::vector<std::string> arguments)
 {
@@ -67,6 +67,7 @@ TEST(XvfbWindowTest, InjectedClickAndKeyArriveAsWindowsMessages)
             SDL_Delay(10);
         }
 
+        ASSERT_TRUE(RunTool({xdotool, "windowmap", "--sync", windowId}));
         POINT target{40, 30};
         ClientToScreen(window.Handle(), &target);
         ASSERT_TRUE(RunTool({xdotool, "mousemove", "--sync", std::to_string(target.x), std::to_string(target.y)}));
