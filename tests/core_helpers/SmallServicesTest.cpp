@@ -127,6 +127,35 @@ TEST_F(ModValTest, ReparseReadsMarkerValuesByLine) {
     EXPECT_EQ(nullptr, ModVal::Lookup(source, 0, 4));
 }
 
+TEST_F(ModValTest, ReparseWithNoFilesWarnsWithNone) {
+    EXPECT_FALSE(ModVal::Reparse());
+    auto log = VellMessageBoxLog();
+    ASSERT_EQ(1u, log.size());
+    EXPECT_EQ("MODVAL WARNING!", log[0].caption);
+    EXPECT_EQ("WARNING: No file changes detected.  Files parsed: \r\n  none", log[0].text);
+}
+
+TEST_F(ModValTest, TwoPlainMarkersOnOneLineAreAnError) {
+    TempFolder temp;
+    std::string source = temp.Path() + "/twice.cpp";
+    WriteFile(source, "int a = M(3) + M(4);\n");
+    ModVal::SetValue(0, MakeMarker(source), 1, 0, 0.0);
+    EXPECT_FALSE(ModVal::Reparse());
+    auto log = VellMessageBoxLog();
+    ASSERT_EQ(1u, log.size());
+    EXPECT_EQ("MODVAL ERROR", log[0].caption);
+    EXPECT_EQ(0u, log[0].text.find("ERROR in " + source + " on line 1:"));
+}
+
+TEST_F(ModValTest, UnreadableFileIsReported) {
+    ModVal::SetValue(0, MakeMarker("/nonexistent/gone.cpp"), 1, 0, 0.0);
+    EXPECT_FALSE(ModVal::Reparse());
+    auto log = VellMessageBoxLog();
+    ASSERT_EQ(1u, log.size());
+    EXPECT_EQ("MODVAL ERROR!", log[0].caption);
+    EXPECT_EQ("ERROR: Unable to open /nonexistent/gone.cpp for reparsing.", log[0].text);
+}
+
 TEST(LeakReportTest, ListsTrackedBlocksAndTheirTotal) {
     TempFolder temp;
     char previous[4096];
