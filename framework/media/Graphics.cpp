@@ -19,6 +19,20 @@ Image& EmptyImage() {
 
 const Color kDefaultColor(0, 0, 0, 255);
 
+// Sums of far-away coordinates saturate instead of overflowing.
+int Saturate(int64_t value) {
+    return int(std::min<int64_t>(std::max<int64_t>(value, INT32_MIN), INT32_MAX));
+}
+
+int TruncateToInt(float value) {
+    const float limit = 2147483520.0f;
+    if (!(value > -limit))
+        return -int(limit);
+    if (value > limit)
+        return int(limit);
+    return int(value);
+}
+
 } // namespace
 
 Graphics::Graphics(Image* destImage) {
@@ -50,9 +64,9 @@ void Graphics::RestoreState() {
     mStateStack.pop_back();
 }
 
-int Graphics::TranslateX(int x) const { return int(float(x) + mTransX); }
+int Graphics::TranslateX(int x) const { return TruncateToInt(float(x) + mTransX); }
 
-int Graphics::TranslateY(int y) const { return int(float(y) + mTransY); }
+int Graphics::TranslateY(int y) const { return TruncateToInt(float(y) + mTransY); }
 
 Rect Graphics::TranslateRect(const Rect& r) const {
     return Rect(TranslateX(r.mX), TranslateY(r.mY), r.mWidth, r.mHeight);
@@ -94,15 +108,16 @@ void Graphics::FillRect(const Rect& r) { FillRect(r.mX, r.mY, r.mWidth, r.mHeigh
 void Graphics::DrawRect(int x, int y, int width, int height) {
     if (mColor.mAlpha == 0)
         return;
-    Rect outline(TranslateX(x), TranslateY(y), width + 1, height + 1);
+    int64_t w = width, h = height;
+    Rect outline(TranslateX(x), TranslateY(y), Saturate(w + 1), Saturate(h + 1));
     if (outline.Intersection(mClipRect) == outline) {
         mDestImage->DrawRect(Rect(outline.mX, outline.mY, width, height), mColor, mDrawMode);
         return;
     }
-    FillRect(x, y, width + 1, 1);
-    FillRect(x, y + height, width + 1, 1);
-    FillRect(x, y + 1, 1, height - 1);
-    FillRect(x + width, y + 1, 1, height - 1);
+    FillRect(x, y, Saturate(w + 1), 1);
+    FillRect(x, Saturate(y + h), Saturate(w + 1), 1);
+    FillRect(x, Saturate(int64_t(y) + 1), 1, Saturate(h - 1));
+    FillRect(Saturate(x + w), Saturate(int64_t(y) + 1), 1, Saturate(h - 1));
 }
 
 void Graphics::DrawRect(const Rect& r) { DrawRect(r.mX, r.mY, r.mWidth, r.mHeight); }
@@ -174,8 +189,8 @@ bool ClipSourceToImage(const Image* image, Rect& src, int& destX, int& destY) {
     Rect inside = src.Intersection(Rect(0, 0, image->mWidth, image->mHeight));
     if (inside.mWidth < 1 || inside.mHeight < 1)
         return false;
-    destX += inside.mX - src.mX;
-    destY += inside.mY - src.mY;
+    destX = Saturate(int64_t(destX) + inside.mX - src.mX);
+    destY = Saturate(int64_t(destY) + inside.mY - src.mY);
     src = inside;
     return true;
 }
@@ -223,8 +238,9 @@ void Graphics::DrawImageMirrored(Image* image, int x, int y, const Rect& srcRect
     Rect inside = src.Intersection(Rect(0, 0, image->mWidth, image->mHeight));
     if (inside.mWidth < 1 || inside.mHeight < 1)
         return;
-    destX += (src.mX + src.mWidth) - (inside.mX + inside.mWidth);
-    destY += inside.mY - src.mY;
+    destX = Saturate(int64_t(destX) + (int64_t(src.mX) + src.mWidth) -
+                     (int64_t(inside.mX) + inside.mWidth));
+    destY = Saturate(int64_t(destY) + inside.mY - src.mY);
     src = inside;
     Rect dest(destX, destY, src.mWidth, src.mHeight);
     Rect clipped = dest.Intersection(mClipRect);
@@ -326,47 +342,73 @@ void Graphics::DrawNinePartBox(const Rect& destRect, Image* image) {
 void Graphics::DrawNinePartBox(const Rect& srcRect, const Rect& destRect, Image* image) {
     if (!image)
         return;
-    int sx = srcRect.mX, sy = srcRect.mY, sw = srcRect.mWidth, sh = srcRect.mHeight;
-    int dx = destRect.mX, dy = destRect.mY, dw = destRect.mWidth, dh = destRect.mHeight;
-    int cw = sw / 3, chh = sh / 3;
-    int mw = sw - 2 * cw, mh = sh - 2 * chh;
+    int64_t sx = srcRect.mX, sy = srcRect.mY, sw = srcRect.mWidth, sh = srcRect.mHeight;
+    int64_t dx = destRect.mX, dy = destRect.mY, dw = destRect.mWidth, dh = destRect.mHeight;
+    int64_t cw = sw / 3, chh = sh / 3;
+    int64_t mw = sw - 2 * cw, mh = sh - 2 * chh;
     // An empty source (a 0 x 0 placeholder image) has no tiles to repeat.
     if (mw <= 0 || mh <= 0)
         return;
+    auto part = [](int64_t x, int64_t y, int64_t w, int64_t h) {
+        return Rect(Saturate(x), Saturate(y), Saturate(w), Saturate(h));
+    };
+    auto at = [this, image](Graphics& g, int64_t x, int64_t y, const Rect& src) {
+        g.DrawImage(image, Saturate(x), Saturate(y), src);
+    };
 
-    DrawImage(image, dx, dy, Rect(sx, sy, cw, chh));
-    DrawImage(image, dx + dw - cw, dy, Rect(sx + cw + mw, sy, cw, chh));
-    DrawImage(image, dx, dy + dh - chh, Rect(sx, sy + chh + mh, cw, chh));
-    DrawImage(image, dx + dw - cw, dy + dh - chh, Rect(sx + cw + mw, sy + chh + mh, cw, chh));
+    at(*this, dx, dy, part(sx, sy, cw, chh));
+    at(*this, dx + dw - cw, dy, part(sx + cw + mw, sy, cw, chh));
+    at(*this, dx, dy + dh - chh, part(sx, sy + chh + mh, cw, chh));
+    at(*this, dx + dw - cw, dy + dh - chh, part(sx + cw + mw, sy + chh + mh, cw, chh));
 
-    int columns = int((int64_t(mw) + dw - 2 * int64_t(cw) - 1) / mw);
-    int rows = int((int64_t(mh) + dh - 2 * int64_t(chh) - 1) / mh);
+    int64_t columns = (mw + dw - 2 * cw - 1) / mw;
+    int64_t rows = (mh + dh - 2 * chh - 1) / mh;
+    // Tiles wholly outside the narrowed clip change nothing, so only the
+    // visible ones are drawn (far-away or huge boxes stay cheap).
+    auto visibleTiles = [](int64_t origin, int64_t tile, int64_t count, int64_t clipStart,
+                           int64_t clipLength, int64_t& first, int64_t& last) {
+        first = std::max<int64_t>(0, (clipStart - origin) / tile - 1);
+        last = std::min<int64_t>(count - 1, (clipStart + clipLength - origin) / tile + 1);
+    };
+    auto relativeClipX = [](const Graphics& g) { return int64_t(g.mClipRect.mX) - int64_t(g.mTransX) - 1; };
+    auto relativeClipY = [](const Graphics& g) { return int64_t(g.mClipRect.mY) - int64_t(g.mTransY) - 1; };
 
     {
         Graphics edges(*this);
-        edges.IntersectClipRect(dx + cw, dy, dw - 2 * cw, dh);
-        for (int i = 0; i < columns; ++i) {
-            edges.DrawImage(image, dx + cw + i * mw, dy, Rect(sx + cw, sy, mw, chh));
-            edges.DrawImage(image, dx + cw + i * mw, dy + dh - chh,
-                            Rect(sx + cw, sy + chh + mh, mw, chh));
+        edges.IntersectClipRect(Saturate(dx + cw), Saturate(dy), Saturate(dw - 2 * cw),
+                                Saturate(dh));
+        int64_t first, last;
+        visibleTiles(dx + cw, mw, columns, relativeClipX(edges), edges.mClipRect.mWidth + 2,
+                     first, last);
+        for (int64_t i = first; i <= last; ++i) {
+            at(edges, dx + cw + i * mw, dy, part(sx + cw, sy, mw, chh));
+            at(edges, dx + cw + i * mw, dy + dh - chh, part(sx + cw, sy + chh + mh, mw, chh));
         }
     }
     {
         Graphics edges(*this);
-        edges.IntersectClipRect(dx, dy + chh, dw, dh - 2 * chh);
-        for (int j = 0; j < rows; ++j) {
-            edges.DrawImage(image, dx, dy + chh + j * mh, Rect(sx, sy + chh, cw, mh));
-            edges.DrawImage(image, dx + dw - cw, dy + chh + j * mh,
-                            Rect(sx + cw + mw, sy + chh, cw, mh));
+        edges.IntersectClipRect(Saturate(dx), Saturate(dy + chh), Saturate(dw),
+                                Saturate(dh - 2 * chh));
+        int64_t first, last;
+        visibleTiles(dy + chh, mh, rows, relativeClipY(edges), edges.mClipRect.mHeight + 2,
+                     first, last);
+        for (int64_t j = first; j <= last; ++j) {
+            at(edges, dx, dy + chh + j * mh, part(sx, sy + chh, cw, mh));
+            at(edges, dx + dw - cw, dy + chh + j * mh, part(sx + cw + mw, sy + chh, cw, mh));
         }
     }
     {
         Graphics centre(*this);
-        centre.IntersectClipRect(dx + cw, dy + chh, dw - 2 * cw, dh - 2 * chh);
-        for (int i = 0; i < columns; ++i)
-            for (int j = 0; j < rows; ++j)
-                centre.DrawImage(image, dx + cw + i * mw, dy + chh + j * mh,
-                                 Rect(sx + cw, sy + chh, mw, mh));
+        centre.IntersectClipRect(Saturate(dx + cw), Saturate(dy + chh), Saturate(dw - 2 * cw),
+                                 Saturate(dh - 2 * chh));
+        int64_t firstColumn, lastColumn, firstRow, lastRow;
+        visibleTiles(dx + cw, mw, columns, relativeClipX(centre), centre.mClipRect.mWidth + 2,
+                     firstColumn, lastColumn);
+        visibleTiles(dy + chh, mh, rows, relativeClipY(centre), centre.mClipRect.mHeight + 2,
+                     firstRow, lastRow);
+        for (int64_t i = firstColumn; i <= lastColumn; ++i)
+            for (int64_t j = firstRow; j <= lastRow; ++j)
+                at(centre, dx + cw + i * mw, dy + chh + j * mh, part(sx + cw, sy + chh, mw, mh));
     }
 }
 

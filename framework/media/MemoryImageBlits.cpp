@@ -162,6 +162,13 @@ void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Col
     }
     if (drawMode != DRAWMODE_NORMAL && drawMode != DRAWMODE_ADDITIVE)
         return;
+    // Graphics clips the end points into the image; a caller that did not
+    // gets nothing rather than a walk across billions of positions.
+    auto inside = [this](double x, double y) {
+        return x > -1.0 && y > -1.0 && x < double(mWidth) && y < double(mHeight);
+    };
+    if (!inside(x1, y1) || !inside(x2, y2))
+        return;
     DWORD* bits = GetBits();
     Color c = ClampedColor(color);
     int width = mWidth, height = mHeight;
