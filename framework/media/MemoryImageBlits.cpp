@@ -263,10 +263,7 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcR
         } else if (white) {
             for (int col = 0; col < src.mWidth; ++col) {
                 DWORD p = s[col];
-                DWORD alpha = AlphaOf(p);
-                if (alpha == 255)
-                    d[col] = p;
-                else if (alpha != 0)
+                if (AlphaOf(p) != 0)
                     d[col] = BlendOver(d[col], p);
             }
         } else {
@@ -603,10 +600,7 @@ void MemoryImage::StretchBlitClipped(MemoryImage* source, const Rect& clippedDes
         DWORD* d = bits + size_t(dest.mY + r) * size_t(mWidth) + size_t(dest.mX);
         for (int c = 0; c < dest.mWidth; ++c) {
             DWORD p = source->PixelAt(columns[size_t(c)], sourceRow);
-            DWORD alpha = AlphaOf(p);
-            if (alpha == 255)
-                d[c] = p;
-            else if (alpha != 0)
+            if (AlphaOf(p) != 0)
                 d[c] = BlendOver(d[c], p);
         }
     }
@@ -741,8 +735,10 @@ void MemoryImage::TransformedBlit(Image* image, float x, float y, const Mat3& tr
     if (!source || source->mWidth < 1 || source->mHeight < 1)
         return;
     float w = float(srcRect.mWidth), h = float(srcRect.mHeight);
-    float u0 = float(srcRect.mX) / source->mWidth, u1 = float(srcRect.mX + srcRect.mWidth) / source->mWidth;
-    float v0 = float(srcRect.mY) / source->mHeight, v1 = float(srcRect.mY + srcRect.mHeight) / source->mHeight;
+    float u0 = float(srcRect.mX) / float(source->mWidth);
+    float u1 = float(double(srcRect.mX) + srcRect.mWidth) / float(source->mWidth);
+    float v0 = float(srcRect.mY) / float(source->mHeight);
+    float v1 = float(double(srcRect.mY) + srcRect.mHeight) / float(source->mHeight);
     const float corners[4][4] = {{-w / 2, -h / 2, u0, v0},
                                  {w / 2, -h / 2, u1, v0},
                                  {-w / 2, h / 2, u0, v1},

@@ -1,0 +1,682 @@
+// Speed of the software drawing routines of MemoryImage next to SDL's and
+// pixman's doing the same work on the same pixels, with memset/memcpy as the
+// bandwidth limit. Every benchmark of our routines checks its output against
+// a plain reference routine, so a speed-up can never change pixels.
+//
+// Run: cmake --build build --target bench_software_draw && build/bench/bench_software_draw
+// The ratio table at the end compares each competitor pair.
+#include <SDL.h>
+#include <pixman.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "framework/media/Graphics.h"
+#include "framework/media/MemoryImage.h"
+#include "framework/media/PixelMath.h"
+
+using namespace Vell;
+
+namespace {
+
+const int kFrameWidth = 800;
+const int kFrameHeight = 600;
+const int kSpriteSize = 32;
+const int kSpriteCount = 1000;
+const size_t kFramePixels = size_t(kFrameWidth) * kFrameHeight;
+
+// ---------------------------------------------------------------- fixtures
+
+std::vector<DWORD> MakePixels(int width, int height, unsigned seed, int alphaKind) {
+    std::mt19937 random(seed);
+    std::vector<DWORD> pixels(size_t(width) * height);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        DWORD rgb = random() & 0xFFFFFF;
+        DWORD alpha = 255;
+        if (alphaKind == 1)  // keyed: opaque or fully transparent
+            alpha = (random() % 4 == 0) ? 0 : 255;
+        else if (alphaKind == 2)  // soft edges: every alpha
+            alpha = random() & 0xFF;
+        pixels[i] = (alpha << 24) | rgb;
+    }
+    return pixels;
+}
+
+std::unique_ptr<MemoryImage> MakeImage(int width, int height, unsigned seed, int alphaKind) {
+    std::unique_ptr<MemoryImage> image(new MemoryImage(nullptr));
+    std::vector<DWORD> pixels = MakePixels(width, height, seed, alphaKind);
+    image->SetBits(pixels.data(), width, height);
+    return image;
+}
+
+struct SpritePlace {
+    int x, y;
+};
+
+std::vector<SpritePlace> SpritePlaces(int count) {
+    std::mt19937 random(99);
+    std::vector<SpritePlace> places(static_cast<size_t>(count));
+    for (SpritePlace& p : places)
+        p = {int(random() % (kFrameWidth - kSpriteSize)), int(random() % (kFrameHeight - kSpriteSize))};
+    return places;
+}
+
+SDL_Surface* SurfaceOver(std::vector<DWORD>& pixels, int width, int height) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4,
+                                              SDL_PIXELFORMAT_ARGB8888);
+}
+
+pixman_image_t* PixmanOver(std::vector<DWORD>& pixels, int width, int height, bool alpha = true) {
+    return pixman_image_create_bits(alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, width, height,
+                                    reinterpret_cast<uint32_t*>(pixels.data()), width * 4);
+}
+
+// ------------------------------------------------------ reference routines
+
+namespace reference {
+
+void Fill(std::vector<DWORD>& dest, int width, const Rect& r, const Color& c) {
+    for (int y = r.mY; y < r.mY + r.mHeight; ++y)
+        for (int x = r.mX; x < r.mX + r.mWidth; ++x) {
+            DWORD& d = dest[size_t(y) * width + x];
+            d = c.mAlpha == 255 ? c.ToInt() : BlendFill(d, c);
+        }
+}
+
+void BlitNormal(std::vector<DWORD>& dest, int destWidth, bool destOpaque,
+                const std::vector<DWORD>& src, int srcWidth, int srcHeight, int x, int y,
+                const Color& c) {
+    for (int row = 0; row < srcHeight; ++row)
+        for (int col = 0; col < srcWidth; ++col) {
+            DWORD s = src[size_t(row) * srcWidth + col];
+            DWORD& d = dest[size_t(y + row) * destWidth + x + col];
+            DWORD sA = AlphaOf(s);
+            if (c == Color::White && destOpaque) {
+                if (sA == 255)
+                    d = s;
+                else if (sA != 0)
+                    d = PackARGB(255, (RedOf(d) * (256 - sA) + RedOf(s) * sA) >> 8,
+                                 (GreenOf(d) * (256 - sA) + GreenOf(s) * sA) >> 8,
+                                 ((BlueOf(d) * (256 - sA)) >> 8) + ((BlueOf(s) * sA) >> 8));
+            } else if (c == Color::White) {
+                if (sA > 0)
+                    d = BlendOver(d, s);
+            } else {
+                DWORD t = (DWORD(c.mAlpha) * sA) / 255;
+                if (t == 0)
+                    continue;
+                DWORD dA = AlphaOf(d);
+                DWORD v = dA + ((255 - dA) * t) / 255;
+                DWORD tp = (t * 255) / v;
+                d = PackARGB(v, (RedOf(s) * tp * c.mRed + 256 * RedOf(d) * (256 - tp)) >> 16,
+                             (((GreenOf(s) * tp * c.mGreen) >> 8) + GreenOf(d) * (256 - tp)) >> 8,
+                             ((BlueOf(s) * tp * c.mBlue) >> 16) + ((BlueOf(d) * (256 - tp)) >> 8));
+            }
+        }
+}
+
+void BlitAdditive(std::vector<DWORD>& dest, int destWidth, const std::vector<DWORD>& src,
+                  int srcWidth, int srcHeight, bool srcAlpha, int x, int y) {
+    for (int row = 0; row < srcHeight; ++row)
+        for (int col = 0; col < srcWidth; ++col) {
+            DWORD s = src[size_t(row) * srcWidth + col];
+            DWORD& d = dest[size_t(y + row) * destWidth + x + col];
+            DWORD a = AlphaOf(s);
+            auto add = [&](DWORD dc, DWORD sc) {
+                return std::min<DWORD>(255, dc + (srcAlpha ? (sc * a) >> 8 : sc));
+            };
+            d = (d & 0xFF000000) | (add(RedOf(d), RedOf(s)) << 16) |
+                (add(GreenOf(d), GreenOf(s)) << 8) | add(BlueOf(d), BlueOf(s));
+        }
+}
+
+void QuickStretch(std::vector<DWORD>& dest, int destWidth, int destHeight,
+                  const std::vector<DWORD>& src, int srcWidth, int srcHeight) {
+    double kx = double(srcWidth) / destWidth, ky = double(srcHeight) / destHeight;
+    for (int r = 0; r < destHeight; ++r)
+        for (int c = 0; c < destWidth; ++c) {
+            DWORD s = src[size_t(int(r * ky)) * srcWidth + int(c * kx)];
+            DWORD& d = dest[size_t(r) * destWidth + c];
+            if (AlphaOf(s) > 0)
+                d = BlendOver(d, s);
+        }
+}
+
+} // namespace reference
+
+bool SameAs(const DWORD* actual, const std::vector<DWORD>& expected) {
+    return std::memcmp(actual, expected.data(), expected.size() * sizeof(DWORD)) == 0;
+}
+
+void Check(benchmark::State& state, bool ok) {
+    if (!ok)
+        state.SkipWithError("output differs from the reference routine");
+}
+
+// ------------------------------------------------------------------- fills
+
+void BM_Fill_Opaque_Ours(benchmark::State& state) {
+    auto dest = MakeImage(kFrameWidth, kFrameHeight, 1, 0);
+    Color c(10, 200, 30);
+    for (auto _ : state) {
+        dest->FillRect(Rect(0, 0, kFrameWidth, kFrameHeight), c, 0);
+        benchmark::ClobberMemory();
+    }
+    std::vector<DWORD> expected(kFramePixels, 0);
+    reference::Fill(expected, kFrameWidth, Rect(0, 0, kFrameWidth, kFrameHeight), c);
+    Check(state, SameAs(dest->GetBits(), expected));
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
+}
+
+void BM_Fill_Opaque_SDL(benchmark::State& state) {
+    std::vector<DWORD> pixels(kFramePixels);
+    SDL_Surface* surface = SurfaceOver(pixels, kFrameWidth, kFrameHeight);
+    for (auto _ : state) {
+        SDL_FillRect(surface, nullptr, 0xFF0AC81E);
+        benchmark::ClobberMemory();
+    }
+    Check(state, pixels[12345] == 0xFF0AC81E);
+    SDL_FreeSurface(surface);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
+}
+
+void BM_Fill_Opaque_Pixman(benchmark::State& state) {
+    std::vector<DWORD> pixels(kFramePixels);
+    for (auto _ : state) {
+        pixman_fill(reinterpret_cast<uint32_t*>(pixels.data()), kFrameWidth, 32, 0, 0,
+                    kFrameWidth, kFrameHeight, 0xFF0AC81E);
+        benchmark::ClobberMemory();
+    }
+    Check(state, pixels[12345] == 0xFF0AC81E);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
+}
+
+void BM_Fill_Opaque_Memset(benchmark::State& state) {
+    std::vector<DWORD> pixels(kFramePixels);
+    for (auto _ : state) {
+        std::memset(pixels.data(), 0x5A, kFramePixels * 4);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
+}
+
+void BM_Fill_Alpha_Ours(benchmark::State& state) {
+    auto dest = MakeImage(kFrameWidth, kFrameHeight, 2, 0);
+    std::vector<DWORD> expected(dest->GetBits(), dest->GetBits() + kFramePixels);
+    Color c(200, 100, 50, 100);
+    dest->FillRect(Rect(0, 0, kFrameWidth, kFrameHeight), c, 0);
+    reference::Fill(expected, kFrameWidth, Rect(0, 0, kFrameWidth, kFrameHeight), c);
+    Check(state, SameAs(dest->GetBits(), expected));
+    for (auto _ : state) {
+        dest->FillRect(Rect(0, 0, kFrameWidth, kFrameHeight), c, 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
+}
+
+void BM_Fill_Alpha_Pixman(benchmark::State& state) {
+    std::vector<DWORD> pixels = MakePixels(kFrameWidth, kFrameHeight, 2, 0);
+    pixman_image_t* dest = PixmanOver(pixels, kFrameWidth, kFrameHeight);
+    pixman_color_t color = {uint16_t(200 * 100 / 255 * 257), uint16_t(100 * 100 / 255 * 257),
+                            uint16_t(50 * 100 / 255 * 257), uint16_t(100 * 257)};
+    pixman_image_t* solid = pixman_image_create_solid_fill(&color);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, solid, nullptr, dest, 0, 0, 0, 0, 0, 0,
+                                 kFrameWidth, kFrameHeight);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(solid);
+    pixman_image_unref(dest);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
+}
+
+// ------------------------------------------------------------ opaque copies
+
+void BM_Copy_Frame_Ours(benchmark::State& state) {
+    auto source = MakeImage(kFrameWidth, kFrameHeight, 3, 0);
+    auto dest = MakeImage(kFrameWidth, kFrameHeight, 4, 0);
+    for (auto _ : state) {
+        dest->DrawImage(source.get(), 0, 0, Rect(0, 0, kFrameWidth, kFrameHeight), Color::White, 0);
+        benchmark::ClobberMemory();
+    }
+    std::vector<DWORD> expected(source->GetBits(), source->GetBits() + kFramePixels);
+    Check(state, SameAs(dest->GetBits(), expected));
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
+}
+
+void BM_Copy_Frame_SDL(benchmark::State& state) {
+    std::vector<DWORD> src = MakePixels(kFrameWidth, kFrameHeight, 3, 0), dst(kFramePixels);
+    SDL_Surface* s = SurfaceOver(src, kFrameWidth, kFrameHeight);
+    SDL_Surface* d = SurfaceOver(dst, kFrameWidth, kFrameHeight);
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    for (auto _ : state) {
+        SDL_BlitSurface(s, nullptr, d, nullptr);
+        benchmark::ClobberMemory();
+    }
+    Check(state, dst == src);
+    SDL_FreeSurface(s);
+    SDL_FreeSurface(d);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
+}
+
+void BM_Copy_Frame_Pixman(benchmark::State& state) {
+    std::vector<DWORD> src = MakePixels(kFrameWidth, kFrameHeight, 3, 0), dst(kFramePixels);
+    pixman_image_t* s = PixmanOver(src, kFrameWidth, kFrameHeight);
+    pixman_image_t* d = PixmanOver(dst, kFrameWidth, kFrameHeight);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, 0, 0, 0, 0, 0, 0, kFrameWidth,
+                                 kFrameHeight);
+        benchmark::ClobberMemory();
+    }
+    Check(state, dst == src);
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
+}
+
+void BM_Copy_Frame_Memcpy(benchmark::State& state) {
+    std::vector<DWORD> src = MakePixels(kFrameWidth, kFrameHeight, 3, 0), dst(kFramePixels);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), kFramePixels * 4);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
+}
+
+// ---------------------------------------------------- sprite blits (1000)
+
+// alphaKind: 1 keyed, 2 soft alpha. destKind: opaque frame, or one with
+// transparency (the over rule).
+template <int alphaKind, int blendMode, bool tinted>
+void SpritesOurs(benchmark::State& state) {
+    auto sprite = MakeImage(kSpriteSize, kSpriteSize, 5, alphaKind);
+    if (blendMode == 1 && alphaKind == 0)
+        sprite->HasAlpha = false;
+    auto dest = MakeImage(kFrameWidth, kFrameHeight, 6, 0);
+    std::vector<SpritePlace> places = SpritePlaces(kSpriteCount);
+    Color color = tinted ? Color(255, 160, 80, 200) : Color::White;
+    std::vector<DWORD> spritePixels(sprite->GetBits(), sprite->GetBits() + kSpriteSize * kSpriteSize);
+
+    // One pass checked against the reference before timing.
+    std::vector<DWORD> expected(dest->GetBits(), dest->GetBits() + kFramePixels);
+    for (const SpritePlace& p : places) {
+        dest->DrawImage(sprite.get(), p.x, p.y, Rect(0, 0, kSpriteSize, kSpriteSize), color,
+                        blendMode);
+        if (blendMode == 0)
+            reference::BlitNormal(expected, kFrameWidth, true, spritePixels, kSpriteSize,
+                                  kSpriteSize, p.x, p.y, color);
+        else
+            reference::BlitAdditive(expected, kFrameWidth, spritePixels, kSpriteSize, kSpriteSize,
+                                    sprite->HasAlpha, p.x, p.y);
+    }
+    Check(state, SameAs(dest->GetBits(), expected));
+    for (auto _ : state) {
+        for (const SpritePlace& p : places)
+            dest->DrawImage(sprite.get(), p.x, p.y, Rect(0, 0, kSpriteSize, kSpriteSize), color,
+                            blendMode);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSpriteCount);
+}
+
+template <int alphaKind, int blendMode, bool tinted>
+void SpritesSDL(benchmark::State& state) {
+    std::vector<DWORD> src = MakePixels(kSpriteSize, kSpriteSize, 5, alphaKind);
+    std::vector<DWORD> dst = MakePixels(kFrameWidth, kFrameHeight, 6, 0);
+    SDL_Surface* s = SurfaceOver(src, kSpriteSize, kSpriteSize);
+    SDL_Surface* d = SurfaceOver(dst, kFrameWidth, kFrameHeight);
+    if (alphaKind == 1) {
+        // A colour key instead of an alpha channel, as SDL does keyed blits.
+        for (DWORD& p : src)
+            p = (p >> 24) ? (p | 0xFF000000) : 0xFFFF00FF;
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+        SDL_SetColorKey(s, SDL_TRUE, 0xFFFF00FF);
+    } else {
+        SDL_SetSurfaceBlendMode(s, blendMode == 1 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    }
+    if (tinted) {
+        SDL_SetSurfaceColorMod(s, 255, 160, 80);
+        SDL_SetSurfaceAlphaMod(s, 200);
+    }
+    std::vector<SpritePlace> places = SpritePlaces(kSpriteCount);
+    for (auto _ : state) {
+        for (const SpritePlace& p : places) {
+            SDL_Rect at = {p.x, p.y, kSpriteSize, kSpriteSize};
+            SDL_BlitSurface(s, nullptr, d, &at);
+        }
+        benchmark::ClobberMemory();
+    }
+    SDL_FreeSurface(s);
+    SDL_FreeSurface(d);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSpriteCount);
+}
+
+template <int alphaKind, int blendMode, bool tinted>
+void SpritesPixman(benchmark::State& state) {
+    std::vector<DWORD> src = MakePixels(kSpriteSize, kSpriteSize, 5, alphaKind);
+    // pixman works on premultiplied pixels.
+    for (DWORD& p : src) {
+        DWORD a = AlphaOf(p);
+        p = PackARGB(a, RedOf(p) * a / 255, GreenOf(p) * a / 255, BlueOf(p) * a / 255);
+    }
+    std::vector<DWORD> dst = MakePixels(kFrameWidth, kFrameHeight, 6, 0);
+    pixman_image_t* s = PixmanOver(src, kSpriteSize, kSpriteSize);
+    pixman_image_t* d = PixmanOver(dst, kFrameWidth, kFrameHeight);
+    pixman_color_t maskColor = {0, 0, 0, uint16_t(200 * 257)};
+    pixman_image_t* mask = tinted ? pixman_image_create_solid_fill(&maskColor) : nullptr;
+    pixman_op_t op = blendMode == 1 ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    std::vector<SpritePlace> places = SpritePlaces(kSpriteCount);
+    for (auto _ : state) {
+        for (const SpritePlace& p : places)
+            pixman_image_composite32(op, s, mask, d, 0, 0, 0, 0, p.x, p.y, kSpriteSize,
+                                     kSpriteSize);
+        benchmark::ClobberMemory();
+    }
+    if (mask)
+        pixman_image_unref(mask);
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSpriteCount);
+}
+
+void BM_Sprites_Keyed_Ours(benchmark::State& s) { SpritesOurs<1, 0, false>(s); }
+void BM_Sprites_Keyed_SDL(benchmark::State& s) { SpritesSDL<1, 0, false>(s); }
+void BM_Sprites_Keyed_Pixman(benchmark::State& s) { SpritesPixman<1, 0, false>(s); }
+void BM_Sprites_Alpha_Ours(benchmark::State& s) { SpritesOurs<2, 0, false>(s); }
+void BM_Sprites_Alpha_SDL(benchmark::State& s) { SpritesSDL<2, 0, false>(s); }
+void BM_Sprites_Alpha_Pixman(benchmark::State& s) { SpritesPixman<2, 0, false>(s); }
+void BM_Sprites_Additive_Ours(benchmark::State& s) { SpritesOurs<2, 1, false>(s); }
+void BM_Sprites_Additive_SDL(benchmark::State& s) { SpritesSDL<2, 1, false>(s); }
+void BM_Sprites_Additive_Pixman(benchmark::State& s) { SpritesPixman<2, 1, false>(s); }
+void BM_Sprites_Tinted_Ours(benchmark::State& s) { SpritesOurs<2, 0, true>(s); }
+void BM_Sprites_Tinted_SDL(benchmark::State& s) { SpritesSDL<2, 0, true>(s); }
+void BM_Sprites_Tinted_Pixman(benchmark::State& s) { SpritesPixman<2, 0, true>(s); }
+
+// ---------------------------------------------------- full-frame alpha blit
+
+void BM_AlphaFrame_Ours(benchmark::State& state) {
+    auto source = MakeImage(kFrameWidth, kFrameHeight, 7, 2);
+    auto dest = MakeImage(kFrameWidth, kFrameHeight, 8, 0);
+    std::vector<DWORD> sourcePixels(source->GetBits(), source->GetBits() + kFramePixels);
+    std::vector<DWORD> expected(dest->GetBits(), dest->GetBits() + kFramePixels);
+    dest->DrawImage(source.get(), 0, 0, Rect(0, 0, kFrameWidth, kFrameHeight), Color::White, 0);
+    reference::BlitNormal(expected, kFrameWidth, true, sourcePixels, kFrameWidth, kFrameHeight,
+                          0, 0, Color::White);
+    Check(state, SameAs(dest->GetBits(), expected));
+    for (auto _ : state) {
+        dest->DrawImage(source.get(), 0, 0, Rect(0, 0, kFrameWidth, kFrameHeight), Color::White, 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
+}
+
+void BM_AlphaFrame_SDL(benchmark::State& state) {
+    std::vector<DWORD> src = MakePixels(kFrameWidth, kFrameHeight, 7, 2);
+    std::vector<DWORD> dst = MakePixels(kFrameWidth, kFrameHeight, 8, 0);
+    SDL_Surface* s = SurfaceOver(src, kFrameWidth, kFrameHeight);
+    SDL_Surface* d = SurfaceOver(dst, kFrameWidth, kFrameHeight);
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+    for (auto _ : state) {
+        SDL_BlitSurface(s, nullptr, d, nullptr);
+        benchmark::ClobberMemory();
+    }
+    SDL_FreeSurface(s);
+    SDL_FreeSurface(d);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
+}
+
+void BM_AlphaFrame_Pixman(benchmark::State& state) {
+    std::vector<DWORD> src = MakePixels(kFrameWidth, kFrameHeight, 7, 2);
+    for (DWORD& p : src) {
+        DWORD a = AlphaOf(p);
+        p = PackARGB(a, RedOf(p) * a / 255, GreenOf(p) * a / 255, BlueOf(p) * a / 255);
+    }
+    std::vector<DWORD> dst = MakePixels(kFrameWidth, kFrameHeight, 8, 0);
+    pixman_image_t* s = PixmanOver(src, kFrameWidth, kFrameHeight);
+    pixman_image_t* d = PixmanOver(dst, kFrameWidth, kFrameHeight);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, 0, 0, kFrameWidth,
+                                 kFrameHeight);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
+}
+
+// ------------------------------------------------------------- stretches
+
+void BM_Stretch_Ours(benchmark::State& state) {
+    const int w = kFrameWidth / 2, h = kFrameHeight / 2;
+    auto source = MakeImage(w, h, 9, 1);
+    auto dest = MakeImage(kFrameWidth, kFrameHeight, 10, 0);
+    std::vector<DWORD> sourcePixels(source->GetBits(), source->GetBits() + size_t(w) * h);
+    std::vector<DWORD> expected(dest->GetBits(), dest->GetBits() + kFramePixels);
+    Rect frame(0, 0, kFrameWidth, kFrameHeight);
+    dest->DrawImageStretched(source.get(), frame, Rect(0, 0, w, h), frame, Color::White, 0, true);
+    reference::QuickStretch(expected, kFrameWidth, kFrameHeight, sourcePixels, w, h);
+    Check(state, SameAs(dest->GetBits(), expected));
+    for (auto _ : state) {
+        dest->DrawImageStretched(source.get(), frame, Rect(0, 0, w, h), frame, Color::White, 0,
+                                 true);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
+}
+
+void BM_Stretch_SDL(benchmark::State& state) {
+    const int w = kFrameWidth / 2, h = kFrameHeight / 2;
+    std::vector<DWORD> src = MakePixels(w, h, 9, 1), dst = MakePixels(kFrameWidth, kFrameHeight, 10, 0);
+    SDL_Surface* s = SurfaceOver(src, w, h);
+    SDL_Surface* d = SurfaceOver(dst, kFrameWidth, kFrameHeight);
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+    for (auto _ : state) {
+        SDL_BlitScaled(s, nullptr, d, nullptr);
+        benchmark::ClobberMemory();
+    }
+    SDL_FreeSurface(s);
+    SDL_FreeSurface(d);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
+}
+
+void BM_Stretch_Pixman(benchmark::State& state) {
+    const int w = kFrameWidth / 2, h = kFrameHeight / 2;
+    std::vector<DWORD> src = MakePixels(w, h, 9, 1), dst = MakePixels(kFrameWidth, kFrameHeight, 10, 0);
+    for (DWORD& p : src)
+        if (AlphaOf(p) == 0)
+            p = 0;
+    pixman_image_t* s = PixmanOver(src, w, h);
+    pixman_image_t* d = PixmanOver(dst, kFrameWidth, kFrameHeight);
+    pixman_transform_t scale;
+    pixman_transform_init_scale(&scale, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
+    pixman_image_set_transform(s, &scale);
+    pixman_image_set_filter(s, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, 0, 0, kFrameWidth,
+                                 kFrameHeight);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
+}
+
+// ------------------------------------------------------ rotations (1000)
+
+void BM_Rotate_Ours(benchmark::State& state) {
+    auto sprite = MakeImage(kSpriteSize, kSpriteSize, 11, 2);
+    std::vector<SpritePlace> places = SpritePlaces(kSpriteCount);
+    Rect frame(0, 0, kFrameWidth, kFrameHeight);
+    auto draw = [&](MemoryImage* dest) {
+        int i = 0;
+        for (const SpritePlace& p : places)
+            dest->DrawImageRotated(sprite.get(), float(p.x) + 0.3f, float(p.y), Rect(0, 0, 32, 32),
+                                   frame, Color::White, 0, 0.001 * (i++), 16, 16);
+    };
+    // The same draws twice from the same start must give the same pixels.
+    auto first = MakeImage(kFrameWidth, kFrameHeight, 12, 0);
+    auto second = MakeImage(kFrameWidth, kFrameHeight, 12, 0);
+    draw(first.get());
+    draw(second.get());
+    Check(state, std::memcmp(first->GetBits(), second->GetBits(), kFramePixels * 4) == 0);
+    for (auto _ : state) {
+        draw(first.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSpriteCount);
+}
+
+void BM_Rotate_Pixman(benchmark::State& state) {
+    std::vector<DWORD> src = MakePixels(kSpriteSize, kSpriteSize, 11, 2);
+    for (DWORD& p : src) {
+        DWORD a = AlphaOf(p);
+        p = PackARGB(a, RedOf(p) * a / 255, GreenOf(p) * a / 255, BlueOf(p) * a / 255);
+    }
+    std::vector<DWORD> dst = MakePixels(kFrameWidth, kFrameHeight, 12, 0);
+    pixman_image_t* s = PixmanOver(src, kSpriteSize, kSpriteSize);
+    pixman_image_t* d = PixmanOver(dst, kFrameWidth, kFrameHeight);
+    pixman_image_set_filter(s, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    std::vector<SpritePlace> places = SpritePlaces(kSpriteCount);
+    std::vector<pixman_transform_t> turns(places.size());
+    for (size_t i = 0; i < turns.size(); ++i) {
+        pixman_transform_init_identity(&turns[i]);
+        pixman_transform_translate(&turns[i], nullptr, pixman_int_to_fixed(-16), pixman_int_to_fixed(-16));
+        double a = 0.001 * double(i);
+        pixman_transform_rotate(&turns[i], nullptr, pixman_double_to_fixed(std::cos(a)),
+                                pixman_double_to_fixed(std::sin(a)));
+        pixman_transform_translate(&turns[i], nullptr, pixman_int_to_fixed(16), pixman_int_to_fixed(16));
+    }
+    for (auto _ : state) {
+        for (size_t i = 0; i < places.size(); ++i) {
+            pixman_image_set_transform(s, &turns[i]);
+            pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, places[i].x,
+                                     places[i].y, kSpriteSize, kSpriteSize);
+        }
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSpriteCount);
+}
+
+// ---------------------------------------------------------- a whole frame
+
+// A backdrop, 150 sprites, 200 additive particles and a line of 40 glyphs,
+// all through Graphics, as one frame of play draws them.
+void BM_FullFrame_Ours(benchmark::State& state) {
+    auto backdrop = MakeImage(kFrameWidth, kFrameHeight, 13, 0);
+    auto sprite = MakeImage(kSpriteSize, kSpriteSize, 14, 2);
+    auto particle = MakeImage(16, 16, 15, 2);
+    auto glyph = MakeImage(10, 14, 16, 1);
+    auto screen = MakeImage(kFrameWidth, kFrameHeight, 17, 0);
+    screen->SetForcedTransparency(false, false);
+    std::vector<SpritePlace> places = SpritePlaces(350);
+    for (auto _ : state) {
+        Graphics g(screen.get());
+        g.DrawImage(backdrop.get(), 0, 0);
+        for (int i = 0; i < 150; ++i)
+            g.DrawImage(sprite.get(), places[size_t(i)].x, places[size_t(i)].y);
+        g.SetDrawMode(DRAWMODE_ADDITIVE);
+        for (int i = 150; i < 350; ++i)
+            g.DrawImage(particle.get(), places[size_t(i)].x, places[size_t(i)].y);
+        g.SetDrawMode(DRAWMODE_NORMAL);
+        for (int i = 0; i < 40; ++i)
+            g.DrawImage(glyph.get(), 10 + i * 11, 5);
+        benchmark::ClobberMemory();
+    }
+}
+
+// ------------------------------------------------------------ the ratios
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (!run.error_occurred)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatio(const char* label, const std::string& ours, const std::string& other,
+                    double target) {
+        auto a = times.find(ours), b = times.find(other);
+        if (a == times.end() || b == times.end())
+            return;
+        double ratio = a->second / b->second;
+        std::printf("  %-44s %6.2fx  (target <= %.2fx) %s\n", label, ratio, target,
+                    ratio <= target ? "ok" : "MISSED");
+    }
+};
+
+} // namespace
+
+BENCHMARK(BM_Fill_Opaque_Ours);
+BENCHMARK(BM_Fill_Opaque_SDL);
+BENCHMARK(BM_Fill_Opaque_Pixman);
+BENCHMARK(BM_Fill_Opaque_Memset);
+BENCHMARK(BM_Fill_Alpha_Ours);
+BENCHMARK(BM_Fill_Alpha_Pixman);
+BENCHMARK(BM_Copy_Frame_Ours);
+BENCHMARK(BM_Copy_Frame_SDL);
+BENCHMARK(BM_Copy_Frame_Pixman);
+BENCHMARK(BM_Copy_Frame_Memcpy);
+BENCHMARK(BM_Sprites_Keyed_Ours);
+BENCHMARK(BM_Sprites_Keyed_SDL);
+BENCHMARK(BM_Sprites_Keyed_Pixman);
+BENCHMARK(BM_Sprites_Alpha_Ours);
+BENCHMARK(BM_Sprites_Alpha_SDL);
+BENCHMARK(BM_Sprites_Alpha_Pixman);
+BENCHMARK(BM_Sprites_Additive_Ours);
+BENCHMARK(BM_Sprites_Additive_SDL);
+BENCHMARK(BM_Sprites_Additive_Pixman);
+BENCHMARK(BM_Sprites_Tinted_Ours);
+BENCHMARK(BM_Sprites_Tinted_SDL);
+BENCHMARK(BM_Sprites_Tinted_Pixman);
+BENCHMARK(BM_AlphaFrame_Ours);
+BENCHMARK(BM_AlphaFrame_SDL);
+BENCHMARK(BM_AlphaFrame_Pixman);
+BENCHMARK(BM_Stretch_Ours);
+BENCHMARK(BM_Stretch_SDL);
+BENCHMARK(BM_Stretch_Pixman);
+BENCHMARK(BM_Rotate_Ours);
+BENCHMARK(BM_Rotate_Pixman);
+BENCHMARK(BM_FullFrame_Ours)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nRatios (our time / their time; lower is better):\n");
+    reporter.PrintRatio("fill, opaque vs memset", "BM_Fill_Opaque_Ours", "BM_Fill_Opaque_Memset", 2.0);
+    reporter.PrintRatio("fill, opaque vs SDL_FillRect", "BM_Fill_Opaque_Ours", "BM_Fill_Opaque_SDL", 2.0);
+    reporter.PrintRatio("fill, alpha vs pixman", "BM_Fill_Alpha_Ours", "BM_Fill_Alpha_Pixman", 1.5);
+    reporter.PrintRatio("opaque copy vs memcpy", "BM_Copy_Frame_Ours", "BM_Copy_Frame_Memcpy", 2.0);
+    reporter.PrintRatio("opaque copy vs SDL_BlitSurface", "BM_Copy_Frame_Ours", "BM_Copy_Frame_SDL", 2.0);
+    reporter.PrintRatio("keyed sprites vs SDL_BlitSurface", "BM_Sprites_Keyed_Ours", "BM_Sprites_Keyed_SDL", 1.0);
+    reporter.PrintRatio("keyed sprites vs pixman", "BM_Sprites_Keyed_Ours", "BM_Sprites_Keyed_Pixman", 1.5);
+    reporter.PrintRatio("alpha sprites vs SDL_BlitSurface", "BM_Sprites_Alpha_Ours", "BM_Sprites_Alpha_SDL", 1.0);
+    reporter.PrintRatio("alpha sprites vs pixman", "BM_Sprites_Alpha_Ours", "BM_Sprites_Alpha_Pixman", 1.5);
+    reporter.PrintRatio("additive sprites vs SDL_BlitSurface", "BM_Sprites_Additive_Ours", "BM_Sprites_Additive_SDL", 1.0);
+    reporter.PrintRatio("additive sprites vs pixman", "BM_Sprites_Additive_Ours", "BM_Sprites_Additive_Pixman", 1.5);
+    reporter.PrintRatio("tinted sprites vs SDL_BlitSurface", "BM_Sprites_Tinted_Ours", "BM_Sprites_Tinted_SDL", 1.0);
+    reporter.PrintRatio("tinted sprites vs pixman", "BM_Sprites_Tinted_Ours", "BM_Sprites_Tinted_Pixman", 1.5);
+    reporter.PrintRatio("alpha frame vs SDL_BlitSurface", "BM_AlphaFrame_Ours", "BM_AlphaFrame_SDL", 1.0);
+    reporter.PrintRatio("alpha frame vs pixman", "BM_AlphaFrame_Ours", "BM_AlphaFrame_Pixman", 1.5);
+    reporter.PrintRatio("quick stretch vs SDL_BlitScaled", "BM_Stretch_Ours", "BM_Stretch_SDL", 1.0);
+    reporter.PrintRatio("quick stretch vs pixman", "BM_Stretch_Ours", "BM_Stretch_Pixman", 1.5);
+    reporter.PrintRatio("rotations vs pixman bilinear", "BM_Rotate_Ours", "BM_Rotate_Pixman", 1.5);
+    auto frame = reporter.times.find("BM_FullFrame_Ours");
+    if (frame != reporter.times.end())
+        std::printf("  %-44s %6.3f ms (target < 2 ms) %s\n", "full frame on one core",
+                    frame->second, frame->second < 2.0 ? "ok" : "MISSED");
+    benchmark::Shutdown();
+    return 0;
+}
