@@ -7,6 +7,7 @@
 
 #include "framework/media/MemoryImageApp.h"
 #include "framework/media/PixelMath.h"
+#include "framework/media/SimdBlend.h"
 
 namespace Vell {
 
@@ -427,10 +428,10 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int) {
                 std::fill(row, row + area.mWidth, packed);
             }
         } else {
+            FillBlendTable table(c);
             for (int y = area.mY; y < area.mY + area.mHeight; ++y) {
                 DWORD* row = bits + size_t(y) * size_t(mWidth) + size_t(area.mX);
-                for (int x = 0; x < area.mWidth; ++x)
-                    row[x] = BlendFill(row[x], c);
+                FillRowBlended(row, area.mWidth, c.ToInt(), table);
             }
         }
     }

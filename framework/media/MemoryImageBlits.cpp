@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/media/PixelMath.h"
+#include "framework/media/SimdBlend.h"
 #include "framework/media/TriangleRasterizer.h"
 
 namespace Vell {
@@ -72,22 +73,17 @@ bool ClipBlit(const MemoryImage* dest, const MemoryImage* source, int& x, int& y
     return true;
 }
 
-DWORD BlendOwnAlphaOpaque(DWORD d, DWORD s) {
-    DWORD a = AlphaOf(s);
-    DWORD inv = 256 - a;
-    DWORD r = (RedOf(d) * inv + RedOf(s) * a) >> 8;
-    DWORD g = (GreenOf(d) * inv + GreenOf(s) * a) >> 8;
-    DWORD b = ((BlueOf(d) * inv) >> 8) + ((BlueOf(s) * a) >> 8);
-    return PackARGB(255, r, g, b);
-}
-
 DWORD BlendTinted(DWORD d, DWORD s, const Color& c) {
     DWORD t = (DWORD(c.mAlpha) * AlphaOf(s)) / 255;
     if (t == 0)
         return d;
     DWORD dA = AlphaOf(d);
-    DWORD v = dA + ((255 - dA) * t) / 255;
-    DWORD tp = (t * 255) / v;
+    // Onto an opaque pixel v is 255 and t' is t; the divisions drop out.
+    DWORD v = 255, tp = t;
+    if (dA != 255) {
+        v = dA + ((255 - dA) * t) / 255;
+        tp = (t * 255) / v;
+    }
     DWORD inv = 256 - tp;
     DWORD r = (RedOf(s) * tp * DWORD(c.mRed) + 256 * RedOf(d) * inv) >> 16;
     DWORD g = (((GreenOf(s) * tp * DWORD(c.mGreen)) >> 8) + GreenOf(d) * inv) >> 8;
@@ -252,12 +248,10 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcR
                 if (run < 1)
                     run = 1;
                 DWORD alpha = AlphaOf(s[col]);
-                if (alpha == 255) {
-                    std::memcpy(d + col, s + col, size_t(run) * sizeof(DWORD));
-                } else if (alpha != 0) {
-                    for (int i = col; i < col + run; ++i)
-                        d[i] = BlendOwnAlphaOpaque(d[i], s[i]);
-                }
+                if (alpha == 255)
+                    CopyRun(d + col, s + col, run);
+                else if (alpha != 0)
+                    BlendRunOntoOpaque(d + col, s + col, run);
                 col += run;
             }
         } else if (white) {
@@ -292,6 +286,10 @@ void MemoryImage::BlitAdditive(MemoryImage* source, int x, int y, const Rect& sr
     for (int row = 0; row < src.mHeight; ++row) {
         const DWORD* s = SourceRow(source, src.mX, src.mY + row, src.mWidth, scratch);
         DWORD* d = bits + size_t(y + row) * size_t(mWidth) + size_t(x);
+        if (white) {
+            AddRun(d, s, src.mWidth, sourceAlpha);
+            continue;
+        }
         for (int col = 0; col < src.mWidth; ++col) {
             DWORD sp = s[col], dp = d[col];
             DWORD sA = AlphaOf(sp), sR = RedOf(sp), sG = GreenOf(sp), sB = BlueOf(sp);

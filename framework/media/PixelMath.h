@@ -57,6 +57,35 @@ inline DWORD BlendOver(DWORD d, DWORD s) {
     return BlendOverChannels(d, AlphaOf(s), RedOf(s), GreenOf(s), BlueOf(s));
 }
 
+// The fill rule for one colour, worked out once per destination alpha so
+// the per-pixel work has no division.
+class FillBlendTable {
+public:
+    explicit FillBlendTable(const Color& c) {
+        DWORD sA = DWORD(c.mAlpha);
+        for (DWORD dA = 0; dA < 256; ++dA) {
+            DWORD newA = dA + ((255 - dA) * sA) / 255;
+            mNewA[dA] = newA;
+            DWORD f = newA ? (sA * 255) / newA : 0;
+            mInv[dA] = 256 - f;
+            mRed[dA] = DWORD(c.mRed) * f;
+            mGreen[dA] = DWORD(c.mGreen) * f;
+            mBlue[dA] = (DWORD(c.mBlue) * f) >> 8;
+        }
+    }
+    DWORD Apply(DWORD d) const {
+        DWORD dA = AlphaOf(d);
+        if (mNewA[dA] == 0)
+            return d;
+        DWORD inv = mInv[dA];
+        return PackARGB(mNewA[dA], (RedOf(d) * inv + mRed[dA]) >> 8,
+                        (GreenOf(d) * inv + mGreen[dA]) >> 8, ((BlueOf(d) * inv) >> 8) + mBlue[dA]);
+    }
+
+private:
+    DWORD mNewA[256], mInv[256], mRed[256], mGreen[256], mBlue[256];
+};
+
 // A display's channel layout: red, green, blue masks, bit widths, shifts.
 struct ChannelLayout {
     DWORD mask[3];
