@@ -11,11 +11,7 @@
 
 namespace {
 
-bool VideoAvailable() {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    if (VellEnsureSdlVideo()) return true;
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-}
+bool VideoAvailable() { return VellEnsureSdlVideo(); }
 
 }  // namespace
 

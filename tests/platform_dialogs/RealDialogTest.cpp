@@ -1,0 +1,97 @@
+// A dialog opens as a real window on an X server; keys typed into it with
+// XTest (xdotool) reach its edit field, and Enter ends it with Ok.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TemplateBuilder.h"
+#include "platform/dialogs/Dialogs.h"
+#include "support/XvfbServer.h"
+
+extern char** environ;
+
+namespace {
+
+const int kWatchdogMs = 15000;
+std::string gTyped;
+
+INT_PTR CALLBACK TimeEntryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG:
+            SetDlgItemTextA(dialog, 100, "1:30");
+            SendDlgItemMessageA(dialog, 100, EM_SETSEL, 0, -1);
+            return TRUE;
+        case WM_COMMAND:
+            if (HIWORD(wParam) != 0) return FALSE;
+            if (LOWORD(wParam) == IDOK) {
+                char text[500] = {};
+                GetDlgItemTextA(dialog, 100, text, 499);
+                gTyped = text;
+            }
+            EndDialog(dialog, LOWORD(wParam));
+            return TRUE;
+        case WM_CLOSE:
+            EndDialog(dialog, 0);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+bool RunTool(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(&argument[0]);
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(RealDialogWindow, TypedTextAndEnterComeBackFromTheDialog) {
+    const std::string xdotool = XvfbServer::FindProgram("xdotool");
+    const std::string timeout = XvfbServer::FindProgram("timeout");
+    if (xdotool.empty() || timeout.empty()) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+    XvfbServer server;
+    VELL_START_XVFB_OR_SKIP(server);
+    VellForceScriptedDialogs(0);
+    ASSERT_FALSE(VellDialogsScripted());
+
+    std::atomic<bool> typed{false};
+    std::atomic<bool> finished{false};
+    std::thread user([&]() {
+        // Waits for the window, gives it the keyboard, types over the
+        // selected text and presses Enter.
+        typed = RunTool({timeout, "30", xdotool, "search", "--sync", "--name", "^Jump To Time$",
+                         "windowfocus", "--sync", "%1", "mousemove", "--window", "%1", "20", "10",
+                         "sleep", "0.2", "type", "--delay", "40", "2:45"}) &&
+                RunTool({timeout, "10", xdotool, "key", "Return"});
+        // Never leave the dialog waiting for a user who is not coming.
+        for (int waited = 0; waited < kWatchdogMs && !finished; waited += 50) SDL_Delay(50);
+        if (!finished) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    });
+    TemplateBuilder t = JumpToTimeTemplate();
+    const INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, TimeEntryProc, 0);
+    finished = true;
+    user.join();
+    VellForceScriptedDialogs(-1);
+    SDL_FlushEvent(SDL_QUIT);
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ("2:45", gTyped);
+    server.Stop();
+}
+
+}  // namespace
