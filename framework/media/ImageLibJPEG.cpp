@@ -90,6 +90,20 @@ uint32_t CmykPixel(const JSAMPLE* sample, bool inverted)
     return kOpaque | (red << 16) | (green << 8) | blue;
 }
 
+void ConvertRow(const JSAMPLE* sample, uint32_t* out, JDIMENSION width, int components, bool inverted)
+{
+    if (components == 1) {
+        for (JDIMENSION x = 0; x < width; ++x, ++sample)
+            out[x] = GreyPixel(sample);
+    } else if (components == kCmykComponents) {
+        for (JDIMENSION x = 0; x < width; ++x, sample += kCmykComponents)
+            out[x] = CmykPixel(sample, inverted);
+    } else {
+        for (JDIMENSION x = 0; x < width; ++x, sample += kRgbComponents)
+            out[x] = RgbPixel(sample);
+    }
+}
+
 void ChooseOutputSpace(jpeg_decompress_struct& info)
 {
     if (info.jpeg_color_space == JCS_GRAYSCALE)
@@ -122,15 +136,7 @@ bool ReadJpeg(JpegReadJob& job)
         uint32_t* out = job.image->bits + size_t(info.output_scanline) * info.output_width;
         if (jpeg_read_scanlines(&info, row, 1) != 1)
             break;
-        const JSAMPLE* sample = row[0];
-        for (JDIMENSION x = 0; x < info.output_width; ++x, sample += components) {
-            if (components == 1)
-                out[x] = GreyPixel(sample);
-            else if (components == kCmykComponents)
-                out[x] = CmykPixel(sample, inverted);
-            else
-                out[x] = RgbPixel(sample);
-        }
+        ConvertRow(row[0], out, info.output_width, components, inverted);
     }
     jpeg_finish_decompress(&info);
     return true;
