@@ -456,8 +456,10 @@ bool DSoundManager::WriteCacheFile(int soundId, const std::string& cacheName,
     DWORD low = 0, high = 0;
     SoundFileWriteTime(sourceName, &low, &high);
     const WORD blockAlign = static_cast<WORD>(format.nChannels * format.wBitsPerSample / 8);
+    // RIFF chunks are word-aligned: an odd-sized "dep " chunk gets a pad byte.
+    const DWORD pad = (nameLength + 10u) & 1;
     fwrite("RIFF", 1, 4, file);
-    WriteDword(file, size + 54 + nameLength);
+    WriteDword(file, size + 54 + nameLength + pad);
     fwrite("WAVEfmt ", 1, 8, file);
     WriteDword(file, 16);
     WriteWord(file, WAVE_FORMAT_PCM);
@@ -472,6 +474,7 @@ bool DSoundManager::WriteCacheFile(int soundId, const std::string& cacheName,
     fwrite(sourceName.data(), 1, nameLength, file);
     WriteDword(file, low);
     WriteDword(file, high);
+    if (pad) fputc(0, file);
     fwrite("data", 1, 4, file);
     WriteDword(file, size);
     fwrite(data, 1, size, file);

@@ -16,6 +16,12 @@ AudioDevice& AudioDevice::Instance() {
     return device;
 }
 
+// Still open when the process exits: stop the callback before the sources
+// and buffers it reads go away.
+AudioDevice::~AudioDevice() {
+    if (mDeviceId != 0) SDL_CloseAudioDevice(mDeviceId);
+}
+
 bool AudioDevice::Acquire() {
     std::lock_guard<std::mutex> guard(mOpenMutex);
     if (mUsers > 0) {

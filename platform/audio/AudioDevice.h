@@ -46,6 +46,7 @@ public:
 
 private:
     AudioDevice() = default;
+    ~AudioDevice();
     static void Callback(void* userdata, uint8_t* stream, int length);
 
     std::mutex mMutex;

@@ -41,6 +41,7 @@ bool MusicEngine::Open() {
     }
     if (!audio::AudioDevice::Instance().Acquire()) return false;
     mUsers = 1;
+    SetRunning(true);
     {
         std::lock_guard<std::mutex> wake(mWakeMutex);
         mQuit = false;

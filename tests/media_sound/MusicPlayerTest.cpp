@@ -1,0 +1,269 @@
+// The bass and fmod music players on our music engine.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "SoundTestSupport.h"
+#include "framework/media/BassMusicInterface.h"
+#include "framework/media/DSoundManager.h"
+#include "framework/media/FModMusicInterface.h"
+#include "platform/bass/MusicEngine.h"
+#include "platform/kernel32/Kernel32.h"
+#include "platform/kernel32/ModuleTableHooks.h"
+
+namespace {
+
+using Vell::BassMusicInterface;
+using Vell::FModMusicInterface;
+using Vell::MusicInfo;
+using soundtest::Capture;
+using soundtest::Energy;
+
+void Sleep(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+void WriteToneWav(const std::string& path, double seconds) {
+    soundtest::WriteFile(path, soundtest::WavBytes16(2, 44100, soundtest::Sine(44100, 2, seconds, 440, 8000)));
+}
+
+class BassPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteToneWav("song.wav", 0.6);
+        mPlayer = new BassMusicInterface(nullptr);
+    }
+    void TearDown() override { delete mPlayer; }
+
+    soundtest::ScratchFolder mFolder;
+    BassMusicInterface* mPlayer = nullptr;
+};
+
+TEST_F(BassPlayerTest, FadeInFromSilenceTakesFiveHundredUpdates) {
+    ASSERT_TRUE(mPlayer->LoadSong(1, "song.wav"));
+    mPlayer->StopSong(1);
+    mPlayer->FadeSongIn(1, 0, 0.002, false);
+    for (int i = 0; i < 499; ++i) mPlayer->Update();
+    EXPECT_LT(mPlayer->FindSong(1)->level, 0.999);
+    mPlayer->Update();
+    EXPECT_NEAR(1.0, mPlayer->FindSong(1)->level, 1e-9);
+    mPlayer->Update();
+    EXPECT_EQ(1.0, mPlayer->FindSong(1)->level);
+    EXPECT_EQ(0.0, mPlayer->FindSong(1)->levelStep);
+}
+
+TEST_F(BassPlayerTest, FadeOutStopsTheSongOnlyBelowSilence) {
+    ASSERT_TRUE(mPlayer->LoadSong(1, "song.wav"));
+    mPlayer->PlaySong(1, 0, false);
+    mPlayer->FadeSongOut(1, true, 0.25);
+    const double expected[] = {0.75, 0.5, 0.25, 0.0};
+    for (double level : expected) {
+        mPlayer->Update();
+        EXPECT_DOUBLE_EQ(level, mPlayer->FindSong(1)->level);
+        EXPECT_TRUE(mPlayer->IsSongPlaying(1));
+    }
+    EXPECT_EQ(-0.25, mPlayer->FindSong(1)->levelStep);
+    mPlayer->Update();
+    EXPECT_EQ(0.0, mPlayer->FindSong(1)->level);
+    EXPECT_FALSE(mPlayer->IsSongPlaying(1));
+}
+
+TEST_F(BassPlayerTest, FadeOutOfASilentSongSetsNoStep) {
+    ASSERT_TRUE(mPlayer->LoadSong(1, "song.wav"));
+    mPlayer->FadeSongOut(1, true, 0.1);
+    EXPECT_EQ(0.0, mPlayer->FindSong(1)->levelStep);
+    EXPECT_TRUE(mPlayer->FindSong(1)->stopWhenSilent);
+}
+
+TEST_F(BassPlayerTest, MaxLevelOnlyLowersALouderSong) {
+    ASSERT_TRUE(mPlayer->LoadSong(1, "song.wav"));
+    const struct {
+        double level, cap, expected;
+    } cases[] = {{0.8, 0.5, 0.5}, {0.3, 0.5, 0.3}};
+    for (const auto& c : cases) {
+        mPlayer->SetSongLevel(1, c.level);
+        mPlayer->SetSongMaxLevel(1, c.cap);
+        EXPECT_EQ(c.expected, mPlayer->FindSong(1)->level);
+        EXPECT_EQ(c.cap, mPlayer->FindSong(1)->cap);
+    }
+}
+
+TEST_F(BassPlayerTest, StreamIsHeardWhilePlaying) {
+    ASSERT_TRUE(mPlayer->LoadSong(1, "song.wav"));
+    std::vector<int16_t> heard = Capture([&] { mPlayer->PlaySong(1, -1, true); }, 300);
+    EXPECT_TRUE(mPlayer->IsSongPlaying(1));
+    EXPECT_GT(Energy(heard).left, 0);
+    EXPECT_NEAR(soundtest::AudibleFrequency(heard), 440, 25);
+}
+
+TEST_F(BassPlayerTest, PauseAndResumeHoldThePosition) {
+    ASSERT_TRUE(mPlayer->LoadSong(1, "song.wav"));
+    mPlayer->PlaySong(1, 0, true);
+    Sleep(200);
+    std::vector<int16_t> paused = Capture([&] { mPlayer->PauseSong(1); }, 400);
+    EXPECT_FALSE(mPlayer->IsSongPlaying(1));
+    std::vector<int16_t> rest = Capture([&] { mPlayer->ResumeSong(1); }, 800);
+    EXPECT_LT(soundtest::AudibleFrames(paused), 44100 * 0.1);
+    // About 0.4 s of the 0.6 s song was left when it paused.
+    EXPECT_GT(soundtest::AudibleFrames(rest), 44100 * 0.25);
+    EXPECT_LT(soundtest::AudibleFrames(rest), 44100 * 0.5);
+    EXPECT_FALSE(mPlayer->IsSongPlaying(1));
+}
+
+TEST_F(BassPlayerTest, ModulePlaysThroughTheTrackerDecoder) {
+    soundtest::WriteFile("tune.mod", soundtest::TinyModule());
+    ASSERT_TRUE(mPlayer->LoadSong(2, "tune.mod"));
+    EXPECT_NE(0u, mPlayer->FindSong(2)->firstHandle);
+    EXPECT_EQ(0u, mPlayer->FindSong(2)->secondHandle);
+    std::vector<int16_t> heard = Capture([&] { mPlayer->PlaySong(2, 0, false); }, 400);
+    EXPECT_TRUE(mPlayer->IsSongPlaying(2));
+    EXPECT_GT(Energy(heard).left, 0);
+}
+
+TEST_F(BassPlayerTest, ExtensionDecidesBetweenStreamAndModule) {
+    ASSERT_TRUE(soundtest::MakeOgg("upper.OGG", 1, 22050, 0.2, 440));
+    soundtest::WriteFile("tune", soundtest::TinyModule());
+    soundtest::WriteFile("tune.xm", soundtest::TinyModule());
+    ASSERT_TRUE(mPlayer->LoadSong(1, "upper.OGG"));
+    ASSERT_TRUE(mPlayer->LoadSong(2, "tune"));
+    ASSERT_TRUE(mPlayer->LoadSong(3, "tune.xm"));
+    EXPECT_NE(0u, mPlayer->FindSong(1)->secondHandle);
+    EXPECT_NE(0u, mPlayer->FindSong(2)->firstHandle);
+    EXPECT_NE(0u, mPlayer->FindSong(3)->firstHandle);
+    EXPECT_FALSE(mPlayer->LoadSong(4, "song.xm"));
+    EXPECT_EQ(nullptr, mPlayer->FindSong(4));
+}
+
+TEST_F(BassPlayerTest, LoadingAnIdTwiceKeepsTheFirstSongAndFreesTheSecond) {
+    ASSERT_TRUE(mPlayer->LoadSong(1, "song.wav"));
+    const uintptr_t first = mPlayer->FindSong(1)->secondHandle;
+    EXPECT_TRUE(mPlayer->LoadSong(1, "song.wav"));
+    EXPECT_EQ(first, mPlayer->FindSong(1)->secondHandle);
+    EXPECT_FALSE(music::MusicEngine::Instance().Exists(static_cast<uint32_t>(first + 1)));
+}
+
+TEST_F(BassPlayerTest, HostileMusicFilesAreNotLoaded) {
+    std::vector<uint8_t> ogg = {'O', 'g', 'g', 'S'};
+    ogg.resize(300, 0x5A);
+    soundtest::WriteFile("bad.ogg", ogg);
+    soundtest::WriteFile("bad.wav", soundtest::WavBytes(9, 44100, 16, {1, 2, 3, 4}));
+    soundtest::WriteFile("bad.mp3", std::vector<uint8_t>(500, 0x11));
+    soundtest::WriteFile("bad.mod", std::vector<uint8_t>(64, 0x22));
+    for (const char* name : {"bad.ogg", "bad.wav", "bad.mp3", "bad.mod", "missing.ogg"})
+        EXPECT_FALSE(mPlayer->LoadSong(9, name)) << name;
+    mPlayer->PlaySong(9, 0, false);
+    EXPECT_FALSE(mPlayer->IsSongPlaying(9));
+}
+
+TEST_F(BassPlayerTest, UnloadedSongsAreForgotten) {
+    ASSERT_TRUE(mPlayer->LoadSong(1, "song.wav"));
+    ASSERT_TRUE(mPlayer->LoadSong(2, "song.wav"));
+    mPlayer->PlaySong(1, 0, false);
+    mPlayer->UnloadSong(1);
+    EXPECT_EQ(nullptr, mPlayer->FindSong(1));
+    mPlayer->UnloadAllSongs();
+    EXPECT_EQ(nullptr, mPlayer->FindSong(2));
+}
+
+struct MissingLibraryCase {
+    const char* module;
+    std::vector<const char*> exports;
+    const char* message;
+};
+
+TEST(AudioLibraryBindingTest, MissingLibraryOrFunctionEndsTheProgram) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    const MissingLibraryCase cases[] = {
+        {"bass.dll", {}, "Can't find bass.dll."},
+        {"bass.dll", {"BASS_StreamPlay"}, "BASS_StreamPlay function not found in bass.dll"},
+        {"bass.dll",
+         {"BASS_SetGlobalVolumes", "BASS_SetVolume"},
+         "Neither BASS_SetGlobalVolumes or BASS_SetVolume found in bass.dll"},
+        {"fmod.dll", {}, "Can't find fmod.dll."},
+        {"fmod.dll", {"_FSOUND_Init@12"}, "\"_FSOUND_Init@12\" function not found in fmod.dll"},
+    };
+    for (const MissingLibraryCase& c : cases) {
+        auto makePlayer = [&c] {
+            if (c.exports.empty()) VellRemoveModule(c.module);
+            for (const char* name : c.exports) VellRemoveModuleExport(c.module, name);
+            if (std::string(c.module) == "bass.dll")
+                delete new BassMusicInterface(nullptr);
+            else
+                delete new FModMusicInterface(nullptr);
+            exit(3);
+        };
+        EXPECT_EXIT(makePlayer(), ::testing::ExitedWithCode(0), std::string("\\[Error\\] ") + c.message)
+            << c.message;
+    }
+}
+
+TEST(AudioLibraryBindingTest, SetVolumeAloneIsEnough) {
+    VellRemoveModuleExport("bass.dll", "BASS_SetGlobalVolumes");
+    {
+        BassMusicInterface player(nullptr);
+        player.SetMusicLevel(0.5);
+    }
+    VellRestoreModules();
+}
+
+class FModPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mDSound = LoadLibraryA("dsound.dll");
+        mSound = new Vell::DSoundManager(reinterpret_cast<HWND>(1), true);
+        mPlayer = new FModMusicInterface(nullptr);
+    }
+    void TearDown() override {
+        delete mPlayer;
+        delete mSound;
+        FreeLibrary(mDSound);
+    }
+
+    soundtest::ScratchFolder mFolder;
+    HMODULE mDSound = nullptr;
+    Vell::DSoundManager* mSound = nullptr;
+    FModMusicInterface* mPlayer = nullptr;
+};
+
+TEST_F(FModPlayerTest, ModuleSongPlaysAndStops) {
+    soundtest::WriteFile("tune.mod", soundtest::TinyModule());
+    ASSERT_TRUE(mPlayer->LoadSong(1, "tune.mod"));
+    std::vector<int16_t> heard = Capture([&] { mPlayer->PlaySong(1, 0, false); }, 300);
+    EXPECT_TRUE(mPlayer->IsSongPlaying(1));
+    EXPECT_GT(Energy(heard).left, 0);
+    mPlayer->StopSong(1);
+    EXPECT_FALSE(mPlayer->IsSongPlaying(1));
+}
+
+TEST_F(FModPlayerTest, SampleSongReportsItsOwnChannel) {
+    ASSERT_TRUE(soundtest::MakeOgg("loop.ogg", 1, 22050, 0.2, 440));
+    ASSERT_TRUE(mPlayer->LoadSample(5, "loop", true));
+    EXPECT_TRUE(soundtest::FileExists("cached_loop.wav"));
+    mPlayer->PlaySong(5, 0, true);
+    Sleep(500);
+    // Looping from the song's own flag, whatever the no-loop argument says.
+    EXPECT_TRUE(mPlayer->IsSongPlaying(5));
+    mPlayer->StopSong(5);
+    EXPECT_FALSE(mPlayer->IsSongPlaying(5));
+}
+
+TEST_F(FModPlayerTest, IntroThenLoopKeepsPlayingTheLoop) {
+    ASSERT_TRUE(soundtest::MakeOgg("intro.ogg", 1, 22050, 0.1, 300));
+    ASSERT_TRUE(soundtest::MakeOgg("body.ogg", 1, 22050, 0.1, 600));
+    ASSERT_TRUE(soundtest::MakeOgg("other.ogg", 1, 44100, 0.1, 600));
+    EXPECT_FALSE(mPlayer->LoadSampleWithIntro(6, "intro", "other", true));
+    ASSERT_TRUE(mPlayer->LoadSampleWithIntro(6, "intro", "body", true));
+    mPlayer->PlaySong(6, 0, false);
+    Sleep(100);
+    std::vector<int16_t> later = Capture([] {}, 400);
+    EXPECT_TRUE(mPlayer->IsSongPlaying(6));
+    EXPECT_NEAR(soundtest::AudibleFrequency(later), 600, 40);
+}
+
+TEST_F(FModPlayerTest, FadeOutSetsAStepEvenWhenSilent) {
+    soundtest::WriteFile("tune.mod", soundtest::TinyModule());
+    ASSERT_TRUE(mPlayer->LoadSong(1, "tune.mod"));
+    mPlayer->FadeSongOut(1, true, 0.1);
+    EXPECT_EQ(-0.1, mPlayer->FindSong(1)->levelStep);
+}
+
+}  // namespace
