@@ -32,6 +32,9 @@ public:
     // decoder lock, and the device lock only to hand the frames over.
     bool Fill(std::mutex& deviceMutex);
 
+    // Device lock held: decoding goes on after the decoder reported its end
+    // (looping was switched on in the meantime).
+    void ClearEnded() { mEnded = false; }
     // Device lock held: forget buffered frames (after a seek).
     void DiscardBuffered();
     // Device lock held: adds this channel's frames to the mix.

@@ -191,8 +191,12 @@ bool MusicEngine::SetLooping(uint32_t handle, bool looping) {
     if (!channel) return false;
     std::lock_guard<std::mutex> decoderGuard(channel->DecoderMutex());
     channel->Decoder().SetLooping(looping);
-    std::lock_guard<std::mutex> guard(DeviceMutex());
-    channel->looping = looping;
+    {
+        std::lock_guard<std::mutex> guard(DeviceMutex());
+        channel->looping = looping;
+        if (looping) channel->ClearEnded();
+    }
+    WakeDecoder();
     return true;
 }
 
