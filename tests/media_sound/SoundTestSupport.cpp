@@ -174,7 +174,13 @@ std::vector<int16_t> Capture(const std::function<void()>& action, int millisecon
     const std::string file = DiskFileName();
     const long start = FileSize(file);
     action();
+    // Wait for the driver to have written that much sound, not for wall-clock
+    // time: on a loaded machine the audio thread may run late.
+    const long wanted = start + static_cast<long>(milliseconds) * 44100 / 1000 * 4;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    while (FileSize(file) < wanted && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::vector<uint8_t> bytes = ReadFile(file);
     std::vector<int16_t> samples;
     for (size_t i = static_cast<size_t>(start) & ~size_t(3); i + 1 < bytes.size(); i += 2)

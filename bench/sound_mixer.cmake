@@ -1,0 +1,11 @@
+# The Ogg decoding benchmark encodes its own test tone with this helper.
+pkg_check_modules(BENCH_VORBISENC IMPORTED_TARGET vorbisenc vorbis ogg)
+if(BENCH_VORBISENC_FOUND)
+  add_executable(bench_make_ogg ${PROJECT_SOURCE_DIR}/tests/media_sound/MakeTestOgg.c)
+  target_link_libraries(bench_make_ogg PRIVATE PkgConfig::BENCH_VORBISENC m)
+  set_target_properties(bench_make_ogg PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+  add_dependencies(bench_sound_mixer bench_make_ogg)
+  target_compile_definitions(bench_sound_mixer PRIVATE VELL_MAKE_TEST_OGG="$<TARGET_FILE:bench_make_ogg>")
+else()
+  target_compile_definitions(bench_sound_mixer PRIVATE VELL_MAKE_TEST_OGG="false")
+endif()
