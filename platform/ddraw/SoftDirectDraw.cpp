@@ -23,7 +23,9 @@ SoftDirectDraw::SoftDirectDraw()
       mModeSet(false),
       mModeWidth(0),
       mModeHeight(0),
-      mModeBits(0)
+      mModeBits(0),
+      mSavedWindowRect{0, 0, 0, 0},
+      mSavedBordered(true)
 {
 }
 
@@ -108,7 +110,7 @@ HRESULT SoftDirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerP
     // A mode change is SDL's desktop full screen; the frame of the mode's
     // size is scaled into it by the presentation.
     SDL_Window* window = WindowLink::SdlWindowOf(mWindow);
-    if (window && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    if (window && !mModeSet && !CoverDesktop(window))
         return DDERR_UNSUPPORTEDMODE;
     mModeSet = true;
     mModeWidth = int(width);
@@ -117,11 +119,32 @@ HRESULT SoftDirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerP
     return DD_OK;
 }
 
+// The window first covers the desktop itself, borderless, which is all a
+// server without a window manager does; the full-screen request then lets a
+// window manager take it out of its panels and decorations.
+bool SoftDirectDraw::CoverDesktop(SDL_Window* window)
+{
+    SDL_GetWindowPosition(window, &mSavedWindowRect.x, &mSavedWindowRect.y);
+    SDL_GetWindowSize(window, &mSavedWindowRect.w, &mSavedWindowRect.h);
+    mSavedBordered = (SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS) == 0;
+    SDL_Rect desktop;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &desktop) == 0) {
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, desktop.x, desktop.y);
+        SDL_SetWindowSize(window, desktop.w, desktop.h);
+    }
+    return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+}
+
 void SoftDirectDraw::LeaveFullScreen()
 {
     SDL_Window* window = WindowLink::SdlWindowOf(mWindow);
-    if (window)
-        SDL_SetWindowFullscreen(window, 0);
+    if (!window)
+        return;
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowBordered(window, mSavedBordered ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowSize(window, mSavedWindowRect.w, mSavedWindowRect.h);
+    SDL_SetWindowPosition(window, mSavedWindowRect.x, mSavedWindowRect.y);
 }
 
 HRESULT SoftDirectDraw::RestoreDisplayMode()

@@ -3,6 +3,8 @@
 // surface and clipper creation, refresh rate and vertical blank.
 #pragma once
 
+#include <SDL.h>
+
 #include <atomic>
 
 #include "platform/ddraw/DDraw.h"
@@ -55,6 +57,7 @@ private:
     HRESULT CreatePrimary(const Request& request, SoftSurface** surface);
     SurfaceFormat ScreenFormat() const;
     bool Exclusive() const;
+    bool CoverDesktop(SDL_Window* window);
     void LeaveFullScreen();
     template <class Desc>
     void DescribeMode(Desc* desc) const;
@@ -66,4 +69,6 @@ private:
     int mModeWidth;
     int mModeHeight;
     int mModeBits;
+    SDL_Rect mSavedWindowRect;  // the window's place before full screen
+    bool mSavedBordered;
 };

@@ -33,10 +33,10 @@ protected:
     }
 
     // Opens the display windowed on a desktop of the given depth.
-    int OpenWindowed(int bitsPerPixel)
+    int OpenWindowed(int bitsPerPixel, HWND window = nullptr)
     {
         DDrawTestSetDesktopBitsPerPixel(bitsPerPixel);
-        return mDisplay->Init(nullptr, true);
+        return mDisplay->Init(window, true);
     }
 
     // The native pixel at (x, y) of an image's surface.

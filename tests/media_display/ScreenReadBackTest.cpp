@@ -1,0 +1,200 @@
+// The display on a real X server: a known frame drawn through Graphics is
+// presented and read back from the screen with an X screenshot.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "DisplayFixture.h"
+#include "framework/media/Graphics.h"
+#include "platform/user32/SdlWindow.h"
+#include "platform/user32/User32.h"
+#include "support/XvfbServer.h"
+
+extern char** environ;
+
+namespace {
+
+using Vell::Color;
+using Vell::DDInterface;
+
+const int kScreenWidth = 1024;
+const int kScreenHeight = 768;
+const int kFrameWidth = 200;
+const int kFrameHeight = 150;
+
+LRESULT CALLBACK PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void PumpFor(int milliseconds)
+{
+    for (int waited = 0; waited < milliseconds; waited += 10) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        SDL_Delay(10);
+    }
+}
+
+// The whole X screen as 8-bit RGB triples, through ImageMagick's import.
+bool Screenshot(std::vector<unsigned char>* rgb)
+{
+    const std::string import = XvfbServer::FindProgram("import");
+    if (import.empty())
+        return false;
+    char path[] = "/tmp/vell_screen_XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        return false;
+    close(fd);
+    std::string target = std::string("rgb:") + path;
+    std::vector<std::string> arguments = {import, "-window", "root", "-depth", "8", target};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(&argument[0]);
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    bool ok = posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) == 0;
+    int status = 0;
+    if (ok)
+        ok = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (ok) {
+        FILE* file = std::fopen(path, "rb");
+        rgb->assign(size_t(kScreenWidth) * kScreenHeight * 3, 0);
+        ok = file && std::fread(rgb->data(), 1, rgb->size(), file) == rgb->size();
+        if (file)
+            std::fclose(file);
+    }
+    std::remove(path);
+    return ok;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb At(const std::vector<unsigned char>& rgb, int x, int y)
+{
+    const size_t i = (size_t(y) * kScreenWidth + x) * 3;
+    return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+bool IsRed(Rgb c) { return c.r > 200 && c.g < 40 && c.b < 40; }
+bool IsBlue(Rgb c) { return c.b > 200 && c.r < 40 && c.g < 40; }
+
+class ScreenReadBackTest : public DisplayFixture {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        if (XvfbServer::FindProgram("import").empty())
+            GTEST_SKIP() << "ImageMagick's import is not installed";
+        VELL_START_XVFB_OR_SKIP(mServer);
+        DisplayFixture::SetUp();
+        mApp->mWidth = kFrameWidth;
+        mApp->mHeight = kFrameHeight;
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = PlainProc;
+        windowClass.lpszClassName = "DisplayReadBack";
+        RegisterClassA(&windowClass);
+        mWindow = CreateWindowExA(0, "DisplayReadBack", "Display", WS_POPUP, 100, 80, kFrameWidth,
+                                  kFrameHeight, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(nullptr, mWindow);
+        ShowWindow(mWindow, SW_SHOW);
+        PumpFor(200);
+    }
+
+    void TearDown() override
+    {
+        if (mApp) {
+            mDisplay->ReleaseAll();
+            DisplayFixture::TearDown();
+        }
+        if (mWindow) {
+            DestroyWindow(mWindow);
+            UnregisterClassA("DisplayReadBack", nullptr);
+            PumpFor(50);
+        }
+        mServer.Stop();
+    }
+
+    // Left half red, right half blue.
+    void DrawAndPresent()
+    {
+        Vell::DDImage* screen = mDisplay->GetScreenImage();
+        ASSERT_NE(nullptr, screen);
+        ASSERT_TRUE(screen->LockSurface());
+        {
+            Vell::Graphics g(screen);
+            g.SetColor(Color(255, 0, 0));
+            g.FillRect(0, 0, kFrameWidth / 2, kFrameHeight);
+            g.SetColor(Color(0, 0, 255));
+            g.FillRect(kFrameWidth / 2, 0, kFrameWidth / 2, kFrameHeight);
+        }
+        screen->UnlockSurface();
+        ASSERT_TRUE(mDisplay->Redraw(nullptr)) << mDisplay->mErrorString;
+        PumpFor(300);
+        ASSERT_TRUE(mDisplay->Redraw(nullptr)) << mDisplay->mErrorString;
+        PumpFor(200);
+    }
+
+    XvfbServer mServer;
+    HWND mWindow = nullptr;
+};
+
+TEST_F(ScreenReadBackTest, WindowedFrameAppearsInTheClientAreaAtBothDepths)
+{
+    for (int depth : {16, 32}) {
+        ASSERT_EQ(DDInterface::RESULT_OK, OpenWindowed(depth, mWindow)) << mDisplay->mErrorString;
+        ASSERT_NE(nullptr, VellSdlWindowOf(mWindow));
+        DrawAndPresent();
+        POINT origin = {0, 0};
+        ClientToScreen(mWindow, &origin);
+        std::vector<unsigned char> rgb;
+        ASSERT_TRUE(Screenshot(&rgb));
+        EXPECT_TRUE(IsRed(At(rgb, origin.x + 10, origin.y + 10))) << "depth " << depth;
+        EXPECT_TRUE(IsRed(At(rgb, origin.x + kFrameWidth / 2 - 2, origin.y + kFrameHeight - 2)));
+        EXPECT_TRUE(IsBlue(At(rgb, origin.x + kFrameWidth / 2 + 2, origin.y + 10)));
+        EXPECT_TRUE(IsBlue(At(rgb, origin.x + kFrameWidth - 2, origin.y + kFrameHeight - 2)));
+        EXPECT_FALSE(IsBlue(At(rgb, origin.x + kFrameWidth + 5, origin.y + 10)));
+    }
+}
+
+TEST_F(ScreenReadBackTest, FullScreenFrameIsScaledOverTheWholeScreenAtBothDepths)
+{
+    // On a server without a window manager the window does not take the
+    // whole screen at the first switch; a first round trip settles it.
+    ASSERT_EQ(DDInterface::RESULT_OK, mDisplay->Init(mWindow, false)) << mDisplay->mErrorString;
+    PumpFor(300);
+    DrawAndPresent();
+    mDisplay->ReleaseAll();
+    PumpFor(300);
+    for (int depth : {16, 32}) {
+        mApp->mBitsPerPixel = depth;
+        ASSERT_EQ(DDInterface::RESULT_OK, mDisplay->Init(mWindow, false)) << mDisplay->mErrorString;
+        EXPECT_EQ(depth, mDisplay->mRGBBits);
+        PumpFor(300);
+        DrawAndPresent();
+        std::vector<unsigned char> rgb;
+        ASSERT_TRUE(Screenshot(&rgb));
+        // 200 x 150 fills 1024 x 768 at 5.12 times: the halves meet at x 512.
+        EXPECT_TRUE(IsRed(At(rgb, 5, 5))) << "depth " << depth;
+        EXPECT_TRUE(IsRed(At(rgb, 500, 760)));
+        EXPECT_TRUE(IsBlue(At(rgb, 524, 5)));
+        EXPECT_TRUE(IsBlue(At(rgb, 1018, 760)));
+        mDisplay->ReleaseAll();
+        PumpFor(200);
+    }
+}
+
+}  // namespace
