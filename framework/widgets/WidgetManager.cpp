@@ -72,10 +72,9 @@ bool WidgetManager::PaintScreen()
         return false;
 
     Graphics screen(mScreenImage);
-    // The surface lock of the display's screen image joins once its
-    // surface code is in.
-    DDImage* surfaceImage = nullptr;
-    bool locked = false;
+    // One surface lock for the whole pass; the draws inside nest in it.
+    DDImage* surfaceImage = dynamic_cast<DDImage*>(mScreenImage);
+    bool locked = surfaceImage != nullptr && surfaceImage->LockSurface();
 
     bool drewAny = false;
     if (dirtyCount > 0) {
