@@ -1,6 +1,7 @@
 #include "framework/media/MemoryImageApp.h"
 
 #include "framework/core/VellAppBase.h"
+#include "framework/media/DDInterface.h"
 #include "framework/media/NativeDisplay.h"
 
 namespace Vell {
@@ -36,7 +37,7 @@ const BYTE* SaturationTable(VellAppBase* app) {
     return local.table;
 }
 
-NativeDisplay* Display(VellAppBase*) { return nullptr; }
+NativeDisplay* Display(VellAppBase* app) { return app ? app->mDDInterface : nullptr; }
 
 ChannelLayout DisplayLayout(VellAppBase* app, NativeDisplay* display) {
     if (!display)
