@@ -232,28 +232,34 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcR
     Color c = ClampedColor(color);
     bool white = c == Color::White;
     bool destOpaque = !HasTrans && !HasAlpha;
-    const BYTE* runs = (white && destOpaque) ? source->GetRLAlphaData() : nullptr;
+    // Onto an opaque destination the source's runs of opaque, translucent
+    // and transparent pixels (its RL-alpha table) are copied, blended and
+    // skipped.
+    bool opaqueWhite = white && destOpaque;
+    const BYTE* runs = opaqueWhite ? source->GetRLAlphaData() : nullptr;
+    const int kLongRun = 16;
     DWORD* bits = GetBits();
     std::vector<DWORD> scratch;
 
     for (int row = 0; row < src.mHeight; ++row) {
         const DWORD* s = SourceRow(source, src.mX, src.mY + row, src.mWidth, scratch);
         DWORD* d = bits + size_t(y + row) * size_t(mWidth) + size_t(x);
-        if (runs) {
+        if (opaqueWhite) {
+            // Long opaque runs go straight to a block copy; the pixels
+            // between them are classified four at a time.
             const BYTE* rowRuns =
                 runs + size_t(src.mY + row) * size_t(source->mWidth) + size_t(src.mX);
-            int col = 0;
+            int col = 0, pending = 0;
             while (col < src.mWidth) {
-                int run = std::min<int>(rowRuns[col], src.mWidth - col);
-                if (run < 1)
-                    run = 1;
-                DWORD alpha = AlphaOf(s[col]);
-                if (alpha == 255)
+                int run = std::max(1, std::min<int>(rowRuns[col], src.mWidth - col));
+                if (run >= kLongRun && AlphaOf(s[col]) == 255) {
+                    BlitRowOntoOpaque(d + pending, s + pending, col - pending);
                     CopyRun(d + col, s + col, run);
-                else if (alpha != 0)
-                    BlendRunOntoOpaque(d + col, s + col, run);
+                    pending = col + run;
+                }
                 col += run;
             }
+            BlitRowOntoOpaque(d + pending, s + pending, src.mWidth - pending);
         } else if (white) {
             for (int col = 0; col < src.mWidth; ++col) {
                 DWORD p = s[col];
@@ -596,8 +602,12 @@ void MemoryImage::StretchBlitClipped(MemoryImage* source, const Rect& clippedDes
         int sourceRow =
             std::min(std::max(Trunc(srcY + (r + offsetY) * ky), 0), source->mHeight - 1);
         DWORD* d = bits + size_t(dest.mY + r) * size_t(mWidth) + size_t(dest.mX);
+        const DWORD* rowPixels = source->mPalette && source->mIndices
+                                     ? nullptr
+                                     : source->GetBits() + size_t(sourceRow) * size_t(source->mWidth);
         for (int c = 0; c < dest.mWidth; ++c) {
-            DWORD p = source->PixelAt(columns[size_t(c)], sourceRow);
+            DWORD p = rowPixels ? rowPixels[columns[size_t(c)]]
+                                : source->PixelAt(columns[size_t(c)], sourceRow);
             if (AlphaOf(p) != 0)
                 d[c] = BlendOver(d[c], p);
         }

@@ -37,10 +37,14 @@ inline DWORD PackARGB(DWORD a, DWORD r, DWORD g, DWORD b) {
 // over a transparent pixel leaves it as it is.
 inline DWORD BlendOverChannels(DWORD d, DWORD sA, DWORD sR, DWORD sG, DWORD sB) {
     DWORD dA = AlphaOf(d);
-    DWORD newA = dA + ((255 - dA) * sA) / 255;
-    if (newA == 0)
-        return d;
-    DWORD f = (sA * 255) / newA;
+    // Onto an opaque pixel the new alpha is 255 and f is sA.
+    DWORD newA = 255, f = sA;
+    if (dA != 255) {
+        newA = dA + ((255 - dA) * sA) / 255;
+        if (newA == 0)
+            return d;
+        f = (sA * 255) / newA;
+    }
     DWORD inv = 256 - f;
     DWORD r = (RedOf(d) * inv + sR * f) >> 8;
     DWORD g = (GreenOf(d) * inv + sG * f) >> 8;

@@ -55,6 +55,53 @@ inline void BlendRunOntoOpaque(DWORD* d, const DWORD* s, int count) {
     }
 }
 
+// A white blit onto an opaque destination: opaque source pixels are copied,
+// transparent ones skipped, the others blended by their own alpha. Runs of
+// equal class give the same pixels as walking them run by run.
+inline void BlitRowOntoOpaque(DWORD* d, const DWORD* s, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4) {
+        __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i alpha = _mm_and_si128(sp, alphaMask);
+        __m128i opaque = _mm_cmpeq_epi32(alpha, alphaMask);
+        __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+        int opaqueBits = _mm_movemask_epi8(opaque);
+        if (opaqueBits == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sp);
+            continue;
+        }
+        int clearBits = _mm_movemask_epi8(clear);
+        if ((opaqueBits | clearBits) == 0xFFFF) {
+            __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            __m128i out = _mm_or_si128(_mm_and_si128(opaque, sp), _mm_andnot_si128(opaque, dp));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+            continue;
+        }
+        if ((opaqueBits | clearBits) == 0) {
+            BlendRunOntoOpaque(d + i, s + i, 4);
+            continue;
+        }
+        for (int k = i; k < i + 4; ++k) {
+            DWORD a = AlphaOf(s[k]);
+            if (a == 255)
+                d[k] = s[k];
+            else if (a != 0)
+                BlendRunOntoOpaque(d + k, s + k, 1);
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        DWORD a = AlphaOf(s[i]);
+        if (a == 255)
+            d[i] = s[i];
+        else if (a != 0)
+            BlendRunOntoOpaque(d + i, s + i, 1);
+    }
+}
+
 // The fill rule for one colour over a row: four opaque destination pixels
 // at a time take the opaque form of the rule (new alpha 255, f = colour
 // alpha), the others go through the table.

@@ -77,3 +77,29 @@ TEST(SimdBlendTest, RowFillsEqualTheFillRuleOverMixedAlphas) {
             ASSERT_EQ(filled[size_t(i)], BlendFill(row[size_t(i)], c)) << length << " " << i;
     }
 }
+
+TEST(SimdBlendTest, KeyedRowsCopySkipAndBlendLikeTheRunWalk) {
+    std::mt19937 random(21);
+    for (int length = 0; length < 37; ++length) {
+        for (int round = 0; round < 40; ++round) {
+            std::vector<DWORD> dest(static_cast<size_t>(length)), src(static_cast<size_t>(length));
+            for (size_t i = 0; i < src.size(); ++i) {
+                dest[i] = DWORD(random()) | 0xFF000000;
+                DWORD kind = random() % 4;
+                DWORD alpha = kind == 0 ? 0 : kind == 1 ? DWORD(random() & 0xFF) : 255;
+                src[i] = (alpha << 24) | (DWORD(random()) & 0xFFFFFF);
+            }
+            std::vector<DWORD> out = dest;
+            BlitRowOntoOpaque(out.data(), src.data(), length);
+            for (int i = 0; i < length; ++i) {
+                DWORD s = src[size_t(i)], d = dest[size_t(i)], a = AlphaOf(s), inv = 256 - a;
+                DWORD expected = a == 255 ? s
+                                 : a == 0 ? d
+                                          : PackARGB(255, (RedOf(d) * inv + RedOf(s) * a) >> 8,
+                                                     (GreenOf(d) * inv + GreenOf(s) * a) >> 8,
+                                                     ((BlueOf(d) * inv) >> 8) + ((BlueOf(s) * a) >> 8));
+                ASSERT_EQ(out[size_t(i)], expected) << length << " " << i;
+            }
+        }
+    }
+}
