@@ -448,7 +448,6 @@ private:
     void RestoreFullScreenMode();
     void AskAboutHardwareAcceleration();
     void StopThreadsForExit();
-    void ReleaseOwnedParts();
 
     VellAppBase(const VellAppBase&) = delete;
     VellAppBase& operator=(const VellAppBase&) = delete;

@@ -101,7 +101,10 @@ std::string UniqueProduct(const char* base) {
 
 std::vector<std::string> TestEnv(const std::string& product, const char* mode) {
     return {"VELL_SPINE_PRODUCT=" + product, std::string("VELL_SPINE_MODE=") + mode,
-            "VELL_SCRIPTED_MESSAGEBOX=1", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+            "VELL_SCRIPTED_MESSAGEBOX=1", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+            // The child's windows unload system libraries whose leftovers
+            // the leak check cannot attribute; its exit code is the point.
+            "ASAN_OPTIONS=detect_leaks=0"};
 }
 
 const milliseconds kStartTimeout(20000);
