@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <mutex>
 
 #include "platform/bass/MusicEngine.h"
@@ -30,6 +31,14 @@ constexpr int kMaxDecodedFrames = 64 << 20;
 std::mutex gMutex;
 bool gInitialised = false;
 std::map<int, uint32_t> gChannels;  // fmod channel number -> engine handle
+// Closing the library frees every sample still allocated, as fmod does.
+std::set<FSOUND_SAMPLE*> gSamples;
+
+FSOUND_SAMPLE* Track(FSOUND_SAMPLE* sample) {
+    std::lock_guard<std::mutex> guard(gMutex);
+    gSamples.insert(sample);
+    return sample;
+}
 
 template <typename Handle>
 Handle* AsPointer(uint32_t handle) {
@@ -106,6 +115,8 @@ void FSOUND_Close() {
         if (!gInitialised) return;
         gInitialised = false;
         channels.swap(gChannels);
+        for (FSOUND_SAMPLE* sample : gSamples) delete sample;
+        gSamples.clear();
     }
     for (auto& entry : channels) MusicEngine::Instance().FreeChannel(entry.second);
     MusicEngine::Instance().Close();
@@ -117,7 +128,7 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* name, unsigned int mode
     if (!DecodeWhole(name, data.get())) return nullptr;
     FSOUND_SAMPLE* sample = new FSOUND_SAMPLE();
     sample->data = data;
-    return sample;
+    return Track(sample);
 }
 
 FSOUND_SAMPLE* FSOUND_Sample_Alloc(int index, int length, unsigned int mode, int defaultFrequency,
@@ -137,10 +148,16 @@ FSOUND_SAMPLE* FSOUND_Sample_Alloc(int index, int length, unsigned int mode, int
     sample->defaultVolume = defaultVolume;
     sample->defaultPan = defaultPan;
     sample->defaultPriority = defaultPriority;
-    return sample;
+    return Track(sample);
 }
 
-void FSOUND_Sample_Free(FSOUND_SAMPLE* sample) { delete sample; }
+void FSOUND_Sample_Free(FSOUND_SAMPLE* sample) {
+    {
+        std::lock_guard<std::mutex> guard(gMutex);
+        if (!gSamples.erase(sample)) return;
+    }
+    delete sample;
+}
 
 signed char FSOUND_Sample_Lock(FSOUND_SAMPLE* sample, int offset, int length, void** first,
                                void** second, unsigned int* firstBytes, unsigned int* secondBytes) {

@@ -12,6 +12,13 @@
 #include "platform/kernel32/Kernel32.h"
 #include "platform/kernel32/ModuleTableHooks.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define VELL_IGNORE_LEAKS_FROM_HERE() __lsan_disable()
+#else
+#define VELL_IGNORE_LEAKS_FROM_HERE() ((void)0)
+#endif
+
 namespace {
 
 using Vell::BassMusicInterface;
@@ -172,6 +179,9 @@ struct MissingLibraryCase {
 
 TEST(AudioLibraryBindingTest, MissingLibraryOrFunctionEndsTheProgram) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    // The child ends inside a constructor on purpose; what it holds then is
+    // not a leak.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     const MissingLibraryCase cases[] = {
         {"bass.dll", {}, "Can't find bass.dll."},
         {"bass.dll", {"BASS_StreamPlay"}, "BASS_StreamPlay function not found in bass.dll"},
@@ -183,6 +193,9 @@ TEST(AudioLibraryBindingTest, MissingLibraryOrFunctionEndsTheProgram) {
     };
     for (const MissingLibraryCase& c : cases) {
         auto makePlayer = [&c] {
+            // The process ends inside the constructor; what it holds then is
+            // not a leak.
+            VELL_IGNORE_LEAKS_FROM_HERE();
             if (c.exports.empty()) VellRemoveModule(c.module);
             for (const char* name : c.exports) VellRemoveModuleExport(c.module, name);
             if (std::string(c.module) == "bass.dll")
