@@ -2,6 +2,7 @@
 // written by any thread. Paint and timer messages are made when the FIFO is
 // otherwise empty, as Windows makes them.
 #include "platform/user32/MessageQueue.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <deque>
 #include <map>
@@ -272,6 +273,9 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // Dialogs and their controls are windows of the dialog module.
+    if (VellIsDialogWindow(hwnd))
+        return VellDialogSendMessage(hwnd, message, wParam, lParam);
     if (hwnd == HWND_BROADCAST) {
         for (const WindowPtr& window : VellTopLevelWindows())
             VellCallWindowProc(window->handle, message, wParam, lParam);

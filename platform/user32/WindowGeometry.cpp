@@ -1,5 +1,6 @@
 // Showing, moving and sizing windows; activation and keyboard focus.
 #include <mutex>
+#include "platform/dialogs/Dialogs.h"
 
 #include "platform/kernel32/Kernel32.h"
 #include "platform/user32/MessageQueue.h"
@@ -218,6 +219,9 @@ BOOL ValidateRect(HWND hwnd, const RECT*)
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
 {
+    // Dialogs and their controls are windows of the dialog module.
+    if (VellIsDialogWindow(hwnd))
+        return VellDialogMoveWindow(hwnd, x, y, width, height, repaint);
     WindowPtr window = VellFindWindow(hwnd);
     if (!window) {
         SetLastError(kInvalidWindowHandle);
@@ -268,6 +272,9 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD, BOOL, DWORD)
 
 BOOL GetClientRect(HWND hwnd, LPRECT rect)
 {
+    // Dialogs and their controls are windows of the dialog module.
+    if (VellIsDialogWindow(hwnd))
+        return VellDialogGetClientRect(hwnd, rect);
     WindowPtr window = VellFindWindow(hwnd);
     if (!window || !rect)
         return FALSE;
@@ -277,6 +284,9 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect)
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect)
 {
+    // Dialogs and their controls are windows of the dialog module.
+    if (VellIsDialogWindow(hwnd))
+        return VellDialogGetWindowRect(hwnd, rect);
     WindowPtr window = VellFindWindow(hwnd);
     if (!window || !rect)
         return FALSE;
@@ -317,6 +327,9 @@ BOOL IsIconic(HWND hwnd)
 
 HWND SetFocus(HWND hwnd)
 {
+    // Dialogs and their controls are windows of the dialog module.
+    if (VellIsDialogWindow(hwnd))
+        return VellDialogSetFocus(hwnd);
     HWND previous = GetFocus();
     if (hwnd && !VellFindWindow(hwnd))
         return nullptr;

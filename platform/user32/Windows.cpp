@@ -1,5 +1,6 @@
 // Window classes and windows: creation, destruction and window data.
 #include <map>
+#include "platform/dialogs/Dialogs.h"
 #include <mutex>
 #include <string>
 #include <strings.h>
@@ -215,6 +216,9 @@ BOOL DestroyWindow(HWND hwnd)
 
 BOOL IsWindow(HWND hwnd)
 {
+    // Dialogs and their controls are windows of the dialog module.
+    if (VellIsDialogWindow(hwnd))
+        return TRUE;
     return VellFindWindow(hwnd) ? TRUE : FALSE;
 }
 
@@ -268,6 +272,9 @@ LONG SetWindowLongA(HWND hwnd, int index, LONG value)
 
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text)
 {
+    // Dialogs and their controls are windows of the dialog module.
+    if (VellIsDialogWindow(hwnd))
+        return VellDialogSetWindowText(hwnd, text);
     WindowPtr window = VellFindWindow(hwnd);
     if (!window)
         return FALSE;
@@ -279,6 +286,9 @@ BOOL SetWindowTextA(HWND hwnd, LPCSTR text)
 
 int GetWindowTextA(HWND hwnd, LPSTR buffer, int maxCount)
 {
+    // Dialogs and their controls are windows of the dialog module.
+    if (VellIsDialogWindow(hwnd))
+        return VellDialogGetWindowText(hwnd, buffer, maxCount);
     WindowPtr window = VellFindWindow(hwnd);
     if (!window || !buffer || maxCount <= 0)
         return 0;

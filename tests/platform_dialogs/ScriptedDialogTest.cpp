@@ -220,3 +220,53 @@ TEST_F(ScriptedDialogs, HandlesOfAFinishedDialogAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+struct WindowCallsSeen {
+    RECT client{};
+    RECT listAfterMove{};
+    LRESULT count = 0;
+    BOOL isWindow = FALSE;
+    std::string caption;
+};
+WindowCallsSeen* gWindowCalls = nullptr;
+
+// A procedure that reaches its controls through the ordinary window calls
+// rather than the dialog-item ones, as dialog code often does.
+INT_PTR CALLBACK WindowCallsProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message != WM_INITDIALOG) return FALSE;
+    HWND list = GetDlgItem(dialog, 100);
+    gWindowCalls->isWindow = IsWindow(list);
+    GetClientRect(dialog, &gWindowCalls->client);
+    MoveWindow(list, 10, 10, gWindowCalls->client.right - 20, gWindowCalls->client.bottom - 20, FALSE);
+    GetWindowRect(list, &gWindowCalls->listAfterMove);
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("two"));
+    gWindowCalls->count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    SetWindowTextA(dialog, "Renamed");
+    char caption[32] = {};
+    GetWindowTextA(dialog, caption, sizeof caption);
+    gWindowCalls->caption = caption;
+    EndDialog(dialog, 5);
+    return TRUE;
+}
+
+TEST(DialogWindowCalls, WindowFunctionsReachDialogsAndTheirControls) {
+    VellForceScriptedDialogs(1);
+    WindowCallsSeen seen;
+    gWindowCalls = &seen;
+    TemplateBuilder t = MarkerListTemplate();
+    EXPECT_EQ(5, DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, WindowCallsProc, 0));
+    gWindowCalls = nullptr;
+    VellForceScriptedDialogs(-1);
+    EXPECT_TRUE(seen.isWindow);
+    EXPECT_GT(seen.client.right, 20);
+    EXPECT_EQ(10, seen.listAfterMove.left);
+    EXPECT_EQ(seen.client.right - 10, seen.listAfterMove.right);
+    EXPECT_EQ(seen.client.bottom - 10, seen.listAfterMove.bottom);
+    EXPECT_EQ(2, seen.count);
+    EXPECT_EQ("Renamed", seen.caption);
+}
+
+}  // namespace
