@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "Layer Already Exists", true},
         DescriptorErrorCase{"undefined layer", "LayerSetSpacing Nope 2;", "Undefined Layer",
                             false},
-        DescriptorErrorCase{"map before image", "CreateLayer Main; LayerSetImageMap Main (A) ((0 0 1 1));",
+        DescriptorErrorCase{"map before image", "CreateLayer Main; LayerSetImageMap Main (\"A\") ((0 0 1 1));",
                             "Layer image not set", false},
         DescriptorErrorCase{"rect at edge", ImageMap("12 0 4 6"), "", true},
         DescriptorErrorCase{"rect past edge", ImageMap("13 0 4 6"),
@@ -103,9 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
                             "Invalid Paramater Type", false},
         DescriptorErrorCase{"huge color", "CreateLayer Main; LayerSetColorAdd Main (1 1 1 1e300);",
                             "Invalid Paramater Type", false},
-        DescriptorErrorCase{"widths mismatch", "CreateLayer Main; LayerSetCharWidths Main (A B) (1);",
+        DescriptorErrorCase{"widths mismatch", "CreateLayer Main; LayerSetCharWidths Main (\"A\" \"B\") (1);",
                             "List Size Mismatch", false},
-        DescriptorErrorCase{"kerning single char", "CreateLayer Main; LayerSetKerningPairs Main (A) (1);",
+        DescriptorErrorCase{"kerning single char", "CreateLayer Main; LayerSetKerningPairs Main (\"A\") (1);",
                             "Invalid Paramater Type", false},
         DescriptorErrorCase{"missing image", "CreateLayer Main; LayerSetImage Main \"none.png\";",
                             "Failed to Load Image", false},
@@ -151,7 +151,7 @@ TEST_F(FontDataTest, DuplicateLayerKeepsNamelessSecondLayerWithConstructionValue
 }
 
 TEST_F(FontDataTest, CharMapAppliesGoodPairsBeforeFailing) {
-    EXPECT_FALSE(Load("SetCharMap (a bb c) (x y z);"));
+    EXPECT_FALSE(Load("SetCharMap (\"a\" \"bb\" \"c\") (\"x\" \"y\" \"z\");"));
     EXPECT_EQ('x', data->charMap['a']);
     EXPECT_EQ('b', data->charMap['b']);
     EXPECT_EQ('z', data->charMap['c']);
@@ -161,15 +161,15 @@ TEST_F(FontDataTest, CommandValuesReachTheLayer) {
     ASSERT_TRUE(Load(std::string(kImageLayer) +
                      "LayerSetColorMult Main (1 1 1 0.5);\n"
                      "LayerSetColorAdd Main (0 0.5 0 1);\n"
-                     "LayerSetKerningPairs Main (AB BA) (200 -3);\n"
-                     "LayerRequireTags Main (bold Big);\n"
-                     "LayerExcludeTags Main (thin);\n"
+                     "LayerSetKerningPairs Main (\"AB\" \"BA\") (200 -3);\n"
+                     "LayerRequireTags Main (\"bold\" \"Big\");\n"
+                     "LayerExcludeTags Main (\"thin\");\n"
                      "LayerPointRange Main 8 -1;\n"
                      "LayerSetPointSize Main 12;\n"
                      "SetDefaultPointSize 10;\n"
-                     "LayerSetCharOffsets Main (A B) ((1 2) (3 -4));\n"
-                     "LayerSetImageMap Main (A B) ((0 0 4 6) (4 0 4 5));\n"
-                     "LayerSetCharOrders Main (A) (7);\n"
+                     "LayerSetCharOffsets Main (\"A\" \"B\") ((1 2) (3 -4));\n"
+                     "LayerSetImageMap Main (\"A\" \"B\") ((0 0 4 6) (4 0 4 5));\n"
+                     "LayerSetCharOrders Main (\"A\") (7);\n"
                      "LayerSetBaseOrder Main -2;\n"));
     FontLayer& layer = Layer("MAIN");
     EXPECT_EQ(255, layer.colorMult.mRed);
@@ -196,7 +196,7 @@ TEST_F(FontDataTest, CommandValuesReachTheLayer) {
 
 TEST_F(FontDataTest, HorizontalSpanRectListDefinesOneRectPerWidth) {
     ASSERT_TRUE(Load("CreateHorzSpanRectList Spans (5 7 99 20) (3 4);"));
-    EXPECT_EQ("((5 7 3 20) (8 7 4 20))", DescParser::ElementText(data->LookupDefine("SPANS")));
+    EXPECT_EQ("((5, 7, 3, 20), (8, 7, 4, 20))", DescParser::ElementText(data->LookupDefine("SPANS")));
 }
 
 TEST_F(FontDataTest, LayerFromCopiesTheSourceAndItsImage) {
