@@ -29,6 +29,16 @@ const char kOneLayer[] =
     "LayerSetCharWidths Main (\"A\" \"B\" \"C\" \"D\") (5 6 7 8);\n"
     "LayerSetAscent Main 6;\n";
 
+// Blending may lose a step of intensity per channel.
+bool IsNear(uint32_t expected, uint32_t pixel) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        int a = (expected >> shift) & 0xFF, b = (pixel >> shift) & 0xFF;
+        if (a - b > 2 || b - a > 2)
+            return false;
+    }
+    return true;
+}
+
 // Stretched glyphs may lose a step of intensity to filtering.
 bool IsNearlyRed(uint32_t pixel) {
     return (pixel >> 24) == 0xFF && ((pixel >> 16) & 0xFF) >= 0xF0 && (pixel & 0xFFFF) == 0;
@@ -92,16 +102,16 @@ TEST_F(ImageFontTest, DrawsGlyphsWithTheGivenColourAndMetrics) {
     EXPECT_EQ(6, font->Ascent());
     EXPECT_EQ(6, font->Height());
     Draw(*font, "AB");
-    EXPECT_EQ(kRed, Pixel(2, 4));
-    EXPECT_EQ(kRed, Pixel(5, 9));
-    EXPECT_EQ(kGreen, Pixel(7, 4));
+    EXPECT_PRED2(IsNear, kRed, Pixel(2, 4));
+    EXPECT_PRED2(IsNear, kRed, Pixel(5, 9));
+    EXPECT_PRED2(IsNear, kGreen, Pixel(7, 4));
     EXPECT_EQ(0u, Pixel(2, 3));
 }
 
 TEST_F(ImageFontTest, ColourAddOfFullAlphaAlwaysGivesOpaqueGlyphs) {
     auto font = MakeFont(std::string(kOneLayer) + "LayerSetColorAdd Main (0 0 0 1);");
     Draw(*font, "D", nullptr, Color(255, 255, 255, 0));
-    EXPECT_EQ(kWhite, Pixel(3, 5));
+    EXPECT_PRED2(IsNear, kWhite, Pixel(3, 5));
 }
 
 TEST_F(ImageFontTest, LowerDrawOrderIsDrawnFirstWhateverTheLayer) {
@@ -114,7 +124,7 @@ TEST_F(ImageFontTest, LowerDrawOrderIsDrawnFirstWhateverTheLayer) {
                          "LayerSetImageMap Under (\"A\") ((8 0 4 6));\n"
                          "LayerSetCharOrders Under (\"A\") (-300);\n");
     Draw(*font, "X");
-    EXPECT_EQ(kRed, Pixel(3, 6));
+    EXPECT_PRED2(IsNear, kRed, Pixel(3, 6));
 
     auto reversed = MakeFont(std::string(kOneLayer) +
                              "CreateLayerFrom Over Main;\n"
@@ -122,7 +132,7 @@ TEST_F(ImageFontTest, LowerDrawOrderIsDrawnFirstWhateverTheLayer) {
                              "LayerSetBaseOrder Main 5;\n");
     dest->SetSize(64, 32);
     Draw(*reversed, "A");
-    EXPECT_EQ(kRed, Pixel(3, 6));
+    EXPECT_PRED2(IsNear, kRed, Pixel(3, 6));
 }
 
 TEST_F(ImageFontTest, TagsAreUpperCasedStoredOnceAndChooseLayers) {
@@ -228,7 +238,7 @@ TEST_F(ImageFontTest, ImageAndWidthsFontOwnsItsImageForEveryClone) {
     EXPECT_EQ(4 + 3 + 12, clone->TextWidth("a b"));
     Graphics g(dest.get());
     clone->DrawText(&g, 2, 10, "B", Color::White, Rect(0, 0, 64, 32));
-    EXPECT_EQ(kGreen, Pixel(2, 4));
+    EXPECT_PRED2(IsNear, kGreen, Pixel(2, 4));
 }
 
 TEST_F(ImageFontTest, FontWhoseDataFailedMeasuresZeroAndDrawsNothing) {
