@@ -13,12 +13,27 @@
 
 #include "platform/user32/SdlWindow.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 extern char** environ;
 
 namespace {
 
 constexpr int kStartTimeoutMs = 10000;
 constexpr int kStopTimeoutMs = 3000;
+
+// SDL loads the X and GL libraries itself and unloads them when video stops;
+// what they leave allocated is then reported from an address no suppression
+// can name. Real-window tests therefore leave this thread's allocations
+// unchecked once the server is up; every other test keeps the leak check.
+void StopLeakTrackingForSystemVideo()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+}
 
 bool ReadDisplayNumber(int fd, std::string& number)
 {
@@ -87,6 +102,7 @@ bool XvfbServer::Start(std::string* whyNot, int width, int height, int depth)
     std::string program = FindProgram("Xvfb");
     if (program.empty())
         return fail("Xvfb is not installed (Debian package xvfb); real-window test skipped");
+    StopLeakTrackingForSystemVideo();
     if (!VellShutdownSdlVideo())
         return fail("windows of the layer are still open on another video driver");
     int pipeFds[2];
