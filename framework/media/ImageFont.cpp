@@ -255,7 +255,7 @@ void ImageFont::MakeScaledImage(ActiveFontLayer& active, const LayerScale& layer
     MemoryImage* image = new MemoryImage(fontData->app);
     active.image = image;
     active.ownsImage = true;
-    if (totalWidth * tallest > kMaxScaledPixels || totalWidth > INT_MAX)
+    if (totalWidth > INT_MAX || (tallest > 0 && totalWidth > kMaxScaledPixels / tallest))
         return;
     std::copy(scaled, scaled + GlyphInfo::kCharacterCount, active.glyphRects);
     image->SetSize(static_cast<int>(totalWidth), tallest);
