@@ -4,10 +4,7 @@
 #include "framework/media/Font.h"
 #include "framework/media/Graphics.h"
 #include "framework/media/Image.h"
-#if __has_include("framework/media/SysFont.h")
 #include "framework/media/SysFont.h"
-#define VELL_HAVE_SYSFONT 1
-#endif
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/WidgetManager.h"
 
@@ -160,10 +157,8 @@ void ButtonWidget::Update()
 
 void ButtonWidget::EnsureLabelFont(int points, int charSet)
 {
-#ifdef VELL_HAVE_SYSFONT
     if (mFont == nullptr && !mLabel.empty())
         mFont = new SysFont(gVellApp, DefaultFontFace, points, charSet, false, false, false);
-#endif
 }
 
 void ButtonWidget::Draw(Graphics* g)

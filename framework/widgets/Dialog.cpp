@@ -6,10 +6,7 @@
 #include "framework/media/Font.h"
 #include "framework/media/Graphics.h"
 #include "framework/media/Image.h"
-#if __has_include("framework/media/SysFont.h")
 #include "framework/media/SysFont.h"
-#define VELL_HAVE_SYSFONT 1
-#endif
 #include "framework/widgets/DialogButton.h"
 #include "framework/widgets/DialogListener.h"
 #include "framework/widgets/WidgetManager.h"
@@ -163,14 +160,12 @@ void Dialog::UseBodyFont(Font* font)
 
 void Dialog::EnsureFonts()
 {
-#ifdef VELL_HAVE_SYSFONT
     if (mHeaderFont == nullptr)
         mHeaderFont = new SysFont(gVellApp, DefaultFontFace, HeaderFontPoints, 0, false, false,
                                   false);
     if (mLinesFont == nullptr)
         mLinesFont = new SysFont(gVellApp, DefaultFontFace, LinesFontPoints, 0, false, false,
                                  false);
-#endif
 }
 
 int Dialog::HeightForWidth(int width)

@@ -5,10 +5,7 @@
 #include "framework/media/Graphics.h"
 #include "framework/widgets/EditWidgetListener.h"
 #include "framework/widgets/WidgetManager.h"
-#if __has_include("framework/media/SysFont.h")
 #include "framework/media/SysFont.h"
-#define VELL_HAVE_SYSFONT 1
-#endif
 
 namespace Vell {
 
@@ -76,10 +73,8 @@ EditWidget::~EditWidget()
 
 Font* EditWidget::EnsureFont()
 {
-#ifdef VELL_HAVE_SYSFONT
     if (mFont == nullptr)
         mFont = new SysFont(gVellApp, DefaultFontFace, DefaultFontPoints, 0, false, false, false);
-#endif
     return mFont;
 }
 
