@@ -189,6 +189,13 @@ void Buffer::RewindRead()
     mReadBit = 0;
 }
 
+void Buffer::SetReadBit(int bit)
+{
+    if (bit < 0)
+        bit = 0;
+    mReadBit = bit;
+}
+
 const uint8_t* Buffer::Bytes() const
 {
     return mBytes.empty() ? nullptr : mBytes.data();

@@ -37,6 +37,8 @@ public:
     void AssignBytes(const void* bytes, int count);
     void Reset();
     void RewindRead();
+    // Moves the read cursor back to a bit index taken earlier with ReadBit.
+    void SetReadBit(int bit);
     const uint8_t* Bytes() const;
     int ByteCount() const;
     bool Exhausted() const;

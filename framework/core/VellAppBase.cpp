@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/core/Buffer.h"
 #include "framework/core/TextUtils.h"
 #include "framework/core/VellAppBaseInternal.h"
 #include "framework/media/DDImage.h"
@@ -233,11 +234,17 @@ VellAppBase::VellAppBase() {
     mWindowClosed = false;
     mDemoFilePrefix = kDefaultDemoPrefix;
     mDemoFileName = mDemoFilePrefix + ".dmo";
-    mDemoBuffer = nullptr;
+    mDemoBuffer = new Buffer();
     mLastEventUpdate = 0;
     mLoadingSeen = false;
     mReplayMouseX = 0;
     mReplayMouseY = 0;
+    mDemoTotalUpdates = 0;
+    mDemoHeaderPending = true;
+    mDemoShortForm = false;
+    mDemoCommand = 0;
+    mDemoFrozen = false;
+    mDemoWritersActive = 0;
 
     mDebugKeysEnabled = false;
     mCtrlDown = false;
@@ -325,6 +332,8 @@ VellAppBase::~VellAppBase() {
         gVellApp = nullptr;
     if (mRecording)
         SaveDemoFile();
+    delete mDemoBuffer;
+    mDemoBuffer = nullptr;
     if (mInstanceMutex != nullptr)
         CloseHandle(mInstanceMutex);
     FreeLibrary(gVersionModule);

@@ -5,13 +5,16 @@
 // it needs; most extension points are empty hooks.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "framework/core/DemoMarker.h"
 #include "framework/core/QueuedMessage.h"
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/DialogListener.h"
@@ -225,6 +228,16 @@ public:
     bool mLoadingSeen;
     int mReplayMouseX;
     int mReplayMouseY;
+    int mDemoTotalUpdates;
+    bool mDemoHeaderPending;
+    bool mDemoShortForm;
+    int mDemoCommand;
+    std::vector<DemoMarker> mDemoMarkers;
+    // Set from any thread (the crash catcher) to stop every recorder before
+    // the recording is saved; never cleared.
+    std::atomic<bool> mDemoFrozen;
+    // Recorders inside a write; a freeze waits (bounded) for them to leave.
+    std::atomic<int> mDemoWritersActive;
 
     bool mDebugKeysEnabled;
     bool mCtrlDown;
@@ -366,6 +379,26 @@ public:
     bool SaveBufferFile(const std::string& fileName, const Buffer& buffer);
     bool LoadBufferFile(const std::string& fileName, Buffer& buffer, bool bypassDemo = false);
     bool FileIsPresent(const std::string& fileName);
+    // The delta of a new event, with the filler events a long gap needs.
+    void WriteDemoTimeDelta();
+    // Reads the next header when one is pending; true when its event is due
+    // at the current update.
+    bool ReadDemoCommandHeader();
+    // Any thread: stops every recorder, appends the end-of-recording event
+    // and writes the demo file. False when nothing was being recorded (or
+    // it was already frozen).
+    bool FreezeAndSaveDemo();
+    bool DemoFrozen() const { return mDemoFrozen.load(); }
+    // HTTP results. Recording: appends the result. Playing: when the due
+    // pending event is this transfer's result, takes it and returns true;
+    // otherwise leaves the stream where it was.
+    void DemoRecordHttpResult(int transferId, int result, const std::string& content);
+    bool DemoTakeHttpResult(int transferId, int& result, std::string& content);
+    // Remaining time of the playback at the current update, in milliseconds.
+    int DemoRemainingMs() const;
+    // Playback keys typed while a demo plays; they never reach the widgets.
+    void HandleDemoPlaybackKey(int character);
+    void ToggleDemoSound();
 
     // ---- Window, input and cursor ----
     void SetCursorMode(int mode);
@@ -440,6 +473,20 @@ private:
     void DispatchMouseMessage(const QueuedMessage& msg);
     void RecordQueuedMessage(const QueuedMessage& msg);
     void RecordMouseInside(bool inside);
+    // Demo stream helpers.
+    bool BeginDemoWrite();
+    void EndDemoWrite();
+    void WriteDemoHeader(bool shortForm, int command);
+    bool DemoStreamEnded() const;
+    bool TakeDemoSyncEvent();
+    int BoundDemoLength(int length) const;
+    void ApplyDemoEvent();
+    void RecordDemoScreenMode();
+    void ReadDemoStartScreenMode();
+    void RecordDemoLoadingComplete();
+    void RecordDemoBit(int command, bool bit);
+    bool ReadDemoRegistryValue(DWORD* type, BYTE* data, DWORD* size);
+    void RecordDemoRegistryRead(bool found, DWORD type, const BYTE* data, DWORD size);
     void PlaySystemMenuSound();
     bool StartThread(void (*entry)(void*));
     bool DirectXModulesMissing() const;

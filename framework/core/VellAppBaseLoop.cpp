@@ -304,6 +304,8 @@ void VellAppBase::HandleLoadingCompletion() {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
     mLoadingCompleteHandled = true;
     mLoadingPacing = false;
+    // Recorded before the hook, whose own demo-passed results follow it.
+    RecordDemoLoadingComplete();
     OnLoadingComplete();
 }
 

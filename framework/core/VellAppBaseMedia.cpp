@@ -120,6 +120,7 @@ void VellAppBase::SetVideoMemoryScreen(bool inVideoMemory) {
 void VellAppBase::NoteDisplayMode() {
     if (mDDInterface != nullptr)
         mRefreshRate = mDDInterface->mRefreshRate;
+    RecordDemoScreenMode();
 }
 
 bool VellAppBase::Uses3D() {

@@ -7,7 +7,9 @@
 #include <set>
 #include <vector>
 
+#include "framework/core/Buffer.h"
 #include "framework/core/CommandLineText.h"
+#include "framework/core/DemoCommand.h"
 #include "framework/core/TextUtils.h"
 #include "platform/advapi32/Advapi32.h"
 #include "platform/kernel32/Kernel32.h"
@@ -108,6 +110,11 @@ int FindDemoFileNumber(const std::string& prefix, int limit, bool deleteOldest) 
 bool VellAppBase::RegWriteValue(const std::string& valueName, DWORD type, const BYTE* data, DWORD size) {
     if (mRegKey.empty())
         return false;
+    if (mPlaying) {
+        if (!TakeDemoSyncEvent())
+            return true;
+        return mDemoBuffer->GetBits(1, false) != 0;
+    }
     std::string keyPath;
     std::string name;
     SettingLocation(mRegKey, valueName, keyPath, name);
@@ -116,12 +123,15 @@ bool VellAppBase::RegWriteValue(const std::string& valueName, DWORD type, const 
         DWORD disposition = 0;
         if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, const_cast<LPSTR>(kKeyClass),
                             REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                            &disposition) != ERROR_SUCCESS)
+                            &disposition) != ERROR_SUCCESS) {
+            RecordDemoBit(DEMO_REGISTRY_WRITE, false);
             return false;
+        }
     }
     // A write the registry refused is a failure, not a success.
     LONG status = RegSetValueExA(key, name.c_str(), 0, type, data, size);
     RegCloseKey(key);
+    RecordDemoBit(DEMO_REGISTRY_WRITE, status == ERROR_SUCCESS);
     return status == ERROR_SUCCESS;
 }
 
@@ -144,15 +154,22 @@ bool VellAppBase::RegWriteBool(const std::string& valueName, bool value) {
 bool VellAppBase::RegReadValue(const std::string& valueName, DWORD* type, BYTE* data, DWORD* size) {
     if (mRegKey.empty())
         return false;
+    if (mPlaying)
+        return ReadDemoRegistryValue(type, data, size);
     std::string keyPath;
     std::string name;
     SettingLocation(mRegKey, valueName, keyPath, name);
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        RecordDemoRegistryRead(false, 0, nullptr, 0);
         return false;
+    }
     LONG status = RegQueryValueExA(key, name.c_str(), nullptr, type, data, size);
     RegCloseKey(key);
-    return status == ERROR_SUCCESS;
+    bool found = status == ERROR_SUCCESS;
+    RecordDemoRegistryRead(found, found && type != nullptr ? *type : 0, data,
+                           found && size != nullptr ? *size : 0);
+    return found;
 }
 
 bool VellAppBase::RegReadString(const std::string& valueName, std::string& text) {

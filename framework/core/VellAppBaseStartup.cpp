@@ -110,6 +110,7 @@ void VellAppBase::Initialize() {
                       mHeight >= GetSystemMetrics(SM_CYFULLSCREEN)))
         mWindowed = false;
     CreateMainWindow();
+    ReadDemoStartScreenMode();
 
     if (mSoundManager == nullptr)
         mSoundManager = new DSoundManager(mNoSound ? nullptr : mHWnd, mUseFMod);

@@ -346,6 +346,8 @@ LRESULT VellAppBase::QueueWindowMessage(HWND hwnd, UINT message, WPARAM wParam, 
 
     if (mPlaying && message == WM_KEYDOWN)
         HandleDebugKey((int)wParam);
+    if (mPlaying && message == WM_CHAR)
+        HandleDemoPlaybackKey((int)wParam);
 
     // Only a message this call appended may be taken back out below.
     bool appended = false;

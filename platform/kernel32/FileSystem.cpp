@@ -178,6 +178,18 @@ BOOL MoveFileA(LPCSTR existingPath, LPCSTR newPath)
     return Succeeded(rename(VellTranslatePath(existingPath).c_str(), target.c_str()));
 }
 
+BOOL MoveFileExA(LPCSTR existingPath, LPCSTR newPath, DWORD flags)
+{
+    if (!(flags & MOVEFILE_REPLACE_EXISTING))
+        return MoveFileA(existingPath, newPath);
+    if (!existingPath || !newPath) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return Succeeded(rename(VellTranslatePath(existingPath).c_str(),
+                            VellTranslatePath(newPath).c_str()));
+}
+
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer)
 {
     char* current = getcwd(nullptr, 0);

@@ -154,6 +154,9 @@ BOOL RemoveDirectoryA(LPCSTR path);
 BOOL DeleteFileA(LPCSTR path);
 BOOL CopyFileA(LPCSTR existingPath, LPCSTR newPath, BOOL failIfExists);
 BOOL MoveFileA(LPCSTR existingPath, LPCSTR newPath);
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+// Only MOVEFILE_REPLACE_EXISTING is supported; the replacement is atomic.
+BOOL MoveFileExA(LPCSTR existingPath, LPCSTR newPath, DWORD flags);
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
 BOOL SetCurrentDirectoryA(LPCSTR path);
 DWORD GetTempPathA(DWORD size, LPSTR buffer);
