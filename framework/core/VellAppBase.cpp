@@ -273,6 +273,7 @@ VellAppBase::VellAppBase() {
     mScreenSaverEnabled = true;
     mFastForwardStarted = false;
     mFastForwardDrawTick = 0;
+    mOverlayState = nullptr;
 
     for (const DefaultString& entry : kDefaultStrings)
         DefineString(entry.id, entry.text);
@@ -306,6 +307,7 @@ VellAppBase::~VellAppBase() {
     mWidgetManager = nullptr;
     delete mResourceManager;
     mResourceManager = nullptr;
+    ReleaseDebugOverlays();
 
     for (SharedImageMap::value_type& row : mSharedImageMap) {
         delete row.second->mImage;
@@ -478,8 +480,5 @@ void VellAppBase::PreLoadSettingsHook() {}
 bool VellAppBase::AltKeyHandled(int character) {
     return character == 'r' || character == 'R';
 }
-
-// Debug keys are not part of this build; every key passes on.
-bool VellAppBase::HandleDebugKey(int virtualKey) { return false; }
 
 }  // namespace Vell

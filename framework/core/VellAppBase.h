@@ -36,6 +36,7 @@ class DSoundManager;
 class ResourceManager;
 class Buffer;
 class Rect;
+struct DebugOverlayState;
 
 class VellAppBase;
 
@@ -441,6 +442,15 @@ public:
     DDImage* CopyImageRect(Image* image, const Rect& rect);
     void PurgeSharedImages();
 
+    // ---- Developer tools ----
+    void ShowVideoStats();
+    void SaveScreenshot();
+    // False, after a message box, when the folder could not be made.
+    bool DumpImageList();
+    void DrawFpsOverlay();
+    void DrawMousePositionOverlay(int x, int y);
+    void DrawDemoClockOverlay();
+
 private:
     // Main-loop state kept per application rather than per process, so
     // that successive application objects in one process start clean.
@@ -463,6 +473,18 @@ private:
     bool EndPaintWithoutDraw();
     void RecoverDisplay();
     void AttachScreenImage();
+
+    // Overlay fonts and images, made on first use.
+    DebugOverlayState* mOverlayState;
+    DebugOverlayState& OverlayState();
+    void PrepareDebugOverlays();
+    void DrawDebugOverlays();
+    void ReleaseDebugOverlays();
+    void ToggleOverlay(bool nextMode);
+    void ToggleProfiling();
+    void ReloadTunedConstants();
+    void SwitchModeAndReport();
+    void ToggleSlowMotion();
 
     LRESULT QueueWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void DispatchOneMessage(const QueuedMessage& msg);

@@ -23,6 +23,11 @@ typedef BOOL(WINAPI* LastInputInfoFunction)(LASTINPUTINFO*);
 LastInputInfoFunction GetLastInputInfoFunction();
 void LookUpLastInputInfo();
 
+// An image's texture grid: its texture bytes and texture format (1 A8R8G8B8,
+// 2 A4R4G4B4, 4 R5G6B5, 8 Palette8); 0 without a grid.
+int TextureGridBytes(MemoryImage* image);
+int TextureGridFormat(MemoryImage* image);
+
 void LoadingThreadProc(void* app);
 void CursorThreadProc(void* app);
 

@@ -349,6 +349,7 @@ bool VellAppBase::PaintDirty() {
         PresentFrame(nullptr);
         return EndPaintWithoutDraw();
     }
+    PrepareDebugOverlays();
 
     DWORD t = timeGetTime();
     if (t - mLastIdleCheck > kIdleCheckIntervalMs) {
@@ -372,6 +373,7 @@ bool VellAppBase::PaintDirty() {
     mDrewNothing = false;
     mDrawCount++;
     mDrawTimeTotal += (int)(timeGetTime() - t);
+    DrawDebugOverlays();
     if (mWaitForVSync && mDisplayWindowed && mSoftVSyncWait && mDDInterface != nullptr) {
         DWORD frameMs = (DWORD)mDDInterface->mMillisecondsPerFrame;
         DWORD sincePresent = timeGetTime() - mLastPresentTick;
