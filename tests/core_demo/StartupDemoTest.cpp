@@ -1,0 +1,185 @@
+// Whole program runs as subprocesses: settings saved by a run, numbered and
+// named demo files chosen on the command line, and a recording that plays
+// back to the same widget input.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DemoFixture.h"
+
+using namespace std::chrono;
+
+namespace {
+
+const milliseconds kRunTimeout(30000);
+
+// Runs the test program in a folder and collects what it prints.
+struct ProgramRun {
+    int exitCode = -1;
+    std::string output;
+
+    std::vector<std::string> Lines(const std::string& prefix) const {
+        std::vector<std::string> lines;
+        std::istringstream in(output);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind(prefix, 0) == 0)
+                lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+ProgramRun RunApp(const std::string& folder, const std::vector<std::string>& switches,
+           const std::vector<std::string>& env = {}) {
+    ProgramRun run;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return run;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        close(fds[0]);
+        close(fds[1]);
+        if (chdir(folder.c_str()) != 0)
+            _exit(126);
+        std::vector<std::string> settings = {
+            "VELL_SETTINGS_DIR=" + folder, "VELL_SCRIPTED_MESSAGEBOX=1", "SDL_VIDEODRIVER=offscreen",
+            "SDL_AUDIODRIVER=dummy", "VELL_DEMO_PRODUCT=DemoTestApp" + std::to_string(getpid()),
+            // The child's windows unload system libraries whose leftovers the
+            // leak check cannot attribute; its output is the point.
+            "ASAN_OPTIONS=detect_leaks=0"};
+        settings.insert(settings.end(), env.begin(), env.end());
+        for (const std::string& setting : settings)
+            putenv(strdup(setting.c_str()));
+        std::vector<std::string> args = {VELL_DEMO_TESTAPP};
+        args.insert(args.end(), switches.begin(), switches.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(&arg[0]);
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    auto end = steady_clock::now() + kRunTimeout;
+    bool exited = false;
+    while (steady_clock::now() < end) {
+        pollfd fd = {fds[0], POLLIN, 0};
+        poll(&fd, 1, 20);
+        char buffer[4096];
+        ssize_t count;
+        while ((count = read(fds[0], buffer, sizeof(buffer))) > 0)
+            run.output.append(buffer, (size_t)count);
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            exited = true;
+            while ((count = read(fds[0], buffer, sizeof(buffer))) > 0)
+                run.output.append(buffer, (size_t)count);
+            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+    }
+    if (!exited) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    close(fds[0]);
+    return run;
+}
+
+bool Exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+class StartupDemoTest : public ::testing::Test {
+protected:
+    DemoFolder mFolder;
+};
+
+TEST_F(StartupDemoTest, ARunSavesItsSettingsAndAStoredFiftyReadsAsHalf) {
+    ProgramRun first = RunApp(mFolder.Path(), {}, {"VELL_DEMO_SET_MUSIC=0.5"});
+    ASSERT_EQ(0, first.exitCode) << first.output;
+    EXPECT_EQ(std::vector<std::string>{"MUSIC 85"}, first.Lines("MUSIC"));
+    std::string settings = ReadBytes(mFolder.File("demo_testapp.settings"));
+    EXPECT_NE(std::string::npos, settings.find("MusicVolume")) << settings;
+    EXPECT_NE(std::string::npos, settings.find("InProgress")) << settings;
+
+    ProgramRun second = RunApp(mFolder.Path(), {});
+    EXPECT_EQ(std::vector<std::string>{"MUSIC 50"}, second.Lines("MUSIC")) << second.output;
+    ProgramRun third = RunApp(mFolder.Path(), {});
+    EXPECT_EQ(std::vector<std::string>{"MUSIC 50"}, third.Lines("MUSIC")) << third.output;
+}
+
+TEST_F(StartupDemoTest, AnEmptyRegistryKeyWritesNoSettings) {
+    ProgramRun run = RunApp(mFolder.Path(), {}, {"VELL_DEMO_REGKEY="});
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    EXPECT_FALSE(Exists(mFolder.File("demo_testapp.settings")));
+}
+
+TEST_F(StartupDemoTest, NumberedRecordingsKeepTheLimitAndPlayBackTheNewest) {
+    WriteBytes(mFolder.File("vellapp3.dmo"), "old");
+    WriteBytes(mFolder.File("vellapp7.dmo"), "old");
+    ProgramRun recording = RunApp(mFolder.Path(), {"-recnum=2"});
+    ASSERT_EQ(0, recording.exitCode) << recording.output;
+    EXPECT_FALSE(Exists(mFolder.File("vellapp3.dmo")));
+    EXPECT_TRUE(Exists(mFolder.File("vellapp7.dmo")));
+    ASSERT_TRUE(Exists(mFolder.File("vellapp8.dmo")));
+    std::vector<std::string> recorded = recording.Lines("LOG");
+    ASSERT_GE(recorded.size(), 6u) << recording.output;
+
+    // The registry has moved on since; the playback must not notice.
+    ProgramRun changed = RunApp(mFolder.Path(), {}, {"VELL_DEMO_SET_MUSIC=0.2"});
+    ASSERT_EQ(0, changed.exitCode);
+
+    ProgramRun playback = RunApp(mFolder.Path(), {"-playnum=1"});
+    ASSERT_EQ(0, playback.exitCode) << playback.output;
+    EXPECT_EQ(recorded, playback.Lines("LOG"));
+    EXPECT_EQ(recording.Lines("MUSIC"), playback.Lines("MUSIC"));
+
+    ProgramRun junk = RunApp(mFolder.Path(), {"-playnum=2"});
+    EXPECT_EQ(0, junk.exitCode);
+    EXPECT_NE(std::string::npos, junk.output.find("Invalid demo file.")) << junk.output;
+
+    ProgramRun missing = RunApp(mFolder.Path(), {"-playnum=3"});
+    EXPECT_EQ(0, missing.exitCode);
+    EXPECT_NE(std::string::npos, missing.output.find("Demo file not found: vellapp6.dmo"))
+        << missing.output;
+    EXPECT_TRUE(missing.Lines("LOG").empty());
+}
+
+// The shell takes the quotes off; the program's command line quotes the
+// argument again, as Windows would pass it.
+TEST_F(StartupDemoTest, AQuotedDemoFileNameWithASpaceRecordsAndPlays) {
+    ProgramRun recording = RunApp(mFolder.Path(), {"-record", "-demofile=my demos/run one.dmo"});
+    ASSERT_EQ(0, recording.exitCode) << recording.output;
+    ASSERT_TRUE(Exists(mFolder.File("my demos/run one.dmo")));
+    ProgramRun playback = RunApp(mFolder.Path(), {"-play", "-demofile=my demos/run one.dmo"});
+    ASSERT_EQ(0, playback.exitCode) << playback.output;
+    EXPECT_EQ(recording.Lines("LOG"), playback.Lines("LOG"));
+    EXPECT_FALSE(playback.Lines("LOG").empty());
+}
+
+TEST_F(StartupDemoTest, AHostileDemoFileEndsTheProgramWithItsErrorText) {
+    Vell::Buffer none;
+    WriteBytes(mFolder.File("other.dmo"), DemoFileBytes("9.9", none));
+    ProgramRun run = RunApp(mFolder.Path(), {"-play", "-demofile=other.dmo"});
+    EXPECT_EQ(0, run.exitCode);
+    EXPECT_NE(std::string::npos, run.output.find("This demo file appears to be for '9.9'"))
+        << run.output;
+}
+
+}  // namespace

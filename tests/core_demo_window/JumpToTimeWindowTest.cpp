@@ -1,0 +1,115 @@
+// The jump-to-time key of a playback opens a real window on an X server;
+// the time typed into it moves the playback and is kept for next time.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/core/VellAppBase.h"
+#include "platform/advapi32/Advapi32.h"
+#include "platform/dialogs/Dialogs.h"
+#include "support/XvfbServer.h"
+
+extern char** environ;
+
+namespace {
+
+const int kWatchdogMs = 20000;
+
+class PlayingApp : public Vell::VellAppBase {
+public:
+    PlayingApp() {
+        mRegKey = "Demo Window Test";
+        mPlaying = true;
+        mDemoTotalUpdates = 60000;
+        mUpdateCount = 10;
+        mLoadingThreadWanted = false;
+    }
+};
+
+bool RunTool(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(&argument[0]);
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string StoredJumpTime() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Demo Window Test", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return "<no key>";
+    char text[1001] = {};
+    DWORD type = 0;
+    DWORD size = 1000;
+    LONG status = RegQueryValueExA(key, "DemoJumpTime", nullptr, &type, (BYTE*)text, &size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS ? std::string(text) : "<missing>";
+}
+
+TEST(JumpToTimeWindow, TheTypedTimeMovesThePlaybackAndIsKept) {
+    const std::string xdotool = XvfbServer::FindProgram("xdotool");
+    const std::string timeout = XvfbServer::FindProgram("timeout");
+    if (xdotool.empty() || timeout.empty())
+        GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+    char folder[] = "/tmp/vell-demo-window-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    setenv("VELL_SETTINGS_DIR", folder, 1);
+    // The program's key exists once it has run; the dialog only opens it.
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Demo Window Test", 0,
+                                             nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    RegCloseKey(key);
+    XvfbServer server;
+    VELL_START_XVFB_OR_SKIP(server);
+    VellForceScriptedDialogs(0);
+    ASSERT_FALSE(VellDialogsScripted());
+
+    std::atomic<bool> typed{false};
+    std::atomic<bool> finished{false};
+    std::thread user([&]() {
+        typed = RunTool({timeout, "30", xdotool, "search", "--sync", "--name", "^Jump To Time$",
+                         "windowfocus", "--sync", "%1", "mousemove", "--window", "%1", "20", "10",
+                         "sleep", "0.2", "type", "--delay", "40", "1:30"}) &&
+                RunTool({timeout, "10", xdotool, "key", "Return"});
+        for (int waited = 0; waited < kWatchdogMs && !finished; waited += 50)
+            SDL_Delay(50);
+        if (!finished) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    });
+    {
+        PlayingApp app;
+        app.HandleDemoPlaybackKey('j');
+        finished = true;
+        user.join();
+        EXPECT_TRUE(typed);
+        EXPECT_EQ(60000 - 9100, app.mFastForwardTarget);
+    }
+    EXPECT_EQ("1:30", StoredJumpTime());
+    VellForceScriptedDialogs(-1);
+    SDL_FlushEvent(SDL_QUIT);
+    server.Stop();
+    unsetenv("VELL_SETTINGS_DIR");
+    std::string command = std::string("rm -rf '") + folder + "'";
+    if (std::system(command.c_str()) != 0) {
+        // A folder left under /tmp is harmless.
+    }
+}
+
+}  // namespace
