@@ -58,6 +58,7 @@
 #define DDERR_INVALIDDIRECTDRAWGUID MAKE_DDHRESULT(561)
 #define DDERR_PRIMARYSURFACEALREADYEXISTS MAKE_DDHRESULT(564)
 #define DDERR_NOCLIPPERATTACHED MAKE_DDHRESULT(568)
+#define DDERR_NOPALETTEATTACHED MAKE_DDHRESULT(572)
 #define DDERR_NOHWND MAKE_DDHRESULT(569)
 #define DDERR_HWNDALREADYSET MAKE_DDHRESULT(571)
 #define DDERR_BLTFASTCANTCLIP MAKE_DDHRESULT(574)
@@ -118,6 +119,19 @@
 #define DDSCAPS_MIPMAP 0x00400000
 #define DDSCAPS_NONLOCALVIDMEM 0x08000000
 #define DDSCAPS_LOCALVIDMEM 0x10000000
+
+// Second capability word
+#define DDSCAPS2_TEXTUREMANAGE 0x00000010
+#define DDSCAPS2_OPAQUE 0x00000080
+#define DDSCAPS2_D3DTEXTUREMANAGE 0x00020000
+
+// Palette capabilities
+#define DDPCAPS_4BIT 0x00000001
+#define DDPCAPS_8BITENTRIES 0x00000002
+#define DDPCAPS_8BIT 0x00000004
+#define DDPCAPS_INITIALIZE 0x00000000
+#define DDPCAPS_ALLOW256 0x00000040
+#define DDPCAPS_ALPHA 0x00000400
 
 // Pixel format flags
 #define DDPF_ALPHAPIXELS 0x00000001
@@ -338,10 +352,26 @@ struct DDCAPS {
 };
 typedef DDCAPS* LPDDCAPS;
 
+#define MAX_DDDEVICEID_STRING 512
+
+struct DDDEVICEIDENTIFIER2 {
+    char szDriver[MAX_DDDEVICEID_STRING];
+    char szDescription[MAX_DDDEVICEID_STRING];
+    LARGE_INTEGER liDriverVersion;
+    DWORD dwVendorId;
+    DWORD dwDeviceId;
+    DWORD dwSubSysId;
+    DWORD dwRevision;
+    GUID guidDeviceIdentifier;
+    DWORD dwWHQLLevel;
+};
+typedef DDDEVICEIDENTIFIER2* LPDDDEVICEIDENTIFIER2;
+
 // ---------------------------------------------------------------------------
 // Interfaces
 // ---------------------------------------------------------------------------
 extern const GUID IID_IDirectDraw;
+extern const GUID IID_IDirectDrawPalette;
 extern const GUID IID_IDirectDraw7;
 extern const GUID IID_IDirectDrawSurface;
 extern const GUID IID_IDirectDrawSurface7;
@@ -349,6 +379,17 @@ extern const GUID IID_IDirectDrawClipper;
 
 struct IDirectDrawSurface;
 struct IDirectDrawSurface7;
+
+// An 8-bit surface's colour table of 256 entries.
+struct IDirectDrawPalette : IUnknown {
+    virtual HRESULT GetCaps(LPDWORD caps) = 0;
+    virtual HRESULT GetEntries(DWORD flags, DWORD base, DWORD count, LPPALETTEENTRY entries) = 0;
+    virtual HRESULT SetEntries(DWORD flags, DWORD base, DWORD count, LPPALETTEENTRY entries) = 0;
+
+protected:
+    ~IDirectDrawPalette() = default;
+};
+typedef IDirectDrawPalette* LPDIRECTDRAWPALETTE;
 
 struct IDirectDrawClipper : IUnknown {
     virtual HRESULT SetHWnd(DWORD flags, HWND window) = 0;
@@ -403,6 +444,8 @@ struct IDirectDrawSurface7 : IUnknown {
     virtual HRESULT SetClipper(IDirectDrawClipper* clipper) = 0;
     virtual HRESULT SetColorKey(DWORD flags, LPDDCOLORKEY key) = 0;
     virtual HRESULT Unlock(LPRECT rect) = 0;
+    virtual HRESULT GetPalette(IDirectDrawPalette** palette) = 0;
+    virtual HRESULT SetPalette(IDirectDrawPalette* palette) = 0;
 
 protected:
     ~IDirectDrawSurface7() = default;
@@ -439,6 +482,9 @@ struct IDirectDraw7 : IUnknown {
     virtual HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD refreshRate,
                                    DWORD flags) = 0;
     virtual HRESULT WaitForVerticalBlank(DWORD flags, HANDLE event) = 0;
+    virtual HRESULT CreatePalette(DWORD flags, LPPALETTEENTRY entries, IDirectDrawPalette** palette,
+                                  IUnknown* outer) = 0;
+    virtual HRESULT GetDeviceIdentifier(LPDDDEVICEIDENTIFIER2 identifier, DWORD flags) = 0;
 
 protected:
     ~IDirectDraw7() = default;

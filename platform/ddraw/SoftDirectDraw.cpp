@@ -2,8 +2,12 @@
 
 #include <cstring>
 
+#include "platform/d3d7/AdapterIdentity.h"
+#include "platform/d3d7/DeviceProfile.h"
+#include "platform/d3d7/SoftDirect3D.h"
 #include "platform/ddraw/DDrawGlobals.h"
 #include "platform/ddraw/SoftClipper.h"
+#include "platform/ddraw/SoftPalette.h"
 #include "platform/ddraw/SoftSurface.h"
 #include "platform/ddraw/VerticalBlank.h"
 #include "platform/ddraw/WindowLink.h"
@@ -49,6 +53,11 @@ HRESULT SoftDirectDraw::QueryInterface(REFIID riid, void** object)
     if (IsEqualGUID(riid, IID_IDirectDraw7)) {
         AddRef();
         *object = static_cast<IDirectDraw7*>(this);
+        return DD_OK;
+    }
+    // Direct3D is part of the DirectDraw object, as on Windows.
+    if (IsEqualGUID(riid, IID_IDirect3D7)) {
+        *object = static_cast<IDirect3D7*>(new SoftDirect3D(static_cast<IDirectDraw7*>(this)));
         return DD_OK;
     }
     *object = nullptr;
@@ -335,6 +344,10 @@ HRESULT SoftDirectDraw::CreateFromRequest(const Request& request, SoftSurface** 
     if ((request.flags & DDSD_PIXELFORMAT) &&
         !SurfaceFormat::FromPixelFormat(request.pixelFormat, &format))
         return DDERR_INVALIDPIXELFORMAT;
+    // Textures follow what the 3D device accepts.
+    if ((request.caps & DDSCAPS_TEXTURE) && (request.flags & DDSD_PIXELFORMAT) &&
+        !DeviceProfile::AllowsTexture(request.width, request.height, request.pixelFormat))
+        return DDERR_INVALIDPIXELFORMAT;
     DWORD caps = request.caps;
     if (!(caps & kCapsMemoryPlace))
         caps |= DDSCAPS_SYSTEMMEMORY;
@@ -400,5 +413,37 @@ HRESULT SoftDirectDraw::CreatePrimary(const Request& request, SoftSurface** surf
         (*surface)->AttachBackBuffer(back);
     }
     (*surface)->AttachPresenter(mWindow);
+    return DD_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Palettes and identity
+// ---------------------------------------------------------------------------
+HRESULT SoftDirectDraw::CreatePalette(DWORD flags, LPPALETTEENTRY entries,
+                                      IDirectDrawPalette** palette, IUnknown* outer)
+{
+    if (!palette)
+        return DDERR_INVALIDPARAMS;
+    *palette = nullptr;
+    if (outer)
+        return CLASS_E_NOAGGREGATION;
+    SoftPalette* made = nullptr;
+    const HRESULT result = SoftPalette::Create(flags, entries, &made);
+    if (SUCCEEDED(result))
+        *palette = made;
+    return result;
+}
+
+HRESULT SoftDirectDraw::GetDeviceIdentifier(LPDDDEVICEIDENTIFIER2 identifier, DWORD flags)
+{
+    if (!identifier)
+        return DDERR_INVALIDPARAMS;
+    *identifier = DDDEVICEIDENTIFIER2();
+    CopyAdapterText(identifier->szDriver, sizeof(identifier->szDriver), kSoftAdapterDriver);
+    CopyAdapterText(identifier->szDescription, sizeof(identifier->szDescription),
+                    kSoftAdapterDescription);
+    identifier->dwVendorId = kSoftAdapterVendorId;
+    identifier->dwDeviceId = kSoftAdapterDeviceId;
+    identifier->guidDeviceIdentifier = kSoftAdapterGuid;
     return DD_OK;
 }

@@ -37,6 +37,9 @@ public:
     HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD refreshRate,
                            DWORD flags) override;
     HRESULT WaitForVerticalBlank(DWORD flags, HANDLE event) override;
+    HRESULT CreatePalette(DWORD flags, LPPALETTEENTRY entries, IDirectDrawPalette** palette,
+                          IUnknown* outer) override;
+    HRESULT GetDeviceIdentifier(LPDDDEVICEIDENTIFIER2 identifier, DWORD flags) override;
 
 private:
     ~SoftDirectDraw();

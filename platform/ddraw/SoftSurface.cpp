@@ -7,6 +7,7 @@
 #include "platform/ddraw/DDrawGlobals.h"
 #include "platform/ddraw/SdlPresenter.h"
 #include "platform/ddraw/SoftClipper.h"
+#include "platform/ddraw/SoftPalette.h"
 #include "platform/ddraw/VerticalBlank.h"
 #include "platform/ddraw/WindowLink.h"
 #include "platform/gdi32/Gdi32.h"
@@ -54,6 +55,7 @@ SoftSurface::SoftSurface(Kind kind, int width, int height, const SurfaceFormat& 
       mDC(nullptr),
       mEpoch(DDrawGlobals::Get().lossEpoch),
       mClipper(nullptr),
+      mPalette(nullptr),
       mBackBuffer(nullptr),
       mScreenWindow(nullptr)
 {
@@ -65,6 +67,8 @@ SoftSurface::~SoftSurface()
         VellDeleteSurfaceDC(mDC);
     if (mClipper)
         mClipper->Release();
+    if (mPalette)
+        mPalette->Release();
     if (mBackBuffer)
         mBackBuffer->Release();
 }
@@ -592,6 +596,31 @@ HRESULT SoftSurface::SetClipper(IDirectDrawClipper* clipper)
     mClipper = next;
     if (next && next->Window() && mPresenter)
         AttachPresenter(next->Window());
+    return DD_OK;
+}
+
+// Only 8-bit surfaces take a palette; null detaches it.
+HRESULT SoftSurface::SetPalette(IDirectDrawPalette* palette)
+{
+    if (!mFormat.palettized)
+        return DDERR_INVALIDPIXELFORMAT;
+    SoftPalette* next = SoftPalette::From(palette);
+    if (next)
+        next->AddRef();
+    if (mPalette)
+        mPalette->Release();
+    mPalette = next;
+    return DD_OK;
+}
+
+HRESULT SoftSurface::GetPalette(IDirectDrawPalette** palette)
+{
+    if (!palette)
+        return DDERR_INVALIDPARAMS;
+    *palette = mPalette;
+    if (!mPalette)
+        return DDERR_NOPALETTEATTACHED;
+    mPalette->AddRef();
     return DD_OK;
 }
 

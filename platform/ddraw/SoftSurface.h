@@ -15,6 +15,7 @@
 
 class SdlPresenter;
 class SoftClipper;
+class SoftPalette;
 
 class SoftSurface final : public IDirectDrawSurface, public IDirectDrawSurface7 {
 public:
@@ -56,6 +57,8 @@ public:
     HRESULT SetColorKey(DWORD flags, LPDDCOLORKEY key) override;
     HRESULT Unlock(LPVOID surfaceData) override;
     HRESULT Unlock(LPRECT rect) override;
+    HRESULT GetPalette(IDirectDrawPalette** palette) override;
+    HRESULT SetPalette(IDirectDrawPalette* palette) override;
 
     static SoftSurface* From(IDirectDrawSurface* surface);
     static SoftSurface* From(IDirectDrawSurface7* surface);
@@ -73,6 +76,8 @@ public:
     int Pitch() const { return mPitch; }
     const SurfaceFormat& Format() const { return mFormat; }
     BYTE* Pixels() { return mPixels.data(); }
+    // The palette of an 8-bit surface; null when none was set.
+    SoftPalette* Palette() const { return mPalette; }
 
 private:
     SoftSurface(Kind kind, int width, int height, const SurfaceFormat& format, DWORD caps);
@@ -114,6 +119,7 @@ private:
     HDC mDC;
     int mEpoch;
     SoftClipper* mClipper;
+    SoftPalette* mPalette;
     SoftSurface* mBackBuffer;
     std::unique_ptr<SdlPresenter> mPresenter;
     HWND mScreenWindow;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/bass/Bass.h"
+#include "platform/d3d8/D3D8.h"
 #include "platform/ddraw/DDraw.h"
 #include "platform/dsound/DSound.h"
 #include "platform/fmod/Fmod.h"
@@ -55,6 +56,7 @@ const std::vector<ModuleDefinition>& Modules()
          {{"DirectDrawCreate", ExportOf(&DirectDrawCreate)},
           {"DirectDrawCreateEx", ExportOf(&DirectDrawCreateEx)}}},
         {"dsound.dll", false, {{"DirectSoundCreate", ExportOf(&DirectSoundCreate)}}},
+        {"d3d8.dll", false, {{"Direct3DCreate8", ExportOf(&Direct3DCreate8)}}},
         {"bass.dll",
          false,
          {{"BASS_Init", ExportOf(&BASS_Init)},

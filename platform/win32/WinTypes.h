@@ -110,6 +110,16 @@ union LARGE_INTEGER {
     LONGLONG QuadPart;
 };
 
+// A palette colour; the flags byte carries alpha in DirectDraw palettes
+// made with DDPCAPS_ALPHA.
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+typedef PALETTEENTRY* LPPALETTEENTRY;
+
 struct GUID {
     uint32_t Data1;
     uint16_t Data2;
