@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/core/Buffer.h"
 #include "framework/core/TextUtils.h"
 #include "framework/core/VellAppBase.h"
 #include "platform/kernel32/Kernel32.h"
@@ -59,6 +58,11 @@ struct HTTPTransfer::ReceiveState {
 int HTTPTransfer::NextTransferId()
 {
     return gNextTransferId++;
+}
+
+void HTTPTransfer::SetNextTransferId(int id)
+{
+    gNextTransferId = id;
 }
 
 HTTPTransfer::HTTPTransfer()
@@ -208,10 +212,27 @@ void HTTPTransfer::PollStatus()
 
 void HTTPTransfer::ReadResultFromDemo(VellAppBase& app)
 {
+    int result = RESULT_BUSY;
+    std::string content;
+    if (!app.DemoTakeHttpResult(mTransferId, result, content))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mContentMutex);
+        mContent = content;
+    }
+    mResult = result;
+    mLastSyncResult = result;
 }
 
 void HTTPTransfer::WriteResultToDemo(VellAppBase& app)
 {
+    // The worker writes the body before it leaves the busy result, so a
+    // result read first comes with its whole body.
+    int result = mResult.load();
+    if (result == mLastSyncResult)
+        return;
+    app.DemoRecordHttpResult(mTransferId, result, result == RESULT_BUSY ? std::string() : Content());
+    mLastSyncResult = result;
 }
 
 // ---------------------------------------------------------------- the worker

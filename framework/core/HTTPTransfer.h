@@ -56,6 +56,9 @@ public:
     bool WaitSocket(bool waitRead, bool waitWrite);
 
     int TransferId() const { return mTransferId; }
+    // Ids tie a transfer to its recorded results; a fresh process starts at
+    // 1. Tests that record and replay in one process set it back.
+    static void SetNextTransferId(int id);
     const std::string& Address() const { return mAddress; }
     const std::string& Scheme() const { return mScheme; }
     const std::string& Host() const { return mHost; }

@@ -1,0 +1,148 @@
+// HTTP results recorded into a demo file replay identically, without the
+// network.
+#include <chrono>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "TestServer.h"
+#include "framework/core/HTTPTransfer.h"
+#include "framework/core/VellAppBase.h"
+
+using Vell::HTTPTransfer;
+using Vell::VellAppBase;
+
+namespace {
+
+const char kRequest[] = "GET /report HTTP/1.0\r\n\r\n";
+const int kFirstId = 5000;
+const int kMostUpdates = 2000;
+
+class DemoApp : public VellAppBase {
+public:
+    void ShowFatalPopup(const std::string& text) override { std::fprintf(stderr, "FATAL POPUP: %s\n", text.c_str()); }
+};
+
+std::string TempDemoFile()
+{
+    char pattern[] = "/tmp/vell-http-demo-XXXXXX";
+    const char* folder = mkdtemp(pattern);
+    return std::string(folder ? folder : "/tmp") + "/http.dmo";
+}
+
+struct TransferRun {
+    std::vector<int> results;  // one per update
+    std::string content;
+};
+
+// One transfer polled once per update, the update count advancing as the
+// main loop's would, until it ends (or the step limit when it never does).
+TransferRun RunTransfer(VellAppBase& app, const std::string& address, bool sleepBetween)
+{
+    TransferRun run;
+    HTTPTransfer transfer;
+    transfer.StartRequest(address, kRequest);
+    for (int update = app.mUpdateCount + 1; update < app.mUpdateCount + kMostUpdates; ++update) {
+        int result = transfer.ResultCode();
+        run.results.push_back(result);
+        if (result != HTTPTransfer::RESULT_BUSY) {
+            app.mUpdateCount = update;
+            break;
+        }
+        if (sleepBetween)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        app.mUpdateCount = update;
+    }
+    run.content = transfer.Content();
+    return run;
+}
+
+TEST(HTTPTransferDemoTest, RecordedResultsReplayIdenticallyWithoutTheNetwork)
+{
+    TestServer::Script script;
+    script.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 13\r\n\r\nrecorded body"};
+    script.pauseMs = 0;
+    TestServer server(script);
+    const std::string good = "http://127.0.0.1:" + std::to_string(server.Port()) + "/report";
+    const std::string refused = "http://127.0.0.1:" + std::to_string(TestServer::UnusedPort()) + "/report";
+    const std::string demoFile = TempDemoFile();
+
+    std::vector<TransferRun> recorded;
+    {
+        DemoApp recorder;
+        recorder.mRecording = true;
+        recorder.mDemoFileName = demoFile;
+        HTTPTransfer::SetNextTransferId(kFirstId);
+        recorded.push_back(RunTransfer(recorder, good, true));
+        recorded.push_back(RunTransfer(recorder, refused, true));
+    }
+    ASSERT_EQ(recorded[0].results.back(), HTTPTransfer::RESULT_DONE);
+    EXPECT_EQ(recorded[0].content, "recorded body");
+    ASSERT_EQ(recorded[1].results.back(), HTTPTransfer::RESULT_CONNECT_FAILED);
+    int connections = server.Connections();
+
+    std::vector<TransferRun> replayed;
+    {
+        DemoApp player;
+        player.mPlaying = true;
+        player.mDemoFileName = demoFile;
+        std::string error;
+        ASSERT_TRUE(player.LoadDemoFile(error)) << error;
+        HTTPTransfer::SetNextTransferId(kFirstId);
+        replayed.push_back(RunTransfer(player, good, false));
+        replayed.push_back(RunTransfer(player, refused, false));
+    }
+    for (size_t i = 0; i < recorded.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(replayed[i].results, recorded[i].results);
+        EXPECT_EQ(replayed[i].content, recorded[i].content);
+    }
+    EXPECT_EQ(server.Connections(), connections);
+    std::remove(demoFile.c_str());
+}
+
+TEST(HTTPTransferDemoTest, PlaybackWaitsForTheEventOfItsOwnTransfer)
+{
+    const std::string demoFile = TempDemoFile();
+    {
+        DemoApp recorder;
+        recorder.mRecording = true;
+        recorder.mDemoFileName = demoFile;
+        HTTPTransfer::SetNextTransferId(kFirstId);
+        recorder.mUpdateCount = 3;
+        RunTransfer(recorder, "http://no-such-host.invalid/", true);
+    }
+    DemoApp player;
+    player.mPlaying = true;
+    player.mDemoFileName = demoFile;
+    std::string error;
+    ASSERT_TRUE(player.LoadDemoFile(error)) << error;
+    // Another transfer's id: the event stays where it is.
+    HTTPTransfer::SetNextTransferId(kFirstId + 100);
+    {
+        HTTPTransfer other;
+        other.StartRequest("http://no-such-host.invalid/", kRequest);
+        player.mUpdateCount = 3;
+        EXPECT_EQ(other.ResultCode(), HTTPTransfer::RESULT_BUSY);
+        EXPECT_FALSE(other.IsRunning());
+    }
+    HTTPTransfer::SetNextTransferId(kFirstId);
+    HTTPTransfer transfer;
+    transfer.StartRequest("http://no-such-host.invalid/", kRequest);
+    // Before the recorded update nothing is due.
+    player.mUpdateCount = 2;
+    EXPECT_EQ(transfer.ResultCode(), HTTPTransfer::RESULT_BUSY);
+    int result = HTTPTransfer::RESULT_BUSY;
+    for (int update = 3; update < kMostUpdates && result == HTTPTransfer::RESULT_BUSY; ++update) {
+        player.mUpdateCount = update;
+        result = transfer.ResultCode();
+    }
+    EXPECT_EQ(result, HTTPTransfer::RESULT_HOST_NOT_FOUND);
+    std::remove(demoFile.c_str());
+}
+
+} // namespace
