@@ -102,7 +102,10 @@ TEST_F(ProfilerTest, ReportsTheMarkedSectionsWithCallsShareTotalAverageAndLonges
     }
     EXPECT_GT(parsed[1].total, 0.8);  // three spins of 0.3 ms
     EXPECT_GT(parsed[0].longest, 0.45);
-    EXPECT_NEAR(parsed[1].share, parsed[1].total / totalTime * 100.0, 0.05);
+    const ProfilerSection* update = Profiler::FindSection(kUpdate);
+    ASSERT_NE(update, nullptr);
+    EXPECT_NEAR(parsed[1].share, update->totalMs / Profiler::TotalTimeMs() * 100.0, 0.006);
+    EXPECT_NEAR(totalTime, Profiler::TotalTimeMs(), 0.006);
 }
 
 TEST_F(ProfilerTest, NestedStartsCountEachCallButTimeTheOutermostSpan)
