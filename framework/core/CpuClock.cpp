@@ -1,5 +1,6 @@
 #include "framework/core/CpuClock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 
@@ -51,11 +52,13 @@ int64_t MeasureCpuTicksPerSecond()
         SetThreadPriority(thread, oldPriority);
         return 0;
     }
-    int64_t target = PerformanceCount() + frequency.QuadPart / kMeasureDivisor;
+    int64_t begin = PerformanceCount();
+    int64_t target = begin + std::max<int64_t>(1, frequency.QuadPart / kMeasureDivisor);
     auto spinStart = std::chrono::steady_clock::now();
     uint64_t first = ReadTimeStampCounter();
+    int64_t now = begin;
     bool timedOut = false;
-    while (PerformanceCount() < target) {
+    while ((now = PerformanceCount()) < target) {
         if (std::chrono::steady_clock::now() - spinStart > kSpinLimit) {
             timedOut = true;
             break;
@@ -68,7 +71,9 @@ int64_t MeasureCpuTicksPerSecond()
         double seconds = std::chrono::duration<double>(spinEnd - spinStart).count();
         return seconds > 0.0 ? int64_t(double(last - first) / seconds) : 0;
     }
-    return int64_t(last - first) * kMeasureDivisor;
+    // Scaled by the counts that really passed, which may overshoot the
+    // target when the thread is preempted at the end.
+    return int64_t(double(last - first) * double(frequency.QuadPart) / double(now - begin));
 }
 
 int64_t CpuTicksPerSecond()
