@@ -13,9 +13,9 @@ struct RasterState;
 
 class SoftDevice final : public IDirect3DDevice7 {
 public:
-    static const int kStageCount = 8;
-    static const int kRenderStateCount = 256;
-    static const int kStageStateCount = 32;
+    static constexpr int kStageCount = 8;
+    static constexpr int kRenderStateCount = 256;
+    static constexpr int kStageStateCount = 32;
 
     // D3D_OK when the surface can be rendered into: a 3D-capable surface of
     // this layer in 16 (5-6-5 or 5-5-5) or 32 bits per pixel.

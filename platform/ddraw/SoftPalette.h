@@ -8,7 +8,7 @@
 
 class SoftPalette final : public IDirectDrawPalette {
 public:
-    static const int kEntryCount = 256;
+    static constexpr int kEntryCount = 256;
 
     // Only 8-bit palettes of 256 entries exist here; null for other flags.
     static HRESULT Create(DWORD flags, const PALETTEENTRY* entries, SoftPalette** palette);
