@@ -81,3 +81,22 @@ struct PixelCodec<PixelLayout::Argb4444> {
     }
 };
 
+
+// Packed three-byte pixels, blue first.
+template <>
+struct PixelCodec<PixelLayout::Rgb888> {
+    static const int kBytes = 3;
+    static const bool kOpaque = true;
+    static DWORD Load(const BYTE* row, int x)
+    {
+        const BYTE* at = row + 3 * x;
+        return 0xFF000000u | DWORD(at[2]) << 16 | DWORD(at[1]) << 8 | at[0];
+    }
+    static void Store(BYTE* row, int x, DWORD c)
+    {
+        BYTE* at = row + 3 * x;
+        at[0] = BYTE(c);
+        at[1] = BYTE(c >> 8);
+        at[2] = BYTE(c >> 16);
+    }
+};

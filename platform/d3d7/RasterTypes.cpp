@@ -12,6 +12,8 @@ PixelLayout LayoutOf(const SurfaceFormat& format)
             return PixelLayout::Argb4444;
         return format.greenMask == 0x7E0 ? PixelLayout::Rgb565 : PixelLayout::Rgb555;
     }
+    if (format.bitsPerPixel == 24)
+        return PixelLayout::Rgb888;
     return format.alphaMask ? PixelLayout::Argb8888 : PixelLayout::Xrgb8888;
 }
 

@@ -6,7 +6,7 @@
 
 class SoftSurface;
 
-enum class PixelLayout { Rgb565, Rgb555, Xrgb8888, Argb8888, Argb4444, Palette8 };
+enum class PixelLayout { Rgb565, Rgb555, Xrgb8888, Argb8888, Argb4444, Palette8, Rgb888 };
 
 // Destination pixels and the rectangle a draw may write (already inside
 // the surface).

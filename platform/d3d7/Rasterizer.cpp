@@ -150,6 +150,9 @@ void Rasterizer::Clear(const RasterTarget& target, const RECT& area, D3DCOLOR co
     case PixelLayout::Argb8888:
         FillRows<PixelLayout::Argb8888>(target, area, color);
         break;
+    case PixelLayout::Rgb888:
+        FillRows<PixelLayout::Rgb888>(target, area, color);
+        break;
     default:
         FillRows<PixelLayout::Xrgb8888>(target, area, color);
         break;

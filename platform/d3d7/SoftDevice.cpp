@@ -14,7 +14,7 @@ namespace {
 // Direct3D 7 holds pre-transformed vertex counts to 16 bits.
 const DWORD kMaxVertexCount = 0xFFFF;
 const DWORD kUnreportedTextureSide = 0;
-const DWORD kRenderBitDepths = 0x00000400 | 0x00000100;  // DDBD_16 | DDBD_32
+const DWORD kRenderBitDepths = 0x00000400 | 0x00000200 | 0x00000100;  // DDBD_16 | DDBD_24 | DDBD_32
 const DWORD kProfileFormatOrder[] = {D3DPROFILE_A8R8G8B8, D3DPROFILE_A4R4G4B4, D3DPROFILE_R5G6B5,
                                      D3DPROFILE_PALETTE8};
 
@@ -25,7 +25,7 @@ bool IsRenderFormat(const SurfaceFormat& format)
     if (format.bitsPerPixel == 16)
         return format.alphaMask == 0 && format.blueMask == 0x1F &&
                (format.greenMask == 0x7E0 || format.greenMask == 0x3E0);
-    return format.bitsPerPixel == 32 && format.redMask == 0xFF0000 &&
+    return (format.bitsPerPixel == 32 || format.bitsPerPixel == 24) && format.redMask == 0xFF0000 &&
            format.greenMask == 0xFF00 && format.blueMask == 0xFF;
 }
 

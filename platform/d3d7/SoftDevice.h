@@ -18,7 +18,7 @@ public:
     static constexpr int kStageStateCount = 32;
 
     // D3D_OK when the surface can be rendered into: a 3D-capable surface of
-    // this layer in 16 (5-6-5 or 5-5-5) or 32 bits per pixel.
+    // this layer in 16 (5-6-5 or 5-5-5), 24 or 32 bits per pixel.
     static HRESULT CheckRenderTarget(IDirectDrawSurface7* surface);
 
     // The target must have passed CheckRenderTarget.

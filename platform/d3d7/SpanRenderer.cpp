@@ -49,14 +49,32 @@ inline DWORD Lerp(DWORD a, DWORD b, uint32_t f)
     return rb | ag;
 }
 
+// Whether every sample of a span, from the texel index at its first
+// pixel to that at its last, stays within [0, limit]: no addressing needed.
+inline bool SpanInside(int64_t first, int64_t step, int count, int64_t limit)
+{
+    const int64_t last = first + step * (count - 1);
+    return (first >> 16) >= 0 && (last >> 16) >= 0 && (first >> 16) <= limit && (last >> 16) <= limit;
+}
+
 template <PixelLayout L, bool WrapU, bool WrapV>
 void SamplePoint(const RasterTexture& texture, int64_t u, int64_t v, int64_t du, int64_t dv,
                  int count, DWORD* out)
 {
     if (dv == 0) {
         const BYTE* row = TextureRow(texture, Address<WrapV>(v >> 16, texture.height));
+        if (SpanInside(u, du, count, texture.width - 1)) {
+            for (int i = 0; i < count; ++i, u += du)
+                out[i] = FetchTexel<L>(texture, row, int(u >> 16));
+            return;
+        }
         for (int i = 0; i < count; ++i, u += du)
             out[i] = FetchTexel<L>(texture, row, Address<WrapU>(u >> 16, texture.width));
+        return;
+    }
+    if (SpanInside(u, du, count, texture.width - 1) && SpanInside(v, dv, count, texture.height - 1)) {
+        for (int i = 0; i < count; ++i, u += du, v += dv)
+            out[i] = FetchTexel<L>(texture, TextureRow(texture, int(v >> 16)), int(u >> 16));
         return;
     }
     for (int i = 0; i < count; ++i, u += du, v += dv) {
@@ -71,9 +89,40 @@ void SampleLinear(const RasterTexture& texture, int64_t u, int64_t v, int64_t du
                   int count, DWORD* out)
 {
     const int64_t half = 0x8000;
+    u -= half;
+    v -= half;
+    // Away from the edges the four texels need no addressing.
+    if (SpanInside(u, du, count, texture.width - 2) && SpanInside(v, dv, count, texture.height - 2)) {
+        if (dv == 0) {
+            // Rows of an axis-aligned draw: the two texel rows and the
+            // vertical weight hold for the whole span.
+            const BYTE* row0 = TextureRow(texture, int(v >> 16));
+            const BYTE* row1 = row0 + texture.pitch;
+            const uint32_t fv = uint32_t(v >> 8) & 0xFF;
+            for (int i = 0; i < count; ++i, u += du) {
+                const int x0 = int(u >> 16);
+                const uint32_t fu = uint32_t(u >> 8) & 0xFF;
+                const DWORD left = Lerp(FetchTexel<L>(texture, row0, x0), FetchTexel<L>(texture, row1, x0), fv);
+                const DWORD right =
+                    Lerp(FetchTexel<L>(texture, row0, x0 + 1), FetchTexel<L>(texture, row1, x0 + 1), fv);
+                out[i] = Lerp(left, right, fu);
+            }
+            return;
+        }
+        for (int i = 0; i < count; ++i, u += du, v += dv) {
+            const int x0 = int(u >> 16);
+            const BYTE* row0 = TextureRow(texture, int(v >> 16));
+            const BYTE* row1 = row0 + texture.pitch;
+            const uint32_t fu = uint32_t(u >> 8) & 0xFF;
+            const DWORD upper = Lerp(FetchTexel<L>(texture, row0, x0), FetchTexel<L>(texture, row0, x0 + 1), fu);
+            const DWORD lower = Lerp(FetchTexel<L>(texture, row1, x0), FetchTexel<L>(texture, row1, x0 + 1), fu);
+            out[i] = Lerp(upper, lower, uint32_t(v >> 8) & 0xFF);
+        }
+        return;
+    }
     for (int i = 0; i < count; ++i, u += du, v += dv) {
-        const int64_t uu = u - half;
-        const int64_t vv = v - half;
+        const int64_t uu = u;
+        const int64_t vv = v;
         const int64_t left = uu >> 16;
         const int64_t top = vv >> 16;
         const uint32_t fu = uint32_t(uu >> 8) & 0xFF;
@@ -124,6 +173,8 @@ SpanRenderer::SampleFn SamplerFor(PixelLayout layout, bool linear, bool wrapU, b
         return PickSampler<PixelLayout::Argb4444>(linear, wrapU, wrapV);
     case PixelLayout::Palette8:
         return PickSampler<PixelLayout::Palette8>(linear, wrapU, wrapV);
+    case PixelLayout::Rgb888:
+        return PickSampler<PixelLayout::Rgb888>(linear, wrapU, wrapV);
     }
     return nullptr;
 }
@@ -143,6 +194,8 @@ SpanRenderer::CopyFn CopierFor(PixelLayout layout)
         return &CopyTexels<PixelLayout::Argb4444>;
     case PixelLayout::Palette8:
         return &CopyTexels<PixelLayout::Palette8>;
+    case PixelLayout::Rgb888:
+        return &CopyTexels<PixelLayout::Rgb888>;
     }
     return nullptr;
 }
@@ -287,6 +340,8 @@ SpanRenderer::BlendFn BlendFor(PixelLayout target, BlendKind kind)
         return PickBlend<PixelLayout::Rgb555>(kind);
     case PixelLayout::Argb8888:
         return PickBlend<PixelLayout::Argb8888>(kind);
+    case PixelLayout::Rgb888:
+        return PickBlend<PixelLayout::Rgb888>(kind);
     default:
         return PickBlend<PixelLayout::Xrgb8888>(kind);
     }
@@ -378,7 +433,7 @@ inline DWORD ModulateChannels(DWORD t, DWORD d, bool colour, bool alpha)
 bool IsOpaqueLayout(PixelLayout layout)
 {
     return layout == PixelLayout::Rgb565 || layout == PixelLayout::Rgb555 ||
-           layout == PixelLayout::Xrgb8888;
+           layout == PixelLayout::Xrgb8888 || layout == PixelLayout::Rgb888;
 }
 
 }  // namespace
@@ -467,8 +522,18 @@ void SpanRenderer::Shade(DWORD* texels, int count, const SpanAttributes& span, i
     if (simple && !span.gouraud) {
         if (span.flat == kWhite || (colourForm == 1 && alphaForm == 1))
             return;
-        for (int i = 0; i < count; ++i)
-            texels[i] = ModulateChannels(texels[i], span.flat, colourForm == 2, alphaForm == 2);
+        const bool colour = colourForm == 2 && (span.flat & 0xFFFFFFu) != 0xFFFFFFu;
+        const bool alpha = alphaForm == 2 && (span.flat >> 24) != 0xFF;
+        if (colour) {
+            for (int i = 0; i < count; ++i)
+                texels[i] = ModulateChannels(texels[i], span.flat, true, alpha);
+            return;
+        }
+        if (alpha) {
+            const uint32_t scale = span.flat >> 24;
+            for (int i = 0; i < count; ++i)
+                texels[i] = (texels[i] & 0xFFFFFFu) | Div255((texels[i] >> 24) * scale) << 24;
+        }
         return;
     }
     for (int i = 0; i < count; ++i)

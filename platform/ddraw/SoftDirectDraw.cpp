@@ -1,6 +1,7 @@
 #include "platform/ddraw/SoftDirectDraw.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/d3d7/AdapterIdentity.h"
 #include "platform/d3d7/DeviceProfile.h"
@@ -57,8 +58,9 @@ HRESULT SoftDirectDraw::QueryInterface(REFIID riid, void** object)
     }
     // Direct3D is part of the DirectDraw object, as on Windows.
     if (IsEqualGUID(riid, IID_IDirect3D7)) {
-        *object = static_cast<IDirect3D7*>(new SoftDirect3D(static_cast<IDirectDraw7*>(this)));
-        return DD_OK;
+        SoftDirect3D* made = new (std::nothrow) SoftDirect3D(static_cast<IDirectDraw7*>(this));
+        *object = static_cast<IDirect3D7*>(made);
+        return made ? DD_OK : DDERR_OUTOFMEMORY;
     }
     *object = nullptr;
     return E_NOINTERFACE;

@@ -42,6 +42,8 @@ DDPIXELFORMAT PixelFormatOf(TargetKind kind)
         return Rgb(DDPF_RGB, 16, 0xF800, 0x7E0, 0x1F, 0);
     case TargetKind::Rgb555:
         return Rgb(DDPF_RGB, 16, 0x7C00, 0x3E0, 0x1F, 0);
+    case TargetKind::Rgb888:
+        return Rgb(DDPF_RGB, 24, 0xFF0000, 0xFF00, 0xFF, 0);
     default:
         return Rgb(DDPF_RGB, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     }
@@ -54,6 +56,8 @@ const char* TargetName(TargetKind kind)
         return "565";
     case TargetKind::Rgb555:
         return "555";
+    case TargetKind::Rgb888:
+        return "888";
     default:
         return "X888";
     }
@@ -193,8 +197,13 @@ std::vector<DWORD> D3DFixture::ReadTarget()
     for (DWORD y = 0; y < desc.dwHeight; ++y) {
         const BYTE* row = static_cast<const BYTE*>(desc.lpSurface) + y * desc.lPitch;
         for (DWORD x = 0; x < desc.dwWidth; ++x) {
-            const DWORD value = format.dwRGBBitCount == 32 ? reinterpret_cast<const DWORD*>(row)[x]
-                                                           : reinterpret_cast<const WORD*>(row)[x];
+            DWORD value = 0;
+            if (format.dwRGBBitCount == 32)
+                value = reinterpret_cast<const DWORD*>(row)[x];
+            else if (format.dwRGBBitCount == 24)
+                value = DWORD(row[3 * x]) | DWORD(row[3 * x + 1]) << 8 | DWORD(row[3 * x + 2]) << 16;
+            else
+                value = reinterpret_cast<const WORD*>(row)[x];
             result.push_back(Widen(value, format.dwRBitMask) << 16 |
                              Widen(value, format.dwGBitMask) << 8 | Widen(value, format.dwBBitMask));
         }

@@ -19,7 +19,7 @@ struct TestVertex {
 };
 const DWORD kTestVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1;
 
-enum class TargetKind { Rgb565, Rgb555, Xrgb8888 };
+enum class TargetKind { Rgb565, Rgb555, Xrgb8888, Rgb888 };
 
 DDPIXELFORMAT PixelFormatOf(TargetKind kind);
 DDPIXELFORMAT TextureFormat(DWORD profileBit);

@@ -20,7 +20,10 @@ int ChannelDistance(DWORD a, DWORD b)
 }
 
 // The largest channel error a target's precision allows after a blend.
-int ToleranceOf(TargetKind kind) { return kind == TargetKind::Xrgb8888 ? 1 : 8; }
+int ToleranceOf(TargetKind kind)
+{
+    return kind == TargetKind::Xrgb8888 || kind == TargetKind::Rgb888 ? 1 : 8;
+}
 
 class RasterTest : public D3DFixture {
 protected:
@@ -209,7 +212,8 @@ TEST_F(RasterTest, EachBlendOnEachTargetFormatSaturates)
         {"additive saturates", D3DBLEND_ONE, D3DBLEND_ONE, 0xC0C0C0, 0xFF808000, 0xFFFFC0},
         {"general", D3DBLEND_DESTCOLOR, D3DBLEND_ZERO, 0x808080, 0xFFFF4000, 0x802000},
     };
-    const TargetKind targets[] = {TargetKind::Rgb565, TargetKind::Rgb555, TargetKind::Xrgb8888};
+    const TargetKind targets[] = {TargetKind::Rgb565, TargetKind::Rgb555, TargetKind::Xrgb8888,
+                                  TargetKind::Rgb888};
     for (TargetKind target : targets) {
         for (const BlendCase& b : blends) {
             MakeDevice(6, 6, target);
