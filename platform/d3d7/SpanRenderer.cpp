@@ -99,6 +99,19 @@ void SampleLinear(const RasterTexture& texture, int64_t u, int64_t v, int64_t du
             const BYTE* row0 = TextureRow(texture, int(v >> 16));
             const BYTE* row1 = row0 + texture.pitch;
             const uint32_t fv = uint32_t(v >> 8) & 0xFF;
+            if (du == (int64_t(1) << 16)) {
+                // One texel per pixel: each column blend serves two pixels.
+                const int x0 = int(u >> 16);
+                const uint32_t fu = uint32_t(u >> 8) & 0xFF;
+                DWORD left = Lerp(FetchTexel<L>(texture, row0, x0), FetchTexel<L>(texture, row1, x0), fv);
+                for (int i = 0; i < count; ++i) {
+                    const int x = x0 + i + 1;
+                    const DWORD right = Lerp(FetchTexel<L>(texture, row0, x), FetchTexel<L>(texture, row1, x), fv);
+                    out[i] = Lerp(left, right, fu);
+                    left = right;
+                }
+                return;
+            }
             for (int i = 0; i < count; ++i, u += du) {
                 const int x0 = int(u >> 16);
                 const uint32_t fu = uint32_t(u >> 8) & 0xFF;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -463,6 +464,73 @@ TEST_F(RasterTest, SelfTestClipSceneKeepsStripesAligned)
     for (int y = 0; y < 62; ++y)
         for (int x = 0; x < 62; ++x)
             ASSERT_EQ((x % 2) ? 0xFFFFFFu : 0u, pixels[y * 100 + x]) << x << "," << y;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RasterTest, RefilledPaletteAndTexelsShowAtTheNextDraw)
+{
+    MakeDevice(4, 4, TargetKind::Xrgb8888);
+    IDirectDrawSurface7* texture = MakeTexture(4, 4, D3DPROFILE_PALETTE8);
+    FillTexture(texture, std::vector<DWORD>(16, 1));
+    IDirectDrawPalette* palette = MakePalette({0xFF000000, 0xFF00FF00});
+    ASSERT_EQ(DD_OK, texture->SetPalette(palette));
+    UseTexture(texture, false, D3DTADDRESS_CLAMP);
+    ASSERT_EQ(D3D_OK, DrawStrip(Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFF)));
+    EXPECT_EQ(0x00FF00u, Pixel(1, 1));
+    PALETTEENTRY blue = {0, 0, 0xFF, 0xFF};
+    ASSERT_EQ(DD_OK, palette->SetEntries(0, 1, 1, &blue));
+    ASSERT_EQ(D3D_OK, DrawStrip(Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFF)));
+    EXPECT_EQ(0x0000FFu, Pixel(1, 1));
+    FillTexture(texture, std::vector<DWORD>(16, 0));
+    ASSERT_EQ(D3D_OK, DrawStrip(Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFF)));
+    EXPECT_EQ(0x000000u, Pixel(1, 1));
+}
+
+// Bilinear spans take shortcuts away from the texture's edges; they must
+// agree with the general sampling.
+TEST_F(RasterTest, BilinearShortcutsMatchTheGeneralSampling)
+{
+    MakeDevice(16, 16, TargetKind::Xrgb8888);
+    IDirectDrawSurface7* texture = MakeTexture(16, 16, D3DPROFILE_A8R8G8B8);
+    std::vector<DWORD> texels(256);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = 0xFF000000u | DWORD((i * 37) % 256) << 16 | DWORD((i * 91) % 256) << 8 | DWORD(i);
+    FillTexture(texture, texels);
+    UseTexture(texture, true, D3DTADDRESS_CLAMP);
+    // The middle of the texture, shifted by a fraction of a pixel: one texel
+    // per pixel with a constant fraction, drawn as a rectangle and as a
+    // list of triangles.
+    const std::vector<TestVertex> quad =
+        Quad(2.2f, 3.4f, 10.2f, 11.4f, 0xFFFFFFFF, 0.25f, 0.25f, 0.75f, 0.75f);
+    auto texel = [&](int x, int y) {
+        return texels[std::min(15, std::max(0, y)) * 16 + std::min(15, std::max(0, x))];
+    };
+    // Bilinear sampling written out: texel positions relative to centres.
+    auto reference = [&](int px, int py) {
+        const double tu = px - 2.2 - 0.5 + 4, tv = py - 3.4 - 0.5 + 4;
+        const int x0 = int(std::floor(tu)), y0 = int(std::floor(tv));
+        const double fu = tu - x0, fv = tv - y0;
+        DWORD out = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            auto c = [&](int x, int y) { return double((texel(x, y) >> shift) & 0xFF); };
+            const double value = (c(x0, y0) * (1 - fu) + c(x0 + 1, y0) * fu) * (1 - fv) +
+                                 (c(x0, y0 + 1) * (1 - fu) + c(x0 + 1, y0 + 1) * fu) * fv;
+            out |= DWORD(value) << shift;
+        }
+        return out;
+    };
+    for (D3DPRIMITIVETYPE type : {D3DPT_TRIANGLESTRIP, D3DPT_TRIANGLELIST}) {
+        FillTarget(0);
+        ASSERT_EQ(D3D_OK, Draw(type, type == D3DPT_TRIANGLELIST ? AsList(quad) : quad));
+        const std::vector<DWORD> pixels = ReadTarget();
+        for (int y = 4; y < 12; ++y) {
+            for (int x = 3; x < 11; ++x)
+                ASSERT_LE(ChannelDistance(pixels[y * 16 + x], reference(x, y)), 2) << x << "," << y;
+        }
+    }
 }
 
 }  // namespace
