@@ -6,6 +6,7 @@
 #include "framework/core/Buffer.h"
 #include "framework/core/TextUtils.h"
 #include "framework/core/VellAppBaseInternal.h"
+#include "framework/media/D3DInterface.h"
 #include "framework/media/DDImage.h"
 #include "framework/media/DDInterface.h"
 #include "framework/media/DSoundManager.h"
@@ -347,22 +348,32 @@ VellAppBase::~VellAppBase() {
 }
 
 void VellAppBase::AskAboutHardwareAcceleration() {
-    if (mDDInterface == nullptr || !m3DSettingChanged)
+    if (mDDInterface == nullptr)
         return;
-    bool stored = false;
-    bool present = RegReadBool("Is3D", stored);
-    if (!present && !Recommends3D()) {
-        if (!Uses3D())
-            return;
-        std::string caption = mConfirmCaptionPrefix + kAccelerationCaption;
-        int answer = MessageBoxA(nullptr, kKeepAccelerationText, caption.c_str(),
-                                 MB_YESNO | MB_ICONQUESTION);
-        mDDInterface->mIs3D = answer == IDYES;
-        if (answer == IDYES)
-            RegWriteBool("Is3D", true);
-        return;
+    const std::string caption = mConfirmCaptionPrefix + kAccelerationCaption;
+    if (m3DSettingChanged) {
+        bool stored = false;
+        bool present = RegReadBool("Is3D", stored);
+        if (!present && !Recommends3D()) {
+            if (Uses3D()) {
+                int answer = MessageBoxA(nullptr, kKeepAccelerationText, caption.c_str(),
+                                         MB_YESNO | MB_ICONQUESTION);
+                mDDInterface->mIs3D = answer == IDYES;
+                if (answer == IDYES)
+                    RegWriteBool("Is3D", true);
+                return;
+            }
+        } else {
+            RegWriteBool("Is3D", mDDInterface->mIs3D);
+        }
     }
-    RegWriteBool("Is3D", mDDInterface->mIs3D);
+    // The renderer could not set its render target in its last frame.
+    if (gD3DRenderTargetFailed && !mScreensaverMode) {
+        int answer = MessageBoxA(nullptr, kAccelerationTroubleText, caption.c_str(),
+                                 MB_YESNO | MB_ICONQUESTION);
+        if (answer == IDNO)
+            RegWriteBool("Is3D", false);
+    }
 }
 
 // ---------------------------------------------------------------------------

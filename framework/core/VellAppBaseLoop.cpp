@@ -6,6 +6,7 @@
 
 #include "framework/core/VellAppBase.h"
 #include "framework/core/VellAppBaseInternal.h"
+#include "framework/media/D3DInterface.h"
 #include "framework/media/DDImage.h"
 #include "framework/media/DDInterface.h"
 #include "framework/media/MusicInterface.h"
@@ -435,6 +436,7 @@ void VellAppBase::PresentFrame(Rect* rect) {
         mLastRecoveryTick = 0;
         return;
     }
+    gD3DRenderTargetFailed = false;
     mDisplayLost = true;
     if (mMinimized)
         return;

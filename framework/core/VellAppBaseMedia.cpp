@@ -3,6 +3,7 @@
 #include "framework/core/CriticalSection.h"
 #include "framework/core/TextUtils.h"
 #include "framework/core/VellAppBase.h"
+#include "framework/media/D3DTester.h"
 #include "framework/media/DDImage.h"
 #include "framework/media/DDInterface.h"
 #include "framework/media/DSoundManager.h"
@@ -127,14 +128,15 @@ bool VellAppBase::Uses3D() {
     return mDDInterface != nullptr && mDDInterface->mIs3D;
 }
 
-// This build has no Direct3D renderer and so no hardware self-test: 3D is
-// neither supported nor recommended.
+// Both follow the display's self-test; without one nothing is known.
 bool VellAppBase::Supports3D() {
-    return false;
+    D3DTester* tester = mDDInterface != nullptr ? mDDInterface->mD3DTester : nullptr;
+    return tester != nullptr && tester->mFailureReason.empty();
 }
 
 bool VellAppBase::Recommends3D() {
-    return false;
+    D3DTester* tester = mDDInterface != nullptr ? mDDInterface->mD3DTester : nullptr;
+    return tester != nullptr && tester->mFailureReason.empty() && tester->mWarning.empty();
 }
 
 // ---------------------------------------------------------------------------

@@ -3,11 +3,14 @@
 // sends each drawing call to the surface or to the software routines.
 #include "framework/media/DDImage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "framework/core/CriticalSection.h"
+#include "framework/media/Color.h"
+#include "framework/media/D3DInterface.h"
 #include "framework/media/DDInterface.h"
 #include "framework/media/PixelMath.h"
 #include "framework/media/Rect.h"
@@ -467,14 +470,19 @@ void DDImage::SetColorKeyFromSurface() { GenerateSurface(); }
 bool DDImage::FillPolygon(const Point* vertices, int count, const Rect& clipRect,
                           const Color& color, int drawMode, int tx, int ty, bool convex)
 {
-    // Only the Direct3D renderer fills polygons, and this build has none.
-    return false;
+    // Only the Direct3D renderer fills polygons.
+    if (!IsDrawSurfaceIn3D())
+        return false;
+    mDDInterface->mD3DInterface->FillPolygon(vertices, count, &clipRect, color, drawMode, tx, ty);
+    return true;
 }
 
 void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode)
 {
-    if (IsDrawSurfaceIn3D())
+    if (IsDrawSurfaceIn3D()) {
+        mDDInterface->mD3DInterface->FillRect(rect, color, drawMode);
         return;
+    }
     ScanTransparency();
     if (!SurfaceEligible()) {
         MemoryImage::FillRect(rect, color, drawMode);
@@ -492,8 +500,10 @@ void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode)
 void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color,
                        int drawMode)
 {
-    if (IsDrawSurfaceIn3D())
+    if (IsDrawSurfaceIn3D()) {
+        mDDInterface->mD3DInterface->DrawLine(x1, y1, x2, y2, color, drawMode);
         return;
+    }
     if (!SurfaceEligible()) {
         MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
         return;
@@ -523,8 +533,17 @@ void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& 
 void DDImage::DrawImage(Image* image, int x, int y, const Rect& srcRect, const Color& color,
                         int drawMode)
 {
-    if (IsDrawSurfaceIn3D())
+    if (IsDrawSurfaceIn3D()) {
+        // Opaque or keyed pictures already in a surface go by DirectDraw.
+        DDImage* source = dynamic_cast<DDImage*>(image);
+        if (source && source->mSurface && drawMode == 0 && color == Color::White &&
+            !source->HasAlpha)
+            HardwareBlit(source, x, y, srcRect);
+        else
+            mDDInterface->mD3DInterface->DrawImage(image, float(x), float(y), srcRect, color,
+                                                   drawMode, false);
         return;
+    }
     ScanTransparency();
     const bool onSurface = !HasAlpha && !HasTrans &&
                            (!(mDDInterface && mDDInterface->mIs3D) || IsCursorWorkImage());
@@ -544,8 +563,10 @@ void DDImage::DrawImage(Image* image, int x, int y, const Rect& srcRect, const C
 void DDImage::DrawImageF(Image* image, float x, float y, const Rect& srcRect,
                          const Rect& clipRect, const Color& color, int drawMode)
 {
-    if (IsDrawSurfaceIn3D())
+    if (IsDrawSurfaceIn3D()) {
+        DrawImageFIn3D(image, x, y, srcRect, clipRect, color, drawMode);
         return;
+    }
     DrawImageRotated(image, x, y, srcRect, clipRect, color, drawMode, 0.0, 0.0f, 0.0f);
 }
 
@@ -553,8 +574,13 @@ void DDImage::DrawImageRotated(Image* image, float x, float y, const Rect& srcRe
                                const Rect& clipRect, const Color& color, int drawMode,
                                double angle, float centerX, float centerY)
 {
-    if (mNoDirectAccess || IsDrawSurfaceIn3D())
+    if (mNoDirectAccess)
         return;
+    if (IsDrawSurfaceIn3D()) {
+        mDDInterface->mD3DInterface->DrawImageRotated(image, x, y, &clipRect, color, drawMode, angle,
+                                                      centerX, centerY, srcRect);
+        return;
+    }
     ScanTransparency();
     if (!SurfaceEligible()) {
         MemoryImage::DrawImageRotated(image, x, y, srcRect, clipRect, color, drawMode, angle,
@@ -569,8 +595,11 @@ void DDImage::DrawImageStretched(Image* image, const Rect& destRect, const Rect&
                                  const Rect& clipRect, const Color& color, int drawMode,
                                  bool fastStretch)
 {
-    if (IsDrawSurfaceIn3D())
+    if (IsDrawSurfaceIn3D()) {
+        mDDInterface->mD3DInterface->DrawImageStretched(image, destRect, srcRect, &clipRect, color,
+                                                        drawMode, fastStretch, false);
         return;
+    }
     if (fastStretch) {
         if (SurfaceStretchFast(image, destRect, srcRect, clipRect, color, drawMode, false))
             DeleteMemoryCopies();
@@ -588,8 +617,11 @@ void DDImage::DrawImageTransformed(Image* image, float x, float y, const Mat3& t
                                    const Rect& clipRect, const Color& color, int drawMode,
                                    const Rect& srcRect, bool smooth)
 {
-    if (IsDrawSurfaceIn3D())
+    if (IsDrawSurfaceIn3D()) {
+        mDDInterface->mD3DInterface->DrawImageTransformed(image, &clipRect, color, drawMode, srcRect,
+                                                          transform, smooth, x, y, true);
         return;
+    }
     SurfaceTarget target;
     int format = 0;
     if (!LockForRasterizer(&target, &format))
@@ -604,8 +636,11 @@ void DDImage::DrawTexturedTriangles(Image* texture, const TriVertex (*vertices)[
                                     int triangleCount, const Rect& clipRect, const Color& color,
                                     int drawMode, float tx, float ty, bool smooth)
 {
-    if (IsDrawSurfaceIn3D())
+    if (IsDrawSurfaceIn3D()) {
+        mDDInterface->mD3DInterface->DrawTexturedTriangles(vertices, triangleCount, color, drawMode,
+                                                           texture, tx, ty, smooth);
         return;
+    }
     SurfaceTarget target;
     int format = 0;
     if (!LockForRasterizer(&target, &format))
@@ -619,8 +654,11 @@ void DDImage::DrawTexturedTriangles(Image* texture, const TriVertex (*vertices)[
 void DDImage::DrawImageMirrored(Image* image, int x, int y, const Rect& srcRect,
                                 const Color& color, int drawMode)
 {
-    if (IsDrawSurfaceIn3D())
+    if (IsDrawSurfaceIn3D()) {
+        mDDInterface->mD3DInterface->DrawImageMirrored(image, float(x), float(y), srcRect, color,
+                                                       drawMode, false);
         return;
+    }
     bool drew = false;
     if (drawMode == 0) {
         drew = SurfaceBlitMirrored(image, x, y, srcRect, color);
@@ -635,8 +673,11 @@ void DDImage::DrawImageStretchedMirrored(Image* image, const Rect& destRect, con
                                          const Rect& clipRect, const Color& color, int drawMode,
                                          bool fastStretch)
 {
-    if (IsDrawSurfaceIn3D())
+    if (IsDrawSurfaceIn3D()) {
+        mDDInterface->mD3DInterface->DrawImageStretched(image, destRect, srcRect, &clipRect, color,
+                                                        drawMode, fastStretch, true);
         return;
+    }
     if (SurfaceStretchFast(image, destRect, srcRect, clipRect, color, drawMode, true))
         DeleteMemoryCopies();
 }
@@ -656,6 +697,27 @@ bool DDImage::LockForRasterizer(SurfaceTarget* target, int* format)
     else
         *format = PIXELFORMAT_565;
     return true;
+}
+
+// The destination rectangle trimmed to the clip rectangle: whole pictures
+// draw unclipped and smooth, trimmed ones through the clipper.
+void DDImage::DrawImageFIn3D(Image* image, float x, float y, const Rect& srcRect,
+                             const Rect& clipRect, const Color& color, int drawMode)
+{
+    const double left = std::max(double(x), double(clipRect.mX));
+    const double top = std::max(double(y), double(clipRect.mY));
+    const double right = std::min(double(x) + srcRect.mWidth, double(clipRect.mX) + clipRect.mWidth);
+    const double bottom =
+        std::min(double(y) + srcRect.mHeight, double(clipRect.mY) + clipRect.mHeight);
+    double width = right - left;
+    double height = bottom - top;
+    if (width < 0 || height < 0)
+        width = height = 0;
+    if (width == srcRect.mWidth && height == srcRect.mHeight)
+        mDDInterface->mD3DInterface->DrawImage(image, x, y, srcRect, color, drawMode, true);
+    else if (width != 0 && height != 0)
+        mDDInterface->mD3DInterface->DrawImageClipped(image, x, y, srcRect, clipRect, color,
+                                                      drawMode);
 }
 
 }  // namespace Vell

@@ -89,6 +89,8 @@ public:
 
 private:
     bool SurfaceEligible() const;
+    void DrawImageFIn3D(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                        const Color& color, int drawMode);
     bool IsCursorWorkImage() const;
     void DropSurfaceUnread();
     void WritePixelsToSurface();

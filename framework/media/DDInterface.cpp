@@ -1,4 +1,6 @@
 #include "framework/media/DDInterface.h"
+#include "framework/media/D3DInterface.h"
+#include "framework/media/D3DTester.h"
 
 #include <cstring>
 
@@ -80,7 +82,7 @@ RECT ToRECT(const Rect& rect)
 
 DDInterface::DDInterface(VellAppBase* app)
     : mApp(app),
-      mD3DInterface(nullptr),
+      mD3DInterface(new D3DInterface()),
       mD3DTester(nullptr),
       mIs3D(false),
       mInRedraw(false),
@@ -136,7 +138,10 @@ DDInterface::~DDInterface()
     delete[] mGreenAddTable;
     delete[] mBlueAddTable;
     ReleaseAll();
-    // This build has no Direct3D renderer or self-test, so nothing to delete.
+    delete mD3DInterface;
+    mD3DInterface = nullptr;
+    delete mD3DTester;
+    mD3DTester = nullptr;
     mDDImageSet.clear();
 }
 
@@ -209,10 +214,8 @@ int DDInterface::Init(HWND window, bool windowed)
 
     RecreateScreenImage(mVideoOnlyDraw);
 
-    if (mIs3D) {
-        // No Direct3D renderer in this build: a display asked for 3D fails
-        // as a renderer that cannot be set up does.
-        mErrorString = "3D init error: 3D not supported";
+    if (mIs3D && !mD3DInterface->InitFromDisplay(this)) {
+        mErrorString = "3D init error: " + gD3DErrorText;
         return RESULT_3D_FAIL;
     }
 
@@ -446,15 +449,28 @@ void DDInterface::RecreateScreenImage(bool useVideoMemory)
     mScreenImage->SetForcedTransparency(false, false);
 }
 
-// The 3D decision. This build has no Direct3D renderer and no hardware
-// self-test, so no test runs and the display stays in 2D.
+// The 3D decision, made once per display: only a clean result turns 3D on
+// by itself, a failure always turns it off, and a fresh doubtful result
+// overrides a stored wish for 3D.
 bool DDInterface::RunHardwareTest(HWND window)
 {
     if (mD3DTester)
         return false;
     if (!mApp->mTest3D && !mApp->mAutoEnable3D)
         return false;
-    return false;
+    mD3DTester = new D3DTester();
+    mD3DTester->SetVideoMemoryThresholds(DWORD(mApp->mMinVidMemory3D),
+                                         DWORD(mApp->mRecommendedVidMemory3D));
+    mD3DTester->Run(window, mDD7);
+    const bool failed = !mD3DTester->mFailureReason.empty();
+    const bool warned = !mD3DTester->mWarning.empty();
+    if (mApp->mAutoEnable3D && !failed && !warned)
+        mIs3D = true;
+    if (failed)
+        mIs3D = false;
+    if (mD3DTester->mResultsChanged && (failed || warned))
+        mIs3D = false;
+    return true;
 }
 
 void DDInterface::AddDDImage(DDImage* image)
@@ -469,13 +485,18 @@ void DDInterface::RemoveDDImage(DDImage* image)
     mDDImageSet.erase(image);
 }
 
-// Textures exist only with the Direct3D renderer, which this build lacks.
-void DDInterface::ReleaseTexture(MemoryImage* image) {}
+void DDInterface::ReleaseTexture(MemoryImage* image)
+{
+    if (mD3DInterface)
+        mD3DInterface->ReleaseTexture(image);
+}
 
 void DDInterface::ReleaseAll()
 {
     CriticalSectionLock lock(mCritSect);
     mInitialized = false;
+    if (mD3DInterface)
+        mD3DInterface->ReleaseAll();
     delete mOldCursorAreaImage;
     mOldCursorAreaImage = nullptr;
     delete mNewCursorAreaImage;
@@ -522,11 +543,13 @@ bool DDInterface::Redraw(Rect* rect)
         return false;
     mInRedraw = true;
     if (mIs3D) {
-        // Without a renderer a 3D frame cannot be closed: treated as a
-        // Direct3D failure during the frame.
-        mInRedraw = false;
-        mIs3D = false;
-        return false;
+        if (!gD3DErrorText.empty()) {
+            // A Direct3D call failed during the frame: leave 3D unpresented.
+            mInRedraw = false;
+            mIs3D = false;
+            return false;
+        }
+        mD3DInterface->EndFrame();
     }
 
     RECT source = rect ? ToRECT(*rect) : RECT{0, 0, mWidth, mHeight};

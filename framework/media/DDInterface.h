@@ -56,8 +56,8 @@ public:
     void MoveCursor(IDirectDrawSurface* target, bool screenCoords, int x, int y);
 
     VellAppBase* mApp;
-    D3DInterface* mD3DInterface;  // no Direct3D renderer in this build: always null
-    D3DTester* mD3DTester;
+    D3DInterface* mD3DInterface;  // the Direct3D renderer, owned
+    D3DTester* mD3DTester;  // the one 3D decision's self-test, kept once made
     bool mIs3D;
     CriticalSection mCritSect;
     volatile bool mInRedraw;

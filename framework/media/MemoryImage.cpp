@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/media/MemoryImageApp.h"
+#include "framework/media/TextureGrid.h"
 #include "framework/media/PixelMath.h"
 #include "framework/media/SimdBlend.h"
 
@@ -315,7 +316,8 @@ BYTE* MemoryImage::GetRLAdditiveData(NativeDisplay* display) {
 void MemoryImage::ReleaseBits() {
     mPurgeBits = true;
     if (ImageApp::Uses3D(mApp)) {
-        if (mTextureGrid) {
+        // Only textures that really hold the picture may replace the pixels.
+        if (mTextureGrid && mTextureGrid->mTextureFormat != TEXFMT_NONE) {
             FreeBits();
             FreePaletteForm();
         }

@@ -1,6 +1,7 @@
 #include "framework/media/MemoryImageApp.h"
 
 #include "framework/core/VellAppBase.h"
+#include "framework/media/D3DInterface.h"
 #include "framework/media/DDInterface.h"
 #include "framework/media/NativeDisplay.h"
 
@@ -58,7 +59,11 @@ void ReleaseTextures(VellAppBase* app, MemoryImage* image) {
         app->ReleaseImageTextures(image);
 }
 
-bool ReadTexturesBack(VellAppBase*, MemoryImage*, DWORD*) { return false; }
+bool ReadTexturesBack(VellAppBase* app, MemoryImage* image, DWORD* bits) {
+    DDInterface* display = app ? app->mDDInterface : nullptr;
+    return display && display->mD3DInterface &&
+           display->mD3DInterface->ReadBackTexture(image, bits);
+}
 
 } // namespace ImageApp
 

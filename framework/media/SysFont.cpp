@@ -3,8 +3,11 @@
 #include <vector>
 
 #include "framework/core/VellAppBase.h"
+#include "framework/media/D3DInterface.h"
 #include "framework/media/DDImage.h"
+#include "framework/media/DDInterface.h"
 #include "framework/media/Graphics.h"
+#include "framework/widgets/WidgetManager.h"
 #include "platform/gdi32/Gdi32.h"
 #include "platform/kernel32/Kernel32.h"
 
@@ -87,6 +90,11 @@ void SysFont::DrawText(Graphics* g, int x, int y, const std::string& text, const
     const bool wasLocked = image->mLockCount > 0;
     if (wasLocked)
         surface->Unlock(nullptr);
+
+    // GDI writes behind Direct3D's back: the frame's scene ends first.
+    VellAppBase* app = image->mDDInterface ? image->mDDInterface->mApp : nullptr;
+    if (app && app->mWidgetManager && image == app->mWidgetManager->mScreenImage && app->Uses3D())
+        app->mDDInterface->mD3DInterface->EndFrame();
 
     HDC dc = nullptr;
     if (SUCCEEDED(surface->GetDC(&dc)) && dc) {
