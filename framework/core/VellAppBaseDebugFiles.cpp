@@ -18,6 +18,7 @@
 #include "framework/media/DDInterface.h"
 #include "framework/media/ImageLib.h"
 #include "framework/media/MemoryImage.h"
+#include "framework/media/TextureGrid.h"
 #include "platform/kernel32/Crt.h"
 #include "platform/kernel32/Files.h"
 #include "platform/kernel32/Kernel32.h"
@@ -269,14 +270,12 @@ int LargestScreenshotNumber() {
 
 }  // namespace
 
-// No 3D renderer keeps texture grids in this build, so no image has
-// texture memory to count.
-int TextureGridBytes(MemoryImage*) {
-    return 0;
+int TextureGridBytes(MemoryImage* image) {
+    return image->mTextureGrid != nullptr ? image->mTextureGrid->mTextureBytes : 0;
 }
 
-int TextureGridFormat(MemoryImage*) {
-    return 0;
+int TextureGridFormat(MemoryImage* image) {
+    return image->mTextureGrid != nullptr ? image->mTextureGrid->mTextureFormat : 0;
 }
 
 void VellAppBase::SaveScreenshot() {
