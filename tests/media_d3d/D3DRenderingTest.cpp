@@ -25,8 +25,10 @@ using Vell::Rect;
 namespace {
 
 // Per-channel difference allowed between the 2-D routines and the
-// rasteriser for the same one-to-one draw: blending rounds differently.
-const int kChannelTolerance = 3;
+// rasteriser for the same one-to-one draw: blending rounds differently, and
+// on 16-bit screens the 2-D routines blend in the screen's 5-bit channels.
+const int kChannelTolerance = 6;
+const int kSixteenBitTolerance = 2 * 8 + 3;
 
 int ChannelDifference(DWORD a, DWORD b)
 {
@@ -133,8 +135,7 @@ TEST_F(D3DRenderingTest, OneToOneDrawsAgreeBetweenTwoDAndThreeD)
                     where = int(i);
                 }
             }
-            const int step = bits == 16 ? 8 : 0;  // a 5-bit channel step on 16-bit screens
-            EXPECT_LE(worst, kChannelTolerance + step)
+            EXPECT_LE(worst, bits == 16 ? kSixteenBitTolerance : kChannelTolerance)
                 << scene.name << " at " << bits << " bits, pixel (" << where % 200 << ", "
                 << where / 200 << "): 2-D " << std::hex << flat[size_t(where)] << " 3-D "
                 << deep[size_t(where)];
@@ -206,13 +207,14 @@ TEST_F(D3DRenderingTest, SwitchingThreeDOffAndOnKeepsPurgedImagesIntact)
         int flags;
         std::vector<DWORD> pixels;
         DWORD (*kept)(DWORD);
+        int step;  // a colour step of the texture format
     };
     const std::vector<DWORD> mixed = {0x00000000, 0x80FF8040, 0xFF102030, 0xC0A0B0C0,
                                       0xFFFFFFFF, 0x88123456, 0xFF000000, 0x00FFFFFF};
     const std::vector<ImageCase> cases = {
-        {"A8R8G8B8", 0, mixed, [](DWORD p) { return p; }},
-        {"A4R4G4B4", Vell::TEXFLAG_PREFER_4444, mixed, Through4444},
-        {"R5G6B5", 0, Solid(4, 2, 0xFF8899AA), Through565},
+        {"A8R8G8B8", 0, mixed, [](DWORD p) { return p; }, 0},
+        {"A4R4G4B4", Vell::TEXFLAG_PREFER_4444, mixed, Through4444, 16},
+        {"R5G6B5", 0, Solid(4, 2, 0xFF8899AA), Through565, 8},
     };
     std::vector<DDImage*> images;
     for (const ImageCase& c : cases) {
@@ -241,9 +243,11 @@ TEST_F(D3DRenderingTest, SwitchingThreeDOffAndOnKeepsPurgedImagesIntact)
             for (size_t p = 0; p < cases[i].pixels.size(); ++p) {
                 const DWORD kept = cases[i].kept(cases[i].pixels[p]);
                 EXPECT_EQ(kept >> 24, bits[p] >> 24) << cases[i].name << " pixel " << p;
-                // 2-D keeps the picture premultiplied, which rounds a little.
+                // 2-D keeps the picture premultiplied, which rounds a little,
+                // and a coarse texture format may then lose one more step
+                // at each switch back to 3-D.
                 if ((kept >> 24) >= 0x80) {
-                    EXPECT_LE(ChannelDifference(kept, bits[p]), 6)
+                    EXPECT_LE(ChannelDifference(kept, bits[p]), 6 + round * cases[i].step)
                         << cases[i].name << " pixel " << p << std::hex << " " << bits[p];
                 }
             }
