@@ -3,6 +3,7 @@
 #include "DisplayFixture.h"
 #include "framework/media/Graphics.h"
 #include "framework/media/Rect.h"
+#include "platform/kernel32/ModuleTableHooks.h"
 
 using Vell::DDImage;
 using Vell::DDInterface;
@@ -86,6 +87,12 @@ TEST_F(DisplayTest, MonitorRatesOutsideSixtyToAHundredAreReplacedAndStopVsyncPac
 TEST_F(DisplayTest, NothingIsPresentedBeforeASuccessfulSetUp)
 {
     EXPECT_FALSE(mDisplay->Redraw(nullptr));
+    // With only the first DirectDraw version there is no Direct3D to set up.
+    VellRemoveModuleExport("ddraw.dll", "DirectDrawCreateEx");
+    delete mDisplay;
+    mDisplay = new DDInterface(mApp.get());
+    mApp->mDDInterface = mDisplay;
+    VellRestoreModules();
     mDisplay->mIs3D = true;
     EXPECT_EQ(7, OpenWindowed(16));
     EXPECT_EQ(0u, mDisplay->mErrorString.find("3D init error: "));
