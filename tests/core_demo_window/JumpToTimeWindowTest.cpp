@@ -81,7 +81,8 @@ TEST(JumpToTimeWindow, TheTypedTimeMovesThePlaybackAndIsKept) {
     std::atomic<bool> typed{false};
     std::atomic<bool> finished{false};
     std::thread user([&]() {
-        typed = RunTool({timeout, "30", xdotool, "search", "--sync", "--name", "^Jump To Time$",
+        typed = RunTool({timeout, "30", xdotool, "search", "--sync", "--onlyvisible", "--name",
+                         "^Jump To Time$",
                          "windowfocus", "--sync", "%1", "mousemove", "--window", "%1", "20", "10",
                          "sleep", "0.2", "type", "--delay", "40", "1:30"}) &&
                 RunTool({timeout, "10", xdotool, "key", "Return"});

@@ -70,7 +70,8 @@ TEST(RealDialogWindow, TypedTextAndEnterComeBackFromTheDialog) {
     std::thread user([&]() {
         // Waits for the window, gives it the keyboard, types over the
         // selected text and presses Enter.
-        typed = RunTool({timeout, "30", xdotool, "search", "--sync", "--name", "^Jump To Time$",
+        typed = RunTool({timeout, "30", xdotool, "search", "--sync", "--onlyvisible", "--name",
+                         "^Jump To Time$",
                          "windowfocus", "--sync", "%1", "mousemove", "--window", "%1", "20", "10",
                          "sleep", "0.2", "type", "--delay", "40", "2:45"}) &&
                 RunTool({timeout, "10", xdotool, "key", "Return"});
