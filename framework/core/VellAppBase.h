@@ -497,6 +497,8 @@ private:
     void RecordMouseInside(bool inside);
     // Demo stream helpers.
     bool BeginDemoWrite();
+    void WriteDemoTimeDeltaAt(int update);
+    void WriteDemoFile(int totalUpdates);
     void EndDemoWrite();
     void WriteDemoHeader(bool shortForm, int command);
     bool DemoStreamEnded() const;

@@ -199,6 +199,10 @@ bool VellAppBase::LoadDemoFile(std::string& errorText) {
 void VellAppBase::SaveDemoFile() {
     if (!mRecording || mDemoBuffer == nullptr)
         return;
+    WriteDemoFile(mUpdateCount);
+}
+
+void VellAppBase::WriteDemoFile(int totalUpdates) {
     Buffer markers;
     markers.PutInt32((uint32_t)mDemoMarkers.size());
     for (const DemoMarker& marker : mDemoMarkers) {
@@ -214,7 +218,7 @@ void VellAppBase::SaveDemoFile() {
     file.PutString(versionText);
     file.PutInt32((uint32_t)markers.ByteCount());
     file.PutBytes(markers.Bytes(), markers.ByteCount());
-    file.PutInt32((uint32_t)mUpdateCount);
+    file.PutInt32((uint32_t)totalUpdates);
     file.PutBytes(mDemoBuffer->Bytes(), mDemoBuffer->ByteCount());
     WriteWholeFile(mDemoFileName, file.Bytes(), file.ByteCount());
 }
@@ -240,7 +244,11 @@ void VellAppBase::EndDemoWrite() {
 }
 
 void VellAppBase::WriteDemoTimeDelta() {
-    int delta = mUpdateCount - mLastEventUpdate;
+    WriteDemoTimeDeltaAt(mUpdateCount);
+}
+
+void VellAppBase::WriteDemoTimeDeltaAt(int update) {
+    int delta = update - mLastEventUpdate;
     if (delta < 0)
         delta = 0;
     while (delta > kMaxDelta) {
@@ -251,7 +259,7 @@ void VellAppBase::WriteDemoTimeDelta() {
         delta -= kMaxDelta;
     }
     mDemoBuffer->PutBits((uint32_t)delta, kDeltaBits);
-    mLastEventUpdate = mUpdateCount;
+    mLastEventUpdate = update;
 }
 
 void VellAppBase::WriteDemoHeader(bool shortForm, int command) {
@@ -277,8 +285,13 @@ bool VellAppBase::FreezeAndSaveDemo() {
         for (int waited = 0; mDemoWritersActive > 0 && waited < kFreezeWaitMs; waited++)
             Sleep(1);
     }
-    WriteDemoHeader(false, DEMO_FILLER);
-    SaveDemoFile();
+    // The main thread may still be counting updates: the end event and the
+    // total take the same one.
+    int crashUpdate = mUpdateCount;
+    WriteDemoTimeDeltaAt(crashUpdate);
+    mDemoBuffer->PutBits(0, kFormBits);
+    mDemoBuffer->PutBits(DEMO_FILLER, kLongCommandBits);
+    WriteDemoFile(crashUpdate);
     return true;
 }
 
@@ -385,7 +398,7 @@ void VellAppBase::RecordDemoScreenMode() {
     if (!BeginDemoWrite())
         return;
     WriteDemoHeader(false, DEMO_SCREEN_MODE);
-    mDemoBuffer->PutBool(mDisplayWindowed);
+    mDemoBuffer->PutBool(mWindowed);
     mDemoBuffer->PutByte((uint8_t)mRefreshRate);
     EndDemoWrite();
 }

@@ -2,7 +2,9 @@
 // gives, and the stream's bounds.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <csignal>
 #include <string>
 #include <sys/resource.h>
@@ -323,6 +325,50 @@ TEST_F(DemoFileTest, AFreezeStopsRecordersAndSavesTheRecordingWithItsEndEvent) {
     player.mUpdateCount = 3;
     EXPECT_TRUE(player.ReadDemoCommandHeader());
     EXPECT_FALSE(player.mDemoShortForm);
+    EXPECT_EQ(DEMO_FILLER, player.mDemoCommand);
+}
+
+// A crash on another thread freezes the recording while the main thread
+// keeps feeding input: what is saved is exactly what was recorded, ending
+// with the end event, and nothing is appended afterwards.
+TEST_F(DemoFileTest, AFreezeFromAnotherThreadSavesAConsistentRecording) {
+    DemoApp app;
+    app.mRecording = true;
+    app.mDemoFileName = mFolder.File("crashed.dmo");
+    std::atomic<bool> saved{false};
+    std::thread crash([&]() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        saved = app.FreezeAndSaveDemo();
+    });
+    for (int update = 0; !app.DemoFrozen() && update < 200000; ++update) {
+        app.HandleWindowMessage(nullptr, WM_KEYDOWN, 'A' + update % 26, 0);
+        app.HandleWindowMessage(nullptr, WM_MOUSEMOVE, 0, (LPARAM)(update % 700));
+        app.DispatchQueuedMessages(false);
+        app.mUpdateCount++;
+    }
+    crash.join();
+    ASSERT_TRUE(saved);
+    for (int more = 0; more < 10; ++more) {
+        app.HandleWindowMessage(nullptr, WM_KEYDOWN, 'Z', 0);
+        app.DispatchQueuedMessages(false);
+    }
+    std::string file = ReadBytes(mFolder.File("crashed.dmo"));
+    std::string stream((const char*)app.mDemoBuffer->Bytes(), (size_t)app.mDemoBuffer->ByteCount());
+    ASSERT_GE(file.size(), stream.size());
+    EXPECT_EQ(stream, file.substr(file.size() - stream.size()));
+
+    DemoApp player;
+    ASSERT_EQ("ok", Load(file, player));
+    std::vector<std::string> log;
+    player.AttachLogger(&log);
+    player.mLoadingSeen = true;
+    player.mLoadingCompleteHandled = true;
+    for (int step = 0; step < 400000 && !player.mShuttingDown; ++step) {
+        player.ReplayDemoEvents();
+        if (!player.RunUpdate())
+            break;
+    }
+    EXPECT_EQ(player.mDemoTotalUpdates, player.mUpdateCount);
     EXPECT_EQ(DEMO_FILLER, player.mDemoCommand);
 }
 
