@@ -75,9 +75,9 @@ void DrawOverlayText(DDImage* image, SysFont* font, const std::string& text) {
     image->mChangeCount++;
 }
 
-// The recording's length in updates; no demo layer reads it yet.
-int DemoTotalUpdates(const VellAppBase&) {
-    return 0;
+// The recording's length in updates, as read from the demo file.
+int DemoTotalUpdates(const VellAppBase& app) {
+    return app.mDemoTotalUpdates;
 }
 
 std::string Kilobytes(DWORD bytes) {
