@@ -15,6 +15,7 @@
 
 #include "platform/kernel32/Kernel32.h"
 #include "platform/wsock32/PosixSockets.h"
+#include "platform/wsock32/WinSockHooks.h"
 
 namespace {
 
@@ -30,9 +31,34 @@ struct SocketState {
 };
 
 std::atomic<int> gStartupCount{0};
+std::atomic<int> gFailingSockets{0};
 std::mutex gTableMutex;
 std::map<SOCKET, SocketState> gSockets;
 SOCKET gNextHandle = kFirstHandle;
+
+bool ConsumeInjectedFailure()
+{
+    int left = gFailingSockets.load();
+    while (left > 0) {
+        if (gFailingSockets.compare_exchange_weak(left, left - 1))
+            return true;
+    }
+    return false;
+}
+
+// The error for a socket this layer cannot make, 0 for a TCP/IPv4 one.
+int SocketRequestError(int addressFamily, int type, int protocol)
+{
+    if (ConsumeInjectedFailure())
+        return WSAEMFILE;
+    if (addressFamily != AF_INET)
+        return WSAEAFNOSUPPORT;
+    if (type != SOCK_STREAM)
+        return WSAESOCKTNOSUPPORT;
+    if (protocol != 0 && protocol != IPPROTO_TCP)
+        return WSAEPROTONOSUPPORT;
+    return 0;
+}
 
 int Fail(int error)
 {
@@ -183,6 +209,11 @@ void KeepReady(fd_set* set, const std::vector<Readiness>& items, bool Readiness:
 
 } // namespace
 
+void VellFailNextSockets(int count)
+{
+    gFailingSockets = count;
+}
+
 // ---------------------------------------------------------------- start-up
 
 int WSAStartup(WORD versionRequested, LPWSADATA data)
@@ -301,13 +332,7 @@ SOCKET socket(int addressFamily, int type, int protocol)
         WSASetLastError(WSANOTINITIALISED);
         return INVALID_SOCKET;
     }
-    int error = 0;
-    if (addressFamily != AF_INET)
-        error = WSAEAFNOSUPPORT;
-    else if (type != SOCK_STREAM)
-        error = WSAESOCKTNOSUPPORT;
-    else if (protocol != 0 && protocol != IPPROTO_TCP)
-        error = WSAEPROTONOSUPPORT;
+    int error = SocketRequestError(addressFamily, type, protocol);
     int fd = error ? -1 : VellPosixSockets::OpenTcp(error);
     if (fd < 0) {
         WSASetLastError(error);

@@ -2,12 +2,13 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
 #include "TestServer.h"
 #include "framework/core/HTTPTransfer.h"
+#include "platform/kernel32/ThreadHooks.h"
+#include "platform/wsock32/WinSockHooks.h"
 
 using Vell::HTTPTransfer;
 
@@ -272,27 +273,28 @@ TEST(HTTPTransferTest, ResetReturnsAFinishedTransferToIdle)
     EXPECT_EQ(transfer.Address(), "");
 }
 
-// Uses up every descriptor, so that socket() fails, then runs a transfer;
-// the process ends with its result.
-void RunTransferWithoutDescriptors(const std::string& address)
+TEST(HTTPTransferTest, NoSocketIsASocketErrorNotAConnectFailure)
 {
-    rlimit limit{64, 64};
-    setrlimit(RLIMIT_NOFILE, &limit);
-    std::vector<FILE*> files;
-    while (FILE* file = fopen("/dev/null", "r"))
-        files.push_back(file);
+    // The transfer must stop at the failed socket() instead of going on to
+    // connect (which would report a connect failure over it).
+    VellFailNextSockets(1);
     HTTPTransfer transfer;
-    transfer.StartRequest(address, kRequest);
-    std::exit(WaitForResult(transfer));
+    transfer.StartRequest(LocalAddress(TestServer::UnusedPort()), kRequest);
+    EXPECT_EQ(WaitForResult(transfer), HTTPTransfer::RESULT_SOCKET_ERROR);
+    VellFailNextSockets(0);
 }
 
-TEST(HTTPTransferDeathTest, NoSocketIsASocketErrorNotAConnectFailure)
+TEST(HTTPTransferTest, WorkerThatCannotStartEndsWithASocketError)
 {
-    // In a child process: the transfer must stop at the failed socket()
-    // instead of going on to connect.
-    const std::string address = LocalAddress(TestServer::UnusedPort());
-    EXPECT_EXIT(RunTransferWithoutDescriptors(address), ::testing::ExitedWithCode(HTTPTransfer::RESULT_SOCKET_ERROR),
-                "");
+    VellFailNextThreadStarts(1);
+    {
+        HTTPTransfer transfer;
+        transfer.StartRequest("http://127.0.0.1:1/", kRequest);
+        EXPECT_EQ(transfer.ResultCode(), HTTPTransfer::RESULT_SOCKET_ERROR);
+        EXPECT_FALSE(transfer.IsStarted());
+        EXPECT_FALSE(transfer.IsRunning());
+    }  // and its destructor does not wait for a worker that never ran
+    VellFailNextThreadStarts(0);
 }
 
 } // namespace
