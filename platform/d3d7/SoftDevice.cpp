@@ -53,6 +53,12 @@ void FillPrimCaps(const D3DDeviceProfile& profile, D3DPRIMCAPS* caps)
     caps->dwTextureAddressCaps = D3DPTADDRESSCAPS_WRAP | D3DPTADDRESSCAPS_CLAMP;
 }
 
+// The stage operations the rasteriser carries out.
+bool IsSupportedOperation(DWORD op)
+{
+    return op >= D3DTOP_DISABLE && op <= D3DTOP_ADD;
+}
+
 bool IsPrimitiveType(D3DPRIMITIVETYPE type)
 {
     return type >= D3DPT_POINTLIST && type <= D3DPT_TRIANGLEFAN;
@@ -433,6 +439,10 @@ HRESULT SoftDevice::PrepareState(RasterState* state) const
     state->alphaOp = stage[D3DTSS_ALPHAOP];
     state->alphaArg1 = stage[D3DTSS_ALPHAARG1];
     state->alphaArg2 = stage[D3DTSS_ALPHAARG2];
+    if (!IsSupportedOperation(state->colorOp))
+        return D3DERR_UNSUPPORTEDCOLOROPERATION;
+    if (!IsSupportedOperation(state->alphaOp))
+        return D3DERR_UNSUPPORTEDALPHAOPERATION;
     state->textureFactor = mRenderStates[D3DRENDERSTATE_TEXTUREFACTOR];
     state->linear = stage[D3DTSS_MAGFILTER] != D3DTFG_POINT || stage[D3DTSS_MINFILTER] != D3DTFN_POINT;
     state->wrapU = stage[D3DTSS_ADDRESSU] != D3DTADDRESS_CLAMP;

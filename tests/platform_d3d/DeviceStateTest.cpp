@@ -109,6 +109,14 @@ TEST_F(DeviceStateTest, BadDrawArgumentsGetErrors)
               mDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_XYZ, quad.data(), 4, 0));
     EXPECT_EQ(DDERR_INVALIDPARAMS,
               mDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, kTestVertexFormat, nullptr, 4, 0));
+    // Stage operations the rasteriser does not carry out are refused.
+    mDevice->SetTextureStageState(0, D3DTSS_COLOROP, 8);
+    EXPECT_EQ(D3DERR_UNSUPPORTEDCOLOROPERATION,
+              mDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, kTestVertexFormat, quad.data(), 4, 0));
+    mDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, 0);
+    EXPECT_EQ(D3DERR_UNSUPPORTEDALPHAOPERATION,
+              mDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, kTestVertexFormat, quad.data(), 4, 0));
     EXPECT_EQ(D3D_OK, mDevice->EndScene());
 }
 
