@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "FuzzScratch.h"
 #include "framework/media/DSoundManager.h"
 #include "platform/kernel32/Kernel32.h"
 
@@ -22,23 +23,11 @@ inline Vell::DSoundManager* Manager() {
     return manager;
 }
 
-inline std::string ScratchName() {
-    static std::string name = [] {
-        char pattern[] = "/tmp/vell_sound_fuzz_XXXXXX";
-        const char* folder = mkdtemp(pattern);
-        return std::string(folder ? folder : "/tmp") + "/input";
-    }();
-    return name;
-}
-
 }  // namespace
 
 inline void LoadAsSound(const uint8_t* data, size_t size, const std::string& extension) {
-    const std::string name = ScratchName();
-    FILE* file = fopen((name + extension).c_str(), "wb");
-    if (!file) return;
-    fwrite(data, 1, size, file);
-    fclose(file);
+    const std::string name = fuzzscratch::PathOf("input");
+    if (fuzzscratch::WriteFile("input" + extension, data, size).empty()) return;
     // An absolute name is never cached, so only the reader under test runs.
     Manager()->LoadSoundFile(1, name);
     Manager()->FreeSound(1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"
+#include "framework/core/VellAppBase.h"
 #include "framework/media/MemoryImage.h"
 #include "framework/widgets/EditWidget.h"
 #include "framework/widgets/EditWidgetListener.h"
@@ -295,6 +296,63 @@ TEST_F(EditTest, DrawsTextSelectionAndCaret)
     mEdit.RequestRedraw();
     EXPECT_TRUE(mManager.PaintScreen());
     mManager.mScreenImage = nullptr;
+}
+
+// A font without a glyph for '#': pasting must leave such characters out.
+class FontWithoutHash : public FixedFont {
+public:
+    int GlyphWidth(char c) override { return c == '#' ? 0 : GlyphWidthPx; }
+    Font* Clone() override { return new FontWithoutHash(*this); }
+};
+
+TEST_F(EditTest, PasteStopsAtALineEndAndDropsRefusedOrGlyphlessCharacters)
+{
+    VellAppBase app;
+    mManager.mApp = &app;
+    FontWithoutHash font;
+    mEdit.SetFont(&font);
+    mListener.mRefusedChar = 'z';
+    const struct {
+        const char* name;
+        const char* before;  // the field's text, caret at its end
+        int selectLeft;      // characters selected leftwards with Shift+Left
+        const char* clipboard;
+        const char* after;
+        int caret;
+    } cases[] = {
+        {"stops at a line feed", "", 0, "abc\ndef", "abc", 3},
+        {"stops at a carriage return", "x", 0, "yz1\r\n2", "xy1", 3},
+        {"drops refused characters", "", 0, "azbzc", "abc", 3},
+        {"drops characters without a glyph", "", 0, "a#b##", "ab", 2},
+        {"replaces the selection", "hello world", 5, "there", "hello there", 11},
+        {"nothing left changes nothing", "keep", 2, "z#\nabc", "keep", 2},
+        {"empty clipboard changes nothing", "keep", 0, "", "keep", 4},
+    };
+    for (const auto& c : cases) {
+        mEdit.AssignText(c.before, false);
+        mEdit.mHilitePos = -1;
+        for (int i = 0; i < c.selectLeft; ++i)
+            PressWith(Shift, Left);
+        app.SetClipboardText(c.clipboard);
+        ControlChar(22);
+        EXPECT_EQ(mEdit.mString, c.after) << c.name;
+        EXPECT_EQ(mEdit.mCursorPos, c.caret) << c.name;
+    }
+    mManager.mApp = nullptr;
+}
+
+TEST_F(EditTest, PasteIsOneUndoStepAndRespectsTheCharacterLimit)
+{
+    VellAppBase app;
+    mManager.mApp = &app;
+    Type("ab");
+    app.SetClipboardText("0123456789ABCDEFGHIJ");
+    mEdit.mMaxChars = 14;
+    ControlChar(22);
+    EXPECT_EQ(mEdit.mString, "ab0123456789AB");
+    ControlChar(26);
+    EXPECT_EQ(mEdit.mString, "ab");
+    mManager.mApp = nullptr;
 }
 
 } // namespace
