@@ -17,6 +17,8 @@ void DDrawTestSetDesktopBitsPerPixel(int bitsPerPixel)
     DDrawGlobals::Get().desktopBitsOverride = bitsPerPixel;
 }
 
+void DDrawTestUse555ForSixteenBits(bool on) { DDrawGlobals::Get().sixteenBitsAs555 = on; }
+
 int DDrawTestPresentCount() { return DDrawGlobals::Get().presentCount; }
 
 void DDrawTestFailNextLocks(int count) { DDrawGlobals::Get().failingLocks = count; }

@@ -15,5 +15,6 @@ public:
     std::atomic<int> desktopBitsOverride{0};
     std::atomic<int> presentCount{0};
     std::atomic<int> failingLocks{0};
+    std::atomic<bool> sixteenBitsAs555{false};
     std::atomic<SoftDirectDraw*> exclusiveOwner{nullptr};
 };

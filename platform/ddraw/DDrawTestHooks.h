@@ -19,5 +19,9 @@ void DDrawTestSetDesktopBitsPerPixel(int bitsPerPixel);
 // a lock the driver cannot grant.
 void DDrawTestFailNextLocks(int count);
 
+// 16-bit modes and desktops use the 5-5-5 layout, as some display cards
+// do, instead of 5-6-5; false restores 5-6-5.
+void DDrawTestUse555ForSixteenBits(bool on);
+
 // Number of presentations (frames shown in a window) since the start.
 int DDrawTestPresentCount();

@@ -1,5 +1,7 @@
 #include "platform/ddraw/SurfaceFormat.h"
 
+#include "platform/ddraw/DDrawGlobals.h"
+
 namespace {
 
 SurfaceFormat MakeFormat(int bits, DWORD red, DWORD green, DWORD blue, DWORD alpha)
@@ -84,7 +86,7 @@ SurfaceFormat SurfaceFormat::ForDepth(int bitsPerPixel)
         return format;
     }
     case 16:
-        return kSupported[0];
+        return DDrawGlobals::Get().sixteenBitsAs555 ? kSupported[1] : kSupported[0];
     case 24:
         return kSupported[3];
     default:
