@@ -75,11 +75,6 @@ void DrawOverlayText(DDImage* image, SysFont* font, const std::string& text) {
     image->mChangeCount++;
 }
 
-// The recording's length in updates, as read from the demo file.
-int DemoTotalUpdates(const VellAppBase& app) {
-    return app.mDemoTotalUpdates;
-}
-
 std::string Kilobytes(DWORD bytes) {
     return GroupThousands((int)(bytes / kBytesPerKilobyte));
 }
@@ -238,9 +233,10 @@ void VellAppBase::DrawDemoClockOverlay() {
         return;
     state.clockDrawn = true;
     state.clockRedrawTick = now;
-    int remaining = (DemoTotalUpdates(*this) - mUpdateCount) * mUpdatePeriod;
-    std::string text = FormatString("%02d:%02d:%02d", remaining / 3600000, remaining / 60000 % 60,
-                                    remaining / 1000 % 60);
+    // A recording's length comes from its file: 64 bits keep any value in range.
+    long long remaining = ((long long)mDemoTotalUpdates - mUpdateCount) * mUpdatePeriod;
+    std::string text = FormatString("%02d:%02d:%02d", (int)(remaining / 3600000),
+                                    (int)(remaining / 60000 % 60), (int)(remaining / 1000 % 60));
     DrawOverlayText(state.clockImage, state.clockFont, text);
 }
 
