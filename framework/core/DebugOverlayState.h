@@ -2,6 +2,7 @@
 // they draw their text into and the frame-rate and demo-clock counters.
 #pragma once
 
+#include "framework/core/HiResTimer.h"
 #include "platform/win32/WinTypes.h"
 
 namespace Vell {
@@ -20,7 +21,7 @@ struct DebugOverlayState {
     int frameCount = 0;
     int lastRate = 0;
     bool firstMeasure = true;
-    DWORD measureStartTick = 0;
+    HiResTimer rateTimer;
 
     DWORD clockRedrawTick = 0;
     bool clockDrawn = false;

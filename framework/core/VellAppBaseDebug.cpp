@@ -5,6 +5,7 @@
 
 #include "framework/core/DebugOverlayState.h"
 #include "framework/core/ModVal.h"
+#include "framework/core/Profiler.h"
 #include "framework/core/TextUtils.h"
 #include "framework/core/VellAppBase.h"
 #include "framework/core/VellAppBaseInternal.h"
@@ -16,7 +17,6 @@
 #include "framework/widgets/WidgetManager.h"
 #include "platform/kernel32/Kernel32.h"
 #include "platform/user32/User32.h"
-#include "platform/winmm/Time.h"
 
 namespace Vell {
 
@@ -30,7 +30,7 @@ const int kOverlayTextX = 2;
 const int kOverlayMargin = 10;
 const int kClockGap = 15;
 const int kLastOverlayMode = 1;
-const DWORD kRateMeasureMs = 1000;
+const double kRateMeasureMs = 1000.0;
 const double kSlowMotion = 0.25;
 const int kBytesPerKilobyte = 1024;
 
@@ -136,7 +136,16 @@ void VellAppBase::ReloadTunedConstants() {
         down = false;
 }
 
-void VellAppBase::ToggleProfiling() {}
+void VellAppBase::ToggleProfiling() {
+    if (!Profiler::IsProfiling()) {
+        ResetTiming(false);
+        Profiler::StartProfiling(false);
+        return;
+    }
+    Profiler::StopProfiling();
+    ShowMessageBox(Profiler::Report(), "Perf Results", MB_OK);
+    ResetTiming(false);
+}
 
 void VellAppBase::ToggleOverlay(bool nextMode) {
     if (nextMode) {
@@ -149,7 +158,7 @@ void VellAppBase::ToggleOverlay(bool nextMode) {
     if (!mDebugOverlayOn)
         return;
     DebugOverlayState& state = OverlayState();
-    state.measureStartTick = timeGetTime();
+    state.rateTimer.Start();
     state.frameCount = 0;
     state.lastRate = 0;
     state.firstMeasure = true;
@@ -195,16 +204,17 @@ void VellAppBase::DrawFpsOverlay() {
         state.overlayImage = MakeOverlayImage(mDDInterface, state.fpsFont);
     state.frameCount++;
 
-    DWORD elapsed = timeGetTime() - state.measureStartTick;
-    if (elapsed < kRateMeasureMs && !state.firstMeasure)
+    if (state.rateTimer.Duration() < kRateMeasureMs && !state.firstMeasure)
         return;
+    state.rateTimer.Stop();
+    const double elapsed = state.rateTimer.Duration();
     int rate = 0;
     if (state.firstMeasure)
         state.firstMeasure = false;
     else
         rate = (int)(state.frameCount * 1000.0 / elapsed + 0.5);
     state.lastRate = rate;
-    state.measureStartTick = timeGetTime();
+    state.rateTimer.Start();
     state.frameCount = 0;
     DrawOverlayText(state.overlayImage, state.fpsFont, FormatString("FPS: %d", rate));
 }

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "DevToolsFixture.h"
+#include "framework/core/Profiler.h"
 
 using namespace Vell;
 
@@ -157,6 +158,30 @@ TEST(DebugKeysTest, AltRWithNothingToReloadClearsTheHeldKeys) {
     PressKey(app, 'R', true);
     EXPECT_FALSE(app.mWidgetManager->mKeyDown[VK_SHIFT]);
     EXPECT_FALSE(app.mWidgetManager->mKeyDown[VK_MENU]);
+}
+
+TEST(DebugKeysTest, F2StartsProfilingAndPressedAgainShowsTheReport) {
+    DevToolsApp app;
+    ToggleDebugKeys(app);
+    VellForceScriptedMessageBox(true);
+    VellClearMessageBoxLog();
+    app.mLag = 80.0;
+    PressKey(app, VK_F2);
+    EXPECT_TRUE(Profiler::IsProfiling());
+    EXPECT_EQ(0.0, app.mLag);
+    Profiler::StartSection("Start_Of_Update");
+    Profiler::EndSection("Start_Of_Update");
+    EXPECT_TRUE(VellMessageBoxLog().empty());
+    PressKey(app, VK_F2);
+    std::vector<VellMessageBoxRecord> log = VellMessageBoxLog();
+    VellResetScriptedMessageBoxMode();
+    EXPECT_FALSE(Profiler::IsProfiling());
+    ASSERT_EQ(1u, log.size());
+    EXPECT_EQ("Perf Results", log[0].caption);
+    EXPECT_EQ(0u, log[0].text.find("Total Time: "));
+    EXPECT_NE(std::string::npos, log[0].text.find("Start_Of_Update (1 calls"));
+    // Not consumed: the widgets see F2 too.
+    EXPECT_TRUE(app.mWidgetManager->mKeyDown[VK_F2]);
 }
 
 TEST(VideoStatsTest, WithoutDisplayOrTexturesEveryFigureIsZero) {
