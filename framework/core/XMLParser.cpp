@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "framework/core/TextUtils.h"
+#include "platform/kernel32/Files.h"
 
 namespace Vell {
 
@@ -66,7 +67,7 @@ bool XMLParser::Open(const std::string& fileName)
 {
     CloseFile();
     mPutBack.clear();
-    mFile = std::fopen(fileName.c_str(), "r");
+    mFile = VellFileOpen(fileName.c_str(), "r");
     if (!mFile) {
         mLine = 0;
         RecordError("Unable to open file " + fileName);

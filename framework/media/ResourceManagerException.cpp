@@ -1,0 +1,9 @@
+#include "framework/media/ResourceManagerException.h"
+
+namespace Vell {
+
+ResourceManagerException::ResourceManagerException(const std::string& text) : mText(text) {}
+
+ResourceManagerException::~ResourceManagerException() {}
+
+}  // namespace Vell
