@@ -11,6 +11,10 @@
 namespace restest {
 
 namespace {
+// The sound manager opens SDL's audio: the silent driver, unless the caller
+// chose one; this runs before any test.
+const bool kSilentAudioChosen = setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
+
 const int kWavRate = 8000;
 const int kWavSamples = 400;
 
