@@ -1,4 +1,5 @@
 #include "framework/core/VellAppBase.h"
+#include "framework/core/CrashCatcher.h"
 
 #include <cstring>
 #include <vector>
@@ -281,6 +282,7 @@ VellAppBase::VellAppBase() {
 
     mWidgetManager = new WidgetManager(this);
     mResourceManager = new ResourceManager(this);
+    CrashCatcher::mApp = this;
 }
 
 VellAppBase::~VellAppBase() {
@@ -333,6 +335,9 @@ VellAppBase::~VellAppBase() {
     DestroyCustomCursors(this);
     if (gVellApp == this)
         gVellApp = nullptr;
+    // A crash after this point must not reach the object being destroyed.
+    if (CrashCatcher::mApp == this)
+        CrashCatcher::mApp = nullptr;
     if (mRecording)
         SaveDemoFile();
     delete mDemoBuffer;

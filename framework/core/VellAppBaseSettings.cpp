@@ -1,7 +1,7 @@
 // Registry settings, string table and command line of the application.
 #include "framework/core/VellAppBase.h"
 
-#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -78,6 +78,15 @@ double LevelFromPercent(int percent)
 int PercentFromLevel(double level)
 {
     return static_cast<int>(level * kPercent + kPercentRoundingSlack);
+}
+
+// "-crash": a write to address 0, the access violation the crash report
+// exists for. The address is read at run time so the compiler keeps the
+// store, and the sanitizers leave it to the fault handler.
+volatile uintptr_t gNoAddress = 0;
+
+__attribute__((no_sanitize("undefined"), noinline)) void RaiseCrashFault() {
+    *reinterpret_cast<volatile int*>(gNoAddress) = 0;
 }
 
 }  // namespace
@@ -342,7 +351,7 @@ void VellAppBase::ApplyCommandLineSwitch(const std::string& name, const std::str
     } else if (name == kSwitchDemoFile) {
         mDemoFileName = value;
     } else if (name == kSwitchCrash) {
-        std::raise(SIGSEGV);
+        RaiseCrashFault();
     } else if (name == kSwitchScreensaver) {
         mScreensaverMode = true;
     } else {

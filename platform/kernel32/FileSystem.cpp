@@ -12,6 +12,7 @@
 #include "platform/kernel32/ErrnoMapping.h"
 #include "platform/kernel32/Files.h"
 #include "platform/kernel32/Kernel32.h"
+#include "platform/kernel32/LoadedModules.h"
 
 namespace {
 
@@ -45,9 +46,13 @@ std::string ProgramPath()
 
 } // namespace
 
-DWORD GetModuleFileNameA(HMODULE, LPSTR fileName, DWORD size)
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
 {
-    std::string path = ProgramPath();
+    // A loaded library's base address names that library; every other
+    // handle (the libraries of the module table are linked in) the program.
+    LoadedModule loaded;
+    std::string path = VellFindLoadedModule(reinterpret_cast<uintptr_t>(module), loaded) ? loaded.path
+                                                                                         : ProgramPath();
     if (path.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return 0;

@@ -79,6 +79,7 @@ BOOL ReleaseMutex(HANDLE mutex);
 // could not be started.
 uintptr_t _beginthread(void (*startAddress)(void*), unsigned stackSize, void* argument);
 HANDLE GetCurrentThread();
+HANDLE GetCurrentProcess();
 DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
 // Accepted and remembered, but it changes nothing: ordinary users cannot

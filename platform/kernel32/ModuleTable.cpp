@@ -15,6 +15,7 @@
 #include "platform/ddraw/DDraw.h"
 #include "platform/dsound/DSound.h"
 #include "platform/fmod/Fmod.h"
+#include "platform/imagehlp/ImageHlp.h"
 #include "platform/kernel32/Kernel32.h"
 #include "platform/kernel32/ModuleTableHooks.h"
 #include "platform/user32/User32.h"
@@ -57,6 +58,16 @@ const std::vector<ModuleDefinition>& Modules()
           {"DirectDrawCreateEx", ExportOf(&DirectDrawCreateEx)}}},
         {"dsound.dll", false, {{"DirectSoundCreate", ExportOf(&DirectSoundCreate)}}},
         {"d3d8.dll", false, {{"Direct3DCreate8", ExportOf(&Direct3DCreate8)}}},
+        {"imagehlp.dll",
+         false,
+         {{"SymInitialize", ExportOf(&SymInitialize)},
+          {"SymSetOptions", ExportOf(&SymSetOptions)},
+          {"SymCleanup", ExportOf(&SymCleanup)},
+          {"UnDecorateSymbolName", ExportOf(&UnDecorateSymbolName)},
+          {"StackWalk", ExportOf(&StackWalk)},
+          {"SymFunctionTableAccess", ExportOf(&SymFunctionTableAccess)},
+          {"SymGetModuleBase", ExportOf(&SymGetModuleBase)},
+          {"SymGetSymFromAddr", ExportOf(&SymGetSymFromAddr)}}},
         {"bass.dll",
          false,
          {{"BASS_Init", ExportOf(&BASS_Init)},

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <unordered_map>
 
+#include "platform/kernel32/Exceptions.h"
 #include "platform/kernel32/Kernel32.h"
 #include "platform/kernel32/ThreadHooks.h"
 
@@ -26,7 +27,10 @@ void* RunThread(void* raw)
 {
     ThreadStart start = *static_cast<ThreadStart*>(raw);
     delete static_cast<ThreadStart*>(raw);
+    // A fault on this thread, even a stack overflow, can still be reported.
+    VellPrepareThreadFaultStack();
     start.entry(start.argument);
+    VellReleaseThreadFaultStack();
     return nullptr;
 }
 
