@@ -248,9 +248,10 @@ void CrashCatcher::BuildReport(EXCEPTION_POINTERS* exceptionInfo)
     WriteCrashText(report);
 
     if (mApp) {
+        // Every recorder stops first: other threads keep running meanwhile.
         const bool recording = mApp->mRecording;
         if (recording) {
-            mApp->SaveDemoFile();
+            mApp->FreezeAndSaveDemo();
             mAttachmentPath = mApp->mDemoFileName;
         }
         mHasAttachment = recording;

@@ -83,6 +83,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "crashtest::CallTerminate\\(\\)"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
+// The demo recorded up to a fault on a worker thread is saved, and playing
+// it runs the program up to the update of the fault.
+TEST(CrashReportRunTest, DemoRecordedUntilAWorkerFaultReplaysUpToIt) {
+    CrashChild child;
+    CrashChildResult crashed = child.Run({"-record", "-demofile=crashed.dmo"}, ChildEnv("worker"), kRunTimeout);
+    ASSERT_TRUE(crashed.ended) << crashed.output;
+    ASSERT_TRUE(child.HasFile("crash.txt")) << crashed.output;
+    ASSERT_TRUE(child.HasFile("crashed.dmo")) << crashed.output;
+    std::smatch fault;
+    ASSERT_TRUE(std::regex_search(crashed.output, fault, std::regex("FAULT ([0-9]+)"))) << crashed.output;
+
+    std::vector<std::string> env = ChildEnv("replay");
+    env.push_back("VELL_CRASH_REPLAY_UNTIL=" + fault[1].str());
+    CrashChildResult replayed = child.Run({"-play", "-demofile=crashed.dmo"}, env, kRunTimeout);
+    ASSERT_TRUE(replayed.ended) << "the replay stopped short\n" << replayed.output;
+    EXPECT_NE(std::string::npos, replayed.output.find("REPLAYED " + fault[1].str())) << replayed.output;
+    EXPECT_FALSE(replayed.bySignal) << replayed.output;
+}
+
 TEST(CrashReportRunTest, ProgramWithoutFaultWritesNoReport) {
     CrashChild child;
     CrashChildResult result = child.Run({}, ChildEnv("none"), kRunTimeout);

@@ -6,7 +6,10 @@
 //               thread keeps running;
 //   "overflow"  endless recursion on the main thread;
 //   "terminate" std::terminate;
-//   "none"      no fault: ends after a few updates.
+//   "none"      no fault: ends after a few updates;
+//   "replay"    no fault: ends once it reaches update VELL_CRASH_REPLAY_UNTIL,
+//               printing "REPLAYED n" (a played demo that stops short never
+//               gets there).
 // It prints "READY" when its loop runs.
 #include <cstdint>
 #include <cstdio>
@@ -72,6 +75,7 @@ public:
         mProductName = "CrashTestApp";
         mTitle = mProductName;
         mMode = EnvText("VELL_CRASH_MODE", "none");
+        mReplayUntil = atoi(EnvText("VELL_CRASH_REPLAY_UNTIL", "0").c_str());
     }
 
     bool KeepFolderHook(const std::string&) override { return true; }
@@ -81,6 +85,14 @@ public:
         if (mUpdateCount == 1) {
             printf("READY\n");
             fflush(stdout);
+        }
+        if (mMode == "replay") {
+            if (mUpdateCount >= mReplayUntil) {
+                printf("REPLAYED %d\n", mUpdateCount);
+                fflush(stdout);
+                BeginShutdown();
+            }
+            return;
         }
         if (mUpdateCount >= kFaultAtUpdate && !mFaulted) {
             mFaulted = true;
@@ -92,6 +104,8 @@ public:
 
 private:
     void Fault() {
+        printf("FAULT %d\n", mUpdateCount);
+        fflush(stdout);
         if (mMode == "divide")
             printf("%d\n", crashtest::DivideByZero());
         else if (mMode == "worker")
@@ -104,6 +118,7 @@ private:
 
     std::string mMode;
     bool mFaulted = false;
+    int mReplayUntil = 0;
 };
 
 }  // namespace
