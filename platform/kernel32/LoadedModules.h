@@ -25,3 +25,7 @@ struct LoadedModule {
 
 // The module whose base is `base`; false when none starts there.
 bool VellFindLoadedModule(uintptr_t base, LoadedModule& out);
+
+// True when every byte of [address, address + size) is mapped, and
+// writable when `write` is set.
+bool VellRangeIsMapped(const void* address, size_t size, bool write);

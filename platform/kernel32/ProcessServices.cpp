@@ -9,6 +9,7 @@
 
 #include "platform/kernel32/Crt.h"
 #include "platform/kernel32/Kernel32.h"
+#include "platform/kernel32/LoadedModules.h"
 
 namespace {
 
@@ -74,14 +75,16 @@ int MulDiv(int number, int numerator, int denominator)
 
 // Only null can be told apart without touching memory; any other pointer
 // is taken as valid.
+// From the process's memory map, so that a crash report's frame walk can
+// test a frame before reading it.
 BOOL IsBadWritePtr(LPVOID pointer, UINT_PTR size)
 {
-    return (!pointer && size != 0) ? TRUE : FALSE;
+    return (size != 0 && !VellRangeIsMapped(pointer, size, true)) ? TRUE : FALSE;
 }
 
 BOOL IsBadReadPtr(LPCVOID pointer, UINT_PTR size)
 {
-    return (!pointer && size != 0) ? TRUE : FALSE;
+    return (size != 0 && !VellRangeIsMapped(pointer, size, false)) ? TRUE : FALSE;
 }
 
 BOOL GetVersionExA(LPOSVERSIONINFOA info)

@@ -113,6 +113,22 @@ bool VellFindLoadedModule(uintptr_t base, LoadedModule& out)
     return search.found;
 }
 
+bool VellRangeIsMapped(const void* address, size_t size, bool write)
+{
+    uintptr_t at = reinterpret_cast<uintptr_t>(address);
+    if (at == 0 || at + size < at)
+        return false;
+    const uintptr_t end = at + size;
+    while (at < end) {
+        uintptr_t start = 0, stop = 0;
+        bool writable = false, executable = false;
+        if (!FindMapping(at, start, stop, writable, executable) || (write && !writable))
+            return false;
+        at = stop;
+    }
+    return true;
+}
+
 HANDLE GetCurrentProcess()
 {
     return kCurrentProcessPseudoHandle;

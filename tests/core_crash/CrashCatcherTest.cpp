@@ -1,0 +1,311 @@
+// The report's parts on their own: exception lines, module and logical
+// addresses, both stack walks, the report windows, the upload request and
+// the crash file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "framework/core/CrashCatcher.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/kernel32/ModuleTableHooks.h"
+
+using Vell::CrashCatcher;
+
+// Outside any unnamed namespace, so the walk can name it.
+namespace crashcatchertest {
+
+__attribute__((noinline)) std::string WalkFromHere() {
+    ucontext_t here;
+    getcontext(&here);
+    CONTEXT context{};
+    context.Rip = DWORD64(here.uc_mcontext.gregs[REG_RIP]);
+    context.Rsp = DWORD64(here.uc_mcontext.gregs[REG_RSP]);
+    context.Rbp = DWORD64(here.uc_mcontext.gregs[REG_RBP]);
+    std::string text = CrashCatcher::WalkImageHelp(&context, 0);
+    asm volatile("" ::: "memory");  // keeps this frame: no tail call
+    return text;
+}
+
+}  // namespace crashcatchertest
+
+namespace {
+
+struct ExceptionLineCase {
+    DWORD code;
+    const char* expected;
+};
+
+class ExceptionLineTest : public ::testing::TestWithParam<ExceptionLineCase> {};
+
+TEST_P(ExceptionLineTest, FirstLineNamesTheExceptionAndCode) {
+    const ExceptionLineCase& c = GetParam();
+    EXPECT_EQ(c.expected, CrashCatcher::DescribeException(c.code, reinterpret_cast<PVOID>(0x1234ABCD), 0x2A));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExceptionLineTest,
+    ::testing::Values(
+        ExceptionLineCase{0xC0000094,
+                          "Exception: Integer Divide by Zero (code 0xc0000094) at address 1234ABCD in thread 2A\r\n"},
+        ExceptionLineCase{0xC0000005,
+                          "Exception: Access Violation (code 0xc0000005) at address 1234ABCD in thread 2A\r\n"},
+        ExceptionLineCase{0x0, "Exception: Wait 0 (code 0x0) at address 1234ABCD in thread 2A\r\n"},
+        ExceptionLineCase{0xC00000FD,
+                          "Exception: Stack Overflow (code 0xc00000fd) at address 1234ABCD in thread 2A\r\n"},
+        ExceptionLineCase{0xE06D7363,
+                          "Unknown exception: (code 0xe06d7363) at address 1234ABCD in thread 2A\r\n"}));
+
+TEST(CrashCatcherTest, StripFolderKeepsThePartAfterTheLastSeparator) {
+    const struct {
+        const char* path;
+        const char* expected;
+    } cases[] = {{"/usr/bin/game", "game"},      {"C:\\Games\\game.exe", "game.exe"},
+                 {"plain", "plain"},             {"mixed\\dir/name", "name"},
+                 {"folder/", ""},                {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, CrashCatcher::StripFolder(c.path)) << c.path;
+}
+
+TEST(CrashCatcherTest, LogicalAddressOfCodeNamesTheProgramAndASection) {
+    char path[2048] = {};
+    DWORD section = 0;
+    DWORD_PTR offset = 0;
+    PVOID code = reinterpret_cast<PVOID>(&CrashCatcher::StripFolder);
+    ASSERT_TRUE(CrashCatcher::LogicalAddress(code, path, sizeof(path), section, offset));
+    EXPECT_EQ("test_core_crash", CrashCatcher::StripFolder(path));
+    EXPECT_GE(section, 1u);
+    // The same address gives the same place every time.
+    DWORD again = 0;
+    DWORD_PTR againOffset = 0;
+    ASSERT_TRUE(CrashCatcher::LogicalAddress(code, path, sizeof(path), again, againOffset));
+    EXPECT_EQ(section, again);
+    EXPECT_EQ(offset, againOffset);
+}
+
+TEST(CrashCatcherTest, LogicalAddressOutsideAnyModuleFails) {
+    std::unique_ptr<int> heap(new int(5));
+    char path[2048] = {};
+    DWORD section = 0;
+    DWORD_PTR offset = 0;
+    EXPECT_FALSE(CrashCatcher::LogicalAddress(nullptr, path, sizeof(path), section, offset));
+    EXPECT_FALSE(CrashCatcher::LogicalAddress(heap.get(), path, sizeof(path), section, offset));
+    EXPECT_FALSE(CrashCatcher::LogicalAddress(reinterpret_cast<PVOID>(0x10), path, sizeof(path), section, offset));
+}
+
+TEST(CrashCatcherTest, ImageHelpWalkNamesTheFunctionsOnTheStack) {
+    ASSERT_TRUE(CrashCatcher::BindImageHelp());
+    const std::string text = crashcatchertest::WalkFromHere();
+    CrashCatcher::UnbindImageHelp();
+    EXPECT_TRUE(std::regex_search(
+        text, std::regex("^[0-9A-F]{8,} [0-9A-F]{8,} crashcatchertest::WalkFromHere[^\r\n]*\\(\\)\\+[0-9A-F]+\r\n")))
+        << text;
+    EXPECT_NE(std::string::npos, text.find("\r\nParams: 00000000 00000000 00000000 00000000\r\n")) << text;
+    EXPECT_EQ(std::string::npos, text.find("StackWalk failed")) << text;
+}
+
+TEST(CrashCatcherTest, ImageHelpWalkOfAForeignContextReportsTheFailure) {
+    ASSERT_TRUE(CrashCatcher::BindImageHelp());
+    CONTEXT context{};
+    context.Rip = 0x10;
+    context.Rsp = 0x20;
+    const std::string text = CrashCatcher::WalkImageHelp(&context, 0);
+    CrashCatcher::UnbindImageHelp();
+    EXPECT_TRUE(std::regex_match(text, std::regex("StackWalk failed \\(error [0-9]+\\)\r\n"))) << text;
+}
+
+TEST(CrashCatcherTest, ImageHelpIsNotBoundWhenTheLibraryOrAFunctionIsMissing) {
+    VellRemoveModuleExport("IMAGEHLP.DLL", "StackWalk");
+    EXPECT_FALSE(CrashCatcher::BindImageHelp());
+    VellRestoreModules();
+    VellRemoveModule("IMAGEHLP.DLL");
+    EXPECT_FALSE(CrashCatcher::BindImageHelp());
+    VellRestoreModules();
+    EXPECT_TRUE(CrashCatcher::BindImageHelp());
+    CrashCatcher::UnbindImageHelp();
+}
+
+// A chain of three saved frames, each above the one before, ended by a
+// saved frame pointer of 0.
+TEST(CrashCatcherTest, FramePointerWalkPrintsOneLinePerFrameAndStopsAtTheChainEnd) {
+    std::vector<uintptr_t> stack(16, 0);
+    uintptr_t* frames[3] = {&stack[2], &stack[6], &stack[10]};
+    frames[0][0] = uintptr_t(frames[1]);
+    frames[0][1] = 0xAAAA0001;
+    frames[1][0] = uintptr_t(frames[2]);
+    frames[1][1] = 0xAAAA0002;
+    frames[2][0] = 0;  // not above: the walk ends
+    frames[2][1] = 0xAAAA0003;
+    CONTEXT context{};
+    context.Rip = 0xAAAA0000;
+    context.Rbp = DWORD64(uintptr_t(frames[0]));
+    const std::string text = CrashCatcher::WalkFrames(&context);
+
+    std::istringstream lines(text);
+    std::string line;
+    std::vector<std::string> all;
+    while (std::getline(lines, line))
+        all.push_back(line);
+    ASSERT_EQ(3u, all.size()) << text;
+    const char* pcs[3] = {"AAAA0000", "AAAA0001", "AAAA0002"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(std::regex_match(all[i], std::regex(std::string("0*") + pcs[i] +
+                                                          "  [0-9A-F]{8,}  [0-9A-F]{4}:[0-9A-F]{8} \r")))
+            << all[i];
+    }
+    EXPECT_EQ(std::string::npos, text.find("Params:"));
+}
+
+TEST(CrashCatcherTest, FramePointerWalkOfABadFramePrintsOnlyTheFaultingLine) {
+    CONTEXT context{};
+    context.Rip = 0x1234;
+    for (DWORD64 frame : {DWORD64(0x7) /* misaligned */, DWORD64(0) /* none */}) {
+        context.Rbp = frame;
+        const std::string text = CrashCatcher::WalkFrames(&context);
+        EXPECT_EQ(1, std::count(text.begin(), text.end(), '\n')) << text;
+    }
+}
+
+TEST(CrashCatcherTest, RegisterLinesUseTheX64Names) {
+    CONTEXT context{};
+    context.Rax = 0x1122334455667788ull;
+    context.Rip = 0xABC;
+    context.Rbp = 0xDEF;
+    context.SegCs = 0x33;
+    context.EFlags = 0x246;
+    const std::string text = CrashCatcher::DescribeRegisters(&context);
+    EXPECT_EQ(0u, text.find("RAX:1122334455667788 RBX:0000000000000000 ")) << text;
+    EXPECT_NE(std::string::npos, text.find("\r\nRIP:0000000000000ABC RSP:0000000000000000  RBP:0000000000000DEF\r\n"));
+    EXPECT_NE(std::string::npos, text.find("\r\nCS:0033 SS:0000 DS:0000 ES:0000 FS:0000 GS:0000\r\nFlags:00000246\r\n\r\n"));
+}
+
+class CrashFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vell_crashfile_XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        mFolder = pattern;
+        ASSERT_TRUE(getcwd(mPrevious, sizeof(mPrevious)));
+        ASSERT_EQ(0, chdir(mFolder.c_str()));
+    }
+    void TearDown() override {
+        EXPECT_EQ(0, chdir(mPrevious));
+        std::error_code ignored;
+        std::filesystem::remove_all(mFolder, ignored);
+    }
+    std::string Read(const std::string& name) {
+        std::ifstream file(mFolder + "/" + name, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    std::string mFolder;
+    char mPrevious[4096] = {};
+};
+
+TEST_F(CrashFileTest, CrashTextIsReplacedByTheReportAndALineBreak) {
+    std::ofstream("crash.txt") << "an older and much longer report";
+    CrashCatcher::WriteCrashText("Exception: one\r\n");
+    EXPECT_EQ("Exception: one\r\n\r\n", Read("crash.txt"));
+}
+
+TEST_F(CrashFileTest, CrashTextThatCannotBeCreatedIsSkipped) {
+    ASSERT_EQ(0, mkdir("crash.txt", 0755));
+    CrashCatcher::WriteCrashText("Exception: one\r\n");
+    struct stat info {};
+    ASSERT_EQ(0, stat("crash.txt", &info));
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+}
+
+class ReportWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VellForceScriptedDialogs(1);
+        VellClearDialogResponses();
+        CrashCatcher::mApp = nullptr;
+    }
+    void TearDown() override {
+        CrashCatcher::mReportHost.clear();
+        VellClearDialogResponses();
+        VellForceScriptedDialogs(-1);
+    }
+    static const VellDialogRecord::Item* Item(const VellDialogRecord& record, int id) {
+        for (const auto& item : record.items)
+            if (item.id == id)
+                return &item;
+        return nullptr;
+    }
+};
+
+TEST_F(ReportWindowTest, WithoutReportHostOnlyCloseNowIsOffered) {
+    CrashCatcher::ShowFatalErrorWindow("Exception at 0002:00001234", "the report\r\nsecond line");
+    std::vector<VellDialogRecord> records = VellTakeDialogRecords();
+    ASSERT_EQ(1u, records.size());
+    EXPECT_EQ("Fatal Error!", records[0].caption);
+    ASSERT_NE(nullptr, Item(records[0], CrashCatcher::ID_HEADER_TEXT));
+    EXPECT_EQ("An unexpected error has occured!", Item(records[0], CrashCatcher::ID_HEADER_TEXT)->text);
+    ASSERT_NE(nullptr, Item(records[0], CrashCatcher::ID_REPORT_TEXT));
+    EXPECT_EQ("the report\r\nsecond line", Item(records[0], CrashCatcher::ID_REPORT_TEXT)->text);
+    ASSERT_NE(nullptr, Item(records[0], CrashCatcher::ID_CLOSE_NOW));
+    EXPECT_EQ("Close Now", Item(records[0], CrashCatcher::ID_CLOSE_NOW)->text);
+    EXPECT_EQ(nullptr, Item(records[0], CrashCatcher::ID_SEND_REPORT));
+    EXPECT_EQ("Exception at 0002:00001234", CrashCatcher::mErrorTitle);
+    EXPECT_EQ("the report\r\nsecond line", CrashCatcher::mErrorText);
+}
+
+TEST_F(ReportWindowTest, WithReportHostSendReportLeadsToTheDetailsWindow) {
+    CrashCatcher::mReportHost = "reports.example";
+    VellQueueDialogResponse("Fatal Error!", VellDialogResponse().Press(CrashCatcher::ID_SEND_REPORT));
+    VellQueueDialogResponse("Error Details", VellDialogResponse().Press(CrashCatcher::ID_ABORT));
+    CrashCatcher::ShowFatalErrorWindow("title", "text");
+    std::vector<VellDialogRecord> records = VellTakeDialogRecords();
+    ASSERT_GE(records.size(), 1u);
+    ASSERT_NE(nullptr, Item(records[0], CrashCatcher::ID_SEND_REPORT));
+    EXPECT_EQ("Send Report", Item(records[0], CrashCatcher::ID_SEND_REPORT)->text);
+    ASSERT_NE(nullptr, Item(records[0], CrashCatcher::ID_CLOSE_NOW));
+}
+
+TEST(CrashUploadTest, RequestCarriesTheFormFieldsAndItsExactLength) {
+    CrashCatcher::mApp = nullptr;
+    CrashCatcher::mReportHost = "reports.example";
+    CrashCatcher::mUserText = "it broke";
+    CrashCatcher::mErrorTitle = "Exception at 0002:00000010";
+    CrashCatcher::mErrorText = "report body";
+    CrashCatcher::mHasAttachment = false;
+    const std::string request = CrashCatcher::BuildUploadRequest();
+    CrashCatcher::mReportHost.clear();
+    CrashCatcher::mUserText.clear();
+
+    const size_t split = request.find("\r\n\r\n");
+    ASSERT_NE(std::string::npos, split);
+    const std::string headers = request.substr(0, split + 2);
+    const std::string body = request.substr(split + 4);
+    EXPECT_EQ(0u, headers.find("POST /plenor_error.php HTTP/1.1\r\n"));
+    EXPECT_NE(std::string::npos, headers.find("\r\nHost: reports.example\r\n"));
+    EXPECT_NE(std::string::npos, headers.find("\r\nContent-Length: " + std::to_string(body.size()) + "\r\n"));
+    const std::string boundary = "---------------------------7d3e1f30eec";
+    size_t at = 0;
+    for (const char* field : {"prod", "version", "usertext", "errortitle", "errortext"}) {
+        const size_t found = body.find("--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + field +
+                                       "\"\r\n\r\n", at);
+        ASSERT_NE(std::string::npos, found) << field;
+        at = found + 1;
+    }
+    EXPECT_NE(std::string::npos, body.find("name=\"usertext\"\r\n\r\nit broke\r\n"));
+    EXPECT_EQ(std::string::npos, body.find("demofile"));
+    EXPECT_EQ(body.size() - boundary.size() - 6, body.rfind("--" + boundary + "--\r\n"));
+}
+
+}  // namespace
