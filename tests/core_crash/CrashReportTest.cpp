@@ -4,6 +4,8 @@
 // report window, and end by the fault's own signal without hanging.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <regex>
 #include <string>
@@ -15,8 +17,15 @@ namespace {
 
 const std::chrono::milliseconds kRunTimeout(30000);
 
+// Each run names the program apart from every other run (test programs run
+// in parallel), or it would take itself for a second copy and quit.
+std::string UniqueProduct() {
+    static int runs = 0;
+    return "CrashTestApp" + std::to_string(getpid()) + "x" + std::to_string(++runs);
+}
+
 std::vector<std::string> ChildEnv(const std::string& mode) {
-    return {"VELL_CRASH_MODE=" + mode, "VELL_SCRIPTED_MESSAGEBOX=1", "SDL_VIDEODRIVER=offscreen",
+    return {"VELL_CRASH_MODE=" + mode, "VELL_CRASH_PRODUCT=" + UniqueProduct(), "VELL_SCRIPTED_MESSAGEBOX=1", "SDL_VIDEODRIVER=offscreen",
             "SDL_AUDIODRIVER=dummy",
             // The sanitizers must leave the faults to the program's own
             // handler, and an ended child has no leak report worth reading.
@@ -58,7 +67,7 @@ TEST_P(CrashReportTest, FaultWritesTheReportAndEndsByItsSignal) {
         << c.symbol << "\n" << report;
     EXPECT_NE(std::string::npos, report.find("\r\nParams: ")) << report;
     for (const char* line : {"\r\nRAX:", "\r\nRIP:", "\r\nCS:", "\r\nFlags:", "\r\nWindows Ver: ",
-                             "\r\nProduct: CrashTestApp\r\n", "\r\nPrimary ThreadId: "})
+                             "\r\nProduct: CrashTestApp", "\r\nPrimary ThreadId: "})
         EXPECT_NE(std::string::npos, report.find(line)) << line << "\n" << report;
     // The report window was shown and answered.
     EXPECT_NE(std::string::npos, result.output.find("Dialog [Fatal Error!]")) << result.output;

@@ -72,7 +72,9 @@ std::string EnvText(const char* name, const char* fallback) {
 class CrashTestApp : public Vell::VellAppBase {
 public:
     CrashTestApp() {
-        mProductName = "CrashTestApp";
+        // Unique per run: parallel runs must not find each other as the
+        // program's single running copy.
+        mProductName = EnvText("VELL_CRASH_PRODUCT", "CrashTestApp");
         mTitle = mProductName;
         mMode = EnvText("VELL_CRASH_MODE", "none");
         mReplayUntil = atoi(EnvText("VELL_CRASH_REPLAY_UNTIL", "0").c_str());
