@@ -392,14 +392,13 @@ bool CrashCatcher::LogicalAddress(PVOID address, char* modulePath, DWORD pathCap
     MEMORY_BASIC_INFORMATION region{};
     if (!VirtualQuery(address, &region, sizeof(region)))
         return false;
-    // Nothing is loaded at a null base: no headers to read there.
+    // Nothing is loaded at a null base, and memory outside any module has no
+    // headers: no module is named for either.
     HMODULE module = reinterpret_cast<HMODULE>(region.AllocationBase);
-    if (!module)
+    PIMAGE_NT_HEADERS headers = module ? ImageNtHeader(module) : nullptr;
+    if (!headers)
         return false;
     if (!GetModuleFileNameA(module, modulePath, pathCapacity))
-        return false;
-    PIMAGE_NT_HEADERS headers = ImageNtHeader(module);
-    if (!headers)
         return false;
     const DWORD_PTR rva = reinterpret_cast<DWORD_PTR>(address) - reinterpret_cast<DWORD_PTR>(module);
     return FindSection(headers, rva, section, offset);

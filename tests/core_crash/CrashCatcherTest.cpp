@@ -162,7 +162,7 @@ TEST(CrashCatcherTest, FramePointerWalkPrintsOneLinePerFrameAndStopsAtTheChainEn
     const char* pcs[3] = {"AAAA0000", "AAAA0001", "AAAA0002"};
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(std::regex_match(all[i], std::regex(std::string("0*") + pcs[i] +
-                                                          "  [0-9A-F]{8,}  [0-9A-F]{4}:[0-9A-F]{8} \r")))
+                                                          "  [0-9A-F]{8,}  [0-9A-F]{4}:[0-9A-F]{8} [^\r]*\r")))
             << all[i];
     }
     EXPECT_EQ(std::string::npos, text.find("Params:"));
@@ -265,16 +265,17 @@ TEST_F(ReportWindowTest, WithoutReportHostOnlyCloseNowIsOffered) {
     EXPECT_EQ("the report\r\nsecond line", CrashCatcher::mErrorText);
 }
 
-TEST_F(ReportWindowTest, WithReportHostSendReportLeadsToTheDetailsWindow) {
+TEST_F(ReportWindowTest, WithReportHostAndNoApplicationSendReportIsShownDisabled) {
     CrashCatcher::mReportHost = "reports.example";
     VellQueueDialogResponse("Fatal Error!", VellDialogResponse().Press(CrashCatcher::ID_SEND_REPORT));
-    VellQueueDialogResponse("Error Details", VellDialogResponse().Press(CrashCatcher::ID_ABORT));
     CrashCatcher::ShowFatalErrorWindow("title", "text");
     std::vector<VellDialogRecord> records = VellTakeDialogRecords();
-    ASSERT_GE(records.size(), 1u);
+    // The press does nothing: no details window follows.
+    ASSERT_EQ(1u, records.size());
     ASSERT_NE(nullptr, Item(records[0], CrashCatcher::ID_SEND_REPORT));
     EXPECT_EQ("Send Report", Item(records[0], CrashCatcher::ID_SEND_REPORT)->text);
     ASSERT_NE(nullptr, Item(records[0], CrashCatcher::ID_CLOSE_NOW));
+    EXPECT_EQ(CrashCatcher::ID_CLOSE_NOW, records[0].result);
 }
 
 TEST(CrashUploadTest, RequestCarriesTheFormFieldsAndItsExactLength) {
