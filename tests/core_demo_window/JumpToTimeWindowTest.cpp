@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -15,9 +13,9 @@
 #include "framework/core/VellAppBase.h"
 #include "platform/advapi32/Advapi32.h"
 #include "platform/dialogs/Dialogs.h"
+#include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
 
-extern char** environ;
 
 namespace {
 
@@ -34,19 +32,6 @@ public:
     }
 };
 
-bool RunTool(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(&argument[0]);
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 std::string StoredJumpTime() {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Demo Window Test", 0, KEY_READ, &key) !=
@@ -61,9 +46,7 @@ std::string StoredJumpTime() {
 }
 
 TEST(JumpToTimeWindow, TheTypedTimeMovesThePlaybackAndIsKept) {
-    const std::string xdotool = XvfbServer::FindProgram("xdotool");
-    const std::string timeout = XvfbServer::FindProgram("timeout");
-    if (xdotool.empty() || timeout.empty())
+    if (!WindowTypingAvailable())
         GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
     char folder[] = "/tmp/vell-demo-window-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(folder));
@@ -81,11 +64,7 @@ TEST(JumpToTimeWindow, TheTypedTimeMovesThePlaybackAndIsKept) {
     std::atomic<bool> typed{false};
     std::atomic<bool> finished{false};
     std::thread user([&]() {
-        typed = RunTool({timeout, "30", xdotool, "search", "--sync", "--onlyvisible", "--name",
-                         "^Jump To Time$",
-                         "windowfocus", "--sync", "%1", "mousemove", "--window", "%1", "20", "10",
-                         "sleep", "0.2", "type", "--delay", "40", "1:30"}) &&
-                RunTool({timeout, "10", xdotool, "key", "Return"});
+        typed = TypeIntoWindow("Jump To Time", "1:30");
         for (int waited = 0; waited < kWatchdogMs && !finished; waited += 50)
             SDL_Delay(50);
         if (!finished) {

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <atomic>
 #include <string>
@@ -13,9 +11,9 @@
 
 #include "TemplateBuilder.h"
 #include "platform/dialogs/Dialogs.h"
+#include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
 
-extern char** environ;
 
 namespace {
 
@@ -45,21 +43,8 @@ INT_PTR CALLBACK TimeEntryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     }
 }
 
-bool RunTool(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(&argument[0]);
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 TEST(RealDialogWindow, TypedTextAndEnterComeBackFromTheDialog) {
-    const std::string xdotool = XvfbServer::FindProgram("xdotool");
-    const std::string timeout = XvfbServer::FindProgram("timeout");
-    if (xdotool.empty() || timeout.empty()) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+    if (!WindowTypingAvailable()) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
     XvfbServer server;
     VELL_START_XVFB_OR_SKIP(server);
     VellForceScriptedDialogs(0);
@@ -70,11 +55,7 @@ TEST(RealDialogWindow, TypedTextAndEnterComeBackFromTheDialog) {
     std::thread user([&]() {
         // Waits for the window, gives it the keyboard, types over the
         // selected text and presses Enter.
-        typed = RunTool({timeout, "30", xdotool, "search", "--sync", "--onlyvisible", "--name",
-                         "^Jump To Time$",
-                         "windowfocus", "--sync", "%1", "mousemove", "--window", "%1", "20", "10",
-                         "sleep", "0.2", "type", "--delay", "40", "2:45"}) &&
-                RunTool({timeout, "10", xdotool, "key", "Return"});
+        typed = TypeIntoWindow("Jump To Time", "2:45");
         // Never leave the dialog waiting for a user who is not coming.
         for (int waited = 0; waited < kWatchdogMs && !finished; waited += 50) SDL_Delay(50);
         if (!finished) {

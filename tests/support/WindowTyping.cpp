@@ -1,0 +1,55 @@
+#include "support/WindowTyping.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "support/XvfbServer.h"
+
+extern char** environ;
+
+namespace {
+
+const int kFocusAttempts = 5;
+const useconds_t kRetryPauseUs = 300 * 1000;
+
+bool RunTool(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(&argument[0]);
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+bool WindowTypingAvailable() {
+    return !XvfbServer::FindProgram("xdotool").empty() &&
+           !XvfbServer::FindProgram("timeout").empty();
+}
+
+bool TypeIntoWindow(const std::string& title, const std::string& text) {
+    const std::string xdotool = XvfbServer::FindProgram("xdotool");
+    const std::string timeout = XvfbServer::FindProgram("timeout");
+    const std::string pattern = "^" + title + "$";
+    bool focused = false;
+    for (int attempt = 0; attempt < kFocusAttempts && !focused; ++attempt) {
+        if (attempt > 0)
+            usleep(kRetryPauseUs);
+        focused = RunTool({timeout, "20", xdotool, "search", "--sync", "--onlyvisible", "--name",
+                           pattern, "windowfocus", "--sync", "%1", "mousemove", "--window", "%1",
+                           "20", "10"});
+    }
+    if (!focused)
+        return false;
+    usleep(200 * 1000);
+    return RunTool({timeout, "10", xdotool, "type", "--delay", "40", text}) &&
+           RunTool({timeout, "10", xdotool, "key", "Return"});
+}
