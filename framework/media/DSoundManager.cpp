@@ -83,7 +83,8 @@ WAVEFORMATEX PcmFormat(WORD channels, DWORD rate, WORD bits) {
     format.nChannels = channels;
     format.nSamplesPerSec = rate;
     format.wBitsPerSample = bits;
-    format.nBlockAlign = static_cast<WORD>(channels * bits / 8);
+    // Unsigned: a hostile header can hold 65535 channels of 65535 bits.
+    format.nBlockAlign = static_cast<WORD>(static_cast<DWORD>(channels) * bits / 8);
     format.nAvgBytesPerSec = format.nBlockAlign * rate;
     return format;
 }
