@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/core/VellAppBase.h"
+#include "support/TestFolder.h"
 
 namespace FontTest {
 
@@ -17,15 +18,12 @@ public:
     std::vector<std::string> popups;
 };
 
-class TempFolder {
+class TempFolder : public TestFolder {
 public:
-    TempFolder();
-    ~TempFolder();
-    std::string Path(const std::string& name) const { return mPath + "/" + name; }
-    std::string WriteFile(const std::string& name, const std::string& text) const;
-
-private:
-    std::string mPath;
+    TempFolder() : TestFolder("vell_fonts") {}
+    std::string WriteFile(const std::string& name, const std::string& text) const {
+        return WriteText(name, text);
+    }
 };
 
 // Glyph cells of kCellWidth x kCellHeight side by side, cell i filled with

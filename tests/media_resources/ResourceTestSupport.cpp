@@ -31,27 +31,6 @@ TestApp::TestApp() {
 
 TestApp::~TestApp() {}
 
-TempFolder::TempFolder() {
-    char pattern[] = "/tmp/vell_resources_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    mPath = made ? made : "/tmp";
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(mPath, ignored);
-}
-
-std::string TempFolder::WriteText(const std::string& name, const std::string& text) const {
-    std::string path = Path(name);
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file) {
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-    }
-    return path;
-}
-
 std::string TempFolder::WritePng(const std::string& name, int width, int height,
                                  const std::function<uint32_t(int, int)>& colour) const {
     Vell::ImageLib::Image image;

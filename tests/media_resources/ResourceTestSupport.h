@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/core/VellAppBase.h"
+#include "support/TestFolder.h"
 
 namespace restest {
 
@@ -20,13 +21,9 @@ public:
     std::vector<std::string> popups;
 };
 
-class TempFolder {
+class TempFolder : public TestFolder {
 public:
-    TempFolder();
-    ~TempFolder();
-    const std::string& Root() const { return mPath; }
-    std::string Path(const std::string& name) const { return mPath + "/" + name; }
-    std::string WriteText(const std::string& name, const std::string& text) const;
+    TempFolder() : TestFolder("vell_resources") {}
     // width x height pixels, pixel (x, y) = colour(x, y) as 0xAARRGGBB.
     std::string WritePng(const std::string& name, int width, int height,
                          const std::function<uint32_t(int, int)>& colour) const;
@@ -34,9 +31,6 @@ public:
                               uint32_t colour) const;
     // A short 16-bit mono tone.
     std::string WriteWav(const std::string& name) const;
-
-private:
-    std::string mPath;
 };
 
 // A manifest body wrapped in the root element, with a default path at the folder.

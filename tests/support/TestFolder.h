@@ -1,0 +1,21 @@
+#pragma once
+// A temporary folder a test writes its fixture files into; removed with
+// everything in it when the test is done.
+#include <string>
+
+class TestFolder {
+public:
+    // prefix names the folder under /tmp, so a leftover shows whose it was.
+    explicit TestFolder(const std::string& prefix);
+    ~TestFolder();
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+
+    const std::string& Root() const { return mPath; }
+    std::string Path(const std::string& name) const { return mPath + "/" + name; }
+    // Writes the bytes of text to name and returns its path.
+    std::string WriteText(const std::string& name, const std::string& text) const;
+
+private:
+    std::string mPath;
+};
