@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "framework/core/TextUtils.h"
+#include "platform/kernel32/Files.h"
 
 namespace Vell {
 
@@ -154,7 +155,7 @@ bool DescParser::LoadDescriptorFile(const std::string& fileName)
 {
     errorText.clear();
     currentLine = 0;
-    FILE* file = std::fopen(fileName.c_str(), "r");
+    FILE* file = VellFileOpen(fileName.c_str(), "r");
     if (!file)
         return false;
     CommandReader reader;

@@ -7,6 +7,7 @@
 #include "framework/core/TextUtils.h"
 #include "framework/core/VellAppBase.h"
 #include "framework/media/Image.h"
+#include "platform/kernel32/Files.h"
 
 namespace Vell {
 
@@ -108,7 +109,7 @@ bool FontData::LoadFromImageAndWidths(Image* image, const std::string& widthsFil
 }
 
 bool FontData::ReadWidths(FontLayer& layer, const std::string& widthsFileName) {
-    FILE* file = std::fopen(widthsFileName.c_str(), "r");
+    FILE* file = VellFileOpen(widthsFileName.c_str(), "r");
     if (file == nullptr)
         return false;
     sourcePath = widthsFileName;

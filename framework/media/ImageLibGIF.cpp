@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/kernel32/Files.h"
+
 namespace Vell {
 namespace ImageLib {
 
@@ -252,7 +254,7 @@ void DecodeCodeStream(FILE* file, int rootSize, PixelPlacer& placer)
 
 Image* GetGIFImage(const std::string& fileName)
 {
-    FILE* file = std::fopen(fileName.c_str(), "rb");
+    FILE* file = VellFileOpen(fileName.c_str(), "rb");
     if (!file)
         return nullptr;
     unsigned char signature[kSignatureSize];

@@ -8,6 +8,8 @@
 #include <csetjmp>
 #include <memory>
 
+#include "platform/kernel32/Files.h"
+
 namespace Vell {
 namespace ImageLib {
 
@@ -174,7 +176,7 @@ bool WriteJpeg(JpegWriteJob& job, const Image& image)
 Image* GetJPEGImage(const std::string& fileName)
 {
     std::unique_ptr<JpegReadJob> job(new JpegReadJob());
-    job->file = std::fopen(fileName.c_str(), "rb");
+    job->file = VellFileOpen(fileName.c_str(), "rb");
     if (!job->file)
         return nullptr;
     job->info.err = jpeg_std_error(&job->errors.base);
@@ -193,7 +195,7 @@ bool WriteJPEGImage(const std::string& fileName, Image* image)
     if (!image || !image->bits || image->width <= 0 || image->height <= 0)
         return false;
     std::unique_ptr<JpegWriteJob> job(new JpegWriteJob());
-    job->file = std::fopen(fileName.c_str(), "wb");
+    job->file = VellFileOpen(fileName.c_str(), "wb");
     if (!job->file)
         return false;
     job->info.err = jpeg_std_error(&job->errors.base);

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/kernel32/Files.h"
+
 namespace Vell {
 namespace ImageLib {
 
@@ -89,7 +91,7 @@ bool ReadPng(PngReadJob& job)
 Image* GetPNGImage(const std::string& fileName)
 {
     std::unique_ptr<PngReadJob> job(new PngReadJob());
-    job->file = std::fopen(fileName.c_str(), "rb");
+    job->file = VellFileOpen(fileName.c_str(), "rb");
     if (!job->file)
         return nullptr;
     job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -110,7 +112,7 @@ bool WritePNGImage(const std::string& fileName, Image* image)
     if (!image || !image->bits || image->width <= 0 || image->height <= 0)
         return false;
     std::unique_ptr<PngWriteJob> job(new PngWriteJob());
-    job->file = std::fopen(fileName.c_str(), "wb");
+    job->file = VellFileOpen(fileName.c_str(), "wb");
     if (!job->file)
         return false;
     job->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

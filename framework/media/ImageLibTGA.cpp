@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/kernel32/Files.h"
+
 namespace Vell {
 namespace ImageLib {
 
@@ -24,7 +26,7 @@ int ReadWord(const unsigned char* bytes, int offset)
 
 Image* GetTGAImage(const std::string& fileName)
 {
-    FILE* file = std::fopen(fileName.c_str(), "rb");
+    FILE* file = VellFileOpen(fileName.c_str(), "rb");
     if (!file)
         return nullptr;
     unsigned char header[kHeaderSize];

@@ -7,7 +7,10 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <sys/stat.h>
 #include <vector>
+
+#include "support/TestFolder.h"
 
 using Vell::DataElement;
 using Vell::DescParser;
@@ -178,6 +181,16 @@ TEST(DescParser, TheFirstFailingCommandEndsTheLoad)
     DescFile again("Define C 3;");
     EXPECT_TRUE(parser.LoadDescriptorFile(again.Path()));
     EXPECT_EQ("", parser.ErrorText());
+    EXPECT_EQ("1", parser.DefineText("A"));
+}
+
+TEST(DescParser, ADescriptorNamedWithWindowsSeparatorsIsFound)
+{
+    TestFolder folder("vell_desc");
+    ASSERT_EQ(0, mkdir(folder.Path("fonts").c_str(), 0755));
+    folder.WriteText("fonts/main.txt", "Define A 1;");
+    RecordingParser parser;
+    EXPECT_TRUE(parser.LoadDescriptorFile(folder.Root() + "\\fonts\\main.txt"));
     EXPECT_EQ("1", parser.DefineText("A"));
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 #include "framework/media/FontData.h"
 #include "framework/media/Image.h"
@@ -249,6 +250,14 @@ TEST_F(FontDataTest, WidthsFilePlacesGlyphsSideBySideAndMapsMissingCases) {
     EXPECT_EQ('B', font.charMap['b']);
     EXPECT_EQ('c', font.charMap['C']);
     EXPECT_EQ('d', font.charMap['d']);
+}
+
+TEST_F(FontDataTest, AWidthsFileNamedWithWindowsSeparatorsIsFound) {
+    ASSERT_EQ(0, mkdir(folder.Path("fonts").c_str(), 0755));
+    folder.WriteFile("fonts/w.txt", "5 7\nA 4\n");
+    FontData font;
+    ASSERT_TRUE(font.LoadFromImageAndWidths(MakeImage(30, 9), folder.Root() + "\\fonts\\w.txt"));
+    EXPECT_EQ(4, font.layers.front().glyphs['A'].width);
 }
 
 struct BadWidthsCase {

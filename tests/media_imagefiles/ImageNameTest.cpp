@@ -119,7 +119,9 @@ TEST_F(ImageNameTest, AlphaCompanionsAreFoundInBothForms)
 
 TEST_F(ImageNameTest, TheLeadingFormSplitsAtTheLaterSeparatorOfEitherKind)
 {
-    mkdir((mFolder / "data\\images").c_str(), 0700);
+    // "data\\images" names the folder images inside data, as on Windows.
+    mkdir((mFolder / "data").c_str(), 0700);
+    mkdir((mFolder / "data/images").c_str(), 0700);
     std::unique_ptr<Image> colour(MakeSolidImage(1, 1, 0xFFABCDEF));
     ASSERT_TRUE(Vell::ImageLib::WritePNGImage(mFolder / "data\\images/ball.png", colour.get()));
     std::unique_ptr<Image> alpha(MakeSolidImage(1, 1, 0xFF000033));
