@@ -2,6 +2,7 @@
 // colour table, with the transparent index of a graphic control extension.
 #include "framework/media/ImageLib.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -170,6 +171,42 @@ void SkipExtension(FILE* file, int& transparent)
         transparent = block[kTransparentIndexOffset];
 }
 
+// The i-th code after a start or a clear yields at most i pixels (each new
+// table entry is one longer than the string before it) and no code yields
+// more than the output stack holds: k codes yield at most the sum of
+// min(i, stack size) for i = 1 .. k.
+int64_t MostPixelsFromCodes(int64_t codes)
+{
+    const int64_t most = kStackSize;
+    if (codes <= most)
+        return codes * (codes + 1) / 2;
+    return most * (most + 1) / 2 + (codes - most) * most;
+}
+
+// Whether the data sub-blocks from here could decode into `pixels` pixels:
+// every code takes at least rootSize + 1 bits. Reads only as many blocks as
+// the answer needs and returns to where it started, so a tiny file cannot
+// make the reader allocate an image it could never fill.
+bool CodeStreamCanFill(FILE* file, int rootSize, int64_t pixels)
+{
+    long start = std::ftell(file);
+    if (start < 0 || rootSize < 0)
+        return false;
+    const int64_t leastBitsPerCode = rootSize + 1;
+    int64_t dataBytes = 0;
+    bool enough = false;
+    unsigned char block[256];
+    while (!enough) {
+        int length = std::fgetc(file);
+        if (length <= 0 ||
+            std::fread(block, 1, static_cast<size_t>(length), file) != static_cast<size_t>(length))
+            break;
+        dataBytes += length;
+        enough = MostPixelsFromCodes(dataBytes * 8 / leastBitsPerCode) >= pixels;
+    }
+    return std::fseek(file, start, SEEK_SET) == 0 && enough;
+}
+
 void DecodeCodeStream(FILE* file, int rootSize, PixelPlacer& placer)
 {
     static_assert(kMaxCodes <= 65536, "prefixes are 16-bit");
@@ -289,9 +326,7 @@ Image* GetGIFImage(const std::string& fileName)
     int width = ReadWord(descriptor + 4);
     int height = ReadWord(descriptor + 6);
     int flags = descriptor[8];
-    Image* image = new Image();
-    if (width == 0 || height == 0 || !image->Allocate(width, height)) {
-        delete image;
+    if (width == 0 || height == 0) {
         std::fclose(file);
         return nullptr;
     }
@@ -300,6 +335,12 @@ Image* GetGIFImage(const std::string& fileName)
         colourCount = ReadColourTable(file, flags, colours);
     }
     int rootSize = std::fgetc(file);
+    Image* image = new Image();
+    if (!CodeStreamCanFill(file, rootSize, int64_t(width) * height) || !image->Allocate(width, height)) {
+        delete image;
+        std::fclose(file);
+        return nullptr;
+    }
     if (rootSize >= 0 && rootSize <= kMaxRootSize) {
         PixelPlacer placer(image, (flags & kInterlaceFlag) != 0, colours, colourCount, transparent);
         DecodeCodeStream(file, rootSize, placer);

@@ -1,6 +1,7 @@
 // PNG files through libpng: every 8- or 16-bit image arrives as one
 // 0xAARRGGBB word per pixel; writing gives 8-bit RGBA files.
 #include "framework/media/ImageLib.h"
+#include "framework/media/ImageFileBytes.h"
 
 #include <png.h>
 
@@ -19,6 +20,9 @@ namespace {
 const int kBytesPerPixel = 4;
 const int kBitDepth = 8;
 const png_byte kFillerAlpha = 0xFF;
+// Deflate turns one byte into at most 1032.
+const int64_t kMostInflateRatio = 1032;
+const int64_t kBitsPerByte = 8;
 
 // Everything the long jump of a libpng error must still find. It lives on the
 // heap, so nothing set after the jump point is lost when the jump returns.
@@ -63,6 +67,18 @@ void RequestPixelTransforms(png_structp png)
     png_set_interlace_handling(png);
 }
 
+// Whether the rest of the file could inflate into the pixel data the header
+// declares (at least width x height x bits per pixel, as stored), so a tiny
+// file cannot make the reader allocate a huge image. Call before the
+// transforms change the reported layout.
+bool FileCanHoldPixels(const PngReadJob& job, png_uint_32 width, png_uint_32 height)
+{
+    int64_t bitsPerPixel =
+        int64_t(png_get_bit_depth(job.png, job.info)) * png_get_channels(job.png, job.info);
+    int64_t leastDataBytes = int64_t(width) * height * bitsPerPixel / kBitsPerByte;
+    return leastDataBytes <= (BytesLeftInFile(job.file) + 1) * kMostInflateRatio;
+}
+
 // Runs inside the jump point; returns false for files it will not read.
 bool ReadPng(PngReadJob& job)
 {
@@ -70,6 +86,8 @@ bool ReadPng(PngReadJob& job)
     png_read_info(job.png, job.info);
     png_uint_32 width = png_get_image_width(job.png, job.info);
     png_uint_32 height = png_get_image_height(job.png, job.info);
+    if (!FileCanHoldPixels(job, width, height))
+        return false;
     RequestPixelTransforms(job.png);
     png_read_update_info(job.png, job.info);
     if (png_get_rowbytes(job.png, job.info) != size_t(width) * kBytesPerPixel)

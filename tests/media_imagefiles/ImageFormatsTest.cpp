@@ -285,14 +285,10 @@ TEST(TgaFiles, OtherLayoutsAndShortFiles)
     EXPECT_FALSE(ImageLib::GetTGAImage(folder / "header.tga"));
     EXPECT_FALSE(ImageLib::GetTGAImage(folder / "missing.tga"));
 
-    // Pixels the data never reaches are transparent black, not left over memory.
+    // A file shorter than its pixels is refused rather than padded.
     std::vector<uint8_t> shortFile = TgaBytes(4, 4, {0xFFFFFFFF, 0xFFFFFFFF});
     folder.WriteBytes("short.tga", shortFile);
-    std::unique_ptr<Image> image(ImageLib::GetTGAImage(folder / "short.tga"));
-    ASSERT_TRUE(image);
-    EXPECT_EQ(0xFFFFFFFFu, image->bits[1]);
-    for (int i = 2; i < 16; ++i)
-        EXPECT_EQ(0u, image->bits[i]);
+    EXPECT_FALSE(ImageLib::GetTGAImage(folder / "short.tga"));
 }
 
 TEST(GifFiles, IndicesBecomeTableColours)
