@@ -25,6 +25,7 @@ const char* const CrashCatcher::kDetailsPrompt =
     "Please help out by providing as much information as you can about this crash.";
 const char* const CrashCatcher::kConnectFailedText = "Failed to connect to server.";
 HTTPTransfer* CrashCatcher::mReportTransfer = nullptr;
+std::atomic<bool> CrashCatcher::mUploadRunning{false};
 HMODULE CrashCatcher::mImageHelpModule = nullptr;
 void* CrashCatcher::mSymInitialize = nullptr;
 void* CrashCatcher::mSymSetOptions = nullptr;
@@ -166,6 +167,7 @@ void CrashCatcher::Uninstall()
 {
     SetUnhandledExceptionFilter(mPreviousFilter);
     mPreviousFilter = nullptr;
+    DeleteReportTransfer();
 }
 
 LONG WINAPI CrashCatcher::ExceptionFilter(EXCEPTION_POINTERS* exceptionInfo)

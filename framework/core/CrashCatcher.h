@@ -7,6 +7,7 @@
 // first so that the crash can be replayed.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "platform/kernel32/Exceptions.h"
@@ -30,6 +31,8 @@ public:
         ID_CONTINUE = 106,
         ID_ABORT = 107,
         ID_PROGRESS_TEXT = 108,
+        // The progress window's end: the report is done.
+        ID_PROGRESS_DONE = 109,
     };
 
     static void Install();
@@ -59,6 +62,12 @@ public:
     static INT_PTR CALLBACK DetailsWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static INT_PTR CALLBACK ProgressWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static void UploadThread(void* unused);
+    // Starts the request thread; false when it cannot be started.
+    static bool StartUpload();
+    // Waits briefly for the request thread, then cancels a transfer still
+    // under way.
+    static void FinishUpload();
+    static void DeleteReportTransfer();
     // The upload's request text (headers and form body).
     static std::string BuildUploadRequest();
 
@@ -76,6 +85,7 @@ public:
     static const char* const kDetailsPrompt;
     static const char* const kConnectFailedText;
     static HTTPTransfer* mReportTransfer;
+    static std::atomic<bool> mUploadRunning;
 
     // Image help, bound by name.
     static HMODULE mImageHelpModule;

@@ -2,8 +2,10 @@
 // user's comment, the report and the recorded demo.
 #include "framework/core/Buffer.h"
 #include "framework/core/CrashCatcher.h"
+#include "framework/core/HTTPTransfer.h"
 #include "framework/core/TextUtils.h"
 #include "framework/core/VellAppBase.h"
+#include "platform/kernel32/Kernel32.h"
 
 namespace Vell {
 
@@ -11,6 +13,10 @@ namespace {
 
 const char* const kBoundary = "---------------------------7d3e1f30eec";
 const char* const kAttachmentFileName = "torvane.dmo";
+// The request thread only builds the request and hands it over; a report
+// window that ends waits this long for it before giving up the transfer.
+const int kUploadStartWaitMs = 2000;
+const int kUploadPollMs = 10;
 
 std::string FormField(const std::string& name, const std::string& value)
 {
@@ -47,17 +53,37 @@ std::string CrashCatcher::BuildUploadRequest()
            body;
 }
 
-void CrashCatcher::ShowProgressWindow()
+void CrashCatcher::UploadThread(void*)
 {
-    // The report transfer is not available yet: nothing can be sent.
-    mWindowDone = true;
+    const std::string request = BuildUploadRequest();
+    mReportTransfer->StartRequest(mReportHost, request);
+    mUploadRunning = false;
 }
 
-INT_PTR CALLBACK CrashCatcher::ProgressWindowProc(HWND, UINT, WPARAM, LPARAM)
+bool CrashCatcher::StartUpload()
 {
-    return FALSE;
+    if (!mReportTransfer)
+        mReportTransfer = new HTTPTransfer();
+    mUploadRunning = true;
+    if (_beginthread(&CrashCatcher::UploadThread, 0, nullptr) != uintptr_t(-1))
+        return true;
+    mUploadRunning = false;
+    return false;
 }
 
-void CrashCatcher::UploadThread(void*) {}
+void CrashCatcher::FinishUpload()
+{
+    for (int waited = 0; mUploadRunning && waited < kUploadStartWaitMs; waited += kUploadPollMs)
+        Sleep(kUploadPollMs);
+    if (mReportTransfer && mReportTransfer->ResultCode() == HTTPTransfer::RESULT_BUSY)
+        mReportTransfer->Cancel();
+}
+
+void CrashCatcher::DeleteReportTransfer()
+{
+    FinishUpload();
+    delete mReportTransfer;
+    mReportTransfer = nullptr;
+}
 
 } // namespace Vell

@@ -1,11 +1,13 @@
-// The report windows: the fatal error window with the report, and the
-// details window where the user describes the crash before an upload. Each
-// is a modal dialog built from an in-memory template; the controls are then
-// placed at their exact pixel positions.
+// The report windows: the fatal error window with the report, the details
+// window where the user describes the crash before an upload, and the
+// progress window while it is sent. Each is a modal dialog built from an
+// in-memory template; the controls are then placed at their exact pixel
+// positions.
 #include <cstring>
 #include <vector>
 
 #include "framework/core/CrashCatcher.h"
+#include "framework/core/HTTPTransfer.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/gdi32/Gdi32.h"
 #include "platform/kernel32/Kernel32.h"
@@ -19,6 +21,7 @@ const DWORD kReportWindowStyle = 0x82CA0000 | DS_SETFONT;
 const DWORD kReadOnlyText = 0x50000804;
 const DWORD kReadOnlyScrolledText = 0x50A00804;
 const DWORD kEditableScrolledText = 0x50A00004;
+const DWORD kReadOnlyLine = 0x50000800;
 const DWORD kButton = 0x50000001;
 const DWORD kDisabledButton = 0x58000001;
 const char* const kDialogFontName = "Tahoma";
@@ -27,6 +30,13 @@ const int kLogicalDpi = 96;
 const int kPointsPerInch = 72;
 const char* const kBaseUnitSample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 const int kUserTextCapacity = 8192;
+const UINT_PTR kPollTimer = 0;
+const UINT kPollPeriodMs = 20;
+const UINT_PTR kTickTimer = 1;
+const UINT kTickPeriodMs = 1000;
+const char* const kPleaseWait = "Please Wait";
+const char* const kConnectFailedCaption = "Connection Failed";
+const int kDotsCycle = 10;
 
 // Fonts of the report windows, made per window and deleted with it.
 struct ReportFonts {
@@ -251,11 +261,10 @@ void CrashCatcher::ShowDetailsWindow()
         {VELL_DLG_CLASS_BUTTON, ID_ABORT, kButton, {204, 268, 188, 24}, "Abort", &gFonts.header},
     };
     const INT_PTR result = RunReportWindow("Error Details", 400, 300, controls, &CrashCatcher::DetailsWindowProc);
-    if (result != ID_CONTINUE) {
-        mWindowDone = true;
-        return;
-    }
-    ShowProgressWindow();
+    if (result == ID_CONTINUE)
+        ShowProgressWindow();
+    // The report ends with the upload, whether it was sent or given up.
+    mWindowDone = true;
 }
 
 INT_PTR CALLBACK CrashCatcher::DetailsWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM)
@@ -274,6 +283,80 @@ INT_PTR CALLBACK CrashCatcher::DetailsWindowProc(HWND hwnd, UINT message, WPARAM
         GetDlgItemTextA(hwnd, ID_DETAILS_TEXT, text.data(), kUserTextCapacity);
         mUserText = text.data();
         EndDialog(hwnd, ID_CONTINUE);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CrashCatcher::ShowProgressWindow()
+{
+    mProgressTicks = 0;
+    std::vector<ControlPlan> controls = {
+        {VELL_DLG_CLASS_EDIT, ID_PROGRESS_TEXT, kReadOnlyLine, {24, 10, 224, 24}, kPleaseWait, &mBoldFont},
+        {VELL_DLG_CLASS_BUTTON, ID_ABORT, kButton, {72, 36, 96, 22}, "Abort", &mSmallFont},
+    };
+    RunReportWindow("Submitting Report", 240, 64, controls, &CrashCatcher::ProgressWindowProc);
+    FinishUpload();
+}
+
+namespace {
+
+// Timer 0: the transfer's state decides whether the window ends, waits, or
+// offers to try again.
+void PollUpload(HWND hwnd)
+{
+    switch (CrashCatcher::mReportTransfer->ResultCode()) {
+    case HTTPTransfer::RESULT_IDLE:
+    case HTTPTransfer::RESULT_BUSY:
+        return;
+    case HTTPTransfer::RESULT_DONE:
+    case HTTPTransfer::RESULT_CANCELLED:
+        EndDialog(hwnd, CrashCatcher::ID_PROGRESS_DONE);
+        return;
+    default:
+        break;
+    }
+    CrashCatcher::mReportTransfer->Reset();
+    if (MessageBoxA(hwnd, CrashCatcher::kConnectFailedText, kConnectFailedCaption, MB_RETRYCANCEL) == IDRETRY &&
+        CrashCatcher::StartUpload())
+        return;
+    EndDialog(hwnd, CrashCatcher::ID_PROGRESS_DONE);
+}
+
+// Timer 1: "Please Wait" and a growing row of dots.
+void ShowProgressTick(HWND hwnd)
+{
+    ++CrashCatcher::mProgressTicks;
+    std::string text = kPleaseWait;
+    for (int dot = 0; dot < CrashCatcher::mProgressTicks % kDotsCycle; ++dot)
+        text += " .";
+    SetDlgItemTextA(hwnd, CrashCatcher::ID_PROGRESS_TEXT, text.c_str());
+}
+
+} // namespace
+
+INT_PTR CALLBACK CrashCatcher::ProgressWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_INITDIALOG) {
+        PlaceControls(hwnd);
+        SetTimer(hwnd, kPollTimer, kPollPeriodMs, nullptr);
+        SetTimer(hwnd, kTickTimer, kTickPeriodMs, nullptr);
+        if (!StartUpload())
+            mReportTransfer->SetResult(HTTPTransfer::RESULT_SOCKET_ERROR);
+        return TRUE;
+    }
+    // Closing only asks the transfer to stop; the window stays until the
+    // transfer reports.
+    if (message == WM_CLOSE || IsCommand(message, wParam, ID_ABORT) || IsCommand(message, wParam, IDCANCEL)) {
+        mReportTransfer->Cancel();
+        return TRUE;
+    }
+    if (message == WM_TIMER && wParam == kPollTimer) {
+        PollUpload(hwnd);
+        return TRUE;
+    }
+    if (message == WM_TIMER && wParam == kTickTimer) {
+        ShowProgressTick(hwnd);
         return TRUE;
     }
     return FALSE;

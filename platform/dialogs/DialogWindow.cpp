@@ -8,6 +8,7 @@
 #include "platform/dialogs/ListBoxControl.h"
 #include "platform/dialogs/StaticControl.h"
 #include "platform/kernel32/Kernel32.h"
+#include "platform/user32/Timers.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ const int kLogicalDpi = 96;
 const char* const kBaseUnitSample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 const int kHorizontalUnitsPerBase = 4;
 const int kVerticalUnitsPerBase = 8;
+// A slow procedure must not keep the loop delivering timers forever.
+const int kMostTimersPerDelivery = 16;
 
 bool IsPushButton(const DialogControl* c) { return c && c->ClassOrdinal() == VELL_DLG_CLASS_BUTTON; }
 
@@ -146,7 +149,20 @@ void DialogWindow::Initialize() {
 void DialogWindow::Destroy() {
     if (destroyed_) return;
     destroyed_ = true;
+    VellKillTimersOf(Handle());
     CallProcedure(WM_DESTROY, 0, 0);
+}
+
+void DialogWindow::DeliverDueTimers() {
+    HWND window = nullptr;
+    UINT_PTR id = 0;
+    TIMERPROC proc = nullptr;
+    for (int delivered = 0; delivered < kMostTimersPerDelivery && !ended_; ++delivered) {
+        if (!VellTakeDueTimer(Handle(), true, window, id, proc)) return;
+        if (proc) proc(Handle(), WM_TIMER, id, GetTickCount());
+        else CallProcedure(WM_TIMER, id, 0);
+        dirty_ = true;
+    }
 }
 
 void DialogWindow::End(INT_PTR result) {

@@ -22,8 +22,10 @@ public:
 
     // Sends WM_SETFONT and WM_INITDIALOG and sets the first focus.
     void Initialize();
-    // WM_DESTROY to the procedure, once.
+    // WM_DESTROY to the procedure, once; the dialog's timers stop.
     void Destroy();
+    // WM_TIMER for each of the dialog's timers that is due.
+    void DeliverDueTimers();
 
     void End(INT_PTR result);
     bool Ended() const { return ended_; }

@@ -9,6 +9,7 @@
 #include "platform/dialogs/DialogWindow.h"
 #include "platform/dialogs/ScriptedDialogResponder.h"
 #include "platform/dialogs/SdlDialogHost.h"
+#include "platform/user32/SdlWindow.h"
 
 namespace {
 
@@ -44,7 +45,9 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
     ScriptedDialogResponder& responder = ScriptedDialogResponder::Instance();
     const bool scripted = responder.Active();
     std::unique_ptr<SdlDialogHost> host;
-    if (!scripted) {
+    // The layer's video start keeps track of the connection, so it can
+    // close it again; a window opened without it would leave SDL on its own.
+    if (!scripted && VellEnsureSdlVideo()) {
         host.reset(new SdlDialogHost(dialog));
         if (!host->Open()) host.reset();
     }
@@ -209,6 +212,10 @@ VellDialogResponse& VellDialogResponse::Press(int id) {
 
 VellDialogResponse& VellDialogResponse::Close() {
     return Append(*this, VellDialogAction::Close, 0, "", 0);
+}
+
+VellDialogResponse& VellDialogResponse::Wait(int ms) {
+    return Append(*this, VellDialogAction::Wait, 0, "", ms);
 }
 
 void VellQueueDialogResponse(const std::string& caption, const VellDialogResponse& response) {

@@ -156,7 +156,7 @@ HWND VellDialogGetParent(HWND window);
 // the same notifications), and a dialog still open after its actions, or one
 // with no response queued, is closed as by the window's close button.
 struct VellDialogAction {
-    enum Kind { SetText, SelectItem, DoubleClickItem, Press, Close };
+    enum Kind { SetText, SelectItem, DoubleClickItem, Press, Close, Wait };
     Kind kind;
     int id;
     std::string text;
@@ -176,6 +176,9 @@ struct VellDialogResponse {
     VellDialogResponse& Press(int id);
     // Asks the dialog to close, as its caption's close button does.
     VellDialogResponse& Close();
+    // Lets the dialog's timers run for up to `ms` milliseconds, or until the
+    // dialog ends.
+    VellDialogResponse& Wait(int ms);
 };
 
 // What one scripted dialog showed, for tests to inspect afterwards.

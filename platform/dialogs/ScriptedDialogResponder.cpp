@@ -7,11 +7,14 @@
 #include "platform/dialogs/ButtonControl.h"
 #include "platform/dialogs/EditControl.h"
 #include "platform/dialogs/ListBoxControl.h"
+#include "platform/kernel32/Kernel32.h"
 #include "platform/user32/SdlWindow.h"
 
 namespace {
 
 bool VideoAvailable() { return VellEnsureSdlVideo(); }
+
+const DWORD kTimerPollMs = 5;
 
 }  // namespace
 
@@ -57,7 +60,8 @@ bool ScriptedDialogResponder::Next(const std::string& caption, VellDialogRespons
 }
 
 void ScriptedDialogResponder::Play(DialogWindow& dialog, const VellDialogAction& action) {
-    DialogControl* control = action.kind == VellDialogAction::Close ? nullptr : dialog.Find(action.id);
+    const bool needsControl = action.kind != VellDialogAction::Close && action.kind != VellDialogAction::Wait;
+    DialogControl* control = needsControl ? dialog.Find(action.id) : nullptr;
     switch (action.kind) {
         case VellDialogAction::SetText:
             if (control && control->ClassOrdinal() == VELL_DLG_CLASS_EDIT) {
@@ -94,9 +98,20 @@ void ScriptedDialogResponder::Play(DialogWindow& dialog, const VellDialogAction&
         case VellDialogAction::Close:
             dialog.RequestClose();
             return;
+        case VellDialogAction::Wait:
+            RunTimers(dialog, action.index);
+            return;
     }
     std::fprintf(stderr, "Dialog [%s]: no control %d for a scripted action\n",
                  dialog.Caption().c_str(), action.id);
+}
+
+void ScriptedDialogResponder::RunTimers(DialogWindow& dialog, int ms) {
+    const DWORD start = GetTickCount();
+    while (!dialog.Ended() && int(GetTickCount() - start) < ms) {
+        dialog.DeliverDueTimers();
+        if (!dialog.Ended()) Sleep(kTimerPollMs);
+    }
 }
 
 void ScriptedDialogResponder::Answer(DialogWindow& dialog) {

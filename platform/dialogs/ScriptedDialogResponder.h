@@ -32,6 +32,7 @@ private:
     bool Next(const std::string& caption, VellDialogResponse& out);
     void Play(DialogWindow& dialog, const VellDialogAction& action);
     void Record(DialogWindow& dialog);
+    void RunTimers(DialogWindow& dialog, int ms);
 
     std::mutex lock_;
     std::map<std::string, std::deque<VellDialogResponse>> responses_;

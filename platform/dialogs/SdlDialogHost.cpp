@@ -4,7 +4,8 @@
 
 namespace {
 
-const Uint32 kWaitMs = 30;
+// Short enough for a dialog's fast timers.
+const Uint32 kWaitMs = 10;
 
 // SDL keys to the virtual-key codes the dialog routes on.
 int VirtualKeyOf(SDL_Keycode key) {
@@ -102,6 +103,7 @@ void SdlDialogHost::Run() {
             Handle(event);
             while (!dialog_.Ended() && SDL_PollEvent(&event)) Handle(event);
         }
+        dialog_.DeliverDueTimers();
         if (!dialog_.Ended() && dialog_.Dirty()) Present();
     }
 }

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/dialogs/Dialogs.h"
 #include "platform/kernel32/Kernel32.h"
 #include "platform/user32/Timers.h"
 #include "platform/user32/WindowRecord.h"
@@ -19,6 +20,9 @@ struct Timer {
     UINT periodMs;
     DWORD due;
     TIMERPROC proc;
+    // A dialog's timers fire only in its own modal loop, never through the
+    // thread's message queue.
+    bool ofDialog;
 };
 
 std::mutex gMutex;
@@ -35,7 +39,8 @@ bool IsDue(const Timer& timer, DWORD now)
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc)
 {
-    if (hwnd && !VellFindWindow(hwnd)) {
+    const bool ofDialog = hwnd && VellIsDialogWindow(hwnd);
+    if (hwnd && !ofDialog && !VellFindWindow(hwnd)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
@@ -46,11 +51,11 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc)
         id = gNextThreadTimerId++;
     for (Timer& timer : gTimers) {
         if (timer.hwnd == hwnd && timer.id == id) {
-            timer = Timer{hwnd, id, period, due, proc};
+            timer = Timer{hwnd, id, period, due, proc, ofDialog};
             return id;
         }
     }
-    gTimers.push_back(Timer{hwnd, id, period, due, proc});
+    gTimers.push_back(Timer{hwnd, id, period, due, proc, ofDialog});
     return hwnd ? (id ? id : 1) : id;
 }
 
@@ -85,7 +90,7 @@ bool VellTakeDueTimer(HWND hwnd, bool remove, HWND& timerWindow, UINT_PTR& timer
     for (size_t step = 0; step < count; ++step) {
         size_t index = (gNextTurn + step) % count;
         Timer& timer = gTimers[index];
-        if ((hwnd && timer.hwnd != hwnd) || !IsDue(timer, now))
+        if ((hwnd && timer.hwnd != hwnd) || (!hwnd && timer.ofDialog) || !IsDue(timer, now))
             continue;
         timerWindow = timer.hwnd;
         timerId = timer.id;

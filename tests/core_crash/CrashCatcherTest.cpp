@@ -19,8 +19,13 @@
 #include <string>
 
 #include "framework/core/CrashCatcher.h"
+#include "framework/core/HTTPTransfer.h"
+#include "framework/core/VellAppBase.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/kernel32/ModuleTableHooks.h"
+#include "platform/user32/ScriptedMessageBox.h"
+#include "support/TestFolder.h"
+#include "support/TestServer.h"
 
 using Vell::CrashCatcher;
 
@@ -276,6 +281,131 @@ TEST_F(ReportWindowTest, WithReportHostAndNoApplicationSendReportIsShownDisabled
     EXPECT_EQ("Send Report", Item(records[0], CrashCatcher::ID_SEND_REPORT)->text);
     ASSERT_NE(nullptr, Item(records[0], CrashCatcher::ID_CLOSE_NOW));
     EXPECT_EQ(CrashCatcher::ID_CLOSE_NOW, records[0].result);
+}
+
+class ReportApp : public Vell::VellAppBase {
+public:
+    ReportApp() { mProductName = "ReportTestApp"; }
+};
+
+// The whole path of a report sent from its windows: "Send Report", the
+// details, then the progress window while a local server takes the upload.
+class ReportUploadTest : public ReportWindowTest {
+protected:
+    void SetUp() override {
+        ReportWindowTest::SetUp();
+        mApp.reset(new ReportApp());
+        CrashCatcher::mApp = mApp.get();
+        VellForceScriptedMessageBox(true);
+        VellClearMessageBoxLog();
+        CrashCatcher::mHasAttachment = false;
+    }
+    void TearDown() override {
+        CrashCatcher::DeleteReportTransfer();
+        CrashCatcher::mHasAttachment = false;
+        CrashCatcher::mUserText.clear();
+        VellClearMessageBoxLog();
+        VellResetScriptedMessageBoxMode();
+        CrashCatcher::mApp = nullptr;
+        mApp.reset();
+        ReportWindowTest::TearDown();
+    }
+    void QueueSendWithComment(const std::string& comment, const VellDialogResponse& progress) {
+        VellQueueDialogResponse("Fatal Error!", VellDialogResponse().Press(CrashCatcher::ID_SEND_REPORT));
+        VellQueueDialogResponse("Error Details", VellDialogResponse()
+                                                     .Type(CrashCatcher::ID_DETAILS_TEXT, comment)
+                                                     .Press(CrashCatcher::ID_CONTINUE));
+        VellQueueDialogResponse("Submitting Report", progress);
+    }
+    static std::vector<std::string> Captions(const std::vector<VellDialogRecord>& records) {
+        std::vector<std::string> captions;
+        for (const auto& record : records)
+            captions.push_back(record.caption);
+        return captions;
+    }
+    std::unique_ptr<ReportApp> mApp;
+};
+
+TEST_F(ReportUploadTest, ContinueSendsTheCommentReportAndDemoAndEndsWhenTheServerAnswers) {
+    TestServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"}});
+    CrashCatcher::mReportHost = "127.0.0.1:" + std::to_string(server.Port());
+    TestFolder folder("vell_crash_upload");
+    const std::string demo("DEMO\0bytes\r\n", 13);
+    const std::string demoPath = folder.WriteText("crash.dmo", demo);
+    CrashCatcher::mAttachmentPath = demoPath;
+    CrashCatcher::mHasAttachment = true;
+    QueueSendWithComment("froze on the third level", VellDialogResponse().Wait(10000));
+
+    CrashCatcher::ShowFatalErrorWindow("Exception at 0001:00000010", "the report");
+
+    const std::vector<VellDialogRecord> records = VellTakeDialogRecords();
+    EXPECT_EQ((std::vector<std::string>{"Fatal Error!", "Error Details", "Submitting Report"}), Captions(records));
+    ASSERT_EQ(3u, records.size());
+    EXPECT_EQ(CrashCatcher::ID_PROGRESS_DONE, records[2].result);
+    ASSERT_NE(nullptr, Item(records[2], CrashCatcher::ID_PROGRESS_TEXT));
+    EXPECT_EQ(0u, Item(records[2], CrashCatcher::ID_PROGRESS_TEXT)->text.find("Please Wait"));
+    EXPECT_EQ("froze on the third level", CrashCatcher::mUserText);
+    EXPECT_TRUE(VellMessageBoxLog().empty());
+
+    const std::string request = server.Request();
+    EXPECT_EQ(0u, request.find("POST /plenor_error.php HTTP/1.1\r\n"));
+    EXPECT_NE(std::string::npos, request.find("\r\nHost: " + CrashCatcher::mReportHost + "\r\n"));
+    EXPECT_NE(std::string::npos, request.find("name=\"prod\"\r\n\r\nReportTestApp\r\n"));
+    EXPECT_NE(std::string::npos, request.find("name=\"usertext\"\r\n\r\nfroze on the third level\r\n"));
+    EXPECT_NE(std::string::npos, request.find("name=\"errortitle\"\r\n\r\nException at 0001:00000010\r\n"));
+    EXPECT_NE(std::string::npos,
+              request.find("filename=\"torvane.dmo\"\r\nContent-Type: application/octet-stream\r\n\r\n" + demo +
+                           "\r\n"));
+    // The server read exactly the declared body, up to the closing boundary.
+    const std::string closing = "-----------------------------7d3e1f30eec--\r\n";
+    EXPECT_EQ(request.size() - closing.size(), request.rfind(closing));
+}
+
+TEST_F(ReportUploadTest, AFailedUploadOffersRetryAndCancelEndsTheReport) {
+    CrashCatcher::mReportHost = "127.0.0.1:" + std::to_string(TestServer::UnusedPort());
+    VellQueueMessageBoxAnswer("Connection Failed", IDRETRY);
+    VellQueueMessageBoxAnswer("Connection Failed", IDCANCEL);
+    QueueSendWithComment("", VellDialogResponse().Wait(20000));
+
+    CrashCatcher::ShowFatalErrorWindow("title", "text");
+
+    const std::vector<VellDialogRecord> records = VellTakeDialogRecords();
+    ASSERT_EQ(3u, records.size());
+    EXPECT_EQ(CrashCatcher::ID_PROGRESS_DONE, records[2].result);
+    const std::vector<VellMessageBoxRecord> boxes = VellMessageBoxLog();
+    ASSERT_EQ(2u, boxes.size()) << "one box per attempt: the first and the retry";
+    for (const auto& box : boxes) {
+        EXPECT_EQ("Connection Failed", box.caption);
+        EXPECT_EQ("Failed to connect to server.", box.text);
+        EXPECT_EQ(UINT(MB_RETRYCANCEL), box.type);
+    }
+}
+
+TEST_F(ReportUploadTest, AbortStopsAStalledUploadAndTheWindowEndsWhenTheTransferReports) {
+    TestServer::Script stall;
+    stall.stall = true;
+    TestServer server(stall);
+    CrashCatcher::mReportHost = "127.0.0.1:" + std::to_string(server.Port());
+    QueueSendWithComment("", VellDialogResponse().Wait(300).Press(CrashCatcher::ID_ABORT).Wait(10000));
+
+    CrashCatcher::ShowFatalErrorWindow("title", "text");
+
+    const std::vector<VellDialogRecord> records = VellTakeDialogRecords();
+    ASSERT_EQ(3u, records.size());
+    EXPECT_EQ(CrashCatcher::ID_PROGRESS_DONE, records[2].result);
+    EXPECT_EQ(Vell::HTTPTransfer::RESULT_CANCELLED, CrashCatcher::mReportTransfer->ResultCode());
+    EXPECT_TRUE(VellMessageBoxLog().empty());
+}
+
+TEST_F(ReportUploadTest, AbortInTheDetailsWindowSendsNothing) {
+    CrashCatcher::mReportHost = "127.0.0.1:" + std::to_string(TestServer::UnusedPort());
+    VellQueueDialogResponse("Fatal Error!", VellDialogResponse().Press(CrashCatcher::ID_SEND_REPORT));
+    VellQueueDialogResponse("Error Details", VellDialogResponse().Press(CrashCatcher::ID_ABORT));
+
+    CrashCatcher::ShowFatalErrorWindow("title", "text");
+
+    EXPECT_EQ((std::vector<std::string>{"Fatal Error!", "Error Details"}), Captions(VellTakeDialogRecords()));
+    EXPECT_EQ(nullptr, CrashCatcher::mReportTransfer);
 }
 
 TEST(CrashUploadTest, RequestCarriesTheFormFieldsAndItsExactLength) {

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "TestServer.h"
+#include "support/TestServer.h"
 #include "framework/core/HTTPTransfer.h"
 #include "framework/core/VellAppBase.h"
 

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "TestServer.h"
+#include "support/TestServer.h"
 #include "framework/core/HTTPTransfer.h"
 #include "platform/kernel32/ThreadHooks.h"
 #include "platform/wsock32/WinSockHooks.h"

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "TestServer.h"
+#include "support/TestServer.h"
 #include "platform/wsock32/WinSock.h"
 
 namespace {

@@ -76,4 +76,41 @@ TEST(RealDialogWindow, TypedTextAndEnterComeBackFromTheDialog) {
     server.Stop();
 }
 
+int gTicks = 0;
+
+INT_PTR CALLBACK SelfEndingProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        SetTimer(dialog, 0, 20, nullptr);
+        return TRUE;
+    }
+    if (message == WM_TIMER && ++gTicks == 5) EndDialog(dialog, 7);
+    return message == WM_TIMER;
+}
+
+TEST(RealDialogWindow, ItsTimersTickInItsOwnLoop) {
+    XvfbServer server;
+    VELL_START_XVFB_OR_SKIP(server);
+    VellForceScriptedDialogs(0);
+    ASSERT_FALSE(VellDialogsScripted());
+    std::atomic<bool> finished{false};
+    std::thread watchdog([&]() {
+        for (int waited = 0; waited < kWatchdogMs && !finished; waited += 50) SDL_Delay(50);
+        if (!finished) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    });
+    gTicks = 0;
+    TemplateBuilder t = JumpToTimeTemplate();
+    const INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, SelfEndingProc, 0);
+    finished = true;
+    watchdog.join();
+    VellForceScriptedDialogs(-1);
+    SDL_FlushEvent(SDL_QUIT);
+    EXPECT_EQ(7, result);
+    EXPECT_EQ(5, gTicks);
+    server.Stop();
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "TemplateBuilder.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/kernel32/Kernel32.h"
 
 namespace {
 
@@ -76,6 +77,34 @@ INT_PTR CALLBACK MarkerListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             return TRUE;
         case WM_CLOSE:
             EndDialog(dialog, 0);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+// Like a progress window: a fast timer and a slow one; ends itself after
+// the slow one's third tick. Its timers must never reach the thread's queue.
+const UINT_PTR kFastTimer = 0;
+const UINT_PTR kSlowTimer = 1;
+int gFastTicks = 0;
+int gSlowTicks = 0;
+bool gQueueSawTimer = false;
+
+INT_PTR CALLBACK TickingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    gSeen->messages.push_back(message);
+    switch (message) {
+        case WM_INITDIALOG: {
+            SetTimer(dialog, kFastTimer, 10, nullptr);
+            SetTimer(dialog, kSlowTimer, 60, nullptr);
+            Sleep(80);
+            MSG msg{};
+            gQueueSawTimer = PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE) != FALSE;
+            return TRUE;
+        }
+        case WM_TIMER:
+            if (wParam == kFastTimer) ++gFastTicks;
+            if (wParam == kSlowTimer && ++gSlowTicks == 3) EndDialog(dialog, 42);
             return TRUE;
         default:
             return FALSE;
@@ -188,6 +217,26 @@ TEST_F(ScriptedDialogs, AProcedureThatIgnoresEverythingStillEnds) {
     TemplateBuilder t = JumpToTimeTemplate();
     EXPECT_EQ(IDCANCEL, DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, StubbornProc, 0));
     EXPECT_TRUE(Saw(WM_CLOSE));
+}
+
+TEST_F(ScriptedDialogs, TimersTickUntilTheProcedureEndsTheDialogAndStopWithIt) {
+    gFastTicks = gSlowTicks = 0;
+    VellQueueDialogResponse("Jump To Time", VellDialogResponse().Wait(5000));
+    TemplateBuilder t = JumpToTimeTemplate();
+    EXPECT_EQ(42, DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, TickingProc, 0));
+    EXPECT_EQ(3, gSlowTicks);
+    EXPECT_GT(gFastTicks, gSlowTicks);
+    EXPECT_FALSE(gQueueSawTimer);
+    // Both timers went with the dialog.
+    Sleep(80);
+    MSG msg{};
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+}
+
+TEST_F(ScriptedDialogs, WaitingEndsAfterItsTimeWhenNothingEndsTheDialog) {
+    VellQueueDialogResponse("Jump To Time", VellDialogResponse().Wait(50).Press(IDCANCEL));
+    TemplateBuilder t = JumpToTimeTemplate();
+    EXPECT_EQ(IDCANCEL, DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, JumpToTimeProc, 0));
 }
 
 TEST_F(ScriptedDialogs, UnreadableTemplatesFail) {

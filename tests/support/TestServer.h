@@ -30,7 +30,8 @@ public:
     ~TestServer();
 
     uint16_t Port() const { return mPort; }
-    // The bytes of the last request read, up to and with its empty line.
+    // The bytes of the last request read: up to and with its empty line,
+    // then the body its Content-Length declares.
     std::string Request() const;
     int Connections() const { return mConnections.load(); }
     // Whether the client closed a kept-open connection.

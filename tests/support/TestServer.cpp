@@ -1,8 +1,10 @@
-#include "TestServer.h"
+#include "support/TestServer.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -13,6 +15,16 @@ namespace {
 
 const int kStepMs = 20;
 const char kRequestEnd[] = "\r\n\r\n";
+const char kContentLengthHeader[] = "\r\nContent-Length: ";
+
+// A request without the header has no body to wait for.
+size_t DeclaredBodyLength(const std::string& headers)
+{
+    const size_t at = headers.find(kContentLengthHeader);
+    if (at == std::string::npos)
+        return 0;
+    return size_t(strtoul(headers.c_str() + at + strlen(kContentLengthHeader), nullptr, 10));
+}
 
 sockaddr_in Loopback(uint16_t port)
 {
@@ -116,13 +128,17 @@ bool TestServer::ReadRequest(int connection)
 {
     std::string request;
     char bytes[512];
-    while (request.find(kRequestEnd) == std::string::npos) {
+    size_t expected = std::string::npos;
+    while (request.size() < expected) {
         if (!WaitReadable(connection, kStepMs))
             return false;
         ssize_t count = recv(connection, bytes, sizeof bytes, 0);
         if (count <= 0)
             return false;
         request.append(bytes, size_t(count));
+        const size_t headerEnd = request.find(kRequestEnd);
+        if (headerEnd != std::string::npos)
+            expected = headerEnd + strlen(kRequestEnd) + DeclaredBodyLength(request.substr(0, headerEnd));
     }
     std::lock_guard<std::mutex> lock(mRequestMutex);
     mRequest = request;
