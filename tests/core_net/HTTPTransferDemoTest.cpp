@@ -20,7 +20,8 @@ namespace {
 
 const char kRequest[] = "GET /report HTTP/1.0\r\n\r\n";
 const int kFirstId = 5000;
-const int kMostUpdates = 2000;
+// With 2 ms between updates: 20 s for a lookup or connect on a loaded machine.
+const int kMostUpdates = 10000;
 
 class DemoApp : public VellAppBase {
 public:

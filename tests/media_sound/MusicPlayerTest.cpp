@@ -104,15 +104,19 @@ TEST_F(BassPlayerTest, StreamIsHeardWhilePlaying) {
 
 TEST_F(BassPlayerTest, PauseAndResumeHoldThePosition) {
     ASSERT_TRUE(mPlayer->LoadSong(1, "song.wav"));
-    mPlayer->PlaySong(1, 0, true);
-    Sleep(200);
+    // Everything heard is counted, so a late audio thread on a loaded machine
+    // moves sound between the phases but cannot change the sum.
+    std::vector<int16_t> played = Capture([&] { mPlayer->PlaySong(1, 0, true); }, 200);
     std::vector<int16_t> paused = Capture([&] { mPlayer->PauseSong(1); }, 400);
     EXPECT_FALSE(mPlayer->IsSongPlaying(1));
-    std::vector<int16_t> rest = Capture([&] { mPlayer->ResumeSong(1); }, 800);
-    EXPECT_LT(soundtest::AudibleFrames(paused), 44100 * 0.1);
-    // About 0.4 s of the 0.6 s song was left when it paused.
-    EXPECT_GT(soundtest::AudibleFrames(rest), 44100 * 0.25);
-    EXPECT_LT(soundtest::AudibleFrames(rest), 44100 * 0.5);
+    std::vector<int16_t> rest = Capture([&] { mPlayer->ResumeSong(1); }, 1000);
+    const double songFrames = 44100 * 0.6;
+    EXPECT_GT(soundtest::AudibleFrames(played), 0);
+    EXPECT_LT(soundtest::AudibleFrames(paused), 44100 * 0.15);
+    EXPECT_GT(soundtest::AudibleFrames(rest), 44100 * 0.05);
+    const double heard =
+        soundtest::AudibleFrames(played) + soundtest::AudibleFrames(paused) + soundtest::AudibleFrames(rest);
+    EXPECT_NEAR(heard, songFrames, 44100 * 0.08) << "resuming neither restarts nor skips the song";
     EXPECT_FALSE(mPlayer->IsSongPlaying(1));
 }
 

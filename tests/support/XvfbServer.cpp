@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -52,6 +52,29 @@ bool ReadDisplayNumber(int fd, std::string& number)
         number += c;
     }
     return false;
+}
+
+// The server must never outlive a test program that dies, nor hold its
+// output open: ctest waits for that output to close.
+int SpawnServer(const std::string& program, std::vector<char*>& argv, pid_t& pid)
+{
+    const pid_t parent = getpid();
+    pid = fork();
+    if (pid < 0)
+        return errno;
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(127);
+        int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+        }
+        execve(program.c_str(), argv.data(), environ);
+        _exit(127);
+    }
+    return 0;
 }
 
 void StopProcess(pid_t pid)
@@ -118,7 +141,7 @@ bool XvfbServer::Start(std::string* whyNot, int width, int height, int depth)
         argv.push_back(&argument[0]);
     argv.push_back(nullptr);
     pid_t pid = 0;
-    int error = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    int error = SpawnServer(program, argv, pid);
     close(pipeFds[1]);
     if (error != 0) {
         close(pipeFds[0]);
