@@ -4,6 +4,8 @@
 // a plain reference routine, so a speed-up can never change pixels.
 //
 // Run: cmake --build build --target bench_software_draw && build/bench/bench_software_draw
+//   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// (with repetitions the ratios compare medians).
 // The ratio table at the end compares each competitor pair.
 #include <SDL.h>
 #include <pixman.h>
@@ -600,9 +602,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            // With repetitions only the median stands for a benchmark.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            times[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatio(const char* label, const std::string& ours, const std::string& other,

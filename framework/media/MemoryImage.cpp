@@ -425,9 +425,10 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int) {
     if (area.mWidth > 0 && area.mHeight > 0) {
         if (c.mAlpha == 255) {
             DWORD packed = c.ToInt();
+            const BlitKernels& kernels = BlitKernels::Active();
             for (int y = area.mY; y < area.mY + area.mHeight; ++y) {
                 DWORD* row = bits + size_t(y) * size_t(mWidth) + size_t(area.mX);
-                std::fill(row, row + area.mWidth, packed);
+                kernels.mFillRow(row, area.mWidth, packed);
             }
         } else {
             FillBlendTable table(c);

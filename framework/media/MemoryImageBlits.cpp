@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/media/BlitKernels.h"
 #include "framework/media/PixelMath.h"
 #include "framework/media/SimdBlend.h"
 #include "framework/media/TriangleRasterizer.h"
@@ -38,19 +39,30 @@ int64_t Trunc64(double value) {
 
 MemoryImage* AsMemoryImage(Image* image) { return dynamic_cast<MemoryImage*>(image); }
 
-// One source row as 32-bit pixels, read through the palette when the
-// source is held that way.
-const DWORD* SourceRow(MemoryImage* source, int x, int y, int width,
-                       std::vector<DWORD>& scratch) {
-    size_t start = size_t(y) * size_t(source->mWidth) + size_t(x);
-    if (source->mPalette && source->mIndices) {
-        scratch.resize(size_t(width));
+// A source's rows as 32-bit pixels, read through the palette when the
+// source is held that way. The pixels are looked up once per blit, not
+// once per row.
+class SourceRows {
+public:
+    explicit SourceRows(MemoryImage* source)
+        : mSource(source),
+          mBits(source->mPalette && source->mIndices ? nullptr : source->GetBits()) {}
+
+    const DWORD* Row(int x, int y, int width) {
+        size_t start = size_t(y) * size_t(mSource->mWidth) + size_t(x);
+        if (mBits)
+            return mBits + start;
+        mScratch.resize(size_t(width));
         for (int i = 0; i < width; ++i)
-            scratch[size_t(i)] = source->mPalette[source->mIndices[start + size_t(i)]];
-        return scratch.data();
+            mScratch[size_t(i)] = mSource->mPalette[mSource->mIndices[start + size_t(i)]];
+        return mScratch.data();
     }
-    return source->GetBits() + start;
-}
+
+private:
+    MemoryImage* mSource;
+    const DWORD* mBits;
+    std::vector<DWORD> mScratch;
+};
 
 // Limits a blit to the source image and to the destination: the source
 // rect and the destination corner move together. False when nothing is left.
@@ -71,24 +83,6 @@ bool ClipBlit(const MemoryImage* dest, const MemoryImage* source, int& x, int& y
     x = int(left);
     y = int(top);
     return true;
-}
-
-DWORD BlendTinted(DWORD d, DWORD s, const Color& c) {
-    DWORD t = (DWORD(c.mAlpha) * AlphaOf(s)) / 255;
-    if (t == 0)
-        return d;
-    DWORD dA = AlphaOf(d);
-    // Onto an opaque pixel v is 255 and t' is t; the divisions drop out.
-    DWORD v = 255, tp = t;
-    if (dA != 255) {
-        v = dA + ((255 - dA) * t) / 255;
-        tp = (t * 255) / v;
-    }
-    DWORD inv = 256 - tp;
-    DWORD r = (RedOf(s) * tp * DWORD(c.mRed) + 256 * RedOf(d) * inv) >> 16;
-    DWORD g = (((GreenOf(s) * tp * DWORD(c.mGreen)) >> 8) + GreenOf(d) * inv) >> 8;
-    DWORD b = ((BlueOf(s) * tp * DWORD(c.mBlue)) >> 16) + ((BlueOf(d) * inv) >> 8);
-    return PackARGB(v, r, g, b);
 }
 
 // Walks a line from the end with the smaller major coordinate, calling
@@ -238,28 +232,33 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcR
     bool opaqueWhite = white && destOpaque;
     const BYTE* runs = opaqueWhite ? source->GetRLAlphaData() : nullptr;
     const int kLongRun = 16;
+    const BlitKernels& kernels = BlitKernels::Active();
     DWORD* bits = GetBits();
-    std::vector<DWORD> scratch;
+    SourceRows sourceRows(source);
 
     for (int row = 0; row < src.mHeight; ++row) {
-        const DWORD* s = SourceRow(source, src.mX, src.mY + row, src.mWidth, scratch);
+        const DWORD* s = sourceRows.Row(src.mX, src.mY + row, src.mWidth);
         DWORD* d = bits + size_t(y + row) * size_t(mWidth) + size_t(x);
         if (opaqueWhite) {
             // Long opaque runs go straight to a block copy; the pixels
-            // between them are classified four at a time.
+            // between them go to the row routine. The table holds the run
+            // left from any pixel, so the walk steps past short runs a
+            // stride at a time instead of run by run.
             const BYTE* rowRuns =
                 runs + size_t(src.mY + row) * size_t(source->mWidth) + size_t(src.mX);
             int col = 0, pending = 0;
             while (col < src.mWidth) {
                 int run = std::max(1, std::min<int>(rowRuns[col], src.mWidth - col));
                 if (run >= kLongRun && AlphaOf(s[col]) == 255) {
-                    BlitRowOntoOpaque(d + pending, s + pending, col - pending);
+                    kernels.mBlitRowOntoOpaque(d + pending, s + pending, col - pending);
                     CopyRun(d + col, s + col, run);
                     pending = col + run;
+                    col += run;
+                } else {
+                    col += std::max(run, kLongRun);
                 }
-                col += run;
             }
-            BlitRowOntoOpaque(d + pending, s + pending, src.mWidth - pending);
+            kernels.mBlitRowOntoOpaque(d + pending, s + pending, src.mWidth - pending);
         } else if (white) {
             for (int col = 0; col < src.mWidth; ++col) {
                 DWORD p = s[col];
@@ -267,8 +266,7 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcR
                     d[col] = BlendOver(d[col], p);
             }
         } else {
-            for (int col = 0; col < src.mWidth; ++col)
-                d[col] = BlendTinted(d[col], s[col], c);
+            kernels.mTintRow(d, s, src.mWidth, c);
         }
     }
     OnBitsChanged();
@@ -286,14 +284,15 @@ void MemoryImage::BlitAdditive(MemoryImage* source, int x, int y, const Rect& sr
     DWORD kR = DWORD(c.mAlpha * c.mRed) / 255;
     DWORD kG = DWORD(c.mAlpha * c.mGreen) / 255;
     DWORD kB = DWORD(c.mAlpha * c.mBlue) / 255;
+    const BlitKernels& kernels = BlitKernels::Active();
     DWORD* bits = GetBits();
-    std::vector<DWORD> scratch;
+    SourceRows sourceRows(source);
 
     for (int row = 0; row < src.mHeight; ++row) {
-        const DWORD* s = SourceRow(source, src.mX, src.mY + row, src.mWidth, scratch);
+        const DWORD* s = sourceRows.Row(src.mX, src.mY + row, src.mWidth);
         DWORD* d = bits + size_t(y + row) * size_t(mWidth) + size_t(x);
         if (white) {
-            AddRun(d, s, src.mWidth, sourceAlpha);
+            kernels.mAddRun(d, s, src.mWidth, sourceAlpha);
             continue;
         }
         for (int col = 0; col < src.mWidth; ++col) {
@@ -594,6 +593,8 @@ void MemoryImage::StretchBlitClipped(MemoryImage* source, const Rect& clippedDes
     double kx = srcWidth / clippedDest.mWidth, ky = srcHeight / clippedDest.mHeight;
     int offsetX = dest.mX - clippedDest.mX, offsetY = dest.mY - clippedDest.mY;
     DWORD* bits = GetBits();
+    const BlitKernels& kernels = BlitKernels::Active();
+    const DWORD* sourceBits = source->mPalette && source->mIndices ? nullptr : source->GetBits();
     std::vector<int> columns(size_t(dest.mWidth));
     for (int c = 0; c < dest.mWidth; ++c)
         columns[size_t(c)] = std::min(std::max(Trunc(srcX + (c + offsetX) * kx), 0),
@@ -602,12 +603,13 @@ void MemoryImage::StretchBlitClipped(MemoryImage* source, const Rect& clippedDes
         int sourceRow =
             std::min(std::max(Trunc(srcY + (r + offsetY) * ky), 0), source->mHeight - 1);
         DWORD* d = bits + size_t(dest.mY + r) * size_t(mWidth) + size_t(dest.mX);
-        const DWORD* rowPixels = source->mPalette && source->mIndices
-                                     ? nullptr
-                                     : source->GetBits() + size_t(sourceRow) * size_t(source->mWidth);
+        if (sourceBits) {
+            kernels.mStretchRow(d, sourceBits + size_t(sourceRow) * size_t(source->mWidth),
+                                columns.data(), dest.mWidth);
+            continue;
+        }
         for (int c = 0; c < dest.mWidth; ++c) {
-            DWORD p = rowPixels ? rowPixels[columns[size_t(c)]]
-                                : source->PixelAt(columns[size_t(c)], sourceRow);
+            DWORD p = source->PixelAt(columns[size_t(c)], sourceRow);
             if (AlphaOf(p) != 0)
                 d[c] = BlendOver(d[c], p);
         }
@@ -686,9 +688,9 @@ void MemoryImage::SmoothStretchBlit(MemoryImage* source, const Rect& clippedDest
     // width, four channel sums per pixel.
     size_t rowLength = size_t(dest.mWidth) * 4;
     std::vector<DWORD> across(size_t(sourceHeight) * rowLength);
-    std::vector<DWORD> scratch;
+    SourceRows sourceRows(source);
     for (int sy = 0; sy < sourceHeight; ++sy) {
-        const DWORD* s = SourceRow(source, x0, y0 + sy, sourceWidth, scratch);
+        const DWORD* s = sourceRows.Row(x0, y0 + sy, sourceWidth);
         DWORD* out = &across[size_t(sy) * rowLength];
         for (int dx = 0; dx < dest.mWidth; ++dx) {
             const Tap& tap = tapsX[size_t(dx)];

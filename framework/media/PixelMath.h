@@ -61,11 +61,50 @@ inline DWORD BlendOver(DWORD d, DWORD s) {
     return BlendOverChannels(d, AlphaOf(s), RedOf(s), GreenOf(s), BlueOf(s));
 }
 
+// A source pixel tinted by c (channels 0..255) over the pixel d.
+inline DWORD BlendTinted(DWORD d, DWORD s, const Color& c) {
+    DWORD t = (DWORD(c.mAlpha) * AlphaOf(s)) / 255;
+    if (t == 0)
+        return d;
+    DWORD dA = AlphaOf(d);
+    // Onto an opaque pixel v is 255 and t' is t; the divisions drop out.
+    DWORD v = 255, tp = t;
+    if (dA != 255) {
+        v = dA + ((255 - dA) * t) / 255;
+        tp = (t * 255) / v;
+    }
+    DWORD inv = 256 - tp;
+    DWORD r = (RedOf(s) * tp * DWORD(c.mRed) + 256 * RedOf(d) * inv) >> 16;
+    DWORD g = (((GreenOf(s) * tp * DWORD(c.mGreen)) >> 8) + GreenOf(d) * inv) >> 8;
+    DWORD b = ((BlueOf(s) * tp * DWORD(c.mBlue)) >> 16) + ((BlueOf(d) * inv) >> 8);
+    return PackARGB(v, r, g, b);
+}
+
+// The over rule onto an opaque pixel, each source pixel by its own alpha:
+// red, green = (d(256 - a) + s a) >> 8, blue = (d(256 - a) >> 8) + (s a >> 8).
+inline DWORD BlendOntoOpaque(DWORD d, DWORD s) {
+    DWORD a = AlphaOf(s), inv = 256 - a;
+    return PackARGB(255, (RedOf(d) * inv + RedOf(s) * a) >> 8,
+                    (GreenOf(d) * inv + GreenOf(s) * a) >> 8,
+                    ((BlueOf(d) * inv) >> 8) + ((BlueOf(s) * a) >> 8));
+}
+
+// Additive: each channel min(255, d + s), or with the source's alpha
+// min(255, d + (s sA >> 8)); the destination keeps its alpha.
+inline DWORD AddSaturated(DWORD d, DWORD s, bool weighByAlpha) {
+    DWORD a = AlphaOf(s);
+    DWORD r = RedOf(s), g = GreenOf(s), b = BlueOf(s);
+    if (weighByAlpha)
+        r = (r * a) >> 8, g = (g * a) >> 8, b = (b * a) >> 8;
+    return (d & 0xFF000000) | (std::min<DWORD>(RedOf(d) + r, 255) << 16) |
+           (std::min<DWORD>(GreenOf(d) + g, 255) << 8) | std::min<DWORD>(BlueOf(d) + b, 255);
+}
+
 // The fill rule for one colour, worked out once per destination alpha so
 // the per-pixel work has no division.
 class FillBlendTable {
 public:
-    explicit FillBlendTable(const Color& c) {
+    explicit FillBlendTable(const Color& c) : mColor(c) {
         DWORD sA = DWORD(c.mAlpha);
         for (DWORD dA = 0; dA < 256; ++dA) {
             DWORD newA = dA + ((255 - dA) * sA) / 255;
@@ -86,7 +125,11 @@ public:
                         (GreenOf(d) * inv + mGreen[dA]) >> 8, ((BlueOf(d) * inv) >> 8) + mBlue[dA]);
     }
 
+    // The colour the table was made for (channels 0..255).
+    const Color& FillColor() const { return mColor; }
+
 private:
+    Color mColor;
     DWORD mNewA[256], mInv[256], mRed[256], mGreen[256], mBlue[256];
 };
 

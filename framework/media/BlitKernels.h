@@ -1,0 +1,42 @@
+// The row routines the software blits and fills spend their time in, one
+// set per instruction set. Every set gives exactly the pixels of the scalar
+// rules in PixelMath.h; the vector sets only do the work faster. Active()
+// picks the fastest set the processor runs.
+#pragma once
+
+#include "framework/media/Color.h"
+#include "framework/media/PixelMath.h"
+#include "platform/win32/WinTypes.h"
+
+namespace Vell {
+
+class BlitKernels {
+public:
+    // Each source pixel by its own alpha onto opaque pixels (BlendOntoOpaque).
+    void (*mBlendRunOntoOpaque)(DWORD* d, const DWORD* s, int count);
+    // A white blit onto opaque pixels: opaque source pixels copied,
+    // transparent ones skipped, the others blended by their own alpha.
+    void (*mBlitRowOntoOpaque)(DWORD* d, const DWORD* s, int count);
+    // BlendTinted over a row; the colour's channels lie in 0..255.
+    void (*mTintRow)(DWORD* d, const DWORD* s, int count, const Color& c);
+    // Every pixel set to one value.
+    void (*mFillRow)(DWORD* d, int count, DWORD value);
+    // The fill rule of the table's colour over a row.
+    void (*mFillRowBlended)(DWORD* d, int count, const FillBlendTable& table);
+    // AddSaturated over a row.
+    void (*mAddRun)(DWORD* d, const DWORD* s, int count, bool weighByAlpha);
+    // A stretched row: sourceRow[columns[i]] over d[i] by the over rule,
+    // transparent source pixels skipped.
+    void (*mStretchRow)(DWORD* d, const DWORD* sourceRow, const int* columns, int count);
+    const char* mName;
+
+    static const BlitKernels& Scalar();
+    // SSE2 is the x86-64 baseline; without it this is the scalar set.
+    static const BlitKernels& Sse2();
+    // Only to be called when Avx2Supported().
+    static const BlitKernels& Avx2();
+    static bool Avx2Supported();
+    static const BlitKernels& Active();
+};
+
+} // namespace Vell
