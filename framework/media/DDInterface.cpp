@@ -185,7 +185,9 @@ int DDInterface::Init(HWND window, bool windowed)
         createResult = DDERR_NOTINITIALIZED;
     }
 
-    if (RunHardwareTest(window))
+    // The hook hears of a decision only when it was made now, not when it
+    // came from the cache.
+    if (RunHardwareTest(window) && mD3DTester->mResultsChanged)
         mApp->On3DTestHook();
 
     mHWnd = window;
