@@ -48,6 +48,9 @@ public:
         : mSource(source),
           mBits(source->mPalette && source->mIndices ? nullptr : source->GetBits()) {}
 
+    // The 32-bit pixels themselves, or null when rows come through the palette.
+    const DWORD* Bits() const { return mBits; }
+
     const DWORD* Row(int x, int y, int width) {
         size_t start = size_t(y) * size_t(mSource->mWidth) + size_t(x);
         if (mBits)
@@ -236,6 +239,24 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcR
     DWORD* bits = GetBits();
     SourceRows sourceRows(source);
 
+    // A source its scan found wholly opaque is a plain copy, one block when
+    // the rows of both images follow each other.
+    if (opaqueWhite && !source->Forced && !source->HasTrans && !source->HasAlpha) {
+        bool wholeRows = x == 0 && src.mX == 0 && src.mWidth == mWidth &&
+                         src.mWidth == source->mWidth && sourceRows.Bits();
+        if (wholeRows) {
+            std::memcpy(bits + size_t(y) * size_t(mWidth),
+                        sourceRows.Bits() + size_t(src.mY) * size_t(source->mWidth),
+                        PixelCount(src.mWidth, src.mHeight) * sizeof(DWORD));
+        } else {
+            for (int row = 0; row < src.mHeight; ++row)
+                CopyRun(bits + size_t(y + row) * size_t(mWidth) + size_t(x),
+                        sourceRows.Row(src.mX, src.mY + row, src.mWidth), src.mWidth);
+        }
+        OnBitsChanged();
+        return;
+    }
+
     for (int row = 0; row < src.mHeight; ++row) {
         const DWORD* s = sourceRows.Row(src.mX, src.mY + row, src.mWidth);
         DWORD* d = bits + size_t(y + row) * size_t(mWidth) + size_t(x);
@@ -250,10 +271,14 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcR
             while (col < src.mWidth) {
                 int run = std::max(1, std::min<int>(rowRuns[col], src.mWidth - col));
                 if (run >= kLongRun && AlphaOf(s[col]) == 255) {
+                    // Runs split only by the table's cap join into one copy.
+                    int end = col + run;
+                    while (end < src.mWidth && AlphaOf(s[end]) == 255)
+                        end += std::max(1, std::min<int>(rowRuns[end], src.mWidth - end));
                     kernels.mBlitRowOntoOpaque(d + pending, s + pending, col - pending);
-                    CopyRun(d + col, s + col, run);
-                    pending = col + run;
-                    col += run;
+                    CopyRun(d + col, s + col, end - col);
+                    pending = end;
+                    col = end;
                 } else {
                     col += std::max(run, kLongRun);
                 }
