@@ -1,5 +1,6 @@
 #include "framework/media/D3DTester.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -279,8 +280,10 @@ void D3DTester::CheckVideoMemory(bool* stop)
         Warn(FormatString("GetAvailableVidMem failed: %s", GetDirectXErrorString(result).c_str()));
         return;
     }
-    // The screen's own buffer is counted back in.
-    const DWORD megabytes = (total + bitsPerPixel / 8 * height * width) >> kBytesPerMegabyteShift;
+    // The screen's own buffer is counted back in, in 64 bits: a card near
+    // 4 GB must not wrap round to a few megabytes and be refused.
+    const uint64_t bytes = uint64_t(total) + uint64_t(bitsPerPixel / 8) * height * width;
+    const uint64_t megabytes = bytes >> kBytesPerMegabyteShift;
     if (megabytes < mMinVidMemory) {
         Fail("Not enough video memory.");
         *stop = true;

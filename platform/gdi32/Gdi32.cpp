@@ -9,6 +9,7 @@
 #include "platform/gdi32/FontLibrary.h"
 #include "platform/gdi32/GdiHandles.h"
 #include "platform/gdi32/TextBlock.h"
+#include "platform/user32/User32.h"
 
 namespace {
 
@@ -131,10 +132,14 @@ int GetDeviceCaps(HDC dc, int index) {
         case LOGPIXELSX:
         case LOGPIXELSY:
             return kLogicalPixelsPerInch;
+        // A context without pixels of its own is the screen's (or one made
+        // like it): it measures the screen, as on Windows.
         case HORZRES:
-            return context->Target().Width();
+            return context->Target().HasPixels() ? context->Target().Width()
+                                                 : GetSystemMetrics(SM_CXSCREEN);
         case VERTRES:
-            return context->Target().Height();
+            return context->Target().HasPixels() ? context->Target().Height()
+                                                 : GetSystemMetrics(SM_CYSCREEN);
         case BITSPIXEL:
             return context->Target().HasPixels() ? context->Target().BitsPerPixel() : kMeasuringDepth;
         case PLANES:

@@ -112,6 +112,8 @@ protected:
 TEST_F(D3DEdgeCaseTest, VideoMemoryBelowTheThresholdsRefusesOrWarns)
 {
     const DWORD screen = ScreenBytes();
+    // The layer's screen is a real size, so its buffer really counts.
+    ASSERT_GT(screen, 0u);
     ASSERT_LT(screen, kMinimumMB * kMegabyte);
     struct MemoryCase {
         const char* name;
@@ -129,7 +131,7 @@ TEST_F(D3DEdgeCaseTest, VideoMemoryBelowTheThresholdsRefusesOrWarns)
         {"exactly the recommended", kRecommendedMB * kMegabyte - screen, S_OK, "", ""},
         {"no answer from the card", 0, DDERR_UNSUPPORTED, "",
          "GetAvailableVidMem failed: DDERR_UNSUPPORTED"},
-        {"the largest amount a card can report", 0xFFFFFFFFu - screen, S_OK, "", ""},
+        {"the largest amount a card can report", 0xFFFFFFFFu, S_OK, "", ""},
     };
     IDirectDraw7* real = RealDirectDraw();
     ASSERT_NE(nullptr, real);
@@ -399,9 +401,13 @@ TEST_F(D3DEdgeCaseTest, A4R4G4B4OnlyDeviceGivesEveryImageSixteenBitAlphaTextures
         if (c.palettised) {
             ASSERT_TRUE(image->Palletize()) << c.name;
         }
+        // The picture is to live in its textures alone.
+        image->ReleaseBits();
         Screen()->DrawImage(image, x, 0, Rect(0, 0, 4, 4), Color::White, 0);
         ASSERT_NE(nullptr, image->mTextureGrid) << c.name;
         EXPECT_EQ(Vell::TEXFMT_A4R4G4B4, image->mTextureGrid->mTextureFormat) << c.name;
+        EXPECT_EQ(nullptr, image->mBits) << c.name;
+        EXPECT_EQ(nullptr, image->mIndices) << c.name;
         // Drawn over black: each four-bit channel scaled by the four-bit alpha.
         const int alpha = int(c.pixel >> 28) * 0x11;
         DWORD expected = 0;
@@ -410,6 +416,10 @@ TEST_F(D3DEdgeCaseTest, A4R4G4B4OnlyDeviceGivesEveryImageSixteenBitAlphaTextures
                         << shift;
         EXPECT_LE(ChannelDifference(expected, FramePixel(x + 1, 1)), 3)
             << c.name << std::hex << " " << FramePixel(x + 1, 1);
+        // Read back, it keeps four bits of every channel, alpha included.
+        const DWORD kept = ((c.pixel >> 28) * 0x11) << 24 | (c.pixel & 0xF0F0F0);
+        ASSERT_NE(nullptr, image->GetBits()) << c.name;
+        EXPECT_EQ(kept, image->GetBits()[5]) << c.name << std::hex << " " << image->GetBits()[5];
         x += 8;
     }
     EXPECT_EQ("", Vell::gD3DErrorText);
@@ -458,6 +468,15 @@ TEST_F(D3DEdgeCaseTest, RefusedPaletteFallsBackSilentlyAndIsNotAskedForAgain)
         EXPECT_EQ(c.format, second->mTextureGrid->mTextureFormat) << c.name;
         EXPECT_EQ(1, card.mPaletteRequests) << c.name << ": palettes stay off for the run";
         EXPECT_EQ(FramePixel(1, 1), FramePixel(9, 1)) << c.name;
+        // A picture kept only in those textures comes back whole.
+        second->ReleaseBits();
+        EXPECT_EQ(nullptr, second->mIndices) << c.name;
+        ASSERT_NE(nullptr, second->GetBits()) << c.name;
+        const DWORD kept = c.format == Vell::TEXFMT_A4R4G4B4
+                               ? ((c.pixel >> 28) * 0x11) << 24 | (c.pixel & 0xF0F0F0)
+                           : c.format == Vell::TEXFMT_R5G6B5 ? 0xFF000000 | (c.pixel & 0xF8FCF8)
+                                                             : c.pixel;
+        EXPECT_EQ(kept, second->GetBits()[5]) << c.name << std::hex << " " << second->GetBits()[5];
         EXPECT_TRUE(mDisplay->Redraw(nullptr)) << c.name << ": 3D carries on";
 
         mImages.clear();
@@ -534,16 +553,18 @@ TEST_F(RenderTargetExitTest, ExitAsksWhetherToKeepThreeDAfterARefusedRenderTarge
     struct ExitCase {
         const char* name;
         bool refused;
+        bool laterFrameWorked;  // the display was made again and drawn on
         bool screensaver;
         int answer;
         bool asked;
         bool storedOff;  // "Is3D" = 0 written
     };
     const ExitCase cases[] = {
-        {"refused, answered No", true, false, IDNO, true, true},
-        {"refused, answered Yes", true, false, IDYES, true, false},
-        {"refused in screensaver mode", true, true, IDNO, false, false},
-        {"never refused", false, false, IDNO, false, false},
+        {"refused, answered No", true, false, false, IDNO, true, true},
+        {"refused, answered Yes", true, false, false, IDYES, true, false},
+        {"refused in screensaver mode", true, false, true, IDNO, false, false},
+        {"refused, then a frame worked", true, true, false, IDNO, false, false},
+        {"never refused", false, false, false, IDNO, false, false},
     };
     for (const ExitCase& c : cases) {
         mApp->RegDeleteSettingValue("Is3D");
@@ -551,6 +572,11 @@ TEST_F(RenderTargetExitTest, ExitAsksWhetherToKeepThreeDAfterARefusedRenderTarge
         ASSERT_EQ(DDInterface::RESULT_OK, Open(true)) << c.name;
         if (c.refused)
             RefuseRenderTarget();
+        if (c.laterFrameWorked) {
+            ASSERT_EQ(DDInterface::RESULT_OK, Open(true)) << c.name;
+            Screen()->FillRect(Rect(0, 0, 10, 10), Color(255, 0, 0), 0);
+            EXPECT_EQ(0xFFFF0000u, FramePixel(1, 1)) << c.name;
+        }
         mApp->mScreensaverMode = c.screensaver;
         VellClearMessageBoxLog();
         VellQueueMessageBoxAnswer(kCaption, c.answer);
@@ -574,23 +600,32 @@ TEST_F(RenderTargetExitTest, FirstQuestionAboutThreeDReplacesTheRenderTargetQues
 {
     // 3D was switched on during the run without a stored choice and without
     // the self-test recommending it: only that question is asked.
-    mApp->mConfirmCaptionPrefix = "Tessarine";
-    mApp->mRecommendedVidMemory3D = 1000000;
-    mApp->mAutoEnable3D = true;
-    ASSERT_EQ(DDInterface::RESULT_OK, Open(false));
-    ASSERT_FALSE(mApp->Recommends3D());
-    ASSERT_EQ(DDInterface::RESULT_OK, Open(true));
-    mApp->m3DSettingChanged = true;
-    RefuseRenderTarget();
-    VellQueueMessageBoxAnswer(kCaption, IDYES);
+    const struct {
+        int answer;
+        bool written;  // "Is3D" = 1
+    } cases[] = {{IDYES, true}, {IDNO, false}};
+    for (const auto& c : cases) {
+        mApp->RegDeleteSettingValue("Is3D");
+        mApp->mConfirmCaptionPrefix = "Tessarine";
+        mApp->mRecommendedVidMemory3D = 1000000;
+        mApp->mAutoEnable3D = true;
+        ASSERT_EQ(DDInterface::RESULT_OK, Open(false));
+        ASSERT_FALSE(mApp->Recommends3D());
+        ASSERT_EQ(DDInterface::RESULT_OK, Open(true));
+        mApp->m3DSettingChanged = true;
+        RefuseRenderTarget();
+        VellClearMessageBoxLog();
+        VellQueueMessageBoxAnswer(kCaption, c.answer);
 
-    bool stored = false, present = false;
-    Exit(&stored, &present);
-    const std::vector<VellMessageBoxRecord> log = VellMessageBoxLog();
-    ASSERT_EQ(1u, log.size());
-    EXPECT_NE(std::string::npos, log[0].text.find("was switched on during this session"));
-    EXPECT_TRUE(present);
-    EXPECT_TRUE(stored);
+        bool stored = false, present = false;
+        Exit(&stored, &present);
+        const std::vector<VellMessageBoxRecord> log = VellMessageBoxLog();
+        ASSERT_EQ(1u, log.size()) << c.answer;
+        EXPECT_NE(std::string::npos, log[0].text.find("was switched on during this session"));
+        EXPECT_EQ(c.written, present) << c.answer;
+        EXPECT_EQ(c.written, stored) << c.answer;
+        Vell::gD3DRenderTargetFailed = false;
+    }
 }
 
 }  // namespace
