@@ -234,7 +234,7 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcR
     // skipped.
     bool opaqueWhite = white && destOpaque;
     const BYTE* runs = opaqueWhite ? source->GetRLAlphaData() : nullptr;
-    const int kLongRun = 16;
+    const int kLongRun = 16, kWalkWidth = 64;
     const BlitKernels& kernels = BlitKernels::Active();
     DWORD* bits = GetBits();
     SourceRows sourceRows(source);
@@ -260,7 +260,10 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcR
     for (int row = 0; row < src.mHeight; ++row) {
         const DWORD* s = sourceRows.Row(src.mX, src.mY + row, src.mWidth);
         DWORD* d = bits + size_t(y + row) * size_t(mWidth) + size_t(x);
-        if (opaqueWhite) {
+        if (opaqueWhite && src.mWidth < kWalkWidth) {
+            // Rows this short gain nothing from block copies.
+            kernels.mBlitRowOntoOpaque(d, s, src.mWidth);
+        } else if (opaqueWhite) {
             // Long opaque runs go straight to a block copy; the pixels
             // between them go to the row routine. The table holds the run
             // left from any pixel, so the walk steps past short runs a
