@@ -2,6 +2,8 @@
 // logical address, stack, registers, system and session description.
 #include "framework/core/CrashCatcher.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -59,8 +61,11 @@ const char* const kCrashFileName = "crash.txt";
 const DWORD kModulePathCapacity = 2048;
 const DWORD kProgramPathCapacity = 260;
 const DWORD kLibraryPathCapacity = 256;
-const int kSymbolBufferBytes = 536;
 const int kSymbolNameCapacity = 512;
+// 536 bytes hold the header and the 512 name characters only with 32-bit
+// addresses; the wider header here needs more room.
+const size_t kSymbolBufferBytes =
+    std::max<size_t>(536, offsetof(IMAGEHLP_SYMBOL, Name) + kSymbolNameCapacity);
 const int kUndecoratedCapacity = 256;
 const DWORD kUndecorateFlags = 0x47F8;
 // Frame-pointer walks stop here even on a corrupt chain.

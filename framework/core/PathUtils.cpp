@@ -134,6 +134,10 @@ void CreateFolderTree(const std::string& path) {
 bool DeleteFolderTree(const std::string& folder) {
     if (folder.size() < 2)
         return false;
+    // A link is removed itself: what it points at is not part of this tree.
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return _rmdir(folder.c_str()) == 0;
     std::string working = folder;
     if (!EndsWithSeparator(working))
         working += '\\';

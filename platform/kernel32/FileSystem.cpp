@@ -84,6 +84,9 @@ DWORD GetFileAttributesA(LPCSTR path)
         attributes |= FILE_ATTRIBUTE_DIRECTORY;
     if (access(VellTranslatePath(path).c_str(), W_OK) != 0)
         attributes |= FILE_ATTRIBUTE_READONLY;
+    struct stat link {};
+    if (lstat(VellTranslatePath(path).c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+        attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
     const char* name = strrchr(path, '/');
     const char* backslashName = strrchr(path, '\\');
     if (backslashName > name)
@@ -106,13 +109,23 @@ BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES)
     return FALSE;
 }
 
+int VellRemoveFolder(const std::string& unixPath)
+{
+    struct stat link {};
+    struct stat target {};
+    if (lstat(unixPath.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && stat(unixPath.c_str(), &target) == 0 &&
+        S_ISDIR(target.st_mode))
+        return unlink(unixPath.c_str());
+    return rmdir(unixPath.c_str());
+}
+
 BOOL RemoveDirectoryA(LPCSTR path)
 {
     if (!path) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return Succeeded(rmdir(VellTranslatePath(path).c_str()));
+    return Succeeded(VellRemoveFolder(VellTranslatePath(path)));
 }
 
 BOOL DeleteFileA(LPCSTR path)

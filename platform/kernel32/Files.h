@@ -16,3 +16,6 @@ std::string VellTranslatePath(const char* path);
 FILE* VellFileOpen(const char* path, const char* mode);
 // open(2) with a translated path.
 int VellOpen(const char* path, int flags, int mode = 0666);
+// rmdir of a translated path; a symbolic link to a folder is removed itself
+// (as a folder link is), never its target.
+int VellRemoveFolder(const std::string& unixPath);

@@ -76,9 +76,16 @@ bool FillEntry(const std::string& folder, const char* name, WIN32_FIND_DATAA& da
     memset(&data, 0, sizeof data);
     struct stat info {};
     std::string full = folder.empty() ? name : folder + "/" + name;
-    if (stat(full.c_str(), &info) != 0)
+    if (lstat(full.c_str(), &info) != 0)
         return false;
+    // A symbolic link shows as a reparse point with its target's kind (a
+    // dangling one as a file), so tree walks can leave its target alone.
+    const bool link = S_ISLNK(info.st_mode);
+    if (link)
+        stat(full.c_str(), &info);
     data.dwFileAttributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    if (link)
+        data.dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
     if (name[0] == '.' && strcmp(name, ".") != 0 && strcmp(name, "..") != 0)
         data.dwFileAttributes |= FILE_ATTRIBUTE_HIDDEN;
     data.ftCreationTime = ToFileTime(info.st_ctim);

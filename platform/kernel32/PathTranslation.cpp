@@ -154,5 +154,5 @@ int _rmdir(const char* path)
         errno = EINVAL;
         return -1;
     }
-    return rmdir(VellTranslatePath(path).c_str());
+    return VellRemoveFolder(VellTranslatePath(path));
 }

@@ -44,6 +44,29 @@ __attribute__((noinline)) std::string WalkFromHere() {
     return text;
 }
 
+// Walks from a caller's own context; the caller's frame is where it starts.
+std::string WalkFromContext(const ucontext_t& here) {
+    CONTEXT context{};
+    context.Rip = DWORD64(here.uc_mcontext.gregs[REG_RIP]);
+    context.Rsp = DWORD64(here.uc_mcontext.gregs[REG_RSP]);
+    context.Rbp = DWORD64(here.uc_mcontext.gregs[REG_RBP]);
+    return CrashCatcher::WalkImageHelp(&context, 0);
+}
+
+// Six distinct long namespace names give a symbol of over 600 characters,
+// more than the lookup's name buffer holds.
+#define VELL_PADDED(stem) stem##_a_namespace_name_long_enough_that_six_of_them_make_a_symbol_longer_than_any_name_buffer
+namespace VELL_PADDED(first) { namespace VELL_PADDED(second) { namespace VELL_PADDED(third) {
+namespace VELL_PADDED(fourth) { namespace VELL_PADDED(fifth) { namespace VELL_PADDED(sixth) {
+__attribute__((noinline)) std::string WalkFromALongNamedFunction() {
+    ucontext_t here;
+    getcontext(&here);
+    std::string text = WalkFromContext(here);
+    asm volatile("" ::: "memory");  // keeps this frame: no tail call
+    return text;
+}
+}}}}}}
+
 }  // namespace crashcatchertest
 
 namespace {
@@ -118,6 +141,21 @@ TEST(CrashCatcherTest, ImageHelpWalkNamesTheFunctionsOnTheStack) {
         text, std::regex("^[0-9A-F]{8,} [0-9A-F]{8,} crashcatchertest::WalkFromHere[^\r\n]*\\(\\)\\+[0-9A-F]+\r\n")))
         << text;
     EXPECT_NE(std::string::npos, text.find("\r\nParams: 00000000 00000000 00000000 00000000\r\n")) << text;
+    EXPECT_EQ(std::string::npos, text.find("StackWalk failed")) << text;
+}
+
+TEST(CrashCatcherTest, ImageHelpWalkCutsASymbolLongerThanItsBuffersToTheNameCapacity) {
+    ASSERT_TRUE(CrashCatcher::BindImageHelp());
+    const std::string text = crashcatchertest::VELL_PADDED(first)::VELL_PADDED(second)::VELL_PADDED(third)::
+        VELL_PADDED(fourth)::VELL_PADDED(fifth)::VELL_PADDED(sixth)::WalkFromALongNamedFunction();
+    CrashCatcher::UnbindImageHelp();
+    // The first line names the function, cut to 255 characters; a symbol
+    // cut short cannot be undecorated, so it shows as found.
+    std::smatch line;
+    ASSERT_TRUE(std::regex_search(
+        text, line, std::regex("^[0-9A-F]{8,} [0-9A-F]{8,} ([^ \r\n]*crashcatchertest[^\r\n]*first_[^\r\n]*)\\+[0-9A-F]+\r\n")))
+        << text;
+    EXPECT_EQ(255u, line[1].str().size()) << line[1];
     EXPECT_EQ(std::string::npos, text.find("StackWalk failed")) << text;
 }
 

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "DevToolsFixture.h"
@@ -136,6 +137,43 @@ TEST_F(ImageDumpTest, OldDumpIsReplaced) {
     EXPECT_FALSE(Exists("_dump/stale.txt"));
     EXPECT_TRUE(Exists("_dump/imagelist.html"));
 }
+
+// Links to folders elsewhere, as "_dump" itself or inside it: the dump
+// removes the links and never what they point at.
+struct LinkedDumpCase {
+    const char* link;
+    const char* target;  // as the link stores it
+    bool insideDumpFolder;
+};
+
+void PrintTo(const LinkedDumpCase& c, std::ostream* out) {
+    *out << c.link;
+}
+
+class LinkedDumpTest : public ImageDumpTest, public ::testing::WithParamInterface<LinkedDumpCase> {};
+
+TEST_P(LinkedDumpTest, DumpRemovesLinksButNeverTheFilesTheyPointAt) {
+    const LinkedDumpCase& c = GetParam();
+    ASSERT_EQ(0, mkdir("elsewhere", 0755));
+    Touch("elsewhere/precious.txt");
+    if (c.insideDumpFolder) {
+        ASSERT_EQ(0, mkdir("_dump", 0755));
+    }
+    ASSERT_EQ(0, symlink(c.target, c.link));
+
+    ASSERT_TRUE(app.DumpImageList());
+    EXPECT_EQ("x", ReadWholeFile("elsewhere/precious.txt"));
+    EXPECT_FALSE(Exists("elsewhere/imagelist.html"));
+    struct stat info;
+    ASSERT_EQ(0, lstat("_dump", &info));
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_TRUE(Exists("_dump/imagelist.html"));
+    EXPECT_NE(0, lstat("_dump/linked", &info));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkedDumpTest,
+                         ::testing::Values(LinkedDumpCase{"_dump", "elsewhere", false},
+                                           LinkedDumpCase{"_dump/linked", "../elsewhere", true}));
 
 TEST_F(ImageDumpTest, AFileNamedLikeTheFolderMakesTheDumpGiveUpWithAnError) {
     Touch("_dump");
