@@ -308,6 +308,31 @@ TEST_F(D3DEdgeCaseTest, TwentyFourBitDesktopKeepsTheWindowedDisplayOutAndThreeDO
     EXPECT_FALSE(mDisplay->mIs3D);
 }
 
+TEST_F(D3DEdgeCaseTest, WindowedDisplayRefusesDesktopsOfOtherDepthsWithoutAnErrorText)
+{
+    struct DepthCase {
+        int bitsPerPixel;
+        bool use3D;
+        int result;
+    };
+    const DepthCase cases[] = {
+        {24, false, DDInterface::RESULT_INVALID_COLORDEPTH},
+        {24, true, DDInterface::RESULT_INVALID_COLORDEPTH},
+        {8, false, DDInterface::RESULT_INVALID_COLORDEPTH},
+        {8, true, DDInterface::RESULT_INVALID_COLORDEPTH},
+        {16, true, DDInterface::RESULT_OK},
+        {32, true, DDInterface::RESULT_OK},
+    };
+    for (const DepthCase& c : cases) {
+        mDisplay->mErrorString = "earlier failure";
+        EXPECT_EQ(c.result, Open(c.use3D, c.bitsPerPixel))
+            << c.bitsPerPixel << " bits, 3D " << c.use3D;
+        EXPECT_EQ("earlier failure", mDisplay->mErrorString) << c.bitsPerPixel << " bits";
+        EXPECT_EQ(c.result == DDInterface::RESULT_OK, mDisplay->Redraw(nullptr))
+            << c.bitsPerPixel << " bits, 3D " << c.use3D;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Texture formats the device offers
 
@@ -481,6 +506,27 @@ TEST_F(D3DEdgeCaseTest, RefusedPaletteFallsBackSilentlyAndIsNotAskedForAgain)
 
         mImages.clear();
         renderer->mDD7 = real;
+    }
+}
+
+TEST_F(D3DEdgeCaseTest, PaletteTexturesNeedADeviceWithPaletteAlpha)
+{
+    const struct {
+        bool alphaPalette;
+        int format;
+    } cases[] = {{true, Vell::TEXFMT_PALETTE8}, {false, Vell::TEXFMT_A8R8G8B8}};
+    for (const auto& c : cases) {
+        D3DDeviceProfile profile = D3DTestDefaultDeviceProfile();
+        profile.alphaPalette = c.alphaPalette;
+        D3DTestSetDeviceProfile(profile);
+        ASSERT_EQ(DDInterface::RESULT_OK, Open(true));
+        EXPECT_EQ(c.alphaPalette, (Vell::gSupportedTextureFormats & Vell::TEXFMT_PALETTE8) != 0);
+        DDImage* image = MakeImage(4, 4, std::vector<DWORD>(16, 0x80F0A050));
+        ASSERT_TRUE(image->Palletize());
+        Screen()->DrawImage(image, 0, 0, Rect(0, 0, 4, 4), Color::White, 0);
+        ASSERT_NE(nullptr, image->mTextureGrid);
+        EXPECT_EQ(c.format, image->mTextureGrid->mTextureFormat) << c.alphaPalette;
+        mImages.clear();
     }
 }
 
