@@ -28,6 +28,7 @@ const char* const CrashCatcher::kDetailsPrompt =
 const char* const CrashCatcher::kConnectFailedText = "Failed to connect to server.";
 HTTPTransfer* CrashCatcher::mReportTransfer = nullptr;
 std::atomic<bool> CrashCatcher::mUploadRunning{false};
+std::atomic<bool> CrashCatcher::mUploadAborted{false};
 HMODULE CrashCatcher::mImageHelpModule = nullptr;
 void* CrashCatcher::mSymInitialize = nullptr;
 void* CrashCatcher::mSymSetOptions = nullptr;

@@ -86,6 +86,8 @@ public:
     static const char* const kConnectFailedText;
     static HTTPTransfer* mReportTransfer;
     static std::atomic<bool> mUploadRunning;
+    // Abort pressed in the progress window; the request thread reads it too.
+    static std::atomic<bool> mUploadAborted;
 
     // Image help, bound by name.
     static HMODULE mImageHelpModule;

@@ -56,7 +56,19 @@ std::string CrashCatcher::BuildUploadRequest()
 void CrashCatcher::UploadThread(void*)
 {
     const std::string request = BuildUploadRequest();
-    mReportTransfer->StartRequest(mReportHost, request);
+    // Starting a request resets the transfer, which would forget an abort
+    // pressed while the request was being built.
+    bool started = false;
+    if (!mUploadAborted) {
+        mReportTransfer->StartRequest(mReportHost, request);
+        started = true;
+    }
+    if (mUploadAborted) {
+        if (started)
+            mReportTransfer->Cancel();
+        else
+            mReportTransfer->SetResult(HTTPTransfer::RESULT_CANCELLED);
+    }
     mUploadRunning = false;
 }
 
@@ -65,6 +77,7 @@ bool CrashCatcher::StartUpload()
     if (!mReportTransfer)
         mReportTransfer = new HTTPTransfer();
     mUploadRunning = true;
+    mUploadAborted = false;
     if (_beginthread(&CrashCatcher::UploadThread, 0, nullptr) != uintptr_t(-1))
         return true;
     mUploadRunning = false;

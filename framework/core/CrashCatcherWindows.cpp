@@ -348,6 +348,7 @@ INT_PTR CALLBACK CrashCatcher::ProgressWindowProc(HWND hwnd, UINT message, WPARA
     // Closing only asks the transfer to stop; the window stays until the
     // transfer reports.
     if (message == WM_CLOSE || IsCommand(message, wParam, ID_ABORT) || IsCommand(message, wParam, IDCANCEL)) {
+        mUploadAborted = true;
         mReportTransfer->Cancel();
         return TRUE;
     }

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <memory>
 #include <vector>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -433,6 +435,34 @@ TEST_F(ReportUploadTest, AbortStopsAStalledUploadAndTheWindowEndsWhenTheTransfer
     EXPECT_EQ(CrashCatcher::ID_PROGRESS_DONE, records[2].result);
     EXPECT_EQ(Vell::HTTPTransfer::RESULT_CANCELLED, CrashCatcher::mReportTransfer->ResultCode());
     EXPECT_TRUE(VellMessageBoxLog().empty());
+}
+
+// An application whose report fields take a while, so the request is still
+// being built when the user aborts.
+class SlowFieldsApp : public ReportApp {
+public:
+    void AddCrashReportFields(Vell::FormFieldMap& fields) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        fields["slow"] = "yes";
+    }
+};
+
+TEST_F(ReportUploadTest, AbortWhileTheRequestIsBuiltSendsNothingAndEndsTheWindow) {
+    CrashCatcher::mApp = nullptr;
+    mApp.reset(new SlowFieldsApp());
+    CrashCatcher::mApp = mApp.get();
+    TestServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"}});
+    CrashCatcher::mReportHost = "127.0.0.1:" + std::to_string(server.Port());
+    QueueSendWithComment("", VellDialogResponse().Press(CrashCatcher::ID_ABORT).Wait(10000));
+
+    CrashCatcher::ShowFatalErrorWindow("title", "text");
+
+    const std::vector<VellDialogRecord> records = VellTakeDialogRecords();
+    ASSERT_EQ(3u, records.size());
+    EXPECT_EQ(CrashCatcher::ID_PROGRESS_DONE, records[2].result);
+    EXPECT_EQ(Vell::HTTPTransfer::RESULT_CANCELLED, CrashCatcher::mReportTransfer->ResultCode());
+    CrashCatcher::DeleteReportTransfer();
+    EXPECT_EQ(0, server.Connections());
 }
 
 TEST_F(ReportUploadTest, AbortInTheDetailsWindowSendsNothing) {
