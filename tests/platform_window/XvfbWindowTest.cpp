@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <vector>
 
-#include "RecordingWindow.h"
+#include "platform_core/RecordingWindow.h"
 #include "X11WindowId.h"
 #include "platform/user32/SdlWindow.h"
 #include "support/XvfbServer.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "DisplayFixture.h"
+#include "media_display/DisplayFixture.h"
 #include "framework/media/Graphics.h"
 #include "platform/user32/SdlWindow.h"
 #include "platform/user32/User32.h"

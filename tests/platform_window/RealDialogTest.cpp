@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "TemplateBuilder.h"
+#include "platform_dialogs/TemplateBuilder.h"
 #include "platform/dialogs/Dialogs.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
