@@ -30,6 +30,10 @@ const int kLogicalDpi = 96;
 const int kPointsPerInch = 72;
 const char* const kBaseUnitSample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 const int kUserTextCapacity = 8192;
+// Screen positions of the report windows.
+const POINT kFatalErrorPlace{64, 64};
+const POINT kDetailsPlace{80, 80};
+const POINT kProgressPlace{64, 64};
 const UINT_PTR kPollTimer = 0;
 const UINT kPollPeriodMs = 20;
 const UINT_PTR kTickTimer = 1;
@@ -79,12 +83,15 @@ struct ControlPlan {
 // in UTF-16.
 class ReportTemplate {
 public:
-    ReportTemplate(const std::string& caption, int width, int height, const std::vector<ControlPlan>& controls)
+    ReportTemplate(const std::string& caption, POINT place, int width, int height,
+                   const std::vector<ControlPlan>& controls)
     {
         MeasureBaseUnits();
         DLGTEMPLATE header{};
         header.style = kReportWindowStyle;
         header.cdit = WORD(controls.size());
+        header.x = short(UnitsX(place.x));
+        header.y = short(UnitsY(place.y));
         header.cx = short(UnitsX(width));
         header.cy = short(UnitsY(height));
         Put(&header, sizeof(header));
@@ -160,10 +167,10 @@ private:
 // The plan of the window being shown, read back by WM_INITDIALOG.
 std::vector<ControlPlan>* gCurrentPlan = nullptr;
 
-INT_PTR RunReportWindow(const std::string& caption, int width, int height, std::vector<ControlPlan>& controls,
-                        DLGPROC procedure)
+INT_PTR RunReportWindow(const std::string& caption, POINT place, int width, int height,
+                        std::vector<ControlPlan>& controls, DLGPROC procedure)
 {
-    ReportTemplate windowTemplate(caption, width, height, controls);
+    ReportTemplate windowTemplate(caption, place, width, height, controls);
     windowTemplate.Finish();
     gCurrentPlan = &controls;
     INT_PTR result = DialogBoxIndirectParamA(nullptr, windowTemplate.Get(), nullptr, procedure, 0);
@@ -221,7 +228,8 @@ void CrashCatcher::ShowFatalErrorWindow(const std::string& title, const std::str
             {VELL_DLG_CLASS_BUTTON, ID_CLOSE_NOW, kButton, {8, 268, 384, 24}, "Close Now", &gFonts.header});
     }
     while (!mWindowDone) {
-        const INT_PTR result = RunReportWindow("Fatal Error!", 400, 300, controls, &CrashCatcher::FatalErrorWindowProc);
+        const INT_PTR result = RunReportWindow("Fatal Error!", kFatalErrorPlace, 400, 300, controls,
+                                               &CrashCatcher::FatalErrorWindowProc);
         if (result == ID_SEND_REPORT)
             ShowDetailsWindow();
         else
@@ -260,7 +268,8 @@ void CrashCatcher::ShowDetailsWindow()
          &gFonts.header},
         {VELL_DLG_CLASS_BUTTON, ID_ABORT, kButton, {204, 268, 188, 24}, "Abort", &gFonts.header},
     };
-    const INT_PTR result = RunReportWindow("Error Details", 400, 300, controls, &CrashCatcher::DetailsWindowProc);
+    const INT_PTR result =
+        RunReportWindow("Error Details", kDetailsPlace, 400, 300, controls, &CrashCatcher::DetailsWindowProc);
     if (result == ID_CONTINUE)
         ShowProgressWindow();
     // The report ends with the upload, whether it was sent or given up.
@@ -295,7 +304,7 @@ void CrashCatcher::ShowProgressWindow()
         {VELL_DLG_CLASS_EDIT, ID_PROGRESS_TEXT, kReadOnlyLine, {24, 10, 224, 24}, kPleaseWait, &mBoldFont},
         {VELL_DLG_CLASS_BUTTON, ID_ABORT, kButton, {72, 36, 96, 22}, "Abort", &mSmallFont},
     };
-    RunReportWindow("Submitting Report", 240, 64, controls, &CrashCatcher::ProgressWindowProc);
+    RunReportWindow("Submitting Report", kProgressPlace, 240, 64, controls, &CrashCatcher::ProgressWindowProc);
     FinishUpload();
 }
 

@@ -39,6 +39,7 @@ DialogWindow::DialogWindow(const DialogDescription& description, DLGPROC procedu
                         face.c_str());
     ComputeBaseUnits();
     const RECT size = MapUnits(description.units);
+    placement_ = POINT{size.left, size.top};
     rect_ = RECT{0, 0, std::max<LONG>(1, size.right - size.left), std::max<LONG>(1, size.bottom - size.top)};
     CreateControls(description);
 }

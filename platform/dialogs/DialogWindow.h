@@ -33,6 +33,10 @@ public:
     const std::string& Caption() const { return Text(); }
     HWND Owner() const { return owner_; }
 
+    // Where the template places the dialog, in pixels from the owner's
+    // client area (from the screen without an owner).
+    POINT Placement() const { return placement_; }
+    bool Centred() const { return (Style() & DS_CENTER) != 0; }
     int ClientWidth() const { return Rect().right; }
     int ClientHeight() const { return Rect().bottom; }
     HFONT Font() const { return font_; }
@@ -87,4 +91,5 @@ private:
     bool destroyed_ = false;
     INT_PTR result_ = 0;
     bool dirty_ = true;
+    POINT placement_{0, 0};
 };

@@ -68,8 +68,16 @@ SdlDialogHost::~SdlDialogHost() {
 
 bool SdlDialogHost::Open() {
     const std::string title = VellCp1252ToUtf8(dialog_.Caption());
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               dialog_.ClientWidth(), dialog_.ClientHeight(), SDL_WINDOW_SHOWN);
+    int x = SDL_WINDOWPOS_CENTERED;
+    int y = SDL_WINDOWPOS_CENTERED;
+    if (!dialog_.Centred()) {
+        POINT origin = dialog_.Placement();
+        if (dialog_.Owner()) ClientToScreen(dialog_.Owner(), &origin);
+        x = origin.x;
+        y = origin.y;
+    }
+    window_ = SDL_CreateWindow(title.c_str(), x, y, dialog_.ClientWidth(), dialog_.ClientHeight(),
+                               SDL_WINDOW_SHOWN);
     if (!window_) return false;
     windowId_ = SDL_GetWindowID(window_);
     canvas_.reset(new DialogCanvas(dialog_.ClientWidth(), dialog_.ClientHeight()));

@@ -113,4 +113,64 @@ TEST(RealDialogWindow, ItsTimersTickInItsOwnLoop) {
     server.Stop();
 }
 
+// Reads where the dialog's own window was put, then ends it.
+struct Placement {
+    int x = -1, y = -1;          // the window's position on the screen
+    int expectedX = 0, expectedY = 0;
+    int width = 0, height = 0;
+};
+Placement gPlacement;
+
+SDL_Window* WindowTitled(const std::string& title) {
+    for (Uint32 id = 1; id < 64; ++id) {
+        SDL_Window* window = SDL_GetWindowFromID(id);
+        if (window && title == SDL_GetWindowTitle(window)) return window;
+    }
+    return nullptr;
+}
+
+INT_PTR CALLBACK PlacementProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        SetTimer(dialog, 0, 20, nullptr);
+        return TRUE;
+    }
+    if (message != WM_TIMER) return FALSE;
+    char caption[64] = {};
+    VellDialogGetWindowText(dialog, caption, sizeof caption);
+    if (SDL_Window* window = WindowTitled(caption)) {
+        SDL_GetWindowPosition(window, &gPlacement.x, &gPlacement.y);
+        SDL_GetWindowSize(window, &gPlacement.width, &gPlacement.height);
+    }
+    RECT templatePlace{10, 10, 10, 10};
+    MapDialogRect(dialog, &templatePlace);
+    gPlacement.expectedX = templatePlace.left;
+    gPlacement.expectedY = templatePlace.top;
+    EndDialog(dialog, 1);
+    return TRUE;
+}
+
+TEST(RealDialogWindow, OpensWhereItsTemplatePlacesItOrCentredWhenItAsks) {
+    XvfbServer server;
+    VELL_START_XVFB_OR_SKIP(server);
+    VellForceScriptedDialogs(0);
+    ASSERT_FALSE(VellDialogsScripted());
+    const int screenWidth = 1024, screenHeight = 768;
+    for (const bool centred : {false, true}) {
+        SCOPED_TRACE(centred ? "centred" : "placed");
+        gPlacement = Placement();
+        TemplateBuilder t(centred ? "Centred" : "Placed", 100, 40, 0x80C800C0 | (centred ? DS_CENTER : 0));
+        EXPECT_EQ(1, DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, PlacementProc, 0));
+        ASSERT_GT(gPlacement.width, 0);
+        if (centred) {
+            EXPECT_EQ((screenWidth - gPlacement.width) / 2, gPlacement.x);
+            EXPECT_EQ((screenHeight - gPlacement.height) / 2, gPlacement.y);
+        } else {
+            EXPECT_EQ(gPlacement.expectedX, gPlacement.x);
+            EXPECT_EQ(gPlacement.expectedY, gPlacement.y);
+        }
+    }
+    VellForceScriptedDialogs(-1);
+    server.Stop();
+}
+
 }  // namespace
