@@ -21,15 +21,15 @@ const std::chrono::milliseconds kSpinLimit(500);
 
 std::atomic<int64_t> gTicksPerSecond{0};
 
-int64_t PerformanceCount()
+}  // namespace
+
+int64_t ReadPerformanceCount()
 {
     LARGE_INTEGER count;
     count.QuadPart = 0;
     QueryPerformanceCounter(&count);
     return count.QuadPart;
 }
-
-}  // namespace
 
 uint64_t ReadTimeStampCounter()
 {
@@ -52,13 +52,13 @@ int64_t MeasureCpuTicksPerSecond()
         SetThreadPriority(thread, oldPriority);
         return 0;
     }
-    int64_t begin = PerformanceCount();
+    int64_t begin = ReadPerformanceCount();
     int64_t target = begin + std::max<int64_t>(1, frequency.QuadPart / kMeasureDivisor);
     auto spinStart = std::chrono::steady_clock::now();
     uint64_t first = ReadTimeStampCounter();
     int64_t now = begin;
     bool timedOut = false;
-    while ((now = PerformanceCount()) < target) {
+    while ((now = ReadPerformanceCount()) < target) {
         if (std::chrono::steady_clock::now() - spinStart > kSpinLimit) {
             timedOut = true;
             break;

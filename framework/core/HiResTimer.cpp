@@ -1,5 +1,6 @@
 #include "framework/core/HiResTimer.h"
 
+#include "framework/core/CpuClock.h"
 #include "platform/kernel32/Kernel32.h"
 
 namespace Vell {
@@ -8,14 +9,6 @@ namespace {
 
 const int64_t kMillisPerSecond = 1000;
 
-int64_t PerformanceCount()
-{
-    LARGE_INTEGER count;
-    count.QuadPart = 0;
-    QueryPerformanceCounter(&count);
-    return count.QuadPart;
-}
-
 }  // namespace
 
 HiResTimer::HiResTimer() : mStart(0), mDuration(0.0), mRunning(false) {}
@@ -23,7 +16,7 @@ HiResTimer::HiResTimer() : mStart(0), mDuration(0.0), mRunning(false) {}
 void HiResTimer::Start()
 {
     mRunning = true;
-    mStart = PerformanceCount();
+    mStart = ReadPerformanceCount();
 }
 
 void HiResTimer::Stop()
@@ -41,7 +34,7 @@ void HiResTimer::Measure()
         mDuration = 0.0;
         return;
     }
-    int64_t elapsed = (PerformanceCount() - mStart) * kMillisPerSecond;
+    int64_t elapsed = (ReadPerformanceCount() - mStart) * kMillisPerSecond;
     mDuration = double(elapsed) / double(frequency.QuadPart);
 }
 

@@ -93,6 +93,20 @@ int UsableDescriptor(SOCKET s)
     return DescriptorOf(s);
 }
 
+// The descriptor for a send or receive of `length` bytes at `bytes`; -1,
+// with the error set, when the socket or the buffer is unusable.
+int UsableTransfer(SOCKET s, const void* bytes, int length)
+{
+    int fd = UsableDescriptor(s);
+    if (fd < 0)
+        return -1;
+    if (length < 0 || (!bytes && length > 0)) {
+        Fail(length < 0 ? WSAEINVAL : WSAEFAULT);
+        return -1;
+    }
+    return fd;
+}
+
 void SetConnecting(SOCKET s, bool connecting)
 {
     std::lock_guard<std::mutex> lock(gTableMutex);
@@ -402,13 +416,9 @@ int connect(SOCKET s, const sockaddr* name, int nameLength)
 
 int send(SOCKET s, const char* bytes, int length, int flags)
 {
-    int fd = UsableDescriptor(s);
+    int fd = UsableTransfer(s, bytes, length);
     if (fd < 0)
         return SOCKET_ERROR;
-    if (length < 0)
-        return Fail(WSAEINVAL);
-    if (!bytes && length > 0)
-        return Fail(WSAEFAULT);
     int error = 0;
     int sent = VellPosixSockets::Send(fd, bytes, length, flags, error);
     return sent < 0 ? Fail(error) : sent;
@@ -416,13 +426,9 @@ int send(SOCKET s, const char* bytes, int length, int flags)
 
 int recv(SOCKET s, char* bytes, int length, int flags)
 {
-    int fd = UsableDescriptor(s);
+    int fd = UsableTransfer(s, bytes, length);
     if (fd < 0)
         return SOCKET_ERROR;
-    if (length < 0)
-        return Fail(WSAEINVAL);
-    if (!bytes && length > 0)
-        return Fail(WSAEFAULT);
     int error = 0;
     int received = VellPosixSockets::Recv(fd, bytes, length, flags, error);
     return received < 0 ? Fail(error) : received;

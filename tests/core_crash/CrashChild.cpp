@@ -1,10 +1,8 @@
 #include "CrashChild.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
+#include "support/ChildProcess.h"
+
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -29,59 +27,18 @@ CrashChild::~CrashChild() {
 
 CrashChildResult CrashChild::Run(const std::vector<std::string>& switches, const std::vector<std::string>& env,
                                  milliseconds timeout) {
+    std::vector<std::string> args = {VELL_CRASH_TESTAPP};
+    args.insert(args.end(), switches.begin(), switches.end());
+    ChildProcess child(args, env, mFolder);
+    const int code = child.WaitForExit(timeout);
+    child.Kill();
     CrashChildResult result;
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return result;
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipeFds[1], 1);
-        dup2(pipeFds[1], 2);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        if (chdir(mFolder.c_str()) != 0)
-            _exit(126);
-        for (const std::string& setting : env)
-            putenv(strdup(setting.c_str()));
-        std::vector<std::string> args = {VELL_CRASH_TESTAPP};
-        args.insert(args.end(), switches.begin(), switches.end());
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(&arg[0]);
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    const int fd = pipeFds[0];
-    fcntl(fd, F_SETFL, O_NONBLOCK);
-    const auto end = steady_clock::now() + timeout;
-    int status = 0;
-    auto drain = [&](int waitMs) {
-        pollfd poller = {fd, POLLIN, 0};
-        poll(&poller, 1, waitMs);
-        char buffer[4096];
-        ssize_t count;
-        while ((count = read(fd, buffer, sizeof(buffer))) > 0)
-            result.output.append(buffer, size_t(count));
-    };
-    while (steady_clock::now() < end) {
-        drain(20);
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            result.ended = true;
-            break;
-        }
-    }
-    if (!result.ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    drain(0);
-    close(fd);
+    result.output = child.Output();
+    result.ended = child.Exited();
     if (result.ended) {
-        result.bySignal = WIFSIGNALED(status);
-        result.signal = result.bySignal ? WTERMSIG(status) : 0;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.bySignal = child.EndedBySignal();
+        result.signal = child.EndSignal();
+        result.exitCode = result.bySignal ? -1 : code;
     }
     return result;
 }

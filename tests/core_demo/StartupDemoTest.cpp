@@ -3,11 +3,7 @@
 // back to the same widget input.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +12,7 @@
 #include <vector>
 
 #include "DemoFixture.h"
+#include "support/ChildProcess.h"
 
 using namespace std::chrono;
 
@@ -42,61 +39,20 @@ struct ProgramRun {
 
 ProgramRun RunApp(const std::string& folder, const std::vector<std::string>& switches,
            const std::vector<std::string>& env = {}) {
+    std::vector<std::string> settings = {
+        "VELL_SETTINGS_DIR=" + folder, "VELL_SCRIPTED_MESSAGEBOX=1", "SDL_VIDEODRIVER=offscreen",
+        "SDL_AUDIODRIVER=dummy", "VELL_DEMO_PRODUCT=DemoTestApp" + std::to_string(getpid()),
+        // The child's windows unload system libraries whose leftovers the
+        // leak check cannot attribute; its output is the point.
+        "ASAN_OPTIONS=detect_leaks=0"};
+    settings.insert(settings.end(), env.begin(), env.end());
+    std::vector<std::string> args = {VELL_DEMO_TESTAPP};
+    args.insert(args.end(), switches.begin(), switches.end());
+    ChildProcess child(args, settings, folder);
     ProgramRun run;
-    int fds[2];
-    if (pipe(fds) != 0)
-        return run;
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        dup2(fds[1], 2);
-        close(fds[0]);
-        close(fds[1]);
-        if (chdir(folder.c_str()) != 0)
-            _exit(126);
-        std::vector<std::string> settings = {
-            "VELL_SETTINGS_DIR=" + folder, "VELL_SCRIPTED_MESSAGEBOX=1", "SDL_VIDEODRIVER=offscreen",
-            "SDL_AUDIODRIVER=dummy", "VELL_DEMO_PRODUCT=DemoTestApp" + std::to_string(getpid()),
-            // The child's windows unload system libraries whose leftovers the
-            // leak check cannot attribute; its output is the point.
-            "ASAN_OPTIONS=detect_leaks=0"};
-        settings.insert(settings.end(), env.begin(), env.end());
-        for (const std::string& setting : settings)
-            putenv(strdup(setting.c_str()));
-        std::vector<std::string> args = {VELL_DEMO_TESTAPP};
-        args.insert(args.end(), switches.begin(), switches.end());
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(&arg[0]);
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    auto end = steady_clock::now() + kRunTimeout;
-    bool exited = false;
-    while (steady_clock::now() < end) {
-        pollfd fd = {fds[0], POLLIN, 0};
-        poll(&fd, 1, 20);
-        char buffer[4096];
-        ssize_t count;
-        while ((count = read(fds[0], buffer, sizeof(buffer))) > 0)
-            run.output.append(buffer, (size_t)count);
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            exited = true;
-            while ((count = read(fds[0], buffer, sizeof(buffer))) > 0)
-                run.output.append(buffer, (size_t)count);
-            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            break;
-        }
-    }
-    if (!exited) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    close(fds[0]);
+    run.exitCode = child.WaitForExit(kRunTimeout);
+    child.Kill();
+    run.output = child.Output();
     return run;
 }
 

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,89 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include "support/ChildProcess.h"
+
 using namespace std::chrono;
 
 namespace {
-
-// A child process of the test program whose output is collected.
-class ChildProcess {
-public:
-    ChildProcess(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0)
-            return;
-        mPid = fork();
-        if (mPid == 0) {
-            dup2(pipeFds[1], 1);
-            dup2(pipeFds[1], 2);
-            close(pipeFds[0]);
-            close(pipeFds[1]);
-            for (const std::string& setting : env)
-                putenv(strdup(setting.c_str()));
-            std::vector<char*> argv;
-            for (const std::string& arg : args)
-                argv.push_back(const_cast<char*>(arg.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(pipeFds[1]);
-        mOutputFd = pipeFds[0];
-        fcntl(mOutputFd, F_SETFL, O_NONBLOCK);
-    }
-
-    ~ChildProcess() {
-        if (mPid > 0 && !mExited) {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, nullptr, 0);
-        }
-        if (mOutputFd >= 0)
-            close(mOutputFd);
-    }
-
-    // Waits until the output holds the text; false after the timeout.
-    bool WaitForOutput(const std::string& text, milliseconds timeout) {
-        auto end = steady_clock::now() + timeout;
-        while (steady_clock::now() < end) {
-            ReadAvailable(50);
-            if (mOutput.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-
-    // The exit code, or -1 when the child did not end in time.
-    int WaitForExit(milliseconds timeout) {
-        auto end = steady_clock::now() + timeout;
-        while (steady_clock::now() < end) {
-            ReadAvailable(20);
-            int status = 0;
-            if (waitpid(mPid, &status, WNOHANG) == mPid) {
-                mExited = true;
-                ReadAvailable(0);
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-        }
-        return -1;
-    }
-
-    const std::string& Output() const { return mOutput; }
-
-private:
-    pid_t mPid = -1;
-    int mOutputFd = -1;
-    bool mExited = false;
-    std::string mOutput;
-
-    void ReadAvailable(int waitMs) {
-        pollfd fd = {mOutputFd, POLLIN, 0};
-        poll(&fd, 1, waitMs);
-        char buffer[4096];
-        ssize_t count;
-        while ((count = read(mOutputFd, buffer, sizeof(buffer))) > 0)
-            mOutput.append(buffer, (size_t)count);
-    }
-};
 
 std::string UniqueProduct(const char* base) {
     return std::string(base) + std::to_string(getpid());
