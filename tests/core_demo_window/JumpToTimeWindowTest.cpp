@@ -13,6 +13,7 @@
 #include "framework/core/VellAppBase.h"
 #include "platform/advapi32/Advapi32.h"
 #include "platform/dialogs/Dialogs.h"
+#include "support/QuitWatchdog.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
 
@@ -62,22 +63,11 @@ TEST(JumpToTimeWindow, TheTypedTimeMovesThePlaybackAndIsKept) {
     ASSERT_FALSE(VellDialogsScripted());
 
     std::atomic<bool> typed{false};
-    std::atomic<bool> finished{false};
-    std::thread user([&]() {
-        typed = TypeIntoWindow("Jump To Time", "1:30");
-        for (int waited = 0; waited < kWatchdogMs && !finished; waited += 50)
-            SDL_Delay(50);
-        if (!finished) {
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
-        }
-    });
+    QuitWatchdog user(kWatchdogMs, [&]() { typed = TypeIntoWindow("Jump To Time", "1:30"); });
     {
         PlayingApp app;
         app.HandleDemoPlaybackKey('j');
-        finished = true;
-        user.join();
+        user.Finish();
         EXPECT_TRUE(typed);
         EXPECT_EQ(60000 - 9100, app.mFastForwardTarget);
     }

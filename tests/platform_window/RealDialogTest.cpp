@@ -11,6 +11,7 @@
 
 #include "platform_dialogs/TemplateBuilder.h"
 #include "platform/dialogs/Dialogs.h"
+#include "support/QuitWatchdog.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
 
@@ -51,23 +52,12 @@ TEST(RealDialogWindow, TypedTextAndEnterComeBackFromTheDialog) {
     ASSERT_FALSE(VellDialogsScripted());
 
     std::atomic<bool> typed{false};
-    std::atomic<bool> finished{false};
-    std::thread user([&]() {
-        // Waits for the window, gives it the keyboard, types over the
-        // selected text and presses Enter.
-        typed = TypeIntoWindow("Jump To Time", "2:45");
-        // Never leave the dialog waiting for a user who is not coming.
-        for (int waited = 0; waited < kWatchdogMs && !finished; waited += 50) SDL_Delay(50);
-        if (!finished) {
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
-        }
-    });
+    // Waits for the window, gives it the keyboard, types over the selected
+    // text and presses Enter.
+    QuitWatchdog user(kWatchdogMs, [&]() { typed = TypeIntoWindow("Jump To Time", "2:45"); });
     TemplateBuilder t = JumpToTimeTemplate();
     const INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, TimeEntryProc, 0);
-    finished = true;
-    user.join();
+    user.Finish();
     VellForceScriptedDialogs(-1);
     SDL_FlushEvent(SDL_QUIT);
     EXPECT_TRUE(typed);
@@ -92,20 +82,11 @@ TEST(RealDialogWindow, ItsTimersTickInItsOwnLoop) {
     VELL_START_XVFB_OR_SKIP(server);
     VellForceScriptedDialogs(0);
     ASSERT_FALSE(VellDialogsScripted());
-    std::atomic<bool> finished{false};
-    std::thread watchdog([&]() {
-        for (int waited = 0; waited < kWatchdogMs && !finished; waited += 50) SDL_Delay(50);
-        if (!finished) {
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
-        }
-    });
+    QuitWatchdog watchdog(kWatchdogMs);
     gTicks = 0;
     TemplateBuilder t = JumpToTimeTemplate();
     const INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, SelfEndingProc, 0);
-    finished = true;
-    watchdog.join();
+    watchdog.Finish();
     VellForceScriptedDialogs(-1);
     SDL_FlushEvent(SDL_QUIT);
     EXPECT_EQ(7, result);
@@ -155,6 +136,7 @@ TEST(RealDialogWindow, OpensWhereItsTemplatePlacesItOrCentredWhenItAsks) {
     VellForceScriptedDialogs(0);
     ASSERT_FALSE(VellDialogsScripted());
     const int screenWidth = 1024, screenHeight = 768;
+    QuitWatchdog watchdog(kWatchdogMs);
     for (const bool centred : {false, true}) {
         SCOPED_TRACE(centred ? "centred" : "placed");
         gPlacement = Placement();
@@ -169,7 +151,9 @@ TEST(RealDialogWindow, OpensWhereItsTemplatePlacesItOrCentredWhenItAsks) {
             EXPECT_EQ(gPlacement.expectedY, gPlacement.y);
         }
     }
+    watchdog.Finish();
     VellForceScriptedDialogs(-1);
+    SDL_FlushEvent(SDL_QUIT);
     server.Stop();
 }
 

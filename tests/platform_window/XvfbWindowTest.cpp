@@ -1,37 +1,21 @@
 // A real window on a real X server receives input injected through XTest
 // (xdotool), the way a person's mouse and keyboard reach it.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "platform_core/RecordingWindow.h"
 #include "X11WindowId.h"
 #include "platform/user32/SdlWindow.h"
+#include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
 
-extern char** environ;
 
 namespace {
 
 constexpr int kWidth = 200;
 constexpr int kHeight = 150;
 constexpr int kWaitMs = 15000;
-
-bool RunTool(std::vector<std::string> arguments)
-{
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(&argument[0]);
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 bool PumpUntil(RecordingWindow& window, const std::vector<UINT>& kinds)
 {

@@ -15,6 +15,8 @@ namespace {
 const int kFocusAttempts = 5;
 const useconds_t kRetryPauseUs = 300 * 1000;
 
+}  // namespace
+
 bool RunTool(std::vector<std::string> arguments) {
     std::vector<char*> argv;
     for (std::string& argument : arguments)
@@ -27,8 +29,6 @@ bool RunTool(std::vector<std::string> arguments) {
     waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
-
-}  // namespace
 
 bool WindowTypingAvailable() {
     return !XvfbServer::FindProgram("xdotool").empty() &&

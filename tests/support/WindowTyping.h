@@ -2,6 +2,11 @@
 // Plays a user typing into a window of the test's X server with xdotool.
 #include <string>
 
+#include <vector>
+
+// Runs a program (full path first) and waits for it; true when it exits 0.
+bool RunTool(std::vector<std::string> arguments);
+
 // True when xdotool and timeout are installed.
 bool WindowTypingAvailable();
 
