@@ -127,6 +127,34 @@ bool SourceInside(const MemoryImage* image, const Rect& src)
            src.mX + src.mWidth <= image->mWidth && src.mY + src.mHeight <= image->mHeight;
 }
 
+// Walks the texture tiles under a source rectangle row by row, handing each
+// piece to `draw` with its place: (startX, startY) plus the widths and
+// heights of the pieces before it.
+template <typename Draw>
+void ForEachTilePiece(const TextureGrid& grid, const Rect& srcRect, float startX, float startY, Draw draw)
+{
+    const int right = srcRect.mX + srcRect.mWidth;
+    const int bottom = srcRect.mY + srcRect.mHeight;
+    float py = startY;
+    for (int sy = srcRect.mY; sy < bottom;) {
+        float px = startX;
+        int rowHeight = bottom - sy;
+        for (int sx = srcRect.mX; sx < right;) {
+            int width = right - sx;
+            int height = bottom - sy;
+            float uLeft, vTop, uRight, vBottom;
+            IDirectDrawSurface7* texture =
+                grid.GetTilePiece(sx, sy, width, height, uLeft, vTop, uRight, vBottom);
+            draw(texture, px, py, width, height, uLeft, vTop, uRight, vBottom);
+            sx += width;
+            px += float(width);
+            rowHeight = height;
+        }
+        sy += rowHeight;
+        py += float(rowHeight);
+    }
+}
+
 }  // namespace
 
 DWORD D3DInterface::PackColor(const Color& color)
@@ -184,37 +212,20 @@ void D3DInterface::DrawImage(Image* image, float x, float y, const Rect& srcRect
     MemoryImage* source = BeginImageDraw(image, drawMode, smooth);
     if (!source || !SourceInside(source, srcRect))
         return;
-    const TextureGrid* grid = source->mTextureGrid;
     const DWORD diffuse = PackColor(color);
-    const int right = srcRect.mX + srcRect.mWidth;
-    const int bottom = srcRect.mY + srcRect.mHeight;
-    float py = y;
-    for (int sy = srcRect.mY; sy < bottom;) {
-        float px = x;
-        int rowHeight = bottom - sy;
-        for (int sx = srcRect.mX; sx < right;) {
-            int width = right - sx;
-            int height = bottom - sy;
-            float uLeft, vTop, uRight, vBottom;
-            IDirectDrawSurface7* texture =
-                grid->GetTilePiece(sx, sy, width, height, uLeft, vTop, uRight, vBottom);
-            const float x0 = px - kPixelCentre, y0 = py - kPixelCentre;
-            const float x1 = x0 + float(width), y1 = y0 + float(height);
-            TexturedVertex quad[4] = {MakeVertex(x0, y0, uLeft, vTop, diffuse),
-                                      MakeVertex(x0, y1, uLeft, vBottom, diffuse),
-                                      MakeVertex(x1, y0, uRight, vTop, diffuse),
-                                      MakeVertex(x1, y1, uRight, vBottom, diffuse)};
-            ReportError(mD3DDevice->SetTexture(0, texture), "SetTexture gTexture");
-            ReportError(mD3DDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, kTexturedVertexFormat, quad,
-                                                  4, 0),
-                        "DrawPrimitive (Tri) 1");
-            sx += width;
-            px += float(width);
-            rowHeight = height;
-        }
-        sy += rowHeight;
-        py += float(rowHeight);
-    }
+    auto drawPiece = [&](IDirectDrawSurface7* texture, float px, float py, int width, int height, float uLeft,
+                         float vTop, float uRight, float vBottom) {
+        const float x0 = px - kPixelCentre, y0 = py - kPixelCentre;
+        const float x1 = x0 + float(width), y1 = y0 + float(height);
+        TexturedVertex quad[4] = {MakeVertex(x0, y0, uLeft, vTop, diffuse),
+                                  MakeVertex(x0, y1, uLeft, vBottom, diffuse),
+                                  MakeVertex(x1, y0, uRight, vTop, diffuse),
+                                  MakeVertex(x1, y1, uRight, vBottom, diffuse)};
+        ReportError(mD3DDevice->SetTexture(0, texture), "SetTexture gTexture");
+        ReportError(mD3DDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, kTexturedVertexFormat, quad, 4, 0),
+                    "DrawPrimitive (Tri) 1");
+    };
+    ForEachTilePiece(*source->mTextureGrid, srcRect, x, y, drawPiece);
 }
 
 void D3DInterface::DrawImageTransformed(Image* image, const Rect* clipRect, const Color& color,
@@ -224,59 +235,42 @@ void D3DInterface::DrawImageTransformed(Image* image, const Rect* clipRect, cons
     MemoryImage* source = BeginImageDraw(image, drawMode, smooth);
     if (!source || !SourceInside(source, srcRect))
         return;
-    const TextureGrid* grid = source->mTextureGrid;
     const DWORD diffuse = PackColor(color);
     const float originX = centered ? (1.0f - float(srcRect.mWidth)) / 2.0f : 0.0f;
     const float originY = centered ? (1.0f - float(srcRect.mHeight)) / 2.0f : 0.0f;
     const float shiftX = offsetX - kPixelCentre;
     const float shiftY = offsetY - kPixelCentre;
-    const int right = srcRect.mX + srcRect.mWidth;
-    const int bottom = srcRect.mY + srcRect.mHeight;
-
-    float ly = originY;
-    for (int sy = srcRect.mY; sy < bottom;) {
-        float lx = originX;
-        int rowHeight = bottom - sy;
-        for (int sx = srcRect.mX; sx < right;) {
-            int width = right - sx;
-            int height = bottom - sy;
-            float uLeft, vTop, uRight, vBottom;
-            IDirectDrawSurface7* texture =
-                grid->GetTilePiece(sx, sy, width, height, uLeft, vTop, uRight, vBottom);
-            auto corner = [&](float px, float py, float u, float v) {
-                FloatPoint p = transform.TransformPoint(FloatPoint(px, py));
-                return MakeVertex(p.mX + shiftX, p.mY + shiftY, u, v, diffuse);
-            };
-            const TexturedVertex topLeft = corner(lx, ly, uLeft, vTop);
-            const TexturedVertex bottomLeft = corner(lx, ly + float(height), uLeft, vBottom);
-            const TexturedVertex topRight = corner(lx + float(width), ly, uRight, vTop);
-            const TexturedVertex bottomRight =
-                corner(lx + float(width), ly + float(height), uRight, vBottom);
-            ReportError(mD3DDevice->SetTexture(0, texture), "SetTexture gTexture");
-            const bool crosses =
-                clipRect && !(InsideClip(topLeft, *clipRect) && InsideClip(bottomLeft, *clipRect) &&
-                              InsideClip(topRight, *clipRect) && InsideClip(bottomRight, *clipRect));
-            if (crosses) {
-                VertexList polygon;
-                polygon.Add(topLeft);
-                polygon.Add(bottomLeft);
-                polygon.Add(bottomRight);
-                polygon.Add(topRight);
-                ClipToRect(polygon, *clipRect);
-                DrawFan(polygon, "DrawPrimitive (Tri) 2");
-            } else {
-                TexturedVertex strip[4] = {topLeft, bottomLeft, topRight, bottomRight};
-                ReportError(mD3DDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, kTexturedVertexFormat,
-                                                      strip, 4, 0),
-                            "DrawPrimitive (Tri) 3");
-            }
-            sx += width;
-            lx += float(width);
-            rowHeight = height;
+    auto drawPiece = [&](IDirectDrawSurface7* texture, float lx, float ly, int width, int height, float uLeft,
+                         float vTop, float uRight, float vBottom) {
+        auto corner = [&](float px, float py, float u, float v) {
+            FloatPoint p = transform.TransformPoint(FloatPoint(px, py));
+            return MakeVertex(p.mX + shiftX, p.mY + shiftY, u, v, diffuse);
+        };
+        const TexturedVertex topLeft = corner(lx, ly, uLeft, vTop);
+        const TexturedVertex bottomLeft = corner(lx, ly + float(height), uLeft, vBottom);
+        const TexturedVertex topRight = corner(lx + float(width), ly, uRight, vTop);
+        const TexturedVertex bottomRight =
+            corner(lx + float(width), ly + float(height), uRight, vBottom);
+        ReportError(mD3DDevice->SetTexture(0, texture), "SetTexture gTexture");
+        const bool crosses =
+            clipRect && !(InsideClip(topLeft, *clipRect) && InsideClip(bottomLeft, *clipRect) &&
+                          InsideClip(topRight, *clipRect) && InsideClip(bottomRight, *clipRect));
+        if (crosses) {
+            VertexList polygon;
+            polygon.Add(topLeft);
+            polygon.Add(bottomLeft);
+            polygon.Add(bottomRight);
+            polygon.Add(topRight);
+            ClipToRect(polygon, *clipRect);
+            DrawFan(polygon, "DrawPrimitive (Tri) 2");
+        } else {
+            TexturedVertex strip[4] = {topLeft, bottomLeft, topRight, bottomRight};
+            ReportError(mD3DDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, kTexturedVertexFormat,
+                                                  strip, 4, 0),
+                        "DrawPrimitive (Tri) 3");
         }
-        sy += rowHeight;
-        ly += float(rowHeight);
-    }
+    };
+    ForEachTilePiece(*source->mTextureGrid, srcRect, originX, originY, drawPiece);
 }
 
 void D3DInterface::DrawImageClipped(Image* image, float x, float y, const Rect& srcRect,
