@@ -9,6 +9,7 @@
 #include "framework/media/ImageFont.h"
 #include "framework/media/MemoryImage.h"
 #include "tests/media_fonts/FontTestSupport.h"
+#include "support/PixelNear.h"
 
 using namespace Vell;
 using FontTest::RecordingApp;
@@ -28,16 +29,6 @@ const char kOneLayer[] =
     "LayerSetImageMap Main (\"A\" \"B\" \"C\" \"D\") ((0 0 4 6) (4 0 4 6) (8 0 4 6) (12 0 4 6));\n"
     "LayerSetCharWidths Main (\"A\" \"B\" \"C\" \"D\") (5 6 7 8);\n"
     "LayerSetAscent Main 6;\n";
-
-// Blending may lose a step of intensity per channel.
-bool IsNear(uint32_t expected, uint32_t pixel) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        int a = (expected >> shift) & 0xFF, b = (pixel >> shift) & 0xFF;
-        if (a - b > 2 || b - a > 2)
-            return false;
-    }
-    return true;
-}
 
 // Stretched glyphs may lose a step of intensity to filtering.
 bool IsNearlyRed(uint32_t pixel) {

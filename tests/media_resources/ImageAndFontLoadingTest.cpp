@@ -15,6 +15,7 @@
 #include "framework/media/ResourceManagerException.h"
 #include "framework/media/ResourceManagerFontRes.h"
 #include "tests/media_resources/ResourceTestSupport.h"
+#include "support/PixelNear.h"
 
 using Vell::DDImage;
 using Vell::ImageFont;
@@ -37,16 +38,6 @@ const char kDescriptor[] =
     "LayerSetImage Shadow \"glyphs.png\";\n"
     "LayerSetImageMap Shadow (\"A\" \"B\") ((0 0 4 6) (4 0 4 6));\n"
     "LayerSetCharWidths Shadow (\"A\" \"B\") (5 6);\n";
-
-// Blending may lose a step of intensity per channel.
-bool IsNear(uint32_t expected, uint32_t pixel) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        int a = (expected >> shift) & 0xFF, b = (pixel >> shift) & 0xFF;
-        if (a - b > 2 || b - a > 2)
-            return false;
-    }
-    return true;
-}
 
 class ImageAndFontLoadingTest : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/DialogButton.h"
+#include "support/PixelNear.h"
 
 using namespace Vell;
 using namespace WidgetTest;
@@ -79,16 +80,6 @@ std::vector<PixelCheck> NinePartChecks(int face, int left, int top, int w, int h
         for (int column = 0; column < 3; ++column)
             checks.push_back({xs[column], ys[row], CellColour(face, column, row)});
     return checks;
-}
-
-bool IsNear(uint32_t expected, uint32_t pixel)
-{
-    for (int shift = 0; shift < 32; shift += 8) {
-        int a = (expected >> shift) & 0xFF, b = (pixel >> shift) & 0xFF;
-        if (a - b > 2 || b - a > 2)
-            return false;
-    }
-    return true;
 }
 
 class FacePixelTest : public ::testing::Test {
