@@ -125,7 +125,7 @@ std::string ResolvePath(const std::string& path, const std::string& baseFolder) 
 
 void CreateFolderTree(const std::string& path) {
     for (size_t i = 0; i < path.size(); i++) {
-        if (path[i] == '\\' && i > 0)
+        if (IsSeparator(path[i]) && i > 0)
             _mkdir(path.substr(0, i).c_str());
     }
     _mkdir(path.c_str());

@@ -33,6 +33,7 @@ constexpr DWORD kAuHeaderSize = 24;
 constexpr DWORD kAuUnknownSize = 0xFFFFFFFF;
 constexpr DWORD kAuMuLaw = 1;
 constexpr DWORD kAuLinear8 = 2;
+constexpr int kMuLawBias = 132;
 constexpr int kFModMonoBit = 0x20;
 constexpr int kFMod8BitsBit = 0x08;
 
@@ -89,13 +90,14 @@ WAVEFORMATEX PcmFormat(WORD channels, DWORD rate, WORD bits) {
     return format;
 }
 
+// G.711 mu-law: codes are stored inverted; the magnitude is the mantissa
+// shifted by the exponent, less the encoder's bias of 132.
 int16_t DecodeMuLaw(BYTE u) {
-    const int sign = u >= 0x80 ? 1 : -1;
-    const int m = 127 - (u & 0x7F);
-    if (m == 127) return static_cast<int16_t>(sign * 1020);
-    const int exponent = m >> 4;
-    const int mantissa = m & 15;
-    return static_cast<int16_t>(sign * ((((mantissa * 8) + 128) << exponent) - 128));
+    const int code = ~u & 0xFF;
+    const int exponent = (code >> 4) & 7;
+    const int mantissa = code & 15;
+    const int magnitude = (((mantissa << 3) + kMuLawBias) << exponent) - kMuLawBias;
+    return static_cast<int16_t>((code & 0x80) ? -magnitude : magnitude);
 }
 
 // The application loaded the library at start-up; without it there is no

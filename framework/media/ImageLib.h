@@ -11,8 +11,8 @@ namespace Vell {
 namespace ImageLib {
 
 // The most pixels a file may ask for, and the most per side; a small file
-// cannot make the readers allocate more than this. Within them, the TGA, GIF
-// and PNG readers also refuse a size the rest of the file could never fill.
+// cannot make the readers allocate more than this. Within them, every reader
+// also refuses a size the rest of the file could never fill.
 const int64_t kMaxPixels = int64_t(1) << 26;
 const int kMaxSide = 32767;
 

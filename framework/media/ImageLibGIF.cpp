@@ -335,16 +335,18 @@ Image* GetGIFImage(const std::string& fileName)
         colourCount = ReadColourTable(file, flags, colours);
     }
     int rootSize = std::fgetc(file);
+    if (rootSize > kMaxRootSize) {
+        std::fclose(file);
+        return nullptr;
+    }
     Image* image = new Image();
     if (!CodeStreamCanFill(file, rootSize, int64_t(width) * height) || !image->Allocate(width, height)) {
         delete image;
         std::fclose(file);
         return nullptr;
     }
-    if (rootSize >= 0 && rootSize <= kMaxRootSize) {
-        PixelPlacer placer(image, (flags & kInterlaceFlag) != 0, colours, colourCount, transparent);
-        DecodeCodeStream(file, rootSize, placer);
-    }
+    PixelPlacer placer(image, (flags & kInterlaceFlag) != 0, colours, colourCount, transparent);
+    DecodeCodeStream(file, rootSize, placer);
     std::fclose(file);
     return image;
 }

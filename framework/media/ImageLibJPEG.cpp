@@ -19,6 +19,14 @@ const uint32_t kOpaque = 0xFF000000;
 const int kWriteQuality = 80;
 const int kRgbComponents = 3;
 const int kCmykComponents = 4;
+const int kBlockSide = 8;
+// Every 8 x 8 block of a Huffman-coded image costs at least one bit of its
+// file, so a file of n bytes can hold at most 8n blocks.
+const int64_t kMaxBlocksPerByte = 8;
+// The decoder's own memory beside the image: a progressive file keeps every
+// coefficient until its last scan, 2 bytes per pixel and component. This is
+// enough for a 20-megapixel colour photograph.
+const long kMaxWorkingBytes = 64L * 1024 * 1024;
 
 struct JpegErrorManager {
     jpeg_error_mgr base;
@@ -116,12 +124,35 @@ void ChooseOutputSpace(jpeg_decompress_struct& info)
         info.out_color_space = JCS_RGB;
 }
 
+int64_t FileBytes(FILE* file)
+{
+    long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)
+        return -1;
+    long size = std::ftell(file);
+    std::fseek(file, here, SEEK_SET);
+    return size;
+}
+
+// The size the header declares, against the pixel cap and against what the
+// file could ever fill, before the decoder allocates anything for it.
+bool DeclaredSizeFits(const jpeg_decompress_struct& info, int64_t fileBytes)
+{
+    const int64_t width = info.image_width, height = info.image_height;
+    if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
+        return false;
+    const int64_t blocks = ((width + kBlockSide - 1) / kBlockSide) * ((height + kBlockSide - 1) / kBlockSide);
+    return fileBytes >= 0 && blocks <= fileBytes * kMaxBlocksPerByte;
+}
+
 bool ReadJpeg(JpegReadJob& job)
 {
     jpeg_decompress_struct& info = job.info;
+    const int64_t fileBytes = FileBytes(job.file);
+    info.mem->max_memory_to_use = kMaxWorkingBytes;
     jpeg_stdio_src(&info, job.file);
     jpeg_read_header(&info, TRUE);
-    if (int64_t(info.image_width) * info.image_height > kMaxPixels)
+    if (!DeclaredSizeFits(info, fileBytes))
         return false;
     ChooseOutputSpace(info);
     jpeg_start_decompress(&info);

@@ -440,19 +440,6 @@ TEST(GifFiles, ForbiddenDataGivesBlackOrNothingButNeverACrash)
     EXPECT_EQ(0xFF00FF00u, image->bits[0]);
     EXPECT_EQ(0xFF000000u, image->bits[1]);
 
-    GifSpec wideCodes;
-    wideCodes.globalTable = {0xFF0000, 0x00FF00};
-    wideCodes.indices = {1};
-    std::vector<uint8_t> bytes = GifBytes(wideCodes);
-    size_t root = bytes.size() - 1;
-    while (bytes[root] != 2 || bytes[root - 1] != 0)
-        --root;
-    bytes[root] = 12;
-    folder.WriteBytes("wide.gif", bytes);
-    image.reset(ImageLib::GetGIFImage(folder / "wide.gif"));
-    ASSERT_TRUE(image);
-    EXPECT_EQ(0u, image->bits[0]);
-
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;

@@ -7,3 +7,5 @@ set_target_properties(media_sound_make_ogg PROPERTIES RUNTIME_OUTPUT_DIRECTORY $
 add_dependencies(test_${area} media_sound_make_ogg)
 target_compile_definitions(test_${area} PRIVATE
     VELL_MAKE_TEST_OGG="$<TARGET_FILE:media_sound_make_ogg>")
+target_compile_definitions(test_${area} PRIVATE
+    VELL_SOUND_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/media_sound/data")

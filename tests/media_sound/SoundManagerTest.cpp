@@ -56,6 +56,20 @@ TEST(SoundLevelTest, LevelsMapToHundredthsOfADecibel) {
     for (const auto& c : cases) EXPECT_EQ(c.volume, DSoundManager::LevelToVolume(c.level)) << c.level;
 }
 
+TEST_F(SoundManagerTest, CacheFolderOfASlashNameIsMadeSoTheSecondLoadReadsTheCache) {
+    soundtest::MakeFolders("sfx/hits");
+    ASSERT_TRUE(soundtest::MakeOgg("sfx/hits/bounce.ogg", 1, 22050, 0.1, 440));
+    ASSERT_TRUE(mManager->LoadSoundFile(7, "sfx/hits/bounce"));
+    ASSERT_TRUE(soundtest::FileExists("cached/sfx/hits/bounce.wav"));
+    // Same last-write time, unreadable content: only the cache can give the sound.
+    struct stat before;
+    ASSERT_EQ(0, stat("sfx/hits/bounce.ogg", &before));
+    soundtest::WriteFile("sfx/hits/bounce.ogg", {'n', 'o'});
+    struct timespec times[2] = {before.st_mtim, before.st_mtim};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, "sfx/hits/bounce.ogg", times, 0));
+    EXPECT_TRUE(mManager->LoadSoundFile(7, "sfx/hits/bounce"));
+}
+
 TEST(SoundLevelTest, CacheNamesSkipShortAndAbsoluteNames) {
     EXPECT_EQ("cached\\sounds/bounce.wav", DSoundManager::CacheFileName("sounds/bounce"));
     EXPECT_EQ("", DSoundManager::CacheFileName("ab"));
@@ -205,14 +219,56 @@ std::vector<uint8_t> CachedData(const std::string& cacheFile) {
     return {};
 }
 
-TEST_F(SoundManagerTest, AuMuLawDecodesToSixteenBits) {
-    soundtest::WriteFile("mulaw.au", AuFile(1, 1, {0x80, 0x00, 0xFF, 0x7F, 0xF0, 0x81, 0x01}, 7));
+// The G.711 reference decoder in its textbook form: the 14-bit magnitude is
+// (2M + 33) * 2^E - 33, scaled to 16 bits.
+int16_t G711MuLaw(uint8_t code) {
+    const uint8_t inverted = static_cast<uint8_t>(~code);
+    const int e = (inverted >> 4) & 7;
+    const int m = inverted & 0x0F;
+    const int magnitude = (((2 * m + 33) << e) - 33) * 4;
+    return static_cast<int16_t>(inverted & 0x80 ? -magnitude : magnitude);
+}
+
+std::vector<int16_t> Samples16(const std::vector<uint8_t>& bytes) {
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(bytes[i * 2] | (bytes[i * 2 + 1] << 8));
+    return samples;
+}
+
+TEST_F(SoundManagerTest, AuMuLawDecodesAsG711) {
+    std::vector<uint8_t> everyCode(256);
+    for (int i = 0; i < 256; ++i) everyCode[i] = static_cast<uint8_t>(i);
+    soundtest::WriteFile("mulaw.au", AuFile(1, 1, everyCode, 256));
     ASSERT_TRUE(mManager->LoadSoundFile(9, "mulaw"));
-    std::vector<uint8_t> data = CachedData("cached/mulaw.wav");
-    ASSERT_EQ(14u, data.size());
-    const int16_t expected[] = {1020, -1020, 0, 0, 120, 30592, -30592};
-    for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(expected[i], static_cast<int16_t>(data[i * 2] | (data[i * 2 + 1] << 8))) << i;
+    const std::vector<int16_t> decoded = Samples16(CachedData("cached/mulaw.wav"));
+    ASSERT_EQ(256u, decoded.size());
+    const struct {
+        uint8_t code;
+        int16_t value;
+    } known[] = {{0x80, 32124}, {0x00, -32124}, {0xFF, 0}, {0x7F, 0}, {0x8E, 17788}, {0xF0, 120}};
+    for (const auto& k : known) EXPECT_EQ(k.value, decoded[k.code]) << int(k.code);
+    for (int code = 0; code < 256; ++code) ASSERT_EQ(G711MuLaw(code), decoded[code]) << code;
+}
+
+// A sweep written by sox, with the annotation sox puts before the samples.
+// The sums are those of Python's audioop.ulaw2lin over the same bytes.
+TEST_F(SoundManagerTest, MuLawFileWrittenBySoxMatchesTheReferenceDecoder) {
+    const std::vector<uint8_t> file = soundtest::ReadFile(VELL_SOUND_FIXTURES "/sox-sweep-mulaw.au");
+    ASSERT_EQ(2044u, file.size());
+    soundtest::WriteFile("sweep.au", file);
+    ASSERT_TRUE(mManager->LoadSoundFile(9, "sweep"));
+    const std::vector<int16_t> decoded = Samples16(CachedData("cached/sweep.wav"));
+    constexpr size_t kDataOffset = 44;
+    ASSERT_EQ(file.size() - kDataOffset, decoded.size());
+    long long sum = 0, absoluteSum = 0;
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        ASSERT_EQ(G711MuLaw(file[kDataOffset + i]), decoded[i]) << i;
+        sum += decoded[i];
+        absoluteSum += std::abs(decoded[i]);
+    }
+    EXPECT_EQ(134752, sum);
+    EXPECT_EQ(29468336, absoluteSum);
 }
 
 TEST_F(SoundManagerTest, AuLinearBytesBecomeUnsigned) {
