@@ -28,6 +28,11 @@ struct DialogDescription {
     std::vector<DialogItemDescription> items;
 };
 
+// Runs a modal dialog from a description, as DialogBoxIndirectParamA does
+// from a template; for the layer's own dialogs, which need no template.
+INT_PTR VellDialogBoxFromDescription(const DialogDescription& description, HWND owner,
+                                     DLGPROC dialogProc, LPARAM initParam);
+
 class DialogTemplateReader {
 public:
     // False with a reason for templates it cannot read.

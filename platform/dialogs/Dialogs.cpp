@@ -41,6 +41,11 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
         std::fprintf(stderr, "DialogBoxIndirectParamA: %s\n", error.c_str());
         return kDialogFailed;
     }
+    return VellDialogBoxFromDescription(description, owner, dialogProc, initParam);
+}
+
+INT_PTR VellDialogBoxFromDescription(const DialogDescription& description, HWND owner,
+                                     DLGPROC dialogProc, LPARAM initParam) {
     DialogWindow dialog(description, dialogProc, initParam, owner);
     ScriptedDialogResponder& responder = ScriptedDialogResponder::Instance();
     const bool scripted = responder.Active();
