@@ -1,0 +1,47 @@
+// Oscillator: PolyBLEP corrections smooth the saw's and the square's jumps.
+#include "assets/generator/audio/Oscillator.h"
+
+namespace Assets {
+
+namespace {
+
+// The band-limited step residual for a jump at phase 0 (phase in [0, 1)).
+double PolyBlep(double phase, double step) {
+    if (phase < step) {
+        const double t = phase / step;
+        return t + t - t * t - 1.0;
+    }
+    if (phase > 1.0 - step) {
+        const double t = (phase - 1.0) / step;
+        return t * t + t + t + 1.0;
+    }
+    return 0.0;
+}
+
+double Wrap(double phase) { return phase - std::floor(phase); }
+
+}  // namespace
+
+double Oscillator::Next(double frequency) {
+    const double step = std::min(0.5, std::max(1e-9, frequency / kSampleRate));
+    double value = 0.0;
+    switch (mWave) {
+    case Waveform::Sine:
+        value = std::sin(kTwoPi * mPhase);
+        break;
+    case Waveform::Triangle:
+        value = mPhase < 0.5 ? 4.0 * mPhase - 1.0 : 3.0 - 4.0 * mPhase;
+        break;
+    case Waveform::Saw:
+        value = 2.0 * mPhase - 1.0 - PolyBlep(mPhase, step);
+        break;
+    case Waveform::Square:
+        value = (mPhase < mPulseWidth ? 1.0 : -1.0) + PolyBlep(mPhase, step) -
+                PolyBlep(Wrap(mPhase - mPulseWidth + 1.0), step);
+        break;
+    }
+    mPhase = Wrap(mPhase + step);
+    return value;
+}
+
+}  // namespace Assets

@@ -1,0 +1,134 @@
+// The generated sound effects and songs, decoded the way the game reads
+// them: loud enough, never clipping, without clicks, and the same bytes on
+// every run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+
+#include "assets/generator/audio/AudioCatalog.h"
+#include "framework/media/DSoundManager.h"
+#include "platform/bass/StreamDecoder.h"
+#include "platform/kernel32/Kernel32.h"
+#include "support/TestFolder.h"
+
+namespace {
+
+constexpr int kFullScale = 32767;
+constexpr int kSilentPeak = 3000;       // a sound must rise well above this
+constexpr int kEdgeSampleLimit = 64;    // first and last samples of an effect
+constexpr int kExpectedSoundCount = 34;
+
+struct Decoded {
+    int rate = 0;
+    int channels = 0;
+    std::vector<int16_t> samples;  // interleaved
+};
+
+Decoded DecodeFile(const std::string& path) {
+    Decoded out;
+    std::unique_ptr<music::StreamDecoder> decoder = music::OpenStreamFile(path);
+    if (!decoder) return out;
+    out.rate = decoder->Rate();
+    out.channels = decoder->Channels();
+    std::vector<int16_t> chunk(4096 * out.channels);
+    for (;;) {
+        const int frames = decoder->Read(chunk.data(), 4096);
+        if (frames <= 0) break;
+        out.samples.insert(out.samples.end(), chunk.begin(), chunk.begin() + frames * out.channels);
+    }
+    return out;
+}
+
+int Peak(const std::vector<int16_t>& samples) {
+    int peak = 0;
+    for (int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    return peak;
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class AudioAssetsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sFolder = new TestFolder("assets-audio");
+        Assets::GenerateAudio(sFolder->Root());
+    }
+    static void TearDownTestSuite() {
+        delete sFolder;
+        sFolder = nullptr;
+    }
+    static std::string Path(const std::string& file) { return sFolder->Path(file); }
+
+    static TestFolder* sFolder;
+};
+
+TestFolder* AudioAssetsTest::sFolder = nullptr;
+
+TEST_F(AudioAssetsTest, CatalogNamesEveryGameSoundOnceWithItsFile) {
+    const auto& sounds = Assets::SoundAssets();
+    EXPECT_EQ(kExpectedSoundCount, static_cast<int>(sounds.size()));
+    std::set<std::string> ids;
+    for (const Assets::SoundAsset& sound : sounds) {
+        EXPECT_EQ(0u, sound.id.rfind("SOUND_", 0)) << sound.id;
+        EXPECT_EQ("Game", sound.group) << sound.id;
+        EXPECT_TRUE(ids.insert(sound.id).second) << "twice: " << sound.id;
+        EXPECT_FALSE(ReadBytes(Path(sound.file)).empty()) << sound.file;
+    }
+    for (const char* id : {"SOUND_VOLUMEHINT", "SOUND_IRON", "SOUND_SWIRL_IN", "SOUND_BUTTON"})
+        EXPECT_EQ(1u, ids.count(id)) << id;
+}
+
+TEST_F(AudioAssetsTest, EffectsAreAudibleUnclippedAndStartAndEndAtRest) {
+    for (const Assets::SoundAsset& sound : Assets::SoundAssets()) {
+        const Decoded decoded = DecodeFile(Path(sound.file));
+        ASSERT_EQ(44100, decoded.rate) << sound.id;
+        ASSERT_FALSE(decoded.samples.empty()) << sound.id;
+        const double seconds = static_cast<double>(decoded.samples.size()) / decoded.channels / decoded.rate;
+        EXPECT_GE(seconds, 0.05) << sound.id;
+        EXPECT_LE(seconds, 0.6) << sound.id;
+        const int peak = Peak(decoded.samples);
+        EXPECT_GT(peak, kSilentPeak) << sound.id;
+        EXPECT_LT(peak, kFullScale) << sound.id;
+        EXPECT_LE(std::abs(decoded.samples.front()), kEdgeSampleLimit) << sound.id;
+        EXPECT_LE(std::abs(decoded.samples.back()), kEdgeSampleLimit) << sound.id;
+    }
+}
+
+TEST_F(AudioAssetsTest, SoundManagerLoadsEveryEffectByItsManifestName) {
+    HMODULE dsound = LoadLibraryA("dsound.dll");
+    ASSERT_NE(nullptr, dsound);
+    {
+        Vell::DSoundManager manager(reinterpret_cast<HWND>(1), false);
+        ASSERT_TRUE(manager.IsReady());
+        for (const Assets::SoundAsset& sound : Assets::SoundAssets()) {
+            const std::string file = Path(sound.file);
+            const std::string withoutExtension = file.substr(0, file.rfind('.'));
+            EXPECT_GE(manager.LoadSoundFile(withoutExtension), 0) << sound.id;
+        }
+    }
+    FreeLibrary(dsound);
+}
+
+TEST_F(AudioAssetsTest, EffectsDifferFromOneAnother) {
+    std::set<std::string> contents;
+    for (const Assets::SoundAsset& sound : Assets::SoundAssets())
+        EXPECT_TRUE(contents.insert(ReadBytes(Path(sound.file))).second) << sound.id;
+}
+
+TEST_F(AudioAssetsTest, SecondRunWritesTheSameBytes) {
+    TestFolder again("assets-audio-again");
+    Assets::GenerateAudio(again.Root());
+    for (const Assets::SoundAsset& sound : Assets::SoundAssets())
+        EXPECT_EQ(ReadBytes(Path(sound.file)), ReadBytes(again.Path(sound.file))) << sound.file;
+}
+
+}  // namespace
