@@ -1,0 +1,178 @@
+// The game's start-up, loading and hand-over to the menus.
+#include "game/app/GameApp.h"
+
+#include "framework/media/MusicInterface.h"
+#include "framework/media/ResourceManager.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/GameResources.h"
+#include "game/app/LoadingScreen.h"
+#include "game/level/LevelData.h"
+#include "game/screens/LevelStartScreen.h"
+#include "game/shared/AnimatedBackground.h"
+#include "game/shared/SharedImages.h"
+
+namespace {
+
+const char kProductName[] = "Tessarine";
+const char kVersionText[] = "1.0";
+const int kFieldWidth = 800;
+const int kFieldHeight = 600;
+const int kColorDepth = 16;
+const char kManifestName[] = "resources.xml";
+const char kTemplateFile[] = "data\\template.dat";
+const int kMenuBackdropMode = 2;
+
+struct SongFile {
+    int id;
+    const char* fileName;
+};
+const SongFile kSongs[] = {{SONG_MENU, "music/start.ogg"},
+                           {SONG_LEVEL1, "music/level1.ogg"},
+                           {SONG_LEVEL2, "music/level2.ogg"},
+                           {SONG_LEVEL3, "music/level3.ogg"},
+                           {SONG_END, "music/end.ogg"}};
+
+// The backdrop and particle images in the game's own resource table.
+Vell::Image* GameSharedImage(SharedImage which) {
+    switch (which) {
+    case SharedImage::Back:
+        return ImageByIndex(IMAGE_BACK);
+    case SharedImage::Back2:
+        return ImageByIndex(IMAGE_BACK2);
+    case SharedImage::Back2Cloud:
+        return ImageByIndex(IMAGE_BACK2_CLOUD);
+    case SharedImage::Back2Lighting1:
+        return ImageByIndex(IMAGE_BACK2_LIGHTING1);
+    case SharedImage::Back2Lighting2:
+        return ImageByIndex(IMAGE_BACK2_LIGHTING2);
+    case SharedImage::Back3:
+        return ImageByIndex(IMAGE_BACK3);
+    case SharedImage::Back3VFlash1:
+        return ImageByIndex(IMAGE_BACK3_VFLASH1);
+    case SharedImage::Back3VFlash2:
+        return ImageByIndex(IMAGE_BACK3_VFLASH2);
+    case SharedImage::Particle:
+        return ImageByIndex(IMAGE_PTC1);
+    }
+    return nullptr;
+}
+
+// Detaches a screen still held at exit and deletes it.
+template <typename Screen>
+void DeleteHeldScreen(Vell::WidgetManager* manager, Screen*& screen) {
+    if (screen == nullptr)
+        return;
+    manager->DetachChild(screen);
+    delete screen;
+    screen = nullptr;
+}
+
+}  // namespace
+
+GameApp* TheGameApp() {
+    return static_cast<GameApp*>(Vell::gVellApp);
+}
+
+GameApp::GameApp() {
+    mProductName = kProductName;
+    mProductVersion = kVersionText;
+    mTitle = mProductName + " - " + mProductVersion;
+    mRegKey = mProductName;
+    mWidth = kFieldWidth;
+    mHeight = kFieldHeight;
+    mBitsPerPixel = kColorDepth;
+    mWindowed = true;
+    // Without fractional updates nothing in play would move.
+    mVSyncUpdates = true;
+    mAutoEnable3D = true;
+
+    CurrentSong = SONG_MENU;
+    Score = 0;
+    Lives = 0;
+    Scene = 0;
+    Level = 0;
+    Pi = 3.1415925f;
+    CustomMode = false;
+    mBoard = nullptr;
+    mLoadingScreen = nullptr;
+    mTitleScreen = nullptr;
+    mSceneSelectScreen = nullptr;
+    mLevelStartScreen = nullptr;
+    mLevelCompleteScreen = nullptr;
+    mGameOverScreen = nullptr;
+
+    SetSharedImageLookup(GameSharedImage);
+}
+
+GameApp::~GameApp() {
+    DeleteHeldScreen(mWidgetManager, mLevelStartScreen);
+    DeleteHeldScreen(mWidgetManager, mLoadingScreen);
+    mResourceManager->UnloadGroup("Init");
+    mResourceManager->UnloadGroup("FormLoading");
+    mResourceManager->UnloadGroup("Game");
+    CustomLevelQueue.clear();
+    SetSharedImageLookup(nullptr);
+}
+
+void GameApp::Initialize() {
+    VellAppBase::Initialize();
+    LoadResourceManifest(kManifestName);
+
+    if (!mResourceManager->LoadGroup("Init") || !BindInitResources(mResourceManager) ||
+        !mResourceManager->LoadGroup("FormLoading") || !BindFormLoadingResources(mResourceManager)) {
+        mLoadingFailed = true;
+        ShowResourceError(true);
+        return;
+    }
+
+    mLoadingScreen = new LoadingScreen(this);
+    mLoadingScreen->Resize(0, 0, mWidth, mHeight);
+    mWidgetManager->AttachChild(mLoadingScreen);
+
+    if (mMusicInterface != nullptr) {
+        for (const SongFile& song : kSongs)
+            mMusicInterface->LoadSong(song.id, song.fileName);
+    }
+    mLoadingTaskTotal = mResourceManager->CountGroupResources("Game");
+}
+
+void GameApp::LoadingThreadBody() {
+    mResourceManager->BeginGroupLoad("Game");
+    while (mResourceManager->LoadPendingResource()) {
+        mLoadingTasksDone++;
+        // A window closed during loading stops it within one resource.
+        if (mShuttingDown)
+            return;
+        if (mLoadingScreen != nullptr)
+            mLoadingScreen->RequestRedraw();
+    }
+    if (!mResourceManager->ErrorRecorded() && BindGameResources(mResourceManager))
+        return;
+    ShowResourceError(false);
+    mLoadingFailed = true;
+    BeginShutdown();
+}
+
+void GameApp::OnLoadingComplete() {
+    VellAppBase::OnLoadingComplete();
+    if (!mLoadingFailed && mLoadingScreen != nullptr)
+        mLoadingScreen->Finish();
+}
+
+void GameApp::EnterMenus() {
+    mLoadingScreen = nullptr;
+    mResourceManager->UnloadGroup("FormLoading");
+    gAnimatedBackground.SetMode(kMenuBackdropMode);
+    gLevelData.ReadTemplates(kTemplateFile);
+    if (mMusicInterface != nullptr)
+        mMusicInterface->FadeSongIn(SONG_MENU, 0, kSongFadeSpeed, false);
+    CurrentSong = SONG_MENU;
+}
+
+void GameApp::SwitchSong(int songId) {
+    if (mMusicInterface != nullptr) {
+        mMusicInterface->FadeSongOut(CurrentSong, true, kSongFadeSpeed);
+        mMusicInterface->FadeSongIn(songId, 0, kSongFadeSpeed, false);
+    }
+    CurrentSong = songId;
+}

@@ -1,0 +1,62 @@
+// The score line on the top bar.
+#include "game/screens/ScoreLine.h"
+
+#include <string>
+
+#include "framework/media/Color.h"
+#include "framework/media/Font.h"
+#include "framework/media/Graphics.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameResources.h"
+#include "game/shared/IntToString.h"
+
+namespace {
+
+// Fields of the bar: left edge and width in which the text is centred.
+const int kLevelFieldX = 72;
+const int kLevelFieldWidth = 106;
+const int kScoreFieldX = 220;
+const int kScoreFieldWidth = 358;
+const int kLivesFieldX = 618;
+const int kLivesFieldWidth = 101;
+// Numbers sit one pixel lower than words.
+const int kWordBaseline = 17;
+const int kNumberBaseline = 18;
+const int kLivesNumberGap = 5;
+const char kLivesCaption[] = "Lives ";
+const char kCustomCaption[] = "Custom";
+
+int CentredX(int fieldX, int fieldWidth, int textWidth) {
+    return fieldX + (fieldWidth - textWidth) / 2;
+}
+
+}  // namespace
+
+void DrawScoreLine(Vell::Graphics* g, bool customAllowed) {
+    GameApp* app = TheGameApp();
+    Vell::Font* font = GameFont(FONT_DEFAULT);
+    if (font == nullptr)
+        return;
+    g->SetFont(font);
+    g->SetColor(Vell::Color(210, 222, 255));
+
+    if (customAllowed && app->CustomMode) {
+        g->DrawString(kCustomCaption, CentredX(kLevelFieldX, kLevelFieldWidth, font->TextWidth(kCustomCaption)),
+                      kWordBaseline);
+    } else {
+        std::string level = IntToString(app->Level) + "/10";
+        g->DrawString(level, CentredX(kLevelFieldX, kLevelFieldWidth, font->TextWidth(level)), kNumberBaseline);
+    }
+
+    std::string score = IntToString(app->Score);
+    g->DrawString(score, CentredX(kScoreFieldX, kScoreFieldWidth, font->TextWidth(score)), kNumberBaseline);
+
+    int livesLeft = app->Lives - 1;
+    if (livesLeft < 0)
+        livesLeft = 0;
+    std::string lives = IntToString(livesLeft);
+    int captionWidth = font->TextWidth(kLivesCaption);
+    int x0 = CentredX(kLivesFieldX, kLivesFieldWidth, captionWidth + font->TextWidth(lives));
+    g->DrawString(kLivesCaption, x0, kWordBaseline);
+    g->DrawString(lives, x0 + captionWidth + kLivesNumberGap, kNumberBaseline);
+}

@@ -1,0 +1,139 @@
+// Animation and drawing of level objects.
+#include "game/shared/ObjectTemplate.h"
+
+#include <cmath>
+
+#include "framework/media/Color.h"
+#include "framework/media/Graphics.h"
+
+namespace {
+// Positions this close to (0, 0) mean "where the object is".
+const float kOwnPositionEpsilon = 0.001f;
+const int kDrawModeNormal = 0;
+const int kDrawModeAdditive = 1;
+}  // namespace
+
+void ObjectTemplate::Update(OnceEnd onceEnd) {
+    if (Active == 0)
+        return;
+    StepAlpha();
+    StepFrame(onceEnd);
+}
+
+void ObjectTemplate::StepAlpha() {
+    // A timer fires only on reaching exactly 0, so a delay of 0 or less steps
+    // once and never again.
+    AlphaTimer -= 1;
+    if (AlphaTimer != 0)
+        return;
+    AlphaTimer = AlphaDelay;
+    Alpha += AlphaStep;
+    switch (AlphaLoop) {
+    case LOOP_ONCE:
+        if (Alpha > AlphaMax) {
+            Alpha = AlphaMax;
+            Active = 0;
+            Visible = 0;
+        }
+        if (Alpha < 0) {
+            Alpha = 0;
+            Active = 0;
+            Visible = 0;
+        }
+        break;
+    case LOOP_BACK_AND_FORTH:
+        if (Alpha > AlphaMax) {
+            Alpha = AlphaMax;
+            AlphaStep = -AlphaStep;
+        }
+        if (Alpha < 0) {
+            Alpha = 0;
+            AlphaStep = -AlphaStep;
+        }
+        break;
+    case LOOP_RESTART:
+        if (Alpha > AlphaMax)
+            Alpha = 0;
+        if (Alpha < 0)
+            Alpha = AlphaMax;
+        break;
+    default:
+        break;
+    }
+}
+
+void ObjectTemplate::StepFrame(OnceEnd onceEnd) {
+    FrameTimer -= 1;
+    if (FrameTimer != 0)
+        return;
+    FrameTimer = FrameDelay;
+    Frame += FrameStep;
+    switch (FrameLoop) {
+    case LOOP_ONCE:
+        // The game's finished effects stand one past the last cel (the sprite
+        // manager ends them on Frame == FrameCount); the editor's rest on it.
+        if (Frame > FrameCount - 1)
+            Frame = onceEnd == OnceEnd::PastLastCel ? FrameCount : FrameCount - 1;
+        if (Frame < 0)
+            Frame = onceEnd == OnceEnd::PastLastCel ? -1 : 0;
+        break;
+    case LOOP_BACK_AND_FORTH:
+        if (Frame > FrameCount - 1) {
+            Frame = FrameCount - 1;
+            FrameStep = -FrameStep;
+        }
+        if (Frame < 0) {
+            Frame = 0;
+            FrameStep = -FrameStep;
+        }
+        break;
+    case LOOP_RESTART:
+        if (Frame > FrameCount - 1)
+            Frame = 0;
+        if (Frame < 0)
+            Frame = FrameCount - 1;
+        break;
+    default:
+        break;
+    }
+}
+
+void ObjectTemplate::Draw(Vell::Graphics* g, float x, float y) {
+    if (Active != 1 || Visible != 1 || Image == nullptr)
+        return;
+    if (std::fabs(x) < kOwnPositionEpsilon && std::fabs(y) < kOwnPositionEpsilon) {
+        x = X;
+        y = Y;
+    }
+    DrawCelAt(g, x, y, false);
+}
+
+void ObjectTemplate::DrawPrecise(Vell::Graphics* g, float x, float y) {
+    if (Active != 1 || Visible != 1 || Image == nullptr)
+        return;
+    if (std::fabs(x) < kOwnPositionEpsilon && std::fabs(y) < kOwnPositionEpsilon) {
+        x = X;
+        y = Y;
+    }
+    DrawCelAt(g, x, y, true);
+}
+
+void ObjectTemplate::DrawCelAt(Vell::Graphics* g, float x, float y, bool precise) {
+    if (DrawType == 1)
+        g->SetDrawMode(kDrawModeAdditive);
+    g->SetColor(Vell::Color(255, 255, 255, Alpha));
+    g->SetImageTinting(true);
+    if (precise)
+        g->DrawCelRotated(Image, x, y, Frame, Rotation);
+    else
+        g->DrawCelRotated(Image, (int)x, (int)y, Frame, Rotation);
+    g->SetImageTinting(false);
+    g->SetColor(Vell::Color(255, 255, 255, 255));
+    g->SetDrawMode(kDrawModeNormal);
+}
+
+void ObjectTemplate::CopyFrom(const ObjectTemplate* source) {
+    if (source == nullptr || source == this)
+        return;
+    *this = *source;
+}
