@@ -1,10 +1,189 @@
-// Placeholder until the art generator lands.
+// The catalog of every image and font of both programs: ids, files, groups,
+// whole sizes and cel grids. The painters read their sizes from here, so a
+// size changes in one place only.
 #include "assets/generator/art/ArtCatalog.h"
 
-namespace Assets {
+#include <cctype>
 
-const std::vector<ImageAsset>& ImageAssets() { static std::vector<ImageAsset> none; return none; }
-const std::vector<FontAsset>& FontAssets() { static std::vector<FontAsset> none; return none; }
-void GenerateArt(const std::string&) {}
+#include "assets/generator/art/ArtSizes.h"
+
+namespace Assets {
+namespace {
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// "IMAGE_BTN_START_UP" -> "btn_start_up"
+std::string BaseName(const std::string& id) { return Lower(id.substr(6)); }
+
+class CatalogBuilder {
+public:
+    explicit CatalogBuilder(std::vector<ImageAsset>& out) : mOut(out) {}
+
+    void Add(Program program, const std::string& id, const std::string& folder,
+             const std::string& group, int celWidth, int celHeight, int cols = 1, int rows = 1) {
+        ImageAsset a;
+        a.program = program;
+        a.id = id;
+        a.file = "images/" + folder + BaseName(id) + ".png";
+        a.group = group;
+        a.width = celWidth * cols;
+        a.height = celHeight * rows;
+        a.rows = rows;
+        a.cols = cols;
+        mOut.push_back(a);
+    }
+    void Game(const std::string& id, int w, int h, int cols = 1, int rows = 1) {
+        Add(Program::Game, id, "", "Game", w, h, cols, rows);
+    }
+
+private:
+    std::vector<ImageAsset>& mOut;
+};
+
+void AddBricks(CatalogBuilder& b, Program program, const std::string& group) {
+    for (const BrickShape& brick : BrickShapes())
+        b.Add(program, brick.id, "bricks/", group, brick.width, brick.height, brick.cels, 1);
+}
+
+const char* const kPowerUps[] = {
+    "IMAGE_UPS_DOWN", "IMAGE_UPS_ADDVEL", "IMAGE_UPS_SUBVEL", "IMAGE_UPS_NEWBALL",
+    "IMAGE_UPS_FIREBALL", "IMAGE_UPS_UP", "IMAGE_UPS_LARGEBALL", "IMAGE_UPS_SMALLBALL",
+    "IMAGE_UPS_LONGPADDLE", "IMAGE_UPS_SHORTPADDLE", "IMAGE_UPS_EXPLODE", "IMAGE_UPS_THREEBALL",
+    "IMAGE_UPS_EIGHTBALL", "IMAGE_UPS_THRU", "IMAGE_UPS_REVERSE", "IMAGE_UPS_CANNON",
+    "IMAGE_UPS_SUBLIVE", "IMAGE_UPS_ADDLIVE", "IMAGE_UPS_BOUNCE", "IMAGE_UPS_CONVERT"};
+
+void AddPowerUps(CatalogBuilder& b, Program program, const std::string& group) {
+    for (const char* id : kPowerUps)
+        b.Add(program, id, "powerups/", group, kPowerUpWidth, kPowerUpHeight);
+}
+
+// Backdrop images are shared by both programs' manifests.
+void AddBackdrops(CatalogBuilder& b, Program program, const std::string& group) {
+    b.Add(program, "IMAGE_BACK", "", group, 800, 600);
+    b.Add(program, "IMAGE_BACK2", "", group, 800, 600);
+    b.Add(program, "IMAGE_BACK2_CLOUD", "", group, 800, 600);
+    b.Add(program, "IMAGE_BACK2_LIGHTING1", "", group, 160, 420);
+    b.Add(program, "IMAGE_BACK2_LIGHTING2", "", group, 200, 360);
+    b.Add(program, "IMAGE_BACK3", "", group, 800, 600);
+    b.Add(program, "IMAGE_BACK3_VFLASH1", "", group, kSweepCelWidth, kSweepCelHeight, kSweepCels, 1);
+    b.Add(program, "IMAGE_BACK3_VFLASH2", "", group, 10, 150);
+    b.Add(program, "IMAGE_PTC1", "", group, 16, 16);
+}
+
+std::vector<ImageAsset> BuildImages() {
+    std::vector<ImageAsset> images;
+    CatalogBuilder b(images);
+    const Program game = Program::Game;
+
+    b.Add(game, "IMAGE_LOADER_BAR", "", "FormLoading", 402, 24);
+    b.Add(game, "IMAGE_LOADER_LOGO", "", "FormLoading", 800, 600);
+
+    b.Game("IMAGE_CNFONT", kGlyphSheetWidth, kGlyphSheetHeight);
+    b.Game("IMAGE_MENU", 202, 600);
+    b.Game("IMAGE_PIPE", 800, 600);
+    AddBackdrops(b, game, "Game");
+    b.Game("IMAGE_BACK3_FLASH3", 256, 256);
+    b.Game("IMAGE_NEXTLEVEL", 110, 62);
+    b.Game("IMAGE_BTN_NEXTLEVEL_UP", 78, 24);
+    b.Game("IMAGE_BTN_NEXTLEVEL_OVER", 78, 24);
+    b.Game("IMAGE_TITLE_CN", 598, 300);
+    b.Game("IMAGE_GAMEOVER_BASE", 42, 102);
+    b.Game("IMAGE_GAMEOVER_LEFT", 240, 190);
+    b.Game("IMAGE_GAMEOVER_RIGHT", 240, 190);
+    b.Game("IMAGE_GAMEOVER_TEXT", 172, 74);
+    b.Game("IMAGE_CHECKBOX", 44, 22);
+    b.Game("IMAGE_DIALOG_BOX", 96, 96);
+    b.Game("IMAGE_DIALOGM_BOX", 96, 96);
+    b.Game("IMAGE_DIALOG_BUTTON", 106, 30);
+    b.Game("IMAGE_SLIDER_TRACK", 36, 12);
+    b.Game("IMAGE_SLIDER_THUMB", 22, 22);
+    b.Game("IMAGE_HINTBAR", 800, 22);
+    b.Game("IMAGE_SELECTSCENE", 800, 600);
+    for (int n = 1; n <= 10; ++n) {
+        b.Game("IMAGE_BTN_SCENE" + std::to_string(n) + "_UP", 180, 106);
+        b.Game("IMAGE_BTN_SCENE" + std::to_string(n) + "_OVER", 180, 106);
+    }
+    b.Game("IMAGE_PREV", 110, 62);
+    b.Game("IMAGE_BTN_BACK_UP", 78, 24);
+    b.Game("IMAGE_BTN_BACK_OVER", 78, 24);
+    b.Game("IMAGE_SCENETEXT", 364, 22);
+    b.Game("IMAGE_HIBAR", 184, 6);
+    for (const char* name : {"START", "CUSTOM", "OPTION", "REGISTER", "QUIT"}) {
+        b.Game(std::string("IMAGE_BTN_") + name + "_UP", 140, 44);
+        b.Game(std::string("IMAGE_BTN_") + name + "_DOWN", 140, 44);
+    }
+    b.Game("IMAGE_BTN_CHANGE_PLAYER_UP", 159, 25);
+    b.Game("IMAGE_BTN_CHANGE_PLAYER_OVER", 159, 25);
+    b.Game("IMAGE_BTN_CHANGE_PLAYER_DOWN", 159, 25);
+    b.Game("IMAGE_BTN_RESUME_UP", 140, 44);
+    b.Game("IMAGE_BTN_RESUME_DOWN", 140, 44);
+    b.Game("IMAGE_BTN_MENU_UP", 140, 44);
+    b.Game("IMAGE_BTN_MENU_DOWN", 140, 44);
+    b.Game("IMAGE_ALLICON", 14, 14, 4, 1);
+    AddBricks(b, game, "Game");
+    for (const EffectStrip& e : EffectStrips())
+        b.Add(game, e.id, "effects/", "Game", e.celWidth, e.celHeight, e.cels, 1);
+    AddPowerUps(b, game, "Game");
+    b.Game("IMAGE_PADDLELONG", 140, 18);
+    b.Game("IMAGE_PADDLEMIDDLE", 100, 18);
+    b.Game("IMAGE_PADDLESHORT", 66, 18);
+    b.Game("IMAGE_SMALLBALL", 14, 14, kBallCels, 1);
+    b.Game("IMAGE_LARGEBALL", 24, 24, kBallCels, 1);
+    b.Game("IMAGE_FIREBALL", 24, 24, kBallCels, 1);
+
+    // The editor's manifest: its own panel images, and the game's files for
+    // everything both programs show.
+    const Program editor = Program::Editor;
+    b.Add(editor, "IMAGE_TOOLPANEL", "editor/", "Init", 800, 333);
+    b.Add(editor, "IMAGE_ARROW_UP", "editor/", "Init", 74, 33);
+    b.Add(editor, "IMAGE_ARROW_DOWN", "editor/", "Init", 74, 33);
+    AddBackdrops(b, editor, "Init");
+    b.Add(editor, "IMAGE_CHECKBOX", "", "Init", 44, 22);
+    b.Add(editor, "IMAGE_DIALOG_BOX", "", "Init", 96, 96);
+    b.Add(editor, "IMAGE_DIALOG_BUTTON", "", "Init", 106, 30);
+    b.Add(editor, "IMAGE_HINTBAR", "editor/", "Init", 800, 22);
+    AddBricks(b, editor, "Init");
+    AddPowerUps(b, editor, "Init");
+    b.Add(editor, "IMAGE_DEFAULT", "editor/", "Init", 40, 20);
+    b.Add(editor, "IMAGE_LARGEBALL", "", "Init", 24, 24, kBallCels, 1);
+    b.Add(editor, "IMAGE_PADDLEMIDDLE", "", "Init", 100, 18);
+    return images;
+}
+
+std::vector<FontAsset> BuildFonts() {
+    std::vector<FontAsset> fonts;
+    auto add = [&fonts](Program program, const char* id, const char* file, const char* group) {
+        FontAsset f;
+        f.program = program;
+        f.id = id;
+        f.file = file;
+        f.group = group;
+        fonts.push_back(f);
+    };
+    add(Program::Game, "FONT_DEFAULT", "fonts/default.txt", "Init");
+    add(Program::Game, "FONT_CN1", "fonts/cn1.txt", "Game");
+    add(Program::Game, "FONT_CN2", "fonts/cn2.txt", "Game");
+    add(Program::Game, "FONT_CN3", "fonts/cn3.txt", "Game");
+    add(Program::Game, "FONT_LEVELTEXT", "fonts/leveltext.txt", "Game");
+    add(Program::Editor, "FONT_DEFAULT", "fonts/default.txt", "Init");
+    add(Program::Editor, "FONT_CN", "fonts/cn.txt", "Init");
+    return fonts;
+}
+
+}  // namespace
+
+const std::vector<ImageAsset>& ImageAssets() {
+    static const std::vector<ImageAsset> images = BuildImages();
+    return images;
+}
+
+const std::vector<FontAsset>& FontAssets() {
+    static const std::vector<FontAsset> fonts = BuildFonts();
+    return fonts;
+}
 
 }  // namespace Assets
