@@ -234,6 +234,10 @@ void DialogWindow::PressCancel() {
 
 void DialogWindow::RequestClose() { Send(WM_CLOSE, 0, 0); }
 
+void DialogWindow::Activate(bool active) {
+    CallProcedure(WM_ACTIVATE, MAKEWPARAM(active ? WA_ACTIVE : WA_INACTIVE, 0), 0);
+}
+
 void DialogWindow::KeyDown(int virtualKey, bool shift, bool control) {
     switch (virtualKey) {
         case VK_TAB:

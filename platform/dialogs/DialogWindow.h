@@ -58,6 +58,8 @@ public:
     void PressCancel();
     // The close button of the caption: WM_CLOSE, then the default handling.
     void RequestClose();
+    // The dialog's window gained or lost the keyboard: WM_ACTIVATE.
+    void Activate(bool active);
 
     void KeyDown(int virtualKey, bool shift, bool control);
     void Char(char character);

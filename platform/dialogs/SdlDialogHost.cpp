@@ -147,6 +147,8 @@ void SdlDialogHost::Handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) dialog_.RequestClose();
             else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) dialog_.Invalidate();
+            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) dialog_.Activate(true);
+            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) dialog_.Activate(false);
             break;
         case SDL_KEYDOWN:
             HandleKey(event.key);

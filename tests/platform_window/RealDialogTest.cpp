@@ -5,6 +5,9 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,10 +22,32 @@
 namespace {
 
 const int kWatchdogMs = 15000;
+const auto kActivationWait = std::chrono::seconds(10);
 std::string gTyped;
+
+// Set when the dialog learns it has the keyboard; the typing waits for it.
+struct Activation {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool active = false;
+
+    void Set() {
+        std::lock_guard<std::mutex> lock(mutex);
+        active = true;
+        changed.notify_all();
+    }
+    bool Wait() {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, kActivationWait, [this] { return active; });
+    }
+};
+Activation gActivation;
 
 INT_PTR CALLBACK TimeEntryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE) gActivation.Set();
+            return FALSE;
         case WM_INITDIALOG:
             SetDlgItemTextA(dialog, 100, "1:30");
             SendDlgItemMessageA(dialog, 100, EM_SETSEL, 0, -1);
@@ -52,9 +77,11 @@ TEST(RealDialogWindow, TypedTextAndEnterComeBackFromTheDialog) {
     ASSERT_FALSE(VellDialogsScripted());
 
     std::atomic<bool> typed{false};
-    // Waits for the window, gives it the keyboard, types over the selected
-    // text and presses Enter.
-    QuitWatchdog user(kWatchdogMs, [&]() { typed = TypeIntoWindow("Jump To Time", "2:45"); });
+    // Waits for the window, gives it the keyboard and, once the dialog says
+    // it has it, types over the selected text and presses Enter.
+    QuitWatchdog user(kWatchdogMs, [&]() {
+        typed = FocusWindow("Jump To Time") && gActivation.Wait() && TypeAndEnter("2:45");
+    });
     TemplateBuilder t = JumpToTimeTemplate();
     const INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, TimeEntryProc, 0);
     user.Finish();

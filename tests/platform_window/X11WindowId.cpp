@@ -1,6 +1,7 @@
 #include "X11WindowId.h"
 
 #include <SDL_syswm.h>
+#include <dlfcn.h>
 
 #include "platform/user32/SdlWindow.h"
 
@@ -12,4 +13,33 @@ unsigned long X11WindowIdOf(HWND hwnd)
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
         return 0;
     return static_cast<unsigned long>(info.info.x11.window);
+}
+
+bool SendEventToADestroyedWindow()
+{
+    typedef Status (*SendEventProc)(Display*, Window, Bool, long, XEvent*);
+    typedef int (*SyncProc)(Display*, Bool);
+    void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!library || !VellEnsureSdlVideo())
+        return false;
+    auto sendEvent = reinterpret_cast<SendEventProc>(dlsym(library, "XSendEvent"));
+    auto sync = reinterpret_cast<SyncProc>(dlsym(library, "XSync"));
+    SDL_Window* window = SDL_CreateWindow("gone", 0, 0, 40, 30, SDL_WINDOW_SHOWN);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!sendEvent || !sync || !window || !SDL_GetWindowWMInfo(window, &info) ||
+        info.subsystem != SDL_SYSWM_X11)
+        return false;
+    Display* display = info.info.x11.display;
+    const Window gone = info.info.x11.window;
+    SDL_DestroyWindow(window);
+    sync(display, False);
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = gone;
+    event.xclient.format = 32;
+    sendEvent(display, gone, False, NoEventMask, &event);
+    sync(display, False);
+    dlclose(library);
+    return true;
 }

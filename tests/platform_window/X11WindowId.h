@@ -5,3 +5,8 @@
 #include "platform/win32/WinTypes.h"
 
 unsigned long X11WindowIdOf(HWND hwnd);
+
+// Opens an SDL window, destroys it, then sends an X event to it on SDL's own
+// connection and waits for the server's answer: a BadWindow error. True when
+// the program is still running afterwards.
+bool SendEventToADestroyedWindow();

@@ -35,21 +35,30 @@ bool WindowTypingAvailable() {
            !XvfbServer::FindProgram("timeout").empty();
 }
 
-bool TypeIntoWindow(const std::string& title, const std::string& text) {
+bool FocusWindow(const std::string& title) {
     const std::string xdotool = XvfbServer::FindProgram("xdotool");
     const std::string timeout = XvfbServer::FindProgram("timeout");
     const std::string pattern = "^" + title + "$";
-    bool focused = false;
-    for (int attempt = 0; attempt < kFocusAttempts && !focused; ++attempt) {
+    for (int attempt = 0; attempt < kFocusAttempts; ++attempt) {
         if (attempt > 0)
             usleep(kRetryPauseUs);
-        focused = RunTool({timeout, "20", xdotool, "search", "--sync", "--onlyvisible", "--name",
-                           pattern, "windowfocus", "--sync", "%1", "mousemove", "--window", "%1",
-                           "20", "10"});
+        if (RunTool({timeout, "20", xdotool, "search", "--sync", "--onlyvisible", "--name", pattern,
+                     "windowfocus", "--sync", "%1", "mousemove", "--window", "%1", "20", "10"}))
+            return true;
     }
-    if (!focused)
-        return false;
-    usleep(200 * 1000);
+    return false;
+}
+
+bool TypeAndEnter(const std::string& text) {
+    const std::string xdotool = XvfbServer::FindProgram("xdotool");
+    const std::string timeout = XvfbServer::FindProgram("timeout");
     return RunTool({timeout, "10", xdotool, "type", "--delay", "40", text}) &&
            RunTool({timeout, "10", xdotool, "key", "Return"});
+}
+
+bool TypeIntoWindow(const std::string& title, const std::string& text) {
+    if (!FocusWindow(title))
+        return false;
+    usleep(200 * 1000);
+    return TypeAndEnter(text);
 }

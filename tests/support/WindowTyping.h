@@ -10,8 +10,15 @@ bool RunTool(std::vector<std::string> arguments);
 // True when xdotool and timeout are installed.
 bool WindowTypingAvailable();
 
-// Waits for a visible window with this exact title, gives it the keyboard,
-// types the text over what is selected and presses Enter. Finding and
-// focusing are retried, since a window can be found before it is mapped or
-// vanish while xdotool walks the tree on a loaded machine.
+// Waits for a visible window with this exact title and gives it the X
+// keyboard focus. Finding and focusing are retried, since a window can be
+// found before it is mapped or vanish while xdotool walks the tree.
+bool FocusWindow(const std::string& title);
+
+// Types the text into the focused window and presses Enter.
+bool TypeAndEnter(const std::string& text);
+
+// FocusWindow, a pause for the program to notice, then TypeAndEnter; for
+// programs that cannot say when their window has the focus. A test that can
+// see its window's activation waits for that instead.
 bool TypeIntoWindow(const std::string& title, const std::string& text);
