@@ -23,20 +23,20 @@ const int kDrawModeAdditive = 1;
 const float kPi = 3.1415925f;
 
 // The falling streaks: start x, speed (pixels per update), motion angle from
-// straight down towards +x, and the drawn turn minus 1.1 degrees. Row 10's
-// turn differs from its motion.
+// straight down towards +x, and the angle the streak is drawn turned by: 1.1
+// degrees more than its motion, except row 10, drawn upright.
 struct StreakRow {
     float x;
     float speed;
     float motionDegrees;
-    float turnDegrees;
+    double turnDegrees;
 };
 const StreakRow kStreakRows[AnimatedBackground::kStreakCount] = {
-    {106, 7, -5.5f, -5.5f}, {127, 8, -5.3f, -5.3f},  {150, 9, -5.1f, -5.1f}, {170, 10, -4.8f, -4.8f},
-    {194, 11, -4.5f, -4.5f}, {214, 12, -4.0f, -4.0f}, {236, 10, -3.4f, -3.4f}, {260, 11, -2.8f, -2.8f},
-    {280, 9, -2.2f, -2.2f},  {332, 10, 1.1f, -1.1f},  {560, 12, 3.1f, 3.1f},   {566, 8, 3.4f, 3.4f},
-    {577, 7, 3.7f, 3.7f},    {625, 12, 4.3f, 4.3f},   {694, 11, 5.6f, 5.6f},   {722, 10, 6.4f, 6.4f},
-    {750, 8, 7.0f, 7.0f}};
+    {106, 7, -5.5f, -4.4}, {127, 8, -5.3f, -4.2},  {150, 9, -5.1f, -4.0}, {170, 10, -4.8f, -3.7},
+    {194, 11, -4.5f, -3.4}, {214, 12, -4.0f, -2.9}, {236, 10, -3.4f, -2.3}, {260, 11, -2.8f, -1.7},
+    {280, 9, -2.2f, -1.1},  {332, 10, 1.1f, 0.0},   {560, 12, 3.1f, 4.2},   {566, 8, 3.4f, 4.5},
+    {577, 7, 3.7f, 4.8},    {625, 12, 4.3f, 5.4},   {694, 11, 5.6f, 6.7},   {722, 10, 6.4f, 7.5},
+    {750, 8, 7.0f, 8.1}};
 
 // Waits between lights, in updates: 100 x (base + 0..5).
 int DrawWait(int base) {
@@ -71,7 +71,7 @@ AnimatedBackground::AnimatedBackground() {
         float motion = Radians(row.motionDegrees);
         streak.VX = (float)(row.speed * std::sin(motion));
         streak.VY = (float)(row.speed * std::cos(motion));
-        streak.Rotation = (1.1 + row.turnDegrees) * kPi / 180;
+        streak.Rotation = row.turnDegrees * kPi / 180;
     }
 }
 

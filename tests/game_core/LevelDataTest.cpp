@@ -1,0 +1,196 @@
+// Reading level and template files, the image map, and objects by name.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/app/GameResources.h"
+#include "game/level/LevelData.h"
+#include "game/shared/AnimatedBackground.h"
+#include "support/TestFolder.h"
+#include "tests/game_core/LevelFileFixture.h"
+
+using levelfixture::LevelBytes;
+using levelfixture::Named;
+using levelfixture::TemplateBytes;
+
+namespace {
+
+class LevelDataTest : public ::testing::Test {
+protected:
+    void SetUp() override { gAnimatedBackground.SetMode(2); }
+    void TearDown() override { gAnimatedBackground.SetMode(0); }
+
+    std::vector<std::string> Names(const ObjectList& list) {
+        std::vector<std::string> names;
+        for (ObjectTemplate* object : list)
+            names.push_back(object->Name);
+        return names;
+    }
+
+    TestFolder folder{"game_core_level"};
+    LevelData data;
+};
+
+}  // namespace
+
+TEST_F(LevelDataTest, TemplateSetPicksTheBackdrop) {
+    struct Case {
+        int templateSet;
+        int modeBefore;
+        int modeAfter;
+    };
+    const Case cases[] = {{1, 0, 1}, {2, 0, 2}, {3, 2, 0}, {7, 2, 2}, {0, 1, 1}, {-1, 2, 2}};
+    for (const Case& c : cases) {
+        gAnimatedBackground.SetMode(c.modeBefore);
+        std::string path = folder.WriteText("set.vel", LevelBytes(c.templateSet, {}));
+        EXPECT_TRUE(data.ReadLevel(path));
+        EXPECT_EQ(c.modeAfter, gAnimatedBackground.Mode) << "set " << c.templateSet;
+    }
+}
+
+TEST_F(LevelDataTest, LevelObjectsAreAppendedInFileOrderWithoutClearing) {
+    data.NewObject()->Name = "paddlemiddle";
+    std::string path = folder.WriteText("level1_1.vel",
+                                        LevelBytes(1, {Named("brick_bb_001"), Named("brick_aa_002")}));
+    EXPECT_TRUE(data.ReadLevel(path));
+    EXPECT_EQ((std::vector<std::string>{"paddlemiddle", "brick_bb_001", "brick_aa_002"}), Names(data.Objects));
+    // No image is resolved by the level read.
+    EXPECT_EQ(nullptr, data.Objects.back()->Image);
+}
+
+TEST_F(LevelDataTest, WindowsStyleNamesFindTheFile) {
+    folder.WriteText("Level2_7.VEL", LevelBytes(3, {Named("brick_aa_001")}));
+    EXPECT_TRUE(data.ReadLevel(folder.Root() + "\\level2_7.vel"));
+    EXPECT_EQ(1u, data.Objects.size());
+}
+
+TEST_F(LevelDataTest, MissingOrShortLevelFilesAddNothingAndKeepTheBackdrop) {
+    gAnimatedBackground.SetMode(1);
+    EXPECT_FALSE(data.ReadLevel(folder.Path("nothing.vel")));
+    EXPECT_FALSE(data.ReadLevel(folder.WriteText("empty.vel", "")));
+    EXPECT_FALSE(data.ReadLevel(folder.WriteText("three.vel", std::string("\x02\0\0", 3))));
+    EXPECT_EQ(1, gAnimatedBackground.Mode);
+    // A template set without a count changes the backdrop but reads nothing.
+    EXPECT_FALSE(data.ReadLevel(folder.WriteText("setonly.vel", std::string("\x02\0\0\0", 4))));
+    EXPECT_EQ(2, gAnimatedBackground.Mode);
+    EXPECT_TRUE(data.Objects.empty());
+}
+
+TEST_F(LevelDataTest, CountsOfZeroOrLessReadNoRecord) {
+    for (int count : {0, -1, -2147483647 - 1}) {
+        std::string path = folder.WriteText("count.vel", LevelBytes(1, count, {Named("brick_aa_001")}));
+        EXPECT_TRUE(data.ReadLevel(path));
+    }
+    EXPECT_TRUE(data.Objects.empty());
+}
+
+TEST_F(LevelDataTest, CountBeyondTheDataStopsAtItsEnd) {
+    std::string path = folder.WriteText(
+        "big.vel", LevelBytes(1, 0x7FFFFFFF, {Named("brick_aa_001"), Named("brick_aa_002")}));
+    EXPECT_TRUE(data.ReadLevel(path));
+    EXPECT_EQ((std::vector<std::string>{"brick_aa_001", "brick_aa_002"}), Names(data.Objects));
+}
+
+TEST_F(LevelDataTest, DamagedRecordStopsTheLoadWithFailureKeepingEarlierRecords) {
+    std::string bytes = LevelBytes(1, 3, {Named("brick_aa_001"), Named("brick_aa_002")});
+    // A third record whose name claims 1000 bytes.
+    std::string damaged = levelfixture::Records({Named("x")});
+    damaged[18] = (char)0xE8;
+    damaged[19] = 0x03;
+    std::string path = folder.WriteText("damaged.vel", bytes + damaged);
+    EXPECT_FALSE(data.ReadLevel(path));
+    EXPECT_EQ((std::vector<std::string>{"brick_aa_001", "brick_aa_002"}), Names(data.Objects));
+}
+
+TEST_F(LevelDataTest, ImageMapHoldsExactlyTheImageIds) {
+    data.BuildImageMap();
+    EXPECT_EQ(233u, data.ImageMap.size());
+    EXPECT_EQ("IMAGE_LOADER_BAR", data.ImageMap.at(1));
+    EXPECT_EQ("IMAGE_LOADER_LOGO", data.ImageMap.at(2));
+    EXPECT_EQ("IMAGE_CNFONT", data.ImageMap.at(7));
+    EXPECT_EQ("IMAGE_FIREBALL", data.ImageMap.at(237));
+    EXPECT_EQ(0u, data.ImageMap.count(0));
+    EXPECT_EQ(0u, data.ImageMap.count(238));
+}
+
+TEST_F(LevelDataTest, TemplatesAreReadAfterTheImageMapIsBuilt) {
+    std::string path = folder.WriteText(
+        "template.dat", TemplateBytes({Named("templateballsmall", "IMAGE_SMALLBALL"),
+                                       Named("templatepaddlemiddle", "IMAGE_NOSUCH")}));
+    EXPECT_TRUE(data.ReadTemplates(path));
+    EXPECT_EQ(233u, data.ImageMap.size());
+    EXPECT_EQ((std::vector<std::string>{"templateballsmall", "templatepaddlemiddle"}), Names(data.Templates));
+    // Nothing bound in this program: both images stay null.
+    EXPECT_EQ(nullptr, data.Templates.front()->Image);
+}
+
+TEST_F(LevelDataTest, MissingTemplateFileStillBuildsTheImageMap) {
+    EXPECT_FALSE(data.ReadTemplates(folder.Path("none.dat")));
+    EXPECT_TRUE(data.Templates.empty());
+    EXPECT_EQ(233u, data.ImageMap.size());
+}
+
+TEST_F(LevelDataTest, FindTemplateMatchesWholeNamesOnly) {
+    data.NewTemplate()->Name = "templateball";
+    data.NewTemplate()->Name = "templateballlarge";
+    data.NewTemplate()->Name = "templateballlarge";
+    EXPECT_EQ(data.Templates.front(), data.FindTemplate("templateball"));
+    EXPECT_EQ(*std::next(data.Templates.begin()), data.FindTemplate("templateballlarge"));
+    EXPECT_EQ(nullptr, data.FindTemplate("templateBall"));
+    EXPECT_EQ(nullptr, data.FindTemplate("templateballl"));
+}
+
+TEST_F(LevelDataTest, InstanceCopiesTheTemplateUnderTheShortName) {
+    ObjectTemplate* source = data.NewTemplate();
+    source->Name = "templateballsmall";
+    source->ImageName = "IMAGE_SMALLBALL";
+    source->Active = 0;
+    source->Visible = 0;
+    source->Frame = 3;
+    ObjectTemplate* ball = data.Instance("ballsmall");
+    ASSERT_NE(nullptr, ball);
+    EXPECT_EQ("ballsmall", ball->Name);
+    EXPECT_EQ("IMAGE_SMALLBALL", ball->ImageName);
+    EXPECT_EQ(1, ball->Active);
+    EXPECT_EQ(1, ball->Visible);
+    EXPECT_EQ(3, ball->Frame);
+    EXPECT_EQ(1u, data.Objects.size());
+}
+
+TEST_F(LevelDataTest, InstanceReusesTheEarliestFinishedObjectAsItWas) {
+    data.NewTemplate()->Name = "templatefire";
+    ObjectTemplate* first = data.Instance("fire");
+    ObjectTemplate* second = data.Instance("fire");
+    ASSERT_NE(first, second);
+    first->Active = 0;
+    first->Visible = 0;
+    first->X = 12.0f;
+    first->Frame = 9;
+    second->Active = 0;
+    EXPECT_EQ(first, data.Instance("fire"));
+    EXPECT_EQ(12.0f, first->X);
+    EXPECT_EQ(9, first->Frame);
+    EXPECT_EQ(1, first->Visible);
+    EXPECT_EQ(second, data.Instance("fire"));
+    EXPECT_EQ(2u, data.Objects.size());
+}
+
+TEST_F(LevelDataTest, InstanceOfAMissingTemplateGivesNullAndMakesNothing) {
+    EXPECT_EQ(nullptr, data.Instance("nosuch"));
+    EXPECT_EQ(nullptr, data.InstanceFromTemplate("templatenosuch"));
+    EXPECT_TRUE(data.Objects.empty());
+}
+
+TEST_F(LevelDataTest, AnimateObjectsStepsObjectsButNotTemplates) {
+    ObjectTemplate* object = data.NewObject();
+    ObjectTemplate* templ = data.NewTemplate();
+    for (ObjectTemplate* o : {object, templ}) {
+        o->FrameLoop = ObjectTemplate::LOOP_RESTART;
+        o->FrameCount = 4;
+        o->FrameStep = 1;
+    }
+    data.AnimateObjects();
+    EXPECT_EQ(2, object->Frame);
+    EXPECT_EQ(1, templ->Frame);
+}
