@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/kernel32/Files.h"
 #include "platform/shell32/Shell32.h"
 
 extern char** environ;
@@ -57,6 +58,15 @@ void ReapLater(pid_t child)
     }).detach();
 }
 
+// A local file named the Windows way ("doc\\help.htm") is handed over as
+// the file on disk; web addresses pass as they are.
+std::string OpenerArgument(const char* file)
+{
+    if (std::strstr(file, "://") != nullptr || std::strchr(file, '\\') == nullptr)
+        return file;
+    return VellTranslatePath(file);
+}
+
 uintptr_t Spawn(const std::string& opener, const std::string& file)
 {
     std::vector<char*> argv = {const_cast<char*>(opener.c_str()), const_cast<char*>(file.c_str()), nullptr};
@@ -80,12 +90,12 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR, LPCSTR, INT
     {
         std::lock_guard<std::mutex> lock(gMutex);
         if (gRecording) {
-            gRecordedFiles.push_back(file);
+            gRecordedFiles.push_back(OpenerArgument(file));
             return Result(kSuccessResult);
         }
         opener = gOpener;
     }
-    return Result(Spawn(opener, file));
+    return Result(Spawn(opener, OpenerArgument(file)));
 }
 
 void VellRecordShellExecute(bool record)

@@ -1,0 +1,73 @@
+#include "editor/app/EditorApp.h"
+
+#include "editor/app/EditorResources.h"
+#include "editor/board/EditorBoard.h"
+#include "editor/level/LevelData.h"
+#include "framework/media/ResourceManager.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/shared/ParticleSystem.h"
+
+namespace Corvenal {
+
+namespace {
+
+const char* const kProductName = "Corvenal";
+const char* const kVersionText = "1.0";
+const char* const kRegistryKey = "Tessarine Corvenal";
+const char* const kManifestName = "editorresources.xml";
+const char* const kResourceGroup = "Init";
+const int kFieldWidth = 800;
+const int kFieldHeight = 600;
+const int kFirstTemplateSet = 1;
+const int kEmitterCount = 10;
+
+}  // namespace
+
+EditorApp::EditorApp() : PromptAnswer(NoAnswer), EditBoard(nullptr) {
+    mProductName = kProductName;
+    mProductVersion = kVersionText;
+    mTitle = mProductName + " - " + mProductVersion;
+    mRegKey = kRegistryKey;
+    mWidth = kFieldWidth;
+    mHeight = kFieldHeight;
+    mWindowed = true;
+    mAutoEnable3D = true;
+}
+
+EditorApp::~EditorApp() {
+    if (EditBoard != nullptr) {
+        if (mWidgetManager != nullptr) mWidgetManager->DetachChild(EditBoard);
+        delete EditBoard;
+        EditBoard = nullptr;
+    }
+}
+
+void EditorApp::Initialize() {
+    VellAppBase::Initialize();
+    // The board's guides, locks, copy keys and drop key need it.
+    mDebugKeysEnabled = true;
+    ChangeDisplayMode(true);
+    LoadResourceManifest(kManifestName);
+    if (!mResourceManager->LoadGroup(kResourceGroup) || !BindInitResources(mResourceManager)) {
+        mLoadingFailed = true;
+        ShowResourceError(true);
+        return;
+    }
+    InstallSharedImages();
+}
+
+void EditorApp::OnLoadingComplete() {
+    VellAppBase::OnLoadingComplete();
+    if (mLoadingFailed) return;
+    gLevelData.BuildImageMap();
+    EditBoard = new EditorBoard(this);
+    EditBoard->Resize(0, 0, mWidth, mHeight);
+    mWidgetManager->AttachChild(EditBoard);
+    mWidgetManager->SetFocusWidget(EditBoard);
+    EditBoard->SelectTemplateSet(kFirstTemplateSet);
+    for (int i = 0; i < kEmitterCount; ++i) gParticleSystem.SpawnEmitter();
+}
+
+void EditorApp::TakeScreenshot() { SaveScreenshot(); }
+
+}  // namespace Corvenal

@@ -1,0 +1,82 @@
+#include "editor/app/EditorResources.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "framework/media/ResourceManager.h"
+#include "framework/media/ResourceManagerException.h"
+#include "framework/media/SharedImageHandle.h"
+#include "game/shared/SharedImages.h"
+
+namespace Corvenal {
+
+namespace {
+
+const char* const kNames[EDITOR_RESOURCE_COUNT] = {
+#define CORVENAL_RESOURCE_NAME(name) #name,
+    CORVENAL_EDITOR_RESOURCES(CORVENAL_RESOURCE_NAME)
+#undef CORVENAL_RESOURCE_NAME
+};
+
+const int kLastFontId = FONT_CN;
+
+// One program-wide slot per id; null until bound, never cleared.
+struct Slot {
+    Vell::Image* image = nullptr;
+    Vell::Font* font = nullptr;
+};
+Slot gSlots[EDITOR_RESOURCE_COUNT];
+
+bool IsId(int id) { return id >= 0 && id < EDITOR_RESOURCE_COUNT; }
+bool IsFontId(int id) { return id >= 0 && id <= kLastFontId; }
+
+void BindOne(Vell::ResourceManager* manager, int id) {
+    if (IsFontId(id)) {
+        gSlots[id].font = manager->FontOrThrow(kNames[id]);
+        return;
+    }
+    // The manager keeps its own handle, so the image outlives this one.
+    Vell::SharedImageHandle handle = manager->ImageOrThrow(kNames[id]);
+    gSlots[id].image = handle.GetImage();
+}
+
+Vell::Image* SharedImageSlot(SharedImage which) {
+    switch (which) {
+        case SharedImage::Back: return ImageByIndex(IMAGE_BACK);
+        case SharedImage::Back2: return ImageByIndex(IMAGE_BACK2);
+        case SharedImage::Back2Cloud: return ImageByIndex(IMAGE_BACK2_CLOUD);
+        case SharedImage::Back2Lighting1: return ImageByIndex(IMAGE_BACK2_LIGHTING1);
+        case SharedImage::Back2Lighting2: return ImageByIndex(IMAGE_BACK2_LIGHTING2);
+        case SharedImage::Back3: return ImageByIndex(IMAGE_BACK3);
+        case SharedImage::Back3VFlash1: return ImageByIndex(IMAGE_BACK3_VFLASH1);
+        case SharedImage::Back3VFlash2: return ImageByIndex(IMAGE_BACK3_VFLASH2);
+        case SharedImage::Particle: return ImageByIndex(IMAGE_PTC1);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool BindInitResources(Vell::ResourceManager* manager) {
+    std::vector<int> ids;
+    for (int id = 0; id < EDITOR_RESOURCE_COUNT; ++id) ids.push_back(id);
+    // The order decides only which slots are filled when a fetch fails.
+    std::sort(ids.begin(), ids.end(),
+              [](int a, int b) { return std::string(kNames[a]) < std::string(kNames[b]); });
+    try {
+        for (int id : ids) BindOne(manager, id);
+    } catch (const Vell::ResourceManagerException&) {
+        return false;
+    }
+    return true;
+}
+
+Vell::Image* ImageByIndex(int id) { return IsId(id) && !IsFontId(id) ? gSlots[id].image : nullptr; }
+
+Vell::Font* FontByIndex(int id) { return IsFontId(id) ? gSlots[id].font : nullptr; }
+
+std::string ResourceName(int id) { return IsId(id) ? kNames[id] : ""; }
+
+void InstallSharedImages() { SetSharedImageLookup(SharedImageSlot); }
+
+}  // namespace Corvenal

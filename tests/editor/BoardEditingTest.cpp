@@ -1,0 +1,360 @@
+// Placing, picking, hit tests, dragging with guides and locks, the keys and
+// the right button of the editing board.
+#include <gtest/gtest.h>
+
+#include "EditorFixture.h"
+#include "platform/user32/User32.h"
+
+using Corvenal::EditorBoard;
+using Corvenal::gLevelData;
+
+namespace {
+
+class BoardEditingTest : public EditorFixture {
+protected:
+    // Starts a drag on the object at its top-left corner + (1, 1).
+    void Grab(ObjectTemplate* o) {
+        board->OnMouseDown(static_cast<int>(o->X) + 1, static_cast<int>(o->Y) + 1, 1);
+        ASSERT_EQ(1, board->Dragging);
+        ASSERT_EQ(o, gLevelData.Selection);
+    }
+    void Key(int key) {
+        board->OnKeyDown(key);
+        board->OnKeyUp(key);
+    }
+};
+
+TEST_F(BoardEditingTest, ClicksPlaceInTheEditingAreaAndPickInThePalette) {
+    PickTemplate(kBrickTemplateX);
+    ObjectTemplate* picked = gLevelData.CurrentTemplate;
+    ASSERT_NE(nullptr, picked);
+    EXPECT_EQ("templatebrick_aa_001", picked->Name);
+    EXPECT_EQ(nullptr, gLevelData.Selection);
+
+    struct Case {
+        bool paletteShown;
+        int x, y;
+        bool places;
+    } cases[] = {
+        {true, 100, 259, true},  {true, 100, 260, false}, {true, 1, 1, true},    {true, 799, 100, true},
+        {true, 0, 100, false},   {true, 800, 100, false}, {true, 100, 0, false}, {false, 400, 599, true},
+        {false, 0, 300, false},  {false, 800, 300, false}, {false, 400, 600, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << (c.paletteShown ? " shown" : " hidden"));
+        gLevelData.ClearObjects();
+        board->SetPaletteMode(c.paletteShown);
+        ObjectTemplate* placed = PlaceAt(c.x, c.y);
+        EXPECT_EQ(c.places, placed != nullptr);
+        if (!placed) continue;
+        EXPECT_EQ(float(c.x), placed->X);
+        EXPECT_EQ(float(c.y), placed->Y);
+        EXPECT_EQ("brick_aa_001", placed->Name);
+        EXPECT_EQ("templatebrick_aa_001", placed->TemplateName);
+        EXPECT_EQ(placed, gLevelData.Selection);
+        EXPECT_EQ(0, board->Dragging) << "a new brick is not dragged";
+    }
+    board->SetPaletteMode(true);
+
+    // A click at y 261 on a template picks it; at 260 it does nothing.
+    gLevelData.ClearObjects();
+    board->OnMouseDown(int(kSecondBrickTemplateX) + 5, 260, 1);
+    EXPECT_EQ(picked, gLevelData.CurrentTemplate);
+    TemplateNamed("templatebrick_bb_015")->Y = 255;  // a template whose box reaches above the palette
+    board->OnMouseDown(int(kSecondBrickTemplateX) + 5, 261, 1);
+    EXPECT_EQ("templatebrick_bb_015", gLevelData.CurrentTemplate->Name);
+    EXPECT_EQ(0, board->Dragging);
+}
+
+TEST_F(BoardEditingTest, HiddenTemplatesCannotBePicked) {
+    PickTemplate(kBrickTemplateX);
+    board->SetPaletteMode(false);
+    board->OnMouseDown(int(kSecondBrickTemplateX) + 5, int(kTemplateY) + 5, 1);
+    EXPECT_EQ("templatebrick_aa_001", gLevelData.CurrentTemplate->Name);
+    EXPECT_FLOAT_EQ(kTemplateY + 600, TemplateNamed("templatebrick_aa_001")->Y);
+    board->SetPaletteMode(false);  // twice changes nothing
+    EXPECT_FLOAT_EQ(kTemplateY + 600, TemplateNamed("templatebrick_aa_001")->Y);
+    board->SetPaletteMode(true);
+    EXPECT_FLOAT_EQ(kTemplateY, TemplateNamed("templatebrick_aa_001")->Y);
+}
+
+TEST_F(BoardEditingTest, HitsAreStrictAndOverlapsSelectTheFirstPlaced) {
+    PickTemplate(kBrickTemplateX);
+    ObjectTemplate* first = PlaceAt(100, 100);
+    ASSERT_NE(nullptr, first);
+    // Its own corner is outside it, so a second click there places another.
+    ObjectTemplate* second = PlaceAt(100, 100);
+    ASSERT_NE(nullptr, second);
+    EXPECT_NE(first, second);
+
+    struct Case {
+        int x, y;
+        ObjectTemplate* hit;
+    } cases[] = {
+        {101, 101, first}, {139, 119, first}, {140, 110, nullptr}, {120, 120, nullptr}, {100, 110, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(c.hit, board->FindObjectAt(float(c.x), float(c.y)));
+    }
+    // A click inside selects the one placed first and starts a drag.
+    board->OnMouseDown(110, 110, 1);
+    EXPECT_EQ(first, gLevelData.Selection);
+    EXPECT_EQ(2u, gLevelData.Objects.size());
+    EXPECT_EQ(1, board->Dragging);
+    EXPECT_FLOAT_EQ(10.0f, board->GrabX);
+    board->OnMouseUp(110, 110, 1);
+    EXPECT_EQ(0, board->Dragging);
+    // Double clicks and the middle button do nothing.
+    for (int code : {2, -2, 3}) {
+        board->OnMouseDown(300, 100, code);
+        EXPECT_EQ(2u, gLevelData.Objects.size()) << code;
+    }
+}
+
+TEST_F(BoardEditingTest, GuidesSnapTheNearEdgeUnlessTheFarEdgeIsStrictlyCloser) {
+    PickTemplate(kBrickTemplateX);
+    ObjectTemplate* brick = PlaceAt(100, 100);  // 40 x 20
+    ASSERT_NE(nullptr, brick);
+    board->GuidesOn = 1;
+    // The drag puts the left edge at nx = x - GrabX.
+    struct Case {
+        int x;
+        float grab;
+        float expectedX;
+    } cases[] = {
+        {104, 0.4f, 100.0f},  // nx 103.6: dl 3 (line 100), dr |143.6 - 150| cut to 6: the left edge snaps
+        {107, 0.6f, 110.0f},  // nx 106.4: dl 6, dr 3: the right edge snaps to 150
+        {115, 0.0f, 110.0f},  // dl 15, dr 5: only the right edge is near
+        {117, 0.0f, 117.0f},  // both edges 7 or more from every line: it stays
+        {-3, 0.0f, 0.0f},
+        {762, 0.0f, 760.0f},  // the right edge 802 snaps to the last line, 800
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        brick->X = 100;
+        brick->Y = 100;
+        Grab(brick);
+        board->GrabX = c.grab;
+        board->GrabY = 0.0f;
+        board->OnMouseDrag(c.x, 100);
+        EXPECT_FLOAT_EQ(c.expectedX, brick->X);
+        EXPECT_FLOAT_EQ(100.0f, brick->Y);
+        board->OnMouseUp(0, 0, 1);
+    }
+    // Vertically the lines run to 600 and the bottom edge snaps too.
+    brick->X = 100;
+    brick->Y = 100;
+    Grab(brick);
+    board->GrabX = 0.0f;
+    board->GrabY = 0.0f;
+    board->OnMouseDrag(117, 582);
+    EXPECT_FLOAT_EQ(117.0f, brick->X);
+    EXPECT_FLOAT_EQ(580.0f, brick->Y);  // bottom 602 -> 600
+    // Without the debug keys nothing snaps.
+    app->mDebugKeysEnabled = false;
+    board->OnMouseDrag(103, 103);
+    EXPECT_FLOAT_EQ(103.0f, brick->X);
+    EXPECT_FLOAT_EQ(103.0f, brick->Y);
+}
+
+TEST_F(BoardEditingTest, ExtremeGuideSpacingsEndTheirLoops) {
+    PickTemplate(kBrickTemplateX);
+    ObjectTemplate* brick = PlaceAt(100, 100);
+    board->GuidesOn = 1;
+    for (int spacing : {1, 800, 0, -5}) {
+        board->GuideSpacing = spacing;
+        Grab(brick);
+        board->OnMouseDrag(203, 203);
+        board->OnMouseUp(0, 0, 1);
+    }
+    EXPECT_FLOAT_EQ(202.0f, brick->X);  // spacing -5 counts as 1: the line at 202
+}
+
+TEST_F(BoardEditingTest, AxisLocksHoldOneCoordinateForDragsAndArrows) {
+    PickTemplate(kBrickTemplateX);
+    ObjectTemplate* brick = PlaceAt(100, 100);
+    struct Case {
+        int lock;
+        bool debug;
+        float dragX, dragY;    // after a drag to (151, 151) with grab (1, 1)
+        float arrowX, arrowY;  // after Right and Down from (100, 100)
+    } cases[] = {
+        {EditorBoard::NoLock, true, 150, 150, 101, 101},
+        {EditorBoard::LockX, true, 100, 150, 100, 101},
+        {EditorBoard::LockY, true, 150, 100, 101, 100},
+        {EditorBoard::LockX, false, 150, 150, 101, 101},  // the lock needs the debug keys
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lock " << c.lock << " debug " << c.debug);
+        app->mDebugKeysEnabled = c.debug;
+        board->AxisLock = c.lock;
+        brick->X = 100;
+        brick->Y = 100;
+        Grab(brick);
+        board->OnMouseDrag(151, 151);
+        board->OnMouseUp(151, 151, 1);
+        EXPECT_FLOAT_EQ(c.dragX, brick->X);
+        EXPECT_FLOAT_EQ(c.dragY, brick->Y);
+        brick->X = 100;
+        brick->Y = 100;
+        board->OnKeyDown(VK_RIGHT);
+        board->OnKeyDown(VK_DOWN);
+        EXPECT_FLOAT_EQ(c.arrowX, brick->X);
+        EXPECT_FLOAT_EQ(c.arrowY, brick->Y);
+        EXPECT_EQ(c.lock, board->AxisLock) << "turning the debug keys off keeps the lock";
+    }
+}
+
+TEST_F(BoardEditingTest, KeysSetLocksGuidesAndSpacingWithinTheirBounds) {
+    struct Case {
+        bool ctrl;
+        bool guides;
+        int key;
+        int spacingBefore;
+        int lock, guidesAfter, spacingAfter;
+    } cases[] = {
+        {false, false, 'X', 25, EditorBoard::LockX, 0, 25},
+        {false, false, 'Y', 25, EditorBoard::LockY, 0, 25},
+        {true, false, 'X', 25, EditorBoard::NoLock, 0, 25},
+        {true, false, 'Y', 25, EditorBoard::NoLock, 0, 25},
+        {false, false, 'G', 25, EditorBoard::LockY, 1, 25},
+        {true, true, 'G', 25, EditorBoard::LockY, 0, 25},
+        {true, true, VK_PRIOR, 25, EditorBoard::LockY, 1, 24},
+        {true, true, VK_PRIOR, 1, EditorBoard::LockY, 1, 1},
+        {true, true, VK_NEXT, 800, EditorBoard::LockY, 1, 800},
+        {true, true, VK_NEXT, 25, EditorBoard::LockY, 1, 26},
+        {false, true, VK_NEXT, 25, EditorBoard::LockY, 1, 25},
+        {true, false, VK_PRIOR, 25, EditorBoard::LockY, 0, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key << " ctrl " << c.ctrl);
+        if (c.key != 'X' && c.key != 'Y') board->AxisLock = EditorBoard::LockY;
+        board->GuidesOn = c.guides;
+        board->GuideSpacing = c.spacingBefore;
+        SetCtrl(c.ctrl);
+        board->OnKeyDown(c.key);
+        EXPECT_EQ(c.lock, board->AxisLock);
+        EXPECT_EQ(c.guidesAfter, board->GuidesOn);
+        EXPECT_EQ(c.spacingAfter, board->GuideSpacing);
+    }
+    // None of them act without the debug keys.
+    SetCtrl(false);
+    app->mDebugKeysEnabled = false;
+    board->AxisLock = EditorBoard::NoLock;
+    board->OnKeyDown('X');
+    board->OnKeyDown('G');
+    EXPECT_EQ(EditorBoard::NoLock, board->AxisLock);
+}
+
+TEST_F(BoardEditingTest, ArrowsNudgeByOneOrFiveWithCtrlAndCoordinatesAreCopied) {
+    PickTemplate(kBrickTemplateX);
+    ObjectTemplate* brick = PlaceAt(100, 100);
+    SetCtrl(true);
+    board->OnKeyDown(VK_LEFT);
+    board->OnKeyDown(VK_UP);
+    EXPECT_FLOAT_EQ(95.0f, brick->X);
+    EXPECT_FLOAT_EQ(95.0f, brick->Y);
+    brick->X = 123.7f;
+    brick->Y = -4.5f;
+    Key(VK_F5);  // with Ctrl: remember
+    Key(VK_F6);
+    EXPECT_EQ(123, board->RememberedX);
+    EXPECT_EQ(-4, board->RememberedY);
+    SetCtrl(false);
+    ObjectTemplate* other = PlaceAt(300, 200);
+    Key(VK_F5);  // without: apply
+    Key(VK_F6);
+    EXPECT_FLOAT_EQ(123.0f, other->X);
+    EXPECT_FLOAT_EQ(-4.0f, other->Y);
+}
+
+TEST_F(BoardEditingTest, SpaceDropsBricksWhoseTopLiesBelow565) {
+    PickTemplate(kBrickTemplateX);
+    board->SetPaletteMode(false);
+    ObjectTemplate* stays = PlaceAt(100, 500);
+    ObjectTemplate* goes = PlaceAt(300, 566);
+    ObjectTemplate* edge = PlaceAt(500, 500);
+    edge->Y = 565.9f;
+    Key(VK_SPACE);
+    EXPECT_EQ(1, stays->Active);
+    EXPECT_EQ(1, edge->Active);
+    EXPECT_EQ(0, goes->Active);
+    EXPECT_EQ(0, goes->Visible);
+    EXPECT_EQ(edge, gLevelData.Selection) << "the selection is left alone";
+    EXPECT_EQ(2, gLevelData.CountBricks());
+    EXPECT_EQ(2, board->CountActiveObjects());
+}
+
+TEST_F(BoardEditingTest, RightClicksRemovePowerUpsOrBricksByTheCurrentTemplate) {
+    PickTemplate(kBrickTemplateX);
+    ObjectTemplate* brick = PlaceAt(100, 100);
+    PickTemplate(kPowerTemplateX);
+    LeftClick(110, 110);
+    EXPECT_EQ("ups_fireball", brick->PowerUp);
+    EXPECT_EQ(brick, gLevelData.Selection);
+
+    PickTemplate(kNoKindTemplateX);
+    RightClick(110, 110);
+    EXPECT_EQ("ups_fireball", brick->PowerUp) << "a template of no kind does nothing";
+    EXPECT_EQ(1, brick->Active);
+
+    PickTemplate(kPowerTemplateX);
+    RightClick(110, 110);
+    EXPECT_EQ("", brick->PowerUp);
+    EXPECT_EQ(1, brick->Active);
+
+    PickTemplate(kBrickTemplateX);
+    LeftClick(110, 110);
+    ASSERT_EQ(brick, gLevelData.Selection);
+    RightClick(110, 110);
+    EXPECT_EQ(0, brick->Active);
+    EXPECT_EQ(0, brick->Visible);
+    EXPECT_EQ(nullptr, gLevelData.Selection);
+    EXPECT_EQ(nullptr, board->FindObjectAt(110, 110)) << "a removed brick is not hit";
+    EXPECT_EQ(1u, gLevelData.Objects.size()) << "it stays in the list";
+    // A right click on empty space, or outside the area, does nothing.
+    RightClick(400, 100);
+    RightClick(400, 300);
+    EXPECT_EQ(0, gLevelData.CountBricks());
+}
+
+TEST_F(BoardEditingTest, TemplateKindsAndPrefixesNeverReadOutsideTheName) {
+    struct Case {
+        const char* name;
+        const char* kind;
+        const char* stripped;
+    } cases[] = {
+        {"templatebrick_aa_001", "brick", "brick_aa_001"}, {"templateups_thru", "power", "ups_thru"},
+        {"templateball", "", "ball"}, {"templatebr", "", "br"}, {"template", "", ""}, {"tem", "", ""}, {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        ObjectTemplate t;
+        t.Name = c.name;
+        EXPECT_EQ(c.kind, EditorBoard::TemplateKind(&t)) << c.name;
+        EXPECT_EQ(c.stripped, EditorBoard::StripTemplatePrefix(&t)) << c.name;
+    }
+}
+
+TEST_F(BoardEditingTest, APlacedBrickStartsOnACelOfItsTemplate) {
+    ObjectTemplate* t = TemplateNamed("templatebrick_aa_001");
+    for (int cels : {0, -3, 1, 4}) {
+        t->FrameCount = cels;
+        PickTemplate(kBrickTemplateX);
+        gLevelData.ClearObjects();
+        ObjectTemplate* placed = PlaceAt(100, 100);
+        ASSERT_NE(nullptr, placed);
+        EXPECT_GE(placed->Frame, 0);
+        EXPECT_LT(placed->Frame, cels > 0 ? cels : 1);
+    }
+}
+
+TEST_F(BoardEditingTest, NothingHappensWithoutACurrentTemplate) {
+    gLevelData.ClearObjects();
+    gLevelData.ClearTemplates();
+    LeftClick(100, 100);
+    RightClick(100, 100);
+    EXPECT_TRUE(gLevelData.Objects.empty());
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+// The editor's level files: the writer's bytes, reading back, the safe
+// replacement of an old file, hostile files, and the game reading what the
+// editor wrote.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "EditorFixture.h"
+#include "game/level/LevelData.h"
+#include "game/shared/AnimatedBackground.h"
+#include "game/shared/ObjectRecord.h"
+
+
+namespace {
+
+// The game has a level data of its own, read back in one test.
+Corvenal::LevelData& editorLevel = Corvenal::gLevelData;
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+int32_t Int32At(const std::string& bytes, size_t offset) {
+    int32_t value = 0;
+    std::memcpy(&value, bytes.data() + offset, 4);
+    return value;
+}
+
+std::string Int32Bytes(int32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
+
+class LevelFileTest : public EditorFixture {
+protected:
+    // Places bricks A, B and C; B gets a power-up and then loses its brick.
+    void PlaceThree() {
+        PickTemplate(kBrickTemplateX);
+        a = PlaceAt(100, 100);
+        PickTemplate(kSecondBrickTemplateX);
+        b = PlaceAt(200, 100);
+        c = PlaceAt(300, 150);
+        PickTemplate(kPowerTemplateX);
+        LeftClick(305, 155);
+        ASSERT_EQ("ups_fireball", c->PowerUp);
+    }
+    ObjectTemplate* a = nullptr;
+    ObjectTemplate* b = nullptr;
+    ObjectTemplate* c = nullptr;
+};
+
+TEST_F(LevelFileTest, TheWriterPutsSetCountAndTheBricksRecordsInPlacingOrder) {
+    PlaceThree();
+    PickTemplate(kBrickTemplateX);
+    RightClick(205, 105);  // B removed
+    // Objects that are not bricks are neither counted nor written.
+    editorLevel.NewObject()->Name = "bri";
+    editorLevel.NewObject()->Name = "paddlemiddle";
+    EXPECT_EQ(2, editorLevel.CountBricks());
+
+    const std::string bytes = editorLevel.EncodeLevel(board->TemplateSet);
+    const size_t recordA = ObjectRecord::kFixedBytes + a->Name.size() + a->ImageName.size() + a->TemplateName.size();
+    const size_t recordC = recordA + std::strlen("ups_fireball");
+    ASSERT_EQ(8 + recordA + recordC, bytes.size());
+    EXPECT_EQ(1, Int32At(bytes, 0));
+    EXPECT_EQ(2, Int32At(bytes, 4));
+    EXPECT_EQ(ObjectRecord::Encode(*a), bytes.substr(8, recordA));
+    EXPECT_EQ(ObjectRecord::Encode(*c), bytes.substr(8 + recordA));
+    // The power-up text is last of the four, with its length just before.
+    const size_t powerUpLength = 8 + 22 + a->Name.size() + 4 + a->ImageName.size() + 4 + a->TemplateName.size();
+    EXPECT_EQ(0, Int32At(bytes, powerUpLength)) << "A carries no power-up";
+}
+
+TEST_F(LevelFileTest, AnEmptyLevelIsEightBytes) {
+    const std::string path = folder.Path("empty.lvq");
+    ASSERT_TRUE(editorLevel.WriteLevel(path, 3));
+    const std::string bytes = ReadBytes(path);
+    ASSERT_EQ(8u, bytes.size());
+    EXPECT_EQ(3, Int32At(bytes, 0));
+    EXPECT_EQ(0, Int32At(bytes, 4));
+}
+
+TEST_F(LevelFileTest, ARecordReadBackEqualsTheWrittenObjectInEveryStoredField) {
+    ObjectTemplate written = MakeObject("brick_ee_004", 12.5f, -3.25f, 41, 19);
+    written.Active = 0;
+    written.Visible = 2;
+    written.TemplateName = "templatebrick_ee_004";
+    written.PowerUp = "random";
+    written.DrawType = 1;
+    int next = -7;
+    for (int* field : {&written.AlphaLoop, &written.Alpha, &written.AlphaMax, &written.AlphaStep, &written.AlphaDelay,
+                       &written.FrameLoop, &written.Frame, &written.FrameCount, &written.FrameStep, &written.FrameDelay})
+        *field = next++;
+    std::stringstream stream(std::ios::in | std::ios::out | std::ios::binary);
+    Corvenal::LevelData::WriteRecord(stream, &written);
+    ObjectTemplate read;
+    ASSERT_TRUE(Corvenal::LevelData::ReadRecord(stream, &read));
+    EXPECT_EQ(ObjectRecord::Encode(written), ObjectRecord::Encode(read));
+    EXPECT_EQ("random", read.PowerUp);
+    EXPECT_FLOAT_EQ(-3.25f, read.Y);
+}
+
+TEST_F(LevelFileTest, OpeningALevelSelectsItsSetAndShowsEveryBrick) {
+    PlaceThree();
+    const std::string path = folder.Path("three.lvq");
+    ObjectTemplate hidden = *a;
+    hidden.Active = 0;
+    hidden.Visible = 0;
+    std::ostringstream out(std::ios::binary);
+    ObjectRecord::WriteInt32(out, 2);
+    ObjectRecord::WriteInt32(out, 2);
+    ObjectRecord::Write(out, hidden);
+    ObjectRecord::Write(out, *c);
+    folder.WriteText("three.lvq", out.str());
+    gAnimatedBackground.SetMode(1);
+
+    ASSERT_TRUE(board->OpenLevelFile(path));
+    EXPECT_EQ(2, board->TemplateSet);
+    EXPECT_EQ(2, gAnimatedBackground.Mode);
+    EXPECT_EQ("templatebrick_cc_018", editorLevel.Templates.front()->Name);
+    ASSERT_EQ(2u, editorLevel.Objects.size());
+    for (ObjectTemplate* o : editorLevel.Objects) {
+        EXPECT_EQ(1, o->Active);
+        EXPECT_EQ(1, o->Visible);
+    }
+    EXPECT_EQ("ups_fireball", editorLevel.Objects.back()->PowerUp);
+    EXPECT_EQ(editorLevel.Objects.back(), editorLevel.Selection);
+    EXPECT_EQ(2, editorLevel.CountBricks());
+}
+
+TEST_F(LevelFileTest, ALevelWithASetOutside1To3KeepsTheSetInUse) {
+    std::ostringstream out(std::ios::binary);
+    ObjectRecord::WriteInt32(out, 7);
+    ObjectRecord::WriteInt32(out, 1);
+    ObjectRecord::Write(out, MakeObject("brick_aa_001", 10, 10, 40, 20));
+    folder.WriteText("seven.lvq", out.str());
+    gAnimatedBackground.SetMode(1);
+    ASSERT_TRUE(board->OpenLevelFile(folder.Path("seven.lvq")));
+    EXPECT_EQ(1, board->TemplateSet);
+    EXPECT_EQ(1, gAnimatedBackground.Mode);
+    EXPECT_EQ(4u, editorLevel.Templates.size()) << "the palette of set 1 stays";
+    EXPECT_EQ(1u, editorLevel.Objects.size());
+    // The board refuses such a set outright.
+    for (int set : {0, 4, -1, 7}) EXPECT_FALSE(board->SelectTemplateSet(set)) << set;
+    EXPECT_EQ(1, board->TemplateSet);
+    EXPECT_EQ(1u, editorLevel.Objects.size());
+    EXPECT_EQ("", board->TemplateSetFile(4));
+}
+
+TEST_F(LevelFileTest, HostileLevelFilesLeaveTheLevelAsItWas) {
+    PlaceThree();
+    std::ostringstream good(std::ios::binary);
+    ObjectRecord::WriteInt32(good, 2);
+    ObjectRecord::WriteInt32(good, 1);
+    ObjectRecord::Write(good, *a);
+    const std::string whole = good.str();
+
+    std::string hugeText = Int32Bytes(2) + Int32Bytes(1) + std::string(18, '\0') + Int32Bytes(0x7FFFFFF0) +
+                           std::string(64, 'x');
+    std::string longText = Int32Bytes(2) + Int32Bytes(1) + std::string(18, '\0') + Int32Bytes(255) +
+                           std::string(255 + 3 * 4 + 44, 'x');
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"half a header", whole.substr(0, 6)},
+        {"a record cut in its texts", whole.substr(0, 40)},
+        {"a record missing its last int", whole.substr(0, whole.size() - 1)},
+        {"a huge text length", hugeText},
+        {"a text longer than 254", longText},
+        {"a huge count", Int32Bytes(2) + Int32Bytes(0x7FFFFFFF) + whole.substr(8)},
+        {"a count one beyond the records", Int32Bytes(2) + Int32Bytes(2) + whole.substr(8)},
+    };
+    const std::string before = editorLevel.EncodeLevel(board->TemplateSet);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.WriteText("hostile.lvq", c.bytes);
+        EXPECT_FALSE(board->OpenLevelFile(folder.Path("hostile.lvq")));
+        EXPECT_EQ(before, editorLevel.EncodeLevel(board->TemplateSet));
+        EXPECT_EQ(1, board->TemplateSet);
+        EXPECT_EQ(3u, editorLevel.Objects.size());
+    }
+    EXPECT_FALSE(board->OpenLevelFile(folder.Path("missing.lvq")));
+    EXPECT_EQ(before, editorLevel.EncodeLevel(board->TemplateSet));
+    // The file read whole is taken; a negative count reads no record.
+    folder.WriteText("good.lvq", whole);
+    EXPECT_TRUE(board->OpenLevelFile(folder.Path("good.lvq")));
+    EXPECT_EQ(1u, editorLevel.Objects.size());
+    folder.WriteText("negative.lvq", Int32Bytes(3) + Int32Bytes(-4));
+    EXPECT_TRUE(board->OpenLevelFile(folder.Path("negative.lvq")));
+    EXPECT_TRUE(editorLevel.Objects.empty());
+    EXPECT_EQ(3, board->TemplateSet);
+}
+
+TEST_F(LevelFileTest, AFailedWriteKeepsTheOldFile) {
+    PlaceThree();
+    const std::string path = folder.Path("kept.lvq");
+    folder.WriteText("kept.lvq", "old level");
+    // Something in the way of the temporary file makes the write fail.
+    ASSERT_EQ(0, mkdir((path + ".tmp").c_str(), 0755));
+    EXPECT_FALSE(editorLevel.WriteLevel(path, 1));
+    EXPECT_EQ("old level", ReadBytes(path));
+    rmdir((path + ".tmp").c_str());
+    EXPECT_TRUE(editorLevel.WriteLevel(path, 1));
+    EXPECT_EQ(editorLevel.EncodeLevel(1), ReadBytes(path));
+    struct stat info;
+    EXPECT_NE(0, stat((path + ".tmp").c_str(), &info)) << "no temporary file is left";
+}
+
+TEST_F(LevelFileTest, TheGameReadsTheEditorsLevelWithTheSameBricks) {
+    PlaceThree();
+    PickTemplate(kBrickTemplateX);
+    RightClick(205, 105);  // B removed
+    const std::string path = folder.Path("played.lvq");
+    ASSERT_TRUE(editorLevel.WriteLevel(path, board->TemplateSet));
+
+    LevelData game;
+    gAnimatedBackground.SetMode(0);
+    ASSERT_TRUE(game.ReadLevel(path));
+    EXPECT_EQ(1, gAnimatedBackground.Mode);
+    const ObjectTemplate* placedObjects[] = {a, c};
+    ASSERT_EQ(2u, game.Objects.size());
+    size_t index = 0;
+    for (ObjectTemplate* read : game.Objects) {
+        const ObjectTemplate* placedOne = placedObjects[index++];
+        EXPECT_EQ(placedOne->Name, read->Name);
+        EXPECT_EQ(placedOne->TemplateName, read->TemplateName);
+        EXPECT_EQ(placedOne->ImageName, read->ImageName);
+        EXPECT_EQ(placedOne->PowerUp, read->PowerUp);
+        EXPECT_EQ(placedOne->X, read->X);
+        EXPECT_EQ(placedOne->Y, read->Y);
+        EXPECT_EQ(placedOne->Width, read->Width);
+        EXPECT_EQ(placedOne->Height, read->Height);
+        EXPECT_EQ(1, read->Active);
+    }
+    EXPECT_EQ("brick_bb_015", game.Objects.back()->Name) << "C came from the second template";
+    EXPECT_EQ("ups_fireball", game.Objects.back()->PowerUp);
+}
+
+TEST_F(LevelFileTest, TheSampleCustomLevelsOfTheDataTreeOpen) {
+    const std::string customFolder = std::string(VELL_DATA_TREE) + "/custom/";
+    const char* samples[] = {"Sampler.lvq", "Crossfire.lvq", "Vortex Garden.lvq"};
+    struct stat info;
+    if (stat((customFolder + samples[0]).c_str(), &info) != 0)
+        GTEST_SKIP() << "no generated data tree at " << customFolder;
+    board->DataFolder = std::string(VELL_DATA_TREE) + "/";
+    for (const char* sample : samples) {
+        SCOPED_TRACE(sample);
+        ASSERT_TRUE(board->OpenLevelFile(customFolder + sample));
+        EXPECT_GT(editorLevel.CountBricks(), 0);
+        EXPECT_FALSE(editorLevel.Templates.empty()) << "its template set was read";
+        // What was opened saves to the same bricks.
+        const std::string copy = folder.Path("copy.lvq");
+        ASSERT_TRUE(editorLevel.WriteLevel(copy, board->TemplateSet));
+        Corvenal::LevelFile original;
+        Corvenal::LevelFile saved;
+        ASSERT_TRUE(Corvenal::LevelData::ReadLevel(customFolder + sample, original));
+        ASSERT_TRUE(Corvenal::LevelData::ReadLevel(copy, saved));
+        EXPECT_EQ(original.TemplateSet, saved.TemplateSet);
+        ASSERT_EQ(original.Objects.size(), saved.Objects.size());
+        for (size_t i = 0; i < saved.Objects.size(); ++i) {
+            EXPECT_EQ(original.Objects[i]->Name, saved.Objects[i]->Name);
+            EXPECT_EQ(original.Objects[i]->X, saved.Objects[i]->X);
+            EXPECT_EQ(original.Objects[i]->PowerUp, saved.Objects[i]->PowerUp);
+        }
+    }
+}
+
+TEST_F(LevelFileTest, TheEditorsFinishedOnceAnimationRestsOnItsLastCel) {
+    ObjectTemplate* o = editorLevel.NewObject();
+    EXPECT_EQ(0, o->Frame) << "the editor starts objects on cel 0";
+    o->FrameCount = 5;
+    o->FrameStep = 1;
+    o->FrameDelay = 1;
+    o->FrameLoop = ObjectTemplate::LOOP_ONCE;
+    for (int i = 0; i < 10; ++i) editorLevel.AnimateAll();
+    EXPECT_EQ(4, o->Frame);
+    EXPECT_EQ(1, o->Active);
+}
+
+}  // namespace
