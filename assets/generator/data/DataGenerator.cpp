@@ -1,8 +1,105 @@
-// Placeholder until the data generator lands.
+// The data files of both programs: manifests, templates, the effect table,
+// the built-in levels, the editor's template sets and help page, sample
+// custom levels and the level review sheet.
 #include "assets/generator/data/DataGenerator.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "assets/generator/data/EditorData.h"
+#include "assets/generator/data/EffectTableText.h"
+#include "assets/generator/data/GameTemplates.h"
+#include "assets/generator/data/LevelDesigns.h"
+#include "assets/generator/data/LevelRules.h"
+#include "assets/generator/data/LevelSheet.h"
+#include "assets/generator/data/ManifestText.h"
+#include "assets/generator/data/RecordFiles.h"
 
 namespace Assets {
 
-void GenerateData(const std::string&) {}
+namespace {
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out)
+        std::fprintf(stderr, "tessarine-assets: cannot write %s\n", path.c_str());
+}
+
+std::set<std::string> TemplateNames(const std::vector<ObjectSpec>& templates) {
+    std::set<std::string> names;
+    for (const ObjectSpec& spec : templates)
+        names.insert(spec.name);
+    return names;
+}
+
+// A level that breaks a rule is still written, so the programs run, but
+// the build log says what is wrong; the data tests fail on it.
+void ReportRules(const std::string& file, int templateSet, const std::vector<ObjectSpec>& bricks,
+                 const std::set<std::string>& templateNames) {
+    LevelRuleInput input;
+    input.templateSet = templateSet;
+    input.bricks = bricks;
+    input.templateNames = templateNames;
+    input.ballSize = BallSize();
+    for (const std::string& issue : CheckLevelRules(input))
+        std::fprintf(stderr, "tessarine-assets: %s: %s\n", file.c_str(), issue.c_str());
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return text;
+}
+
+void WriteBuiltInLevels(const std::string& outDir, const std::set<std::string>& templateNames) {
+    const LevelGeometry geometry = StandardGeometry();
+    std::vector<SheetLevel> sheet;
+    std::vector<std::string> rowLabels;
+    for (int scene = 1; scene <= kSceneCount; ++scene) {
+        rowLabels.push_back(Upper(SceneTheme(scene)));
+        for (int level = 1; level <= kLevelsPerScene; ++level) {
+            const LevelDesign design = DesignLevel(scene, level, geometry);
+            const std::vector<ObjectSpec> bricks = LayOutBricks(design.grid, design.palette, geometry);
+            const std::string name = "level" + std::to_string(scene) + "_" + std::to_string(level) + ".vel";
+            WriteLevelFile(outDir + "/data/" + name, design.templateSet, bricks);
+            ReportRules(name, design.templateSet, bricks, templateNames);
+            sheet.push_back({std::to_string(scene) + "-" + std::to_string(level), design.templateSet, bricks});
+        }
+    }
+    if (!WriteLevelSheet(outDir, outDir + "/preview/levels.png", sheet, rowLabels, kLevelsPerScene))
+        std::fprintf(stderr, "tessarine-assets: cannot write the level sheet\n");
+}
+
+void WriteEditorData(const std::string& outDir, const std::set<std::string>& templateNames) {
+    for (int set = 1; set <= kTemplateSetCount; ++set)
+        WriteTemplateFile(outDir + "/editordata/bricktemplate" + std::to_string(set) + ".dat",
+                          EditorTemplateSet(set));
+    WriteText(outDir + "/doc/editorhelp.htm", EditorHelpPage());
+    for (const SampleLevel& level : SampleCustomLevels()) {
+        WriteLevelFile(outDir + "/custom/" + level.fileName, level.templateSet, level.bricks);
+        ReportRules(level.fileName, level.templateSet, level.bricks, templateNames);
+    }
+}
+
+}  // namespace
+
+void GenerateData(const std::string& outDir) {
+    for (const char* folder : {"properties", "data", "editordata", "doc", "custom", "preview"})
+        std::filesystem::create_directories(outDir + "/" + folder);
+    WriteText(outDir + "/properties/resources.xml", ManifestText(Program::Game));
+    WriteText(outDir + "/properties/editorresources.xml", ManifestText(Program::Editor));
+
+    const std::vector<ObjectSpec> templates = GameTemplates();
+    WriteTemplateFile(outDir + "/data/template.dat", templates);
+    WriteText(outDir + "/data/effect.txt", EffectTableText());
+
+    const std::set<std::string> templateNames = TemplateNames(templates);
+    WriteBuiltInLevels(outDir, templateNames);
+    WriteEditorData(outDir, templateNames);
+}
 
 }  // namespace Assets

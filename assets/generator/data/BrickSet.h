@@ -1,0 +1,30 @@
+#pragma once
+// The brick kinds the game has images and templates for: a two-letter code
+// and the numbers that exist for it, and the names built from them.
+#include <string>
+#include <vector>
+
+namespace Assets {
+
+struct BrickKind {
+    std::string code;          // "aa" .. "ii"
+    std::vector<int> numbers;  // the numbers that have an image and a template
+};
+
+// Every brick code in the order aa .. ii.
+const std::vector<BrickKind>& BrickKinds();
+const std::vector<int>& BrickNumbers(const std::string& code);
+bool BrickExists(const std::string& code, int number);
+
+// "brick_aa_007", "IMAGE_BRICK_AA_007".
+std::string BrickName(const std::string& code, int number);
+std::string BrickImageName(const std::string& code, int number);
+// The code of a brick object name ("brick_dd_003" -> "dd"); empty when the
+// name is too short to hold one.
+std::string BrickCodeOf(const std::string& name);
+
+// Codes whose bricks keep a level going until they are gone.
+bool CodeMustBeCleared(const std::string& code);
+bool CodeIsHole(const std::string& code);
+
+}  // namespace Assets

@@ -1,0 +1,100 @@
+#include "assets/generator/data/GameTemplates.h"
+
+#include "assets/generator/data/BrickSet.h"
+#include "assets/generator/data/CatalogLookup.h"
+
+namespace Assets {
+
+namespace {
+
+const char kTemplatePrefix[] = "template";
+
+// Animation pace of each family of objects, in 10 ms updates per cel.
+const int kBrickDelay = 6;
+const int kHoleDelay = 5;  // the game sets 5 again when a hole lets a ball go
+const int kBallDelay = 4;
+const int kOverlayDelay = 3;
+const int kPowerUpDelay = 4;
+const int kEffectDelay = 2;
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return text;
+}
+
+// A template of an image; a looping animation when the image has cels.
+ObjectSpec MakeTemplate(const std::string& name, const std::string& imageId, int loop, int delay) {
+    const CelShape shape = GameCelShape(imageId);
+    ObjectSpec spec;
+    spec.name = kTemplatePrefix + name;
+    spec.imageName = imageId;
+    spec.width = float(shape.width);
+    spec.height = float(shape.height);
+    spec.frameCount = shape.cels;
+    spec.frame = 0;
+    spec.frameLoop = loop;
+    spec.frameStep = shape.cels > 1 ? 1 : 0;
+    spec.frameDelay = delay;
+    return spec;
+}
+
+ObjectSpec LoopingTemplate(const std::string& name, int delay) {
+    return MakeTemplate(name, "IMAGE_" + Upper(name), kLoopRestart, delay);
+}
+
+}  // namespace
+
+const std::vector<std::string>& EffectNames() {
+    static const std::vector<std::string> names = {
+        "explode",       "largeredbom",   "largetrailbom", "littleballbom", "middleflashbom",
+        "middlestarbom", "middletrailbom", "shootfire",    "smallballbom",  "smallbluebom",
+        "smallredbom",   "smallyellowbom", "hitexplode",   "hitfireexplode", "hitshatter1a",
+        "dead2",         "hitfireball2",  "hitexplode2",   "dead3",         "hitfireball3",
+        "hitexplode3",
+    };
+    return names;
+}
+
+const std::vector<std::string>& PowerUpNames() {
+    static const std::vector<std::string> names = {
+        "ups_up",       "ups_thru",      "ups_threeball", "ups_subvel",  "ups_newball",
+        "ups_longpaddle", "ups_largeball", "ups_fireball", "ups_eightball", "ups_explode",
+        "ups_convert",  "ups_bounce",    "ups_addlive",   "ups_addvel",  "ups_shortpaddle",
+        "ups_reverse",  "ups_down",      "ups_smallball", "ups_sublive", "ups_cannon",
+    };
+    return names;
+}
+
+ObjectSpec BrickTemplate(const std::string& code, int number) {
+    const int delay = CodeIsHole(code) ? kHoleDelay : kBrickDelay;
+    return MakeTemplate(BrickName(code, number), BrickImageName(code, number), kLoopRestart, delay);
+}
+
+ObjectSpec PowerUpTemplate(const std::string& powerUp) {
+    return LoopingTemplate(powerUp, kPowerUpDelay);
+}
+
+std::vector<ObjectSpec> GameTemplates() {
+    std::vector<ObjectSpec> templates;
+    for (const char* paddle : {"paddlemiddle", "paddlelong", "paddleshort"})
+        templates.push_back(LoopingTemplate(paddle, kBallDelay));
+    for (const char* ball : {"largeball", "smallball", "fireball"})
+        templates.push_back(LoopingTemplate(ball, kBallDelay));
+    for (const char* overlay : {"fire", "newball", "makeball"})
+        templates.push_back(LoopingTemplate(overlay, kOverlayDelay));
+    // The bounce pad is an effect sprite: it must loop, or the game would end
+    // it like a finished animation.
+    templates.push_back(LoopingTemplate("bounce", kOverlayDelay));
+    for (const std::string& powerUp : PowerUpNames())
+        templates.push_back(PowerUpTemplate(powerUp));
+    for (const std::string& effect : EffectNames())
+        templates.push_back(MakeTemplate(effect, "IMAGE_" + Upper(effect), kLoopOnce, kEffectDelay));
+    for (const BrickKind& kind : BrickKinds())
+        for (int number : kind.numbers)
+            templates.push_back(BrickTemplate(kind.code, number));
+    return templates;
+}
+
+}  // namespace Assets
