@@ -14,7 +14,10 @@ jobs=$(nproc)
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
 
 if [ "${VELL_SKIP_SANITIZE:-0}" != 1 ]; then
-  "$root/tools/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELL_SANITIZE=ON -DVELL_BUILD_BENCH=OFF
+  # The data tree is the normal build's, copied: generating it again under
+  # the sanitizers would only cost time.
+  "$root/tools/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELL_SANITIZE=ON -DVELL_BUILD_BENCH=OFF \
+    -DVELL_DATA_FROM="$root/build/bin"
   (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
      LSAN_OPTIONS=suppressions="$root/tools/lsan.supp" \
      ctest --output-on-failure -j "$jobs")

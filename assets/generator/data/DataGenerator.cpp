@@ -28,16 +28,16 @@ void WriteText(const std::string& path, const std::string& text) {
         std::fprintf(stderr, "tessarine-assets: cannot write %s\n", path.c_str());
 }
 
-std::set<std::string> TemplateNames(const std::vector<ObjectSpec>& templates) {
+std::set<std::string> TemplateNames(const std::vector<ObjectTemplate>& templates) {
     std::set<std::string> names;
-    for (const ObjectSpec& spec : templates)
-        names.insert(spec.name);
+    for (const ObjectTemplate& spec : templates)
+        names.insert(spec.Name);
     return names;
 }
 
 // A level that breaks a rule is still written, so the programs run, but
 // the build log says what is wrong; the data tests fail on it.
-void ReportRules(const std::string& file, int templateSet, const std::vector<ObjectSpec>& bricks,
+void ReportRules(const std::string& file, int templateSet, const std::vector<ObjectTemplate>& bricks,
                  const std::set<std::string>& templateNames) {
     LevelRuleInput input;
     input.templateSet = templateSet;
@@ -63,7 +63,7 @@ void WriteBuiltInLevels(const std::string& outDir, const std::set<std::string>& 
         rowLabels.push_back(Upper(SceneTheme(scene)));
         for (int level = 1; level <= kLevelsPerScene; ++level) {
             const LevelDesign design = DesignLevel(scene, level, geometry);
-            const std::vector<ObjectSpec> bricks = LayOutBricks(design.grid, design.palette, geometry);
+            const std::vector<ObjectTemplate> bricks = LayOutBricks(design.grid, design.palette, geometry);
             const std::string name = "level" + std::to_string(scene) + "_" + std::to_string(level) + ".vel";
             WriteLevelFile(outDir + "/data/" + name, design.templateSet, bricks);
             ReportRules(name, design.templateSet, bricks, templateNames);
@@ -93,7 +93,7 @@ void GenerateData(const std::string& outDir) {
     WriteText(outDir + "/properties/resources.xml", ManifestText(Program::Game));
     WriteText(outDir + "/properties/editorresources.xml", ManifestText(Program::Editor));
 
-    const std::vector<ObjectSpec> templates = GameTemplates();
+    const std::vector<ObjectTemplate> templates = GameTemplates();
     WriteTemplateFile(outDir + "/data/template.dat", templates);
     WriteText(outDir + "/data/effect.txt", EffectTableText());
 

@@ -1,6 +1,7 @@
 #include "assets/generator/data/EditorData.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "assets/generator/data/BrickSet.h"
 #include "assets/generator/data/GameTemplates.h"
@@ -22,19 +23,20 @@ const int kPaletteGap = 3;
 struct BrickRange {
     const char* code;
     int first, last;
+    int stride;  // every n-th number, to keep a long run within the palette
 };
 
-std::vector<BrickRange> SetContents(int set) {
+// Each inner list starts a new row of the palette.
+std::vector<std::vector<BrickRange>> SetContents(int set) {
     switch (set) {
-    case 1: return {{"aa", 1, 27}, {"bb", 15, 26}, {"cc", 18, 20}, {"ff", 3, 3}};
-    case 2: return {{"aa", 28, 55}, {"bb", 37, 42}, {"cc", 24, 26}, {"dd", 1, 7}};
-    default: return {{"aa", 1, 55}, {"cc", 40, 42}, {"dd", 1, 7}, {"ee", 1, 13}, {"ff", 3, 3},
-                     {"gg", 1, 1}, {"hh", 1, 1}, {"ii", 1, 1}};
+    case 1: return {{{"aa", 1, 27, 1}}, {{"bb", 15, 26, 1}}, {{"cc", 18, 20, 1}, {"ff", 3, 3, 1}}};
+    case 2: return {{{"aa", 28, 55, 1}}, {{"bb", 37, 42, 1}, {"cc", 24, 26, 1}}, {{"dd", 1, 7, 1}}};
+    default: return {{{"aa", 1, 55, 4}}, {{"cc", 40, 42, 1}, {"dd", 1, 7, 1}}, {{"ee", 1, 13, 1}},
+                     {{"ff", 3, 3, 1}, {"gg", 1, 1, 1}, {"hh", 1, 1, 1}, {"ii", 1, 1, 1}}};
     }
 }
 
-// Lays templates out left to right, a new row for each group, and shrinks
-// the brick groups of a set that would not fit by taking every other one.
+// Lays templates out left to right, a new row for each group.
 class PaletteFlow {
 public:
     void NewGroup() {
@@ -44,18 +46,18 @@ public:
             mRowHeight = 0;
         }
     }
-    bool Place(ObjectSpec& spec) {
-        if (mX + int(spec.width) > kPaletteRight) {
+    bool Place(ObjectTemplate& spec) {
+        if (mX + int(spec.Width) > kPaletteRight) {
             mX = kPaletteLeft;
             mY += mRowHeight + kPaletteGap;
             mRowHeight = 0;
         }
-        if (mY + int(spec.height) > kPaletteBottom)
+        if (mY + int(spec.Height) > kPaletteBottom)
             return false;
-        spec.x = float(mX);
-        spec.y = float(mY);
-        mX += int(spec.width) + kPaletteGap;
-        mRowHeight = std::max(mRowHeight, int(spec.height));
+        spec.X = float(mX);
+        spec.Y = float(mY);
+        mX += int(spec.Width) + kPaletteGap;
+        mRowHeight = std::max(mRowHeight, int(spec.Height));
         return true;
     }
 
@@ -64,31 +66,6 @@ private:
     int mY = kPaletteTop;
     int mRowHeight = 0;
 };
-
-std::vector<ObjectSpec> LayOutSet(int set, int stride) {
-    std::vector<ObjectSpec> templates;
-    PaletteFlow flow;
-    for (const BrickRange& range : SetContents(set)) {
-        flow.NewGroup();
-        int taken = 0;
-        for (int number = range.first; number <= range.last; ++number) {
-            if (!BrickExists(range.code, number) || taken++ % stride != 0)
-                continue;
-            ObjectSpec spec = BrickTemplate(range.code, number);
-            if (!flow.Place(spec))
-                return {};
-            templates.push_back(spec);
-        }
-    }
-    flow.NewGroup();
-    for (const std::string& powerUp : PowerUpNames()) {
-        ObjectSpec spec = PowerUpTemplate(powerUp);
-        if (!flow.Place(spec))
-            return {};
-        templates.push_back(spec);
-    }
-    return templates;
-}
 
 // A sample level drawn on the standard grid, as the editor would save it:
 // every brick names the template it came from.
@@ -113,13 +90,30 @@ SampleLevel Sample(const std::string& fileName, int set, const std::vector<std::
 
 }  // namespace
 
-std::vector<ObjectSpec> EditorTemplateSet(int set) {
-    for (int stride = 1; stride <= 4; ++stride) {
-        std::vector<ObjectSpec> templates = LayOutSet(set, stride);
-        if (!templates.empty())
-            return templates;
+std::vector<ObjectTemplate> EditorTemplateSet(int set) {
+    std::vector<ObjectTemplate> templates;
+    PaletteFlow flow;
+    bool fits = true;
+    for (const std::vector<BrickRange>& group : SetContents(set)) {
+        flow.NewGroup();
+        for (const BrickRange& range : group)
+            for (int number = range.first; number <= range.last; number += range.stride) {
+                if (!BrickExists(range.code, number))
+                    continue;
+                ObjectTemplate spec = BrickTemplate(range.code, number);
+                fits = flow.Place(spec) && fits;
+                templates.push_back(spec);
+            }
     }
-    return {};
+    flow.NewGroup();
+    for (const std::string& powerUp : PowerUpNames()) {
+        ObjectTemplate spec = PowerUpTemplate(powerUp);
+        fits = flow.Place(spec) && fits;
+        templates.push_back(spec);
+    }
+    if (!fits)
+        std::fprintf(stderr, "tessarine-assets: template set %d overflows the editor's palette\n", set);
+    return templates;
 }
 
 std::vector<SampleLevel> SampleCustomLevels() {

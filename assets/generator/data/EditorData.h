@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "assets/generator/data/ObjectSpec.h"
+#include "game/shared/ObjectTemplate.h"
 
 namespace Assets {
 
 const int kTemplateSetCount = 3;
 
 // The palette of template set 1..3, placed where the editor shows it.
-std::vector<ObjectSpec> EditorTemplateSet(int set);
+std::vector<ObjectTemplate> EditorTemplateSet(int set);
 
 struct SampleLevel {
     std::string fileName;  // under custom/
     int templateSet = 1;
-    std::vector<ObjectSpec> bricks;
+    std::vector<ObjectTemplate> bricks;
 };
 
 std::vector<SampleLevel> SampleCustomLevels();

@@ -25,23 +25,23 @@ std::string Upper(std::string text) {
 }
 
 // A template of an image; a looping animation when the image has cels.
-ObjectSpec MakeTemplate(const std::string& name, const std::string& imageId, int loop, int delay) {
+ObjectTemplate MakeTemplate(const std::string& name, const std::string& imageId, int loop, int delay) {
     const CelShape shape = GameCelShape(imageId);
-    ObjectSpec spec;
-    spec.name = kTemplatePrefix + name;
-    spec.imageName = imageId;
-    spec.width = float(shape.width);
-    spec.height = float(shape.height);
-    spec.frameCount = shape.cels;
-    spec.frame = 0;
-    spec.frameLoop = loop;
-    spec.frameStep = shape.cels > 1 ? 1 : 0;
-    spec.frameDelay = delay;
+    ObjectTemplate spec;
+    spec.Name = kTemplatePrefix + name;
+    spec.ImageName = imageId;
+    spec.Width = float(shape.width);
+    spec.Height = float(shape.height);
+    spec.FrameCount = shape.cels;
+    spec.Frame = 0;
+    spec.FrameLoop = loop;
+    spec.FrameStep = shape.cels > 1 ? 1 : 0;
+    spec.FrameDelay = delay;
     return spec;
 }
 
-ObjectSpec LoopingTemplate(const std::string& name, int delay) {
-    return MakeTemplate(name, "IMAGE_" + Upper(name), kLoopRestart, delay);
+ObjectTemplate LoopingTemplate(const std::string& name, int delay) {
+    return MakeTemplate(name, "IMAGE_" + Upper(name), ObjectTemplate::LOOP_RESTART, delay);
 }
 
 }  // namespace
@@ -67,17 +67,17 @@ const std::vector<std::string>& PowerUpNames() {
     return names;
 }
 
-ObjectSpec BrickTemplate(const std::string& code, int number) {
+ObjectTemplate BrickTemplate(const std::string& code, int number) {
     const int delay = CodeIsHole(code) ? kHoleDelay : kBrickDelay;
-    return MakeTemplate(BrickName(code, number), BrickImageName(code, number), kLoopRestart, delay);
+    return MakeTemplate(BrickName(code, number), BrickImageName(code, number), ObjectTemplate::LOOP_RESTART, delay);
 }
 
-ObjectSpec PowerUpTemplate(const std::string& powerUp) {
+ObjectTemplate PowerUpTemplate(const std::string& powerUp) {
     return LoopingTemplate(powerUp, kPowerUpDelay);
 }
 
-std::vector<ObjectSpec> GameTemplates() {
-    std::vector<ObjectSpec> templates;
+std::vector<ObjectTemplate> GameTemplates() {
+    std::vector<ObjectTemplate> templates;
     for (const char* paddle : {"paddlemiddle", "paddlelong", "paddleshort"})
         templates.push_back(LoopingTemplate(paddle, kBallDelay));
     for (const char* ball : {"largeball", "smallball", "fireball"})
@@ -90,7 +90,7 @@ std::vector<ObjectSpec> GameTemplates() {
     for (const std::string& powerUp : PowerUpNames())
         templates.push_back(PowerUpTemplate(powerUp));
     for (const std::string& effect : EffectNames())
-        templates.push_back(MakeTemplate(effect, "IMAGE_" + Upper(effect), kLoopOnce, kEffectDelay));
+        templates.push_back(MakeTemplate(effect, "IMAGE_" + Upper(effect), ObjectTemplate::LOOP_ONCE, kEffectDelay));
     for (const BrickKind& kind : BrickKinds())
         for (int number : kind.numbers)
             templates.push_back(BrickTemplate(kind.code, number));

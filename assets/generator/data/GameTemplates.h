@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/generator/data/ObjectSpec.h"
+#include "game/shared/ObjectTemplate.h"
 
 namespace Assets {
 
@@ -16,10 +16,10 @@ const std::vector<std::string>& PowerUpNames();
 
 // A template of a brick ("templatebrick_aa_001"), ready to be copied into a
 // level or a palette.
-ObjectSpec BrickTemplate(const std::string& code, int number);
+ObjectTemplate BrickTemplate(const std::string& code, int number);
 // A template of a power-up ("templateups_fireball").
-ObjectSpec PowerUpTemplate(const std::string& powerUp);
+ObjectTemplate PowerUpTemplate(const std::string& powerUp);
 
-std::vector<ObjectSpec> GameTemplates();
+std::vector<ObjectTemplate> GameTemplates();
 
 }  // namespace Assets

@@ -25,7 +25,7 @@ struct Box {
     }
 };
 
-Box BoxOf(const ObjectSpec& spec) { return {spec.x, spec.y, spec.width, spec.height}; }
+Box BoxOf(const ObjectTemplate& spec) { return {spec.X, spec.Y, spec.Width, spec.Height}; }
 
 std::string CodeOfCell(char cell) {
     switch (cell) {
@@ -92,9 +92,9 @@ LevelGeometry StandardGeometry() {
     return geometry;
 }
 
-std::vector<ObjectSpec> LayOutBricks(const LevelGrid& grid, const LevelPalette& palette,
+std::vector<ObjectTemplate> LayOutBricks(const LevelGrid& grid, const LevelPalette& palette,
                                      const LevelGeometry& geometry) {
-    std::vector<ObjectSpec> bricks;
+    std::vector<ObjectTemplate> bricks;
     std::vector<bool> special;
     for (int row = 0; row < grid.Rows(); ++row)
         for (int column = 0; column < grid.Columns(); ++column) {
@@ -102,18 +102,18 @@ std::vector<ObjectSpec> LayOutBricks(const LevelGrid& grid, const LevelPalette& 
             const std::string code = CodeOfCell(cell);
             if (code.empty())
                 continue;
-            ObjectSpec brick = BrickTemplate(code, NumberOfCell(cell, code, palette));
-            brick.templateName = brick.name;
-            brick.name = brick.name.substr(sizeof kTemplatePrefix - 1);
+            ObjectTemplate brick = BrickTemplate(code, NumberOfCell(cell, code, palette));
+            brick.TemplateName = brick.Name;
+            brick.Name = brick.Name.substr(sizeof kTemplatePrefix - 1);
             const int cellX = geometry.left + column * geometry.cellWidth;
             const int cellY = geometry.top + row * geometry.cellHeight;
-            brick.x = float(cellX + (geometry.cellWidth - int(brick.width)) / 2);
-            brick.y = float(cellY + (geometry.cellHeight - int(brick.height)) / 2);
-            brick.y = std::max(brick.y, float(kBrickTopLimit));
-            brick.frame = StartingCel(column, row, brick.frameCount);
+            brick.X = float(cellX + (geometry.cellWidth - int(brick.Width)) / 2);
+            brick.Y = float(cellY + (geometry.cellHeight - int(brick.Height)) / 2);
+            brick.Y = std::max(brick.Y, float(kBrickTopLimit));
+            brick.Frame = StartingCel(column, row, brick.FrameCount);
             auto powerUp = grid.PowerUps().find({column, row});
             if (powerUp != grid.PowerUps().end())
-                brick.powerUp = powerUp->second;
+                brick.PowerUp = powerUp->second;
             bricks.push_back(brick);
             special.push_back(IsSpecial(code));
         }
@@ -122,8 +122,8 @@ std::vector<ObjectSpec> LayOutBricks(const LevelGrid& grid, const LevelPalette& 
     // room: plain bricks in the way give way.
     std::vector<bool> keep(bricks.size(), true);
     auto reachBetween = [&bricks](size_t a, size_t b) {
-        const bool holeA = CodeIsHole(BrickCodeOf(bricks[a].name));
-        const bool holeB = CodeIsHole(BrickCodeOf(bricks[b].name));
+        const bool holeA = CodeIsHole(BrickCodeOf(bricks[a].Name));
+        const bool holeB = CodeIsHole(BrickCodeOf(bricks[b].Name));
         return holeA || holeB ? float(BallSize() + kGrout) : 0.0f;
     };
     for (size_t s = 0; s < bricks.size(); ++s) {
@@ -138,7 +138,7 @@ std::vector<ObjectSpec> LayOutBricks(const LevelGrid& grid, const LevelPalette& 
             if (!special[o] && BoxOf(bricks[s]).Overlaps(BoxOf(bricks[o]), reachBetween(s, o)))
                 keep[o] = false;
     }
-    std::vector<ObjectSpec> kept;
+    std::vector<ObjectTemplate> kept;
     for (size_t i = 0; i < bricks.size(); ++i)
         if (keep[i])
             kept.push_back(bricks[i]);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "assets/generator/data/LevelGrid.h"
-#include "assets/generator/data/ObjectSpec.h"
+#include "game/shared/ObjectTemplate.h"
 
 namespace Assets {
 
@@ -36,7 +36,7 @@ LevelGeometry StandardGeometry();
 // Side of the ball's box: how much air a hole keeps around it.
 int BallSize();
 
-std::vector<ObjectSpec> LayOutBricks(const LevelGrid& grid, const LevelPalette& palette,
+std::vector<ObjectTemplate> LayOutBricks(const LevelGrid& grid, const LevelPalette& palette,
                                      const LevelGeometry& geometry);
 
 }  // namespace Assets

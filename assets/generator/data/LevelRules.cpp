@@ -17,13 +17,13 @@ const int kTopWall = 22;     // balls turn at the score bar
 const int kServeLine = 540;  // where a served ball starts from
 const int kStep = 2;         // resolution of the reachability grid
 
-bool Overlap(const ObjectSpec& a, const ObjectSpec& b, float margin) {
-    return a.x - margin < b.x + b.width && b.x < a.x + a.width + margin &&
-           a.y - margin < b.y + b.height && b.y < a.y + a.height + margin;
+bool Overlap(const ObjectTemplate& a, const ObjectTemplate& b, float margin) {
+    return a.X - margin < b.X + b.Width && b.X < a.X + a.Width + margin &&
+           a.Y - margin < b.Y + b.Height && b.Y < a.Y + a.Height + margin;
 }
 
-std::string Where(const ObjectSpec& brick) {
-    return brick.name + " at (" + std::to_string(int(brick.x)) + ", " + std::to_string(int(brick.y)) + ")";
+std::string Where(const ObjectTemplate& brick) {
+    return brick.Name + " at (" + std::to_string(int(brick.X)) + ", " + std::to_string(int(brick.Y)) + ")";
 }
 
 bool KnownPowerUp(const std::string& powerUp) {
@@ -48,13 +48,13 @@ std::vector<std::string> CheckIronWalls(const LevelRuleInput& level) {
             if (x < half || x > kFieldWidth - half || y < kTopWall + half)
                 blocked[size_t(row) * columns + column] = 1;
         }
-    for (const ObjectSpec& brick : level.bricks) {
-        if (BrickCodeOf(brick.name) != "dd")
+    for (const ObjectTemplate& brick : level.bricks) {
+        if (BrickCodeOf(brick.Name) != "dd")
             continue;
-        const int c0 = std::max(0, int(std::floor((brick.x - half) / kStep)));
-        const int c1 = std::min(columns - 1, int(std::ceil((brick.x + brick.width + half) / kStep)));
-        const int r0 = std::max(0, int(std::floor((brick.y - half) / kStep)));
-        const int r1 = std::min(rows - 1, int(std::ceil((brick.y + brick.height + half) / kStep)));
+        const int c0 = std::max(0, int(std::floor((brick.X - half) / kStep)));
+        const int c1 = std::min(columns - 1, int(std::ceil((brick.X + brick.Width + half) / kStep)));
+        const int r0 = std::max(0, int(std::floor((brick.Y - half) / kStep)));
+        const int r1 = std::min(rows - 1, int(std::ceil((brick.Y + brick.Height + half) / kStep)));
         for (int row = r0; row <= r1; ++row)
             for (int column = c0; column <= c1; ++column)
                 blocked[size_t(row) * columns + column] = 1;
@@ -85,15 +85,15 @@ std::vector<std::string> CheckIronWalls(const LevelRuleInput& level) {
         }
     }
     std::vector<std::string> issues;
-    for (const ObjectSpec& brick : level.bricks) {
-        if (!CodeMustBeCleared(BrickCodeOf(brick.name)))
+    for (const ObjectTemplate& brick : level.bricks) {
+        if (!CodeMustBeCleared(BrickCodeOf(brick.Name)))
             continue;
         const float reach = half + kStep;
         bool touched = false;
-        const int c0 = std::max(0, int((brick.x - reach) / kStep));
-        const int c1 = std::min(columns - 1, int((brick.x + brick.width + reach) / kStep));
-        const int r0 = std::max(0, int((brick.y - reach) / kStep));
-        const int r1 = std::min(rows - 1, int((brick.y + brick.height + reach) / kStep));
+        const int c0 = std::max(0, int((brick.X - reach) / kStep));
+        const int c1 = std::min(columns - 1, int((brick.X + brick.Width + reach) / kStep));
+        const int r0 = std::max(0, int((brick.Y - reach) / kStep));
+        const int r1 = std::min(rows - 1, int((brick.Y + brick.Height + reach) / kStep));
         for (int row = r0; row <= r1 && !touched; ++row)
             for (int column = c0; column <= c1 && !touched; ++column)
                 touched = reached[size_t(row) * columns + column] != 0;
@@ -110,27 +110,27 @@ std::vector<std::string> CheckLevelRules(const LevelRuleInput& level) {
     if (level.templateSet < 1 || level.templateSet > 3)
         issues.push_back("template set " + std::to_string(level.templateSet) + " is not 1, 2 or 3");
     bool somethingToClear = false;
-    for (const ObjectSpec& brick : level.bricks) {
-        const std::string code = BrickCodeOf(brick.name);
-        if (brick.name.compare(0, 6, "brick_") != 0 || brick.name.size() != 12 || brick.name[8] != '_')
+    for (const ObjectTemplate& brick : level.bricks) {
+        const std::string code = BrickCodeOf(brick.Name);
+        if (brick.Name.compare(0, 6, "brick_") != 0 || brick.Name.size() != 12 || brick.Name[8] != '_')
             issues.push_back("not a brick name: " + Where(brick));
-        if (level.templateNames.count("template" + brick.name) == 0)
+        if (level.templateNames.count("template" + brick.Name) == 0)
             issues.push_back("no template: " + Where(brick));
-        if (brick.y < kBrickTopLimit || brick.y + brick.height > kBrickBottomLimit || brick.x < 0 ||
-            brick.x + brick.width > kFieldWidth)
+        if (brick.Y < kBrickTopLimit || brick.Y + brick.Height > kBrickBottomLimit || brick.X < 0 ||
+            brick.X + brick.Width > kFieldWidth)
             issues.push_back("outside the play area: " + Where(brick));
-        if (brick.width <= 0 || brick.height <= 0)
+        if (brick.Width <= 0 || brick.Height <= 0)
             issues.push_back("no size: " + Where(brick));
-        if (!KnownPowerUp(brick.powerUp))
-            issues.push_back("unknown power-up " + brick.powerUp + ": " + Where(brick));
+        if (!KnownPowerUp(brick.PowerUp))
+            issues.push_back("unknown power-up " + brick.PowerUp + ": " + Where(brick));
         somethingToClear = somethingToClear || CodeMustBeCleared(code);
     }
     if (!somethingToClear)
         issues.push_back("no aa, bb, cc or ee brick: the level would end at once");
     for (size_t a = 0; a < level.bricks.size(); ++a)
         for (size_t b = a + 1; b < level.bricks.size(); ++b) {
-            const bool hole = CodeIsHole(BrickCodeOf(level.bricks[a].name)) ||
-                              CodeIsHole(BrickCodeOf(level.bricks[b].name));
+            const bool hole = CodeIsHole(BrickCodeOf(level.bricks[a].Name)) ||
+                              CodeIsHole(BrickCodeOf(level.bricks[b].Name));
             const float air = hole ? float(level.ballSize) : 0.0f;
             if (Overlap(level.bricks[a], level.bricks[b], air))
                 issues.push_back((hole ? "no air around a hole: " : "overlap: ") + Where(level.bricks[a]) +

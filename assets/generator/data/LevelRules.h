@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "assets/generator/data/ObjectSpec.h"
+#include "game/shared/ObjectTemplate.h"
 
 namespace Assets {
 
 struct LevelRuleInput {
     int templateSet = 0;
-    std::vector<ObjectSpec> bricks;
+    std::vector<ObjectTemplate> bricks;
     std::set<std::string> templateNames;  // "templatebrick_aa_001", ...
     int ballSize = 16;
 };

@@ -143,31 +143,31 @@ uint32_t AverageCel(const Image& image, int celX, int celY, int celW, int celH, 
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
-void DrawBrick(Canvas& canvas, int ox, int oy, const ObjectSpec& brick, BrickImages& images) {
-    const int left = ox + int(brick.x) / kShrink;
-    const int top = oy + int(brick.y) / kShrink;
-    const int right = ox + int(brick.x + brick.width + kShrink - 1) / kShrink;
-    const int bottom = oy + int(brick.y + brick.height + kShrink - 1) / kShrink;
-    const Image* image = images.Find(brick.imageName);
-    const CelShape shape = GameCelShape(brick.imageName);
+void DrawBrick(Canvas& canvas, int ox, int oy, const ObjectTemplate& brick, BrickImages& images) {
+    const int left = ox + int(brick.X) / kShrink;
+    const int top = oy + int(brick.Y) / kShrink;
+    const int right = ox + int(brick.X + brick.Width + kShrink - 1) / kShrink;
+    const int bottom = oy + int(brick.Y + brick.Height + kShrink - 1) / kShrink;
+    const Image* image = images.Find(brick.ImageName);
+    const CelShape shape = GameCelShape(brick.ImageName);
     const bool usable = image != nullptr && shape.width > 0 && shape.height > 0 &&
                         image->width >= shape.width && image->height >= shape.height;
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x) {
             if (!usable) {
-                canvas.Blend(x, y, CodeColour(BrickCodeOf(brick.name)));
+                canvas.Blend(x, y, CodeColour(BrickCodeOf(brick.Name)));
                 continue;
             }
             const int cols = std::max(1, image->width / shape.width);
-            const int cel = std::max(0, brick.frame) % std::max(1, shape.cels);
+            const int cel = std::max(0, brick.Frame) % std::max(1, shape.cels);
             const int celX = (cel % cols) * shape.width;
             const int celY = (cel / cols) * shape.height;
-            const double fx0 = (x - ox) * double(kShrink) - brick.x;
-            const double fy0 = (y - oy) * double(kShrink) - brick.y;
+            const double fx0 = (x - ox) * double(kShrink) - brick.X;
+            const double fy0 = (y - oy) * double(kShrink) - brick.Y;
             canvas.Blend(x, y, AverageCel(*image, celX, celY, shape.width, shape.height, fx0, fy0, fx0 + kShrink,
                                           fy0 + kShrink));
         }
-    if (!brick.powerUp.empty()) {
+    if (!brick.PowerUp.empty()) {
         const int cx = (left + right) / 2, cy = (top + bottom) / 2;
         canvas.Fill(cx - 1, cy - 1, 3, 3, kPowerUpColour);
     }
@@ -179,7 +179,7 @@ void DrawThumbnail(Canvas& canvas, int ox, int oy, const SheetLevel& level, Bric
     for (int y = 0; y < kThumbHeight; ++y)
         canvas.Fill(ox, oy + y, kThumbWidth, 1, Mix(top, bottom, double(y) / kThumbHeight));
     canvas.Fill(ox, oy, kThumbWidth, kScoreBar / kShrink, 0xFF101830);
-    for (const ObjectSpec& brick : level.bricks)
+    for (const ObjectTemplate& brick : level.bricks)
         DrawBrick(canvas, ox, oy, brick, images);
     // Where the paddle serves from.
     canvas.Fill(ox + (kThumbWidth - 20) / 2, oy + 560 / kShrink, 20, 2, 0xFFC8D0E0);

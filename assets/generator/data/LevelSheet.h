@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "assets/generator/data/ObjectSpec.h"
+#include "game/shared/ObjectTemplate.h"
 
 namespace Assets {
 
 struct SheetLevel {
     std::string label;  // "3-7"
     int templateSet = 1;
-    std::vector<ObjectSpec> bricks;
+    std::vector<ObjectTemplate> bricks;
 };
 
 // Levels in rows of rowLength, one row label per row; images are read from

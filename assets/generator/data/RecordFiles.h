@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "assets/generator/data/ObjectSpec.h"
+#include "game/shared/ObjectTemplate.h"
 
 namespace Assets {
 
 // Record count, then the records.
-bool WriteTemplateFile(const std::string& path, const std::vector<ObjectSpec>& templates);
+bool WriteTemplateFile(const std::string& path, const std::vector<ObjectTemplate>& templates);
 // Template set, record count, then the records.
-bool WriteLevelFile(const std::string& path, int templateSet, const std::vector<ObjectSpec>& objects);
+bool WriteLevelFile(const std::string& path, int templateSet, const std::vector<ObjectTemplate>& objects);
 
 }  // namespace Assets

@@ -1,0 +1,39 @@
+// Reading the generated data tree in the tests: paths, the object files
+// through the game's record reader, and the resource names both programs
+// expect of their manifests.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/shared/ObjectTemplate.h"
+
+namespace datatest {
+
+// A path under the build's data tree.
+std::string TreePath(const std::string& relative);
+std::string ReadBytes(const std::string& path);
+
+struct ObjectFile {
+    bool opened = false;
+    bool clean = false;  // every record read and nothing left over
+    int templateSet = 0;
+    std::vector<ObjectTemplate> objects;
+};
+ObjectFile ReadTemplateFile(const std::string& path);
+ObjectFile ReadLevelFile(const std::string& path);
+
+struct ExpectedResource {
+    std::string id;
+    std::string group;
+};
+// The game's resource table with the group of each id.
+std::vector<ExpectedResource> GameResources();
+// The editor's resource table: every id in group "Init".
+std::vector<ExpectedResource> EditorResources();
+
+// Every file under a folder, by path relative to it.
+std::map<std::string, std::string> FilesUnder(const std::string& folder);
+
+}  // namespace datatest
