@@ -3,7 +3,7 @@
 # files beside them stay; so do folders the programs make at run time.
 file(GLOB entries LIST_DIRECTORIES true RELATIVE ${FROM} ${FROM}/*)
 foreach(entry ${entries})
-  if(IS_DIRECTORY ${FROM}/${entry} AND NOT entry MATCHES "^(_|\\.)|^userdata$")
+  if(IS_DIRECTORY ${FROM}/${entry} AND NOT entry MATCHES "^(_|\\.)|^(userdata|cached)$")
     file(REMOVE_RECURSE ${TO}/${entry})
     file(COPY ${FROM}/${entry} DESTINATION ${TO})
   endif()
