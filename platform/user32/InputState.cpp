@@ -217,6 +217,12 @@ BOOL GetCursorPos(LPPOINT point)
 
 BOOL SetCursorPos(int x, int y)
 {
+    {
+        // Where the pointer now is, also for callers off SDL's thread and
+        // when no window lies under it.
+        std::lock_guard<std::mutex> lock(gMutex);
+        gLastScreenPosition = POINT{x, y};
+    }
     for (const WindowPtr& window : VellTopLevelWindows()) {
         if (!window->sdl || !window->visible)
             continue;
