@@ -6,50 +6,52 @@
 #include <stdexcept>
 
 #include "assets/generator/art/ArtCatalog.h"
-#include "assets/generator/art/ArtSizes.h"
-#include "assets/generator/art/Canvas.h"
+#include "assets/generator/art/ArtPainter.h"
+#include "assets/generator/art/FontWriter.h"
+#include "assets/generator/art/PreviewSheet.h"
+#include "assets/generator/art/TextRenderer.h"
 
 namespace Assets {
 namespace {
 
-float IdHue(const std::string& id) {
-    unsigned h = 0;
-    for (char c : id)
-        h = h * 31u + static_cast<unsigned char>(c);
-    return float(h % 360u);
-}
-
-Canvas PlaceholderTile(const ImageAsset& asset) {
-    Canvas c(asset.width, asset.height);
-    int cw = asset.width / asset.cols, ch = asset.height / asset.rows;
-    Rgba base = Hsl(IdHue(asset.id), 0.6f, 0.6f);
-    for (int row = 0; row < asset.rows; ++row)
-        for (int col = 0; col < asset.cols; ++col) {
-            float x0 = float(col * cw), y0 = float(row * ch);
-            c.Fill([=](float x, float y) {
-                return SdRoundRect(x, y, x0 + cw / 2.f, y0 + ch / 2.f, cw / 2.f, ch / 2.f, 3.f);
-            }, base, x0, y0, x0 + cw, y0 + ch);
-        }
-    return c;
-}
-
 void WriteImage(const std::string& outDir, const ImageAsset& asset, const Canvas& canvas) {
+    if (canvas.Width() != asset.width || canvas.Height() != asset.height)
+        throw std::runtime_error("painted " + asset.id + " at the wrong size");
     std::filesystem::path path = std::filesystem::path(outDir) / asset.file;
     std::filesystem::create_directories(path.parent_path());
     if (!canvas.WritePng(path.string()))
         throw std::runtime_error("cannot write " + path.string());
 }
 
+std::string ShortName(const ImageAsset& asset) {
+    std::string name = asset.id.substr(6);
+    return asset.program == Program::Editor ? "editor " + name : name;
+}
+
 }  // namespace
 
 void GenerateArt(const std::string& outDir) {
+    TextRenderer text;
+    FontWriter fonts(text, outDir);
+    ArtPainter painter(text);
+    PreviewSheet preview(text);
     std::map<std::string, bool> written;
     for (const ImageAsset& asset : ImageAssets()) {
         if (written[asset.file])
             continue;
         written[asset.file] = true;
-        WriteImage(outDir, asset, PlaceholderTile(asset));
+        Canvas image = asset.id == "IMAGE_CNFONT" ? fonts.PaintWideGlyphSheet(asset.width, asset.height)
+                                                  : painter.Paint(asset);
+        WriteImage(outDir, asset, image);
+        preview.Add(ShortName(asset), image, asset.cols, asset.rows);
     }
+    for (const FontSpec& spec : FontSpecs()) {
+        Canvas sheet = fonts.WriteFont(spec);
+        preview.Add(spec.id.substr(5) + " glyphs", sheet, 1, 1);
+    }
+    std::filesystem::create_directories(std::filesystem::path(outDir) / "preview");
+    if (!preview.Compose().WritePng((std::filesystem::path(outDir) / "preview" / "images.png").string()))
+        throw std::runtime_error("cannot write the review sheet");
 }
 
 }  // namespace Assets

@@ -46,9 +46,9 @@ const int kBallCels = 8;
 const int kSweepCelWidth = 200;
 const int kSweepCelHeight = 600;
 const int kSweepCels = 29;
-// The wide-text glyph sheet: 16 cells per row, 16 rows of 18 pixels.
+// The wide-text glyph sheet: 16 cells per row, 16 rows of 16 pixels.
 const int kGlyphCell = 16;
-const int kGlyphRowHeight = 18;
+const int kGlyphRowHeight = 16;
 const int kGlyphSheetWidth = 16 * kGlyphCell;
 const int kGlyphSheetHeight = 16 * kGlyphRowHeight;
 

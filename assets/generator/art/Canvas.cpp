@@ -298,7 +298,7 @@ float Hash01(int x, int y, int seed) {
 }
 
 namespace {
-float Fade(float t) { return t * t * (3.f - 2.f * t); }
+float Fade(float t) { return t * t * t * (t * (t * 6.f - 15.f) + 10.f); }
 }  // namespace
 
 float TiledNoise(float x, float y, float period, int seed) {

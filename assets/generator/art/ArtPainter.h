@@ -1,0 +1,29 @@
+#pragma once
+// Chooses the painter for each catalog image.
+#include "assets/generator/art/ArtCatalog.h"
+#include "assets/generator/art/BackdropPainter.h"
+#include "assets/generator/art/BrickPainter.h"
+#include "assets/generator/art/Canvas.h"
+#include "assets/generator/art/EffectPainter.h"
+#include "assets/generator/art/InterfacePainter.h"
+#include "assets/generator/art/PiecePainter.h"
+#include "assets/generator/art/TextRenderer.h"
+
+namespace Assets {
+
+class ArtPainter {
+public:
+    explicit ArtPainter(const TextRenderer& text);
+    Canvas Paint(const ImageAsset& asset) const;
+
+private:
+    static Canvas Placeholder(const ImageAsset& asset);
+    const TextRenderer& mText;
+    BrickPainter mBricks;
+    EffectPainter mEffects;
+    PiecePainter mPieces;
+    InterfacePainter mInterface;
+    BackdropPainter mBackdrops;
+};
+
+}  // namespace Assets

@@ -1,0 +1,257 @@
+// Backdrops: deep indigo to teal skies with violet and cyan accents, and
+// mosaic in the foreground.
+#include "assets/generator/art/BackdropPainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "assets/generator/art/Tiles.h"
+
+namespace Assets {
+namespace {
+const float kPi = 3.14159265f;
+const Rgba kSkyTop = MakeRgb(0x0b / 255.f, 0x10 / 255.f, 0x30 / 255.f);
+const Rgba kSkyBottom = MakeRgb(0x12 / 255.f, 0x40 / 255.f, 0x6a / 255.f);
+
+Rgba SkyAt(float x, float y, float w, float h, float violet) {
+    Rgba col = Mix(kSkyTop, kSkyBottom, SmoothStep(0.f, 1.f, y / h));
+    float glow = std::exp(-(std::pow((x - w * 0.25f) / (w * 0.4f), 2.f) + std::pow((y - h * 0.3f) / (h * 0.45f), 2.f)));
+    col = Mix(col, Hsl(268, 0.55f, 0.28f), glow * violet);
+    float cyan = std::exp(-(std::pow((x - w * 0.8f) / (w * 0.35f), 2.f) + std::pow((y - h * 0.75f) / (h * 0.35f), 2.f)));
+    return Mix(col, Hsl(190, 0.7f, 0.3f), cyan * 0.3f);
+}
+
+void Stars(Canvas& c, int count, int seed, float maxY) {
+    for (int i = 0; i < count; ++i) {
+        float x = Hash01(i, 1, seed) * c.Width(), y = Hash01(i, 2, seed) * maxY;
+        float b = 0.25f + 0.6f * std::pow(Hash01(i, 3, seed), 3.f);
+        c.Glow([=](float px, float py) {
+            float d2 = (px - x) * (px - x) + (py - y) * (py - y);
+            return MakeRgb(0.85f, 0.92f, 1.f, Clamp01(std::exp(-d2 * 1.2f) * b));
+        }, x - 2, y - 2, x + 2, y + 2);
+    }
+}
+
+struct Bolt {
+    std::vector<float> xy;  // polyline
+    float width;
+};
+
+void Jag(std::vector<float>& out, float ax, float ay, float bx, float by, float spread, int depth, int& seed) {
+    if (depth == 0) {
+        out.push_back(bx);
+        out.push_back(by);
+        return;
+    }
+    float mx = (ax + bx) / 2 + (Hash01(seed, depth, 5) - 0.5f) * spread;
+    float my = (ay + by) / 2 + (Hash01(seed, depth, 9) - 0.5f) * spread * 0.3f;
+    ++seed;
+    Jag(out, ax, ay, mx, my, spread * 0.55f, depth - 1, seed);
+    Jag(out, mx, my, bx, by, spread * 0.55f, depth - 1, seed);
+}
+
+void PaintBolt(Canvas& c, const Bolt& bolt, float intensity) {
+    const Rgba core = MakeRgb(1, 1, 1), halo = MakeRgb(0.65f, 0.7f, 1.f);
+    for (size_t i = 0; i + 3 < bolt.xy.size(); i += 2) {
+        float ax = bolt.xy[i], ay = bolt.xy[i + 1], bx = bolt.xy[i + 2], by = bolt.xy[i + 3];
+        float reach = bolt.width * 6;
+        c.Glow([=](float px, float py) {
+            float d = SdSegment(px, py, ax, ay, bx, by, 0.f);
+            float v = std::exp(-d * d / (bolt.width * bolt.width)) * 0.9f + std::exp(-d / (bolt.width * 3.f)) * 0.12f;
+            return WithAlpha(Mix(halo, core, Clamp01(1.f - d / bolt.width)), Clamp01(v * intensity) * 0.5f);
+        }, std::min(ax, bx) - reach, std::min(ay, by) - reach, std::max(ax, bx) + reach, std::max(ay, by) + reach);
+    }
+}
+}  // namespace
+
+bool BackdropPainter::Paints(const std::string& id) const {
+    return id == "IMAGE_BACK" || id.rfind("IMAGE_BACK2", 0) == 0 || id.rfind("IMAGE_BACK3", 0) == 0 ||
+           id == "IMAGE_PTC1";
+}
+
+Canvas BackdropPainter::Paint(const std::string& id, int w, int h, int cels) const {
+    if (id == "IMAGE_BACK") return Menu(w, h);
+    if (id == "IMAGE_BACK2") return Hills(w, h);
+    if (id == "IMAGE_BACK2_CLOUD") return Clouds(w, h);
+    if (id == "IMAGE_BACK2_LIGHTING1") return Lightning(w, h, 11);
+    if (id == "IMAGE_BACK2_LIGHTING2") return Lightning(w, h, 29);
+    if (id == "IMAGE_BACK3") return Dusk(w, h);
+    if (id == "IMAGE_BACK3_VFLASH1") return Sweep(w / cels, h, cels);
+    if (id == "IMAGE_BACK3_VFLASH2") return Streak(w, h);
+    if (id == "IMAGE_BACK3_FLASH3") return SoftLight(w, h, 3.f);
+    return SoftLight(w, h, 2.2f);
+}
+
+Canvas BackdropPainter::Menu(int w, int h) const {
+    Canvas c(w, h);
+    c.FillAll([=](float x, float y) { return SkyAt(x, y, float(w), float(h), 0.45f); });
+    Stars(c, 140, 3, h * 0.7f);
+    // A great faint ring of tesserae, like a rose window in the sky.
+    float cx = w * 0.38f, cy = h * 0.52f;
+    Canvas ring(w, h);
+    PaintMosaic(ring, [=](float x, float y) {
+        float d = std::hypot(x - cx, y - cy);
+        return std::max(170.f - d, d - 250.f);
+    }, [=](float x, float y) {
+        float a = std::atan2(y - cy, x - cx);
+        return Hsl(200.f + 70.f * std::sin(a * 3.f), 0.6f, 0.45f);
+    }, cx - 260, cy - 260, cx + 260, cy + 260, 16.f, 2.f, 5);
+    ring.MultiplyAlpha(0.16f);
+    c.Draw(ring, 0, 0);
+    // A mosaic floor glowing at the bottom.
+    Canvas floor(w, h);
+    PaintMosaic(floor, [=](float, float y) { return 540.f - y; }, [=](float x, float) {
+        return Hsl(205.f + 40.f * std::sin(x * 0.01f), 0.55f, 0.32f);
+    }, 0, 540, float(w), float(h), 20.f, 2.f, 8);
+    floor.MultiplyAlpha(0.5f);
+    c.Draw(floor, 0, 0);
+    return c;
+}
+
+Canvas BackdropPainter::Hills(int w, int h) const {
+    Canvas c(w, h);
+    // Transparent sky (the clouds show through), mosaic hills in front.
+    auto ridge = [](float x, float base, float amp, int seed) {
+        return base - amp * (0.55f * std::sin(x * 0.009f + seed) + 0.3f * std::sin(x * 0.023f + seed * 2.f) +
+                             0.15f * std::sin(x * 0.061f + seed * 3.f));
+    };
+    for (int layer = 0; layer < 2; ++layer) {
+        float base = layer == 0 ? 500.f : 548.f, amp = layer == 0 ? 38.f : 22.f;
+        float light = layer == 0 ? 0.24f : 0.16f;
+        PaintMosaic(c, [=](float x, float y) { return ridge(x, base, amp, layer + 2) - y; }, [=](float x, float y) {
+            float t = Clamp01((y - (base - amp)) / 120.f);
+            return Hsl(layer == 0 ? 240.f : 205.f, 0.45f, light * (1.f - 0.5f * t) + 0.04f * std::sin(x * 0.05f));
+        }, 0, base - amp * 1.2f, float(w), float(h), layer == 0 ? 14.f : 18.f, 2.f, 20 + layer);
+    }
+    // Dark grout behind the hill tiles so no sky leaks between them.
+    Canvas grout(w, h);
+    grout.Fill([=](float x, float y) { return ridge(x, 500.f, 38.f, 2) + 4.f - y; }, MakeRgb(0.02f, 0.03f, 0.08f), 0, 420, float(w), float(h));
+    grout.Draw(c, 0, 0);
+    // A soft vignette at the top corners frames the clouds.
+    Canvas frame(w, h);
+    frame.FillAll([=](float x, float y) {
+        float v = std::pow(std::max(std::fabs(x / w - 0.5f) * 2.f, 0.f), 3.f) * 0.35f * (1.f - y / h);
+        return MakeRgb(0.02f, 0.02f, 0.08f, v);
+    });
+    frame.Draw(grout, 0, 0);
+    return frame;
+}
+
+Canvas BackdropPainter::Clouds(int w, int h) const {
+    Canvas c(w, h);
+    // Noise repeats every 800 pixels in x, so two copies side by side join.
+    const float freq = 8.f / float(w);
+    c.FillAll([=](float x, float y) {
+        // The sky's colour varies with y and with a cosine of x only.
+        Rgba sky = Mix(kSkyTop, kSkyBottom, SmoothStep(0.f, 1.f, y / h));
+        float wave = 0.5f + 0.5f * std::cos(2 * kPi * x / w);
+        sky = Mix(sky, Hsl(268, 0.55f, 0.28f), wave * 0.3f * (1.f - y / h));
+        float n = Fbm(x * freq, y * freq * 1.6f, 4, 61, 8.f);
+        float band = std::exp(-std::pow((y - h * 0.35f) / (h * 0.28f), 2.f));
+        float density = SmoothStep(0.42f, 0.72f, n * (0.6f + 0.6f * band));
+        // Lit from above: compare the broad shape with itself a little lower.
+        float broad = Fbm(x * freq, y * freq * 1.6f, 2, 61, 8.f);
+        float below = Fbm(x * freq, (y + 10.f) * freq * 1.6f, 2, 61, 8.f);
+        float lit = Clamp01(0.55f + (broad - below) * 5.f);
+        Rgba cloud = Mix(Hsl(255, 0.35f, 0.22f), Hsl(205, 0.45f, 0.55f), lit);
+        return Mix(sky, cloud, density * 0.85f);
+    });
+    return c;
+}
+
+Canvas BackdropPainter::Lightning(int w, int h, int seed) const {
+    Canvas c(w, h);
+    int s = seed;
+    Bolt main;
+    main.width = 1.6f;
+    main.xy = {w * 0.5f, 0.f};
+    Jag(main.xy, w * 0.5f, 0.f, w * (0.35f + 0.3f * Hash01(seed, 1, 2)), h - 10.f, w * 0.6f, 6, s);
+    PaintBolt(c, main, 1.f);
+    for (int b = 0; b < 3; ++b) {
+        size_t at = 2 * size_t(8 + b * 14);
+        if (at + 1 >= main.xy.size())
+            break;
+        Bolt branch;
+        branch.width = 1.f;
+        float ax = main.xy[at], ay = main.xy[at + 1];
+        branch.xy = {ax, ay};
+        float side = (b % 2) ? 1.f : -1.f;
+        Jag(branch.xy, ax, ay, std::clamp(ax + side * w * 0.35f, 4.f, w - 4.f), ay + h * 0.25f, w * 0.3f, 4, s);
+        PaintBolt(c, branch, 0.7f);
+    }
+    return c;
+}
+
+Canvas BackdropPainter::Dusk(int w, int h) const {
+    Canvas c(w, h);
+    c.FillAll([=](float x, float y) {
+        Rgba col = Mix(Hsl(255, 0.6f, 0.1f), Hsl(215, 0.65f, 0.22f), SmoothStep(0.f, 1.f, y / h));
+        float glow = std::exp(-std::pow((x - 690.f) / 180.f, 2.f)) * (1.f - y / h) * 0.25f;
+        return Mix(col, Hsl(190, 0.7f, 0.35f), glow);
+    });
+    Stars(c, 90, 23, h * 0.6f);
+    // Tall glass pillars of tiles.
+    const float pillars[4] = {40.f, 250.f, 470.f, 740.f};
+    for (int i = 0; i < 4; ++i) {
+        float x0 = pillars[i], pw = 36.f;
+        Canvas p(w, h);
+        PaintMosaic(p, [=](float x, float y) { return std::max(std::max(x0 - x, x - (x0 + pw)), 140.f + 30.f * i - y); },
+                    [=](float, float y) { return Hsl(225.f + 20.f * i, 0.5f, 0.25f + 0.15f * (y / h)); },
+                    x0, 100, x0 + pw, float(h), 12.f, 1.5f, 40 + i);
+        p.MultiplyAlpha(0.55f);
+        c.Draw(p, 0, 0);
+    }
+    Canvas floor(w, h);
+    PaintMosaic(floor, [=](float, float y) { return 560.f - y; }, [=](float x, float) {
+        return Hsl(260.f + 30.f * std::sin(x * 0.012f), 0.5f, 0.3f);
+    }, 0, 560, float(w), float(h), 18.f, 2.f, 50);
+    floor.MultiplyAlpha(0.6f);
+    c.Draw(floor, 0, 0);
+    return c;
+}
+
+Canvas BackdropPainter::Sweep(int cw, int h, int cels) const {
+    Canvas c(cw * cels, h);
+    for (int cel = 0; cel < cels; ++cel) {
+        float t = float(cel) / float(cels - 1);
+        float ox = float(cel * cw);
+        float x = ox + 10.f + (cw - 20.f) * t;
+        float strength = std::sin(kPi * t);
+        float width = 14.f + 16.f * strength;
+        c.Glow([=](float px, float py) {
+            // A slanted beam, brightest at the top.
+            float bx = x + (py - h * 0.5f) * 0.08f;
+            float d = (px - bx) / width;
+            float v = std::exp(-d * d * 2.f) * strength * (0.25f + 0.3f * (1.f - py / h));
+            float core = std::exp(-d * d * 30.f) * strength * 0.2f;
+            return MakeRgb(0.75f, 0.92f, 1.f, Clamp01(v + core));
+        }, ox, 0, ox + cw, float(h));
+    }
+    return c;
+}
+
+Canvas BackdropPainter::Streak(int w, int h) const {
+    Canvas c(w, h);
+    c.Glow([=](float px, float py) {
+        float t = py / h;  // the head is at the bottom: the streak falls
+        float d = (px - w / 2.f) / (w * 0.22f);
+        float v = std::exp(-d * d) * std::pow(t, 1.6f) * 0.85f;
+        float head = std::exp(-std::pow((py - (h - 6.f)) / 5.f, 2.f)) * std::exp(-d * d * 0.5f) * 0.5f;
+        return MakeRgb(0.8f, 0.95f, 1.f, Clamp01(v + head));
+    }, 0, 0, float(w), float(h));
+    return c;
+}
+
+Canvas BackdropPainter::SoftLight(int w, int h, float falloff) const {
+    Canvas c(w, h);
+    c.Glow([=](float px, float py) {
+        float dx = (px - w / 2.f) / (w / 2.f), dy = (py - h / 2.f) / (h / 2.f);
+        float d2 = dx * dx + dy * dy;
+        float v = std::exp(-d2 * falloff) * (1.f - SmoothStep(0.8f, 1.f, std::sqrt(d2)));
+        return MakeRgb(1, 1, 1, Clamp01(v));
+    }, 0, 0, float(w), float(h));
+    return c;
+}
+
+}  // namespace Assets

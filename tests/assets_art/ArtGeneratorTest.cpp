@@ -1,0 +1,185 @@
+// The generated images and fonts: written at their catalog sizes, the image
+// fonts load through the framework's font reader and measure every caption
+// code, the wide-text table covers ASCII and Latin-1, and painting is
+// repeatable.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "assets/generator/art/ArtCatalog.h"
+#include "assets/generator/art/ArtPainter.h"
+#include "assets/generator/art/ArtSizes.h"
+#include "assets/generator/art/FontSpecs.h"
+#include "assets/generator/art/FontWriter.h"
+#include "framework/core/VellAppBase.h"
+#include "framework/media/FontData.h"
+#include "framework/media/ImageFont.h"
+#include "framework/media/ImageLib.h"
+#include "support/TestFolder.h"
+
+namespace {
+
+class PopupRecordingApp : public Vell::VellAppBase {
+public:
+    void ShowFatalPopup(const std::string& text) override { popups.push_back(text); }
+    std::vector<std::string> popups;
+};
+
+// The fonts and the wide-text table alone, written once for the suite.
+class ArtFontsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = new TestFolder("tessarine_art_fonts");
+        Assets::TextRenderer text;
+        Assets::FontWriter writer(text, folder->Root());
+        for (const Assets::FontSpec& spec : Assets::FontSpecs())
+            writer.WriteFont(spec);
+        writer.PaintWideGlyphSheet(Assets::kGlyphSheetWidth, Assets::kGlyphSheetHeight);
+    }
+    static void TearDownTestSuite() {
+        delete folder;
+        folder = nullptr;
+    }
+
+    std::unique_ptr<Vell::ImageFont> LoadFont(const std::string& file) {
+        std::unique_ptr<Vell::ImageFont> font(new Vell::ImageFont(&app, folder->Path(file)));
+        EXPECT_TRUE(font->fontData->loaded) << file << (app.popups.empty() ? "" : ": " + app.popups[0]);
+        return font;
+    }
+
+    static TestFolder* folder;
+    PopupRecordingApp app;
+};
+
+TestFolder* ArtFontsTest::folder = nullptr;
+
+TEST(ArtGeneration, WritesEveryCatalogImageAtItsDeclaredSizeAndGridAndTheReviewSheet) {
+    TestFolder folder("tessarine_art");
+    Assets::GenerateArt(folder.Root());
+    ASSERT_FALSE(Assets::ImageAssets().empty());
+    for (const Assets::ImageAsset& asset : Assets::ImageAssets()) {
+        std::unique_ptr<Vell::ImageLib::Image> image(Vell::ImageLib::GetPNGImage(folder.Path(asset.file)));
+        ASSERT_NE(nullptr, image) << asset.id << " " << asset.file;
+        EXPECT_EQ(asset.width, image->width) << asset.id;
+        EXPECT_EQ(asset.height, image->height) << asset.id;
+        EXPECT_EQ(0, asset.width % asset.cols) << asset.id;
+        EXPECT_EQ(0, asset.height % asset.rows) << asset.id;
+    }
+    std::unique_ptr<Vell::ImageLib::Image> sheet(Vell::ImageLib::GetPNGImage(folder.Path("preview/images.png")));
+    ASSERT_NE(nullptr, sheet);
+    EXPECT_GT(sheet->height, 600);
+}
+
+TEST(ArtCatalog, HoldsBothProgramsImageAndFontIdsOnce) {
+    std::set<std::string> game, editor;
+    for (const Assets::ImageAsset& a : Assets::ImageAssets()) {
+        auto& ids = a.program == Assets::Program::Game ? game : editor;
+        EXPECT_TRUE(ids.insert(a.id).second) << "twice: " << a.id;
+    }
+    EXPECT_EQ(233u, game.size());
+    EXPECT_EQ(145u, editor.size());
+    std::set<std::string> gameFonts, editorFonts;
+    for (const Assets::FontAsset& f : Assets::FontAssets())
+        (f.program == Assets::Program::Game ? gameFonts : editorFonts).insert(f.id);
+    EXPECT_EQ((std::set<std::string>{"FONT_DEFAULT", "FONT_CN1", "FONT_CN2", "FONT_CN3", "FONT_LEVELTEXT"}), gameFonts);
+    EXPECT_EQ((std::set<std::string>{"FONT_DEFAULT", "FONT_CN"}), editorFonts);
+}
+
+TEST_F(ArtFontsTest, CaptionFontsMeasureEveryCodeTheirCaptionsUse) {
+    for (const Assets::FontAsset& asset : Assets::FontAssets()) {
+        const Assets::FontSpec* spec = Assets::FindFontSpec(asset.id);
+        ASSERT_NE(nullptr, spec) << asset.id;
+        std::unique_ptr<Vell::ImageFont> font = LoadFont(asset.file);
+        EXPECT_GT(font->Height(), 0) << asset.id;
+        for (const std::string& caption : spec->captions) {
+            for (char code : caption)
+                EXPECT_GT(font->GlyphWidth(code), 0) << asset.id << " code " << code << " of " << caption;
+            EXPECT_GT(font->TextWidth(caption), 0) << asset.id << " " << caption;
+        }
+    }
+    EXPECT_TRUE(app.popups.empty()) << app.popups.front();
+}
+
+TEST_F(ArtFontsTest, CaptionCodesReadAsTheirWords) {
+    // Word pieces joined in code order read as the caption's English.
+    const Assets::FontSpec* cn1 = Assets::FindFontSpec("FONT_CN1");
+    ASSERT_NE(nullptr, cn1);
+    auto read = [](const Assets::FontSpec& spec, const std::string& codes) {
+        std::string text;
+        for (char code : codes)
+            for (const auto& glyph : spec.glyphs)
+                if (glyph.first == code) {
+                    text += glyph.second;
+                    break;
+                }
+        return text;
+    };
+    EXPECT_EQ("Do you really want to quit the Game?", read(*cn1, "OQPRSTUVWX"));
+    EXPECT_EQ("Music Volume", read(*cn1, "pqps"));
+    EXPECT_EQ(" Player Name Is Already Taken", read(*Assets::FindFontSpec("FONT_CN2"), "OPRJKSTabcd"));
+    EXPECT_EQ("You have finished all ten levels of this scene!", read(*Assets::FindFontSpec("FONT_CN3"), "CDEFGHIJKLM"));
+    EXPECT_EQ("Do you want to Save the level before switching?", read(*Assets::FindFontSpec("FONT_CN"), "XYZabcdefg"));
+}
+
+TEST_F(ArtFontsTest, TextFontsMeasureEveryPrintableCharacter) {
+    for (const char* file : {"fonts/default.txt", "fonts/leveltext.txt"}) {
+        std::unique_ptr<Vell::ImageFont> font = LoadFont(file);
+        for (int c = 33; c < 127; ++c)
+            EXPECT_GT(font->GlyphWidth(char(c)), 0) << file << " " << char(c);
+        for (int c = 161; c < 256; ++c)
+            EXPECT_GT(font->GlyphWidth(char(c)), 0) << file << " byte " << c;
+        EXPECT_GT(font->TextWidth("Lives 3"), font->TextWidth("Lives"));
+    }
+}
+
+TEST_F(ArtFontsTest, WideGlyphTableCoversAsciiAndLatin1InsideItsSheet) {
+    std::ifstream in(folder->Path("fonts/unicode.txt"), std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::set<int> codes;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        size_t open = line.rfind('(');
+        ASSERT_NE(std::string::npos, open) << line;
+        int x = 0, y = 0, w = 0, h = 0;
+        char sep = 0;
+        std::istringstream rect(line.substr(open + 1));
+        rect >> x >> sep >> y >> sep >> w >> sep >> h;
+        EXPECT_GE(x, 0);
+        EXPECT_LE(x + w, Assets::kGlyphSheetWidth) << line;
+        EXPECT_LE(y + h, Assets::kGlyphSheetHeight) << line;
+        EXPECT_GT(w, 0) << line;
+        codes.insert(static_cast<unsigned char>(line[0]));
+    }
+    for (int c = 32; c < 127; ++c)
+        EXPECT_TRUE(codes.count(c)) << c;
+    for (int c = 160; c < 256; ++c)
+        EXPECT_TRUE(codes.count(c)) << c;
+}
+
+TEST(ArtPainting, PaintsTheSamePixelsEveryTime) {
+    // One image of each painter family, painted twice.
+    const std::set<std::string> sample = {
+        "IMAGE_BRICK_AA_001", "IMAGE_BRICK_CC_040", "IMAGE_BRICK_DD_005", "IMAGE_BRICK_EE_002",
+        "IMAGE_BRICK_FF_003", "IMAGE_BRICK_II_001", "IMAGE_EXPLODE", "IMAGE_HITSHATTER1A",
+        "IMAGE_FIRE", "IMAGE_UPS_EIGHTBALL", "IMAGE_FIREBALL", "IMAGE_PADDLELONG",
+        "IMAGE_BTN_SCENE3_OVER", "IMAGE_BACK2_CLOUD", "IMAGE_BACK2_LIGHTING1", "IMAGE_TITLE_CN"};
+    Assets::TextRenderer text;
+    Assets::ArtPainter first(text), second(text);
+    int painted = 0;
+    for (const Assets::ImageAsset& asset : Assets::ImageAssets()) {
+        if (asset.program != Assets::Program::Game || !sample.count(asset.id))
+            continue;
+        ++painted;
+        EXPECT_EQ(first.Paint(asset).ToArgb(), second.Paint(asset).ToArgb()) << asset.id;
+    }
+    EXPECT_EQ(int(sample.size()), painted);
+}
+
+}  // namespace
