@@ -23,6 +23,11 @@ constexpr int kFullScale = 32767;
 constexpr int kSilentPeak = 3000;       // a sound must rise well above this
 constexpr int kEdgeSampleLimit = 64;    // first and last samples of an effect
 constexpr int kExpectedSoundCount = 34;
+constexpr double kShortestSong = 60.0;
+constexpr double kLongestSong = 120.0;
+// The songs the game registers, menus first and game over last.
+const char* const kSongFiles[] = {"music/start.ogg", "music/level1.ogg", "music/level2.ogg", "music/level3.ogg",
+                                  "music/end.ogg"};
 
 struct Decoded {
     int rate = 0;
@@ -45,6 +50,23 @@ Decoded DecodeFile(const std::string& path) {
     return out;
 }
 
+// The largest change between neighbouring frames of one channel.
+int LargestStep(const Decoded& decoded) {
+    int largest = 0;
+    for (size_t i = decoded.channels; i < decoded.samples.size(); ++i)
+        largest = std::max(largest, std::abs(decoded.samples[i] - decoded.samples[i - decoded.channels]));
+    return largest;
+}
+
+// The change from the last frame back to the first, as the song loops.
+int LoopStep(const Decoded& decoded) {
+    int largest = 0;
+    const size_t lastFrame = decoded.samples.size() - decoded.channels;
+    for (int c = 0; c < decoded.channels; ++c)
+        largest = std::max(largest, std::abs(decoded.samples[c] - decoded.samples[lastFrame + c]));
+    return largest;
+}
+
 int Peak(const std::vector<int16_t>& samples) {
     int peak = 0;
     for (int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
@@ -56,22 +78,11 @@ std::string ReadBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The files the build generated beside the programs.
 class AudioAssetsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        sFolder = new TestFolder("assets-audio");
-        Assets::GenerateAudio(sFolder->Root());
-    }
-    static void TearDownTestSuite() {
-        delete sFolder;
-        sFolder = nullptr;
-    }
-    static std::string Path(const std::string& file) { return sFolder->Path(file); }
-
-    static TestFolder* sFolder;
+    static std::string Path(const std::string& file) { return std::string(VELL_DATA_TREE) + "/" + file; }
 };
-
-TestFolder* AudioAssetsTest::sFolder = nullptr;
 
 TEST_F(AudioAssetsTest, CatalogNamesEveryGameSoundOnceWithItsFile) {
     const auto& sounds = Assets::SoundAssets();
@@ -124,11 +135,32 @@ TEST_F(AudioAssetsTest, EffectsDifferFromOneAnother) {
         EXPECT_TRUE(contents.insert(ReadBytes(Path(sound.file))).second) << sound.id;
 }
 
+// One decode per song serves all its checks; decoding is the slow part.
+TEST_F(AudioAssetsTest, SongsLastOneToTwoMinutesNeverClipAndLoopWithoutAClick) {
+    for (const char* file : kSongFiles) {
+        const Decoded decoded = DecodeFile(Path(file));
+        ASSERT_EQ(44100, decoded.rate) << file;
+        ASSERT_EQ(2, decoded.channels) << file;
+        const double seconds = static_cast<double>(decoded.samples.size()) / decoded.channels / decoded.rate;
+        EXPECT_GE(seconds, kShortestSong) << file;
+        EXPECT_LE(seconds, kLongestSong) << file;
+        const int peak = Peak(decoded.samples);
+        EXPECT_GT(peak, kFullScale / 4) << file;
+        EXPECT_LT(peak, kFullScale) << file;
+        EXPECT_LE(LoopStep(decoded), LargestStep(decoded)) << file;
+    }
+}
+
 TEST_F(AudioAssetsTest, SecondRunWritesTheSameBytes) {
     TestFolder again("assets-audio-again");
     Assets::GenerateAudio(again.Root());
     for (const Assets::SoundAsset& sound : Assets::SoundAssets())
         EXPECT_EQ(ReadBytes(Path(sound.file)), ReadBytes(again.Path(sound.file))) << sound.file;
+    for (const char* file : kSongFiles) {
+        const std::string bytes = ReadBytes(Path(file));
+        EXPECT_FALSE(bytes.empty()) << file;
+        EXPECT_TRUE(bytes == ReadBytes(again.Path(file))) << file;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-# The audio generator's own sources run inside the test, so it can write the
-# sounds and songs into a scratch folder twice and compare the bytes.
-file(GLOB AUDIO_GENERATOR_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/generator/audio/*.cpp)
-target_sources(test_${area} PRIVATE ${AUDIO_GENERATOR_SOURCES})
-target_include_directories(test_${area} PRIVATE ${PROJECT_SOURCE_DIR})
+# The tests read the sounds and songs the build generated into the programs'
+# folder, and run the audio generator once more into a scratch folder to
+# compare the bytes.
+target_link_libraries(test_${area} PRIVATE tessarineassets)
+add_dependencies(test_${area} game-data)
+target_compile_definitions(test_${area} PRIVATE VELL_DATA_TREE="${PROJECT_BINARY_DIR}/bin")

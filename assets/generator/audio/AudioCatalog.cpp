@@ -6,6 +6,9 @@
 #include <cctype>
 #include <filesystem>
 
+#include "assets/generator/audio/OggEncoderProcess.h"
+#include "assets/generator/audio/SongPlans.h"
+#include "assets/generator/audio/SongSynth.h"
 #include "assets/generator/audio/SoundEffects.h"
 #include "assets/generator/audio/WavFile.h"
 
@@ -15,6 +18,10 @@ namespace {
 
 const char kSoundFolder[] = "sounds";
 const char kGameGroup[] = "Game";
+const char kMusicFolder[] = "music";
+constexpr int kSongChannels = 2;
+constexpr double kSongQuality = 0.3;   // about 110 kbit/s: clean, and quick to encode
+constexpr double kSongPeakDb = -1.5;   // headroom for the codec's own overshoot
 
 std::string LowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -40,6 +47,13 @@ void GenerateAudio(const std::string& outDir) {
     std::filesystem::create_directories(std::filesystem::path(outDir) / kSoundFolder);
     for (const EffectRecipe& recipe : EffectRecipes())
         WriteWavFile(outDir + "/" + SoundFile(recipe.name), recipe.make());
+    std::filesystem::create_directories(std::filesystem::path(outDir) / kMusicFolder);
+    StereoBuffer mix;
+    StereoBuffer workspace;
+    for (const SongPlan& plan : SongPlans()) {
+        SongSynth(plan).Render(kSongPeakDb, mix, workspace);
+        EncodeOggFile(outDir + "/" + plan.file, mix.Interleaved(), kSongChannels, kSongQuality, plan.seed);
+    }
 }
 
 }  // namespace Assets

@@ -1,6 +1,7 @@
 // EffectBuilder: renders the layers into one mono buffer.
 #include "assets/generator/audio/EffectBuilder.h"
 
+#include "assets/generator/audio/DecayEnvelope.h"
 #include "assets/generator/audio/NoiseSource.h"
 
 namespace Assets {
@@ -18,6 +19,7 @@ void RenderTone(const ToneLayer& layer, Samples& out) {
     Oscillator carrier(layer.wave);
     Oscillator modulator(Waveform::Sine);
     Oscillator vibrato(Waveform::Sine);
+    DecayEnvelope level(layer.attack, layer.decay, layer.length);
     const int first = SecondsToFrames(layer.start);
     const int count = SecondsToFrames(layer.length);
     for (int i = 0; i < count && first + i < static_cast<int>(out.size()); ++i) {
@@ -30,21 +32,20 @@ void RenderTone(const ToneLayer& layer, Samples& out) {
             const double index = layer.fmIndex * std::exp(-t / layer.fmDecay);
             hz += index * modHz * modulator.Next(modHz);
         }
-        const double env = PercussiveEnvelope(t, layer.attack, layer.decay, layer.length);
-        out[first + i] += static_cast<float>(layer.gain * env * carrier.Next(std::max(1.0, hz)));
+        out[first + i] += static_cast<float>(layer.gain * level.Next() * carrier.Next(std::max(1.0, hz)));
     }
 }
 
 void RenderNoise(const NoiseLayer& layer, NoiseSource& noise, Samples& out) {
     StateVariableFilter filter(layer.mode);
+    DecayEnvelope level(layer.attack, layer.decay, layer.length);
     const int first = SecondsToFrames(layer.start);
     const int count = SecondsToFrames(layer.length);
     for (int i = 0; i < count && first + i < static_cast<int>(out.size()); ++i) {
         const double t = static_cast<double>(i) / kSampleRate;
         if (i % kFilterUpdateFrames == 0)
             filter.SetCutoff(GlideHz(layer.startCutoff, layer.endCutoff, t / layer.length), layer.q);
-        const double env = PercussiveEnvelope(t, layer.attack, layer.decay, layer.length);
-        out[first + i] += static_cast<float>(layer.gain * env * filter.Process(noise.Next()));
+        out[first + i] += static_cast<float>(layer.gain * level.Next() * filter.Process(noise.Next()));
     }
 }
 

@@ -18,12 +18,15 @@ double PolyBlep(double phase, double step) {
     return 0.0;
 }
 
-double Wrap(double phase) { return phase - std::floor(phase); }
+constexpr double kInverseRate = 1.0 / kSampleRate;
+
+// The phase stays in [0, 1) and moves by less than half a cycle a sample.
+double Wrap(double phase) { return phase >= 1.0 ? phase - 1.0 : phase < 0.0 ? phase + 1.0 : phase; }
 
 }  // namespace
 
 double Oscillator::Next(double frequency) {
-    const double step = std::min(0.5, std::max(1e-9, frequency / kSampleRate));
+    const double step = std::min(0.49, std::max(1e-9, frequency * kInverseRate));
     double value = 0.0;
     switch (mWave) {
     case Waveform::Sine:
