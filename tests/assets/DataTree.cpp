@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "editor/app/EditorResourceList.h"
 #include "game/app/GameResourceList.h"
 #include "game/shared/ObjectRecord.h"
 
@@ -12,10 +13,6 @@ namespace datatest {
 namespace {
 
 const int kFormLoadingLastId = 2;
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
 
 std::vector<std::string> GameResourceNames() {
     return {
@@ -70,25 +67,11 @@ std::vector<ExpectedResource> GameResources() {
 }
 
 std::vector<ExpectedResource> EditorResources() {
-    std::vector<std::string> names = {
-        "FONT_DEFAULT", "FONT_CN", "IMAGE_TOOLPANEL", "IMAGE_ARROW_UP", "IMAGE_ARROW_DOWN", "IMAGE_BACK",
-        "IMAGE_BACK2", "IMAGE_BACK2_CLOUD", "IMAGE_BACK2_LIGHTING1", "IMAGE_BACK2_LIGHTING2", "IMAGE_BACK3",
-        "IMAGE_BACK3_VFLASH1", "IMAGE_BACK3_VFLASH2", "IMAGE_PTC1", "IMAGE_CHECKBOX", "IMAGE_DIALOG_BOX",
-        "IMAGE_DIALOG_BUTTON", "IMAGE_HINTBAR",
+    return {
+#define DATATEST_EDITOR_ENTRY(name) {#name, "Init"},
+        CORVENAL_EDITOR_RESOURCES(DATATEST_EDITOR_ENTRY)
+#undef DATATEST_EDITOR_ENTRY
     };
-    // The bricks and power-ups are the game's, in the game's order.
-    for (const std::string& name : GameResourceNames())
-        if (StartsWith(name, "IMAGE_BRICK_"))
-            names.push_back(name);
-    for (const std::string& name : GameResourceNames())
-        if (StartsWith(name, "IMAGE_UPS_"))
-            names.push_back(name);
-    for (const char* name : {"IMAGE_DEFAULT", "IMAGE_LARGEBALL", "IMAGE_PADDLEMIDDLE"})
-        names.push_back(name);
-    std::vector<ExpectedResource> resources;
-    for (const std::string& name : names)
-        resources.push_back({name, "Init"});
-    return resources;
 }
 
 std::map<std::string, std::string> FilesUnder(const std::string& folder) {

@@ -30,7 +30,7 @@ struct ExpectedResource {
 };
 // The game's resource table with the group of each id.
 std::vector<ExpectedResource> GameResources();
-// The editor's resource table: every id in group "Init".
+// The editor's resource table: every id in its one group "Init".
 std::vector<ExpectedResource> EditorResources();
 
 // Every file under a folder, by path relative to it.

@@ -56,14 +56,13 @@ std::string Upper(std::string text) {
 }
 
 void WriteBuiltInLevels(const std::string& outDir, const std::set<std::string>& templateNames) {
-    const LevelGeometry geometry = StandardGeometry();
     std::vector<SheetLevel> sheet;
     std::vector<std::string> rowLabels;
     for (int scene = 1; scene <= kSceneCount; ++scene) {
         rowLabels.push_back(Upper(SceneTheme(scene)));
         for (int level = 1; level <= kLevelsPerScene; ++level) {
-            const LevelDesign design = DesignLevel(scene, level, geometry);
-            const std::vector<ObjectTemplate> bricks = LayOutBricks(design.grid, design.palette, geometry);
+            const LevelDesign design = DesignLevel(scene, level);
+            const std::vector<ObjectTemplate> bricks = LayOutBricks(design.grid, design.palette, design.geometry);
             const std::string name = "level" + std::to_string(scene) + "_" + std::to_string(level) + ".vel";
             WriteLevelFile(outDir + "/data/" + name, design.templateSet, bricks);
             ReportRules(name, design.templateSet, bricks, templateNames);

@@ -71,7 +71,7 @@ private:
 // every brick names the template it came from.
 SampleLevel Sample(const std::string& fileName, int set, const std::vector<std::string>& art,
                    const LevelPalette& palette, const std::vector<std::pair<std::pair<int, int>, std::string>>& powerUps) {
-    const LevelGeometry geometry = StandardGeometry();
+    const LevelGeometry geometry = GeometryOf(ModuleOf(ModuleKind::Standard));
     LevelGrid grid(geometry.columns, geometry.rows);
     for (size_t r = 0; r < art.size(); ++r) {
         const int left = (grid.Columns() - int(art[r].size())) / 2;
@@ -117,20 +117,10 @@ std::vector<ObjectTemplate> EditorTemplateSet(int set) {
 }
 
 std::vector<SampleLevel> SampleCustomLevels() {
-    LevelPalette warm;
-    for (int k = 0; k < 9; ++k)
-        warm.plain[k] = 1 + k * 3;
-    LevelPalette cool;
-    for (int k = 0; k < 9; ++k)
-        cool.plain[k] = 28 + k * 3;
-    cool.twoHit = 38;
-    cool.threeHit = 25;
-    cool.iron = 4;
-    LevelPalette deep;
-    for (int k = 0; k < 9; ++k)
-        deep.plain[k] = 2 + k * 6;
-    deep.threeHit = 41;
-    deep.explosive = 7;
+    const BrickModule& module = ModuleOf(ModuleKind::Standard);
+    const LevelPalette warm = PaletteOf(module, 3);
+    const LevelPalette cool = PaletteOf(module, 41);
+    const LevelPalette deep = PaletteOf(module, 77);
     return {
         Sample("Sampler.lvq", 1,
                {"1111111111111", "2222222222222", ".bbbbbbbbbbb.", "..ccccccccc..", "...3333333...",

@@ -155,16 +155,17 @@ void RingScene(LevelGrid& g, const Context& ctx) {
     struct Ring { double cx, cy, radius; int colour; };
     std::vector<Ring> rings;
     const double mid = Mid(g);
+    const double w = 2.0 / ctx.aspect;  // columns per column of the standard tiles
     switch (n) {
     case 0: rings = {{mid, 6, 5, 1}}; break;
     case 1: rings = {{mid, 6, 5.5, 2}, {mid, 6, 3, 4}}; break;
     case 2: rings = {{mid, 6, 6, 3}, {mid, 6, 4, 5}, {mid, 6, 2, 7}, {mid, 6, 0, 8}}; break;
-    case 3: rings = {{mid - 3.5, 5, 3.5, 1}, {mid + 3.5, 5, 3.5, 6}}; break;
-    case 4: rings = {{mid, 4, 3, 2}, {mid - 4, 9, 3, 4}, {mid + 4, 9, 3, 6}}; break;
+    case 3: rings = {{mid - 3.5 * w, 5, 3.5, 1}, {mid + 3.5 * w, 5, 3.5, 6}}; break;
+    case 4: rings = {{mid, 4, 3, 2}, {mid - 4 * w, 9, 3, 4}, {mid + 4 * w, 9, 3, 6}}; break;
     case 5: rings = {{mid, 6, 6.5, 1}, {mid, 6, 4.5, 3}, {mid, 6, 2.5, 5}, {mid, 6, 0.5, 7}}; break;
-    case 6: rings = {{mid - 4.5, 4, 3, 1}, {mid, 4, 3, 3}, {mid + 4.5, 4, 3, 5}, {mid - 2.2, 8, 3, 7}, {mid + 2.2, 8, 3, 2}}; break;
-    case 7: rings = {{mid, 7, 7, 4}, {mid - 3, 5, 2, 8}, {mid + 3, 5, 2, 8}, {mid, 9, 1, 1}}; break;
-    case 8: rings = {{mid - 4, 4, 2.5, 2}, {mid + 4, 4, 2.5, 2}, {mid - 4, 10, 2.5, 6}, {mid + 4, 10, 2.5, 6}, {mid, 7, 3, 4}}; break;
+    case 6: rings = {{mid - 4.5 * w, 4, 3, 1}, {mid, 4, 3, 3}, {mid + 4.5 * w, 4, 3, 5}, {mid - 2.2 * w, 8, 3, 7}, {mid + 2.2 * w, 8, 3, 2}}; break;
+    case 7: rings = {{mid, 7, 7, 4}, {mid - 3 * w, 5, 2, 8}, {mid + 3 * w, 5, 2, 8}, {mid, 9, 1, 1}}; break;
+    case 8: rings = {{mid - 4 * w, 4, 2.5, 2}, {mid + 4 * w, 4, 2.5, 2}, {mid - 4 * w, 10, 2.5, 6}, {mid + 4 * w, 10, 2.5, 6}, {mid, 7, 3, 4}}; break;
     default: rings = {{mid, 7, 7, 1}, {mid, 7, 5.5, 3}, {mid, 7, 4, 5}, {mid, 7, 2.5, 7}, {mid, 7, 1, 9}}; break;
     }
     for (int r = 1; r <= 14; ++r)
@@ -270,36 +271,41 @@ void FortressScene(LevelGrid& g, const Context& ctx) {
                 g.Set(c, r, 'c');
 }
 
-// ---- Scene 9: vortices. Holes in clear water, circled by tiles. ----
+// ---- Scene 9: vortices. Holes in open water, each ringed by tiles, under a bank. ----
 void VortexScene(LevelGrid& g, const Context& ctx) {
     const int n = ctx.level;
     const int m = Mid(g);
     struct Hole { int column, row; char kind; };
     std::vector<Hole> holes;
     switch (n % 5) {
-    case 0: holes = {{m, 6, 'g'}}; break;
-    case 1: holes = {{m - 4, 5, 'i'}, {m + 4, 5, 'i'}}; break;
-    case 2: holes = {{m, 4, 'h'}, {m - 5, 9, 'g'}, {m + 5, 9, 'g'}}; break;
-    case 3: holes = {{m - 4, 4, 'i'}, {m + 4, 4, 'i'}, {m, 9, 'h'}}; break;
-    default: holes = {{m - 5, 4, 'i'}, {m + 5, 4, 'i'}, {m, 7, 'g'}, {m - 5, 11, 'h'}, {m + 5, 11, 'h'}}; break;
+    case 0: holes = {{m, 8, 'g'}}; break;
+    case 1: holes = {{m - 5, 8, 'i'}, {m + 5, 8, 'i'}}; break;
+    case 2: holes = {{m, 7, 'h'}, {m - 6, 10, 'g'}, {m + 6, 10, 'g'}}; break;
+    case 3: holes = {{m - 5, 7, 'i'}, {m + 5, 7, 'i'}, {m, 11, 'h'}}; break;
+    default: holes = {{m - 6, 7, 'i'}, {m + 6, 7, 'i'}, {m, 8, 'g'}, {m - 3, 12, 'h'}, {m + 3, 12, 'h'}}; break;
     }
-    for (int r = 1; r <= 13; ++r)
-        for (int c = 0; c < g.Columns(); ++c) {
-            double nearest = 1e9;
-            for (const Hole& hole : holes)
-                nearest = std::min(nearest, Distance(ctx, c, r, hole.column, hole.row));
-            const double band = nearest - 2.2;
-            if (band >= 0 && band < 1.0 + (n >= 5 ? 1.0 : 0.0))
-                g.Set(c, r, Colour(int(nearest) + n));
-            else if (band >= 2.0 && (r + c) % 3 == 0 && r <= 11)
-                g.Set(c, r, Colour(n + 4));
-        }
+    // A bank of tiles along the top, thicker later on.
+    const int bankRows = 2 + n / 3;
+    for (int r = 1; r <= bankRows; ++r)
+        for (int c = 1; c < g.Columns() - 1; ++c)
+            g.Set(c, r, Colour(r + n));
+    // A ring around every hole, with a gap facing down so a ball can enter.
+    for (int r = bankRows + 1; r <= 15; ++r)
+        for (int c = 0; c < g.Columns(); ++c)
+            for (const Hole& hole : holes) {
+                const double d = Distance(ctx, c, r, hole.column, hole.row);
+                const bool gap = r > hole.row && std::abs(c - hole.column) <= 1;
+                if (d >= 2.4 && d < 4.6 && !gap)
+                    g.Set(c, r, Colour(hole.kind - 'g' + 2 * (n % 3)));
+            }
     for (const Hole& hole : holes)
         g.Set(hole.column, hole.row, hole.kind);
 }
 
 // ---- Scene 10: the grand mosaic. Every theme once more, at its hardest. ----
 void GrandScene(LevelGrid& g, const Context& ctx);
+// The theme a level of the last scene takes up again (level from 0).
+int GrandInnerScene(int level) { return 1 + level % (kSceneCount - 1); }
 
 using SceneFunction = void (*)(LevelGrid&, const Context&);
 
@@ -313,7 +319,7 @@ SceneFunction SceneOf(int scene) {
 
 void GrandScene(LevelGrid& g, const Context& ctx) {
     Context inner = ctx;
-    inner.scene = 1 + ctx.level % (kSceneCount - 1);
+    inner.scene = GrandInnerScene(ctx.level);
     inner.level = 9 - ctx.level / 2;
     if (inner.scene == 5) {
         Word(g, "LAST", 1, ctx.level);
@@ -367,6 +373,26 @@ int Neighbours(const LevelGrid& g, int c, int r) {
     return count;
 }
 
+bool OpenWater(const LevelGrid& g, int column, int row, int across, int down) {
+    for (int r = row - down; r <= row + down; ++r)
+        for (int c = column - across; c <= column + across; ++c)
+            if (g.IsBrick(c, r) || !g.Inside(c, r))
+                return false;
+    return true;
+}
+
+void AddHolePair(LevelGrid& g, char kind) {
+    const int across = std::max(1, (g.Columns() + 8) / 12);
+    const int down = 2;
+    for (int row = g.Rows() - 1 - down - 3; row > down; --row)
+        for (int offset = Mid(g) - across; offset >= across + 1; --offset)
+            if (OpenWater(g, Mid(g) - offset, row, across, down) && OpenWater(g, Mid(g) + offset, row, across, down)) {
+                g.Set(Mid(g) - offset, row, kind);
+                g.Set(Mid(g) + offset, row, kind);
+                return;
+            }
+}
+
 void AddSpecials(LevelGrid& g, const Context& ctx, int index) {
     // Explosives among many neighbours, so their blasts take others along.
     const int explosivePairs = index < 8 ? 0 : 1 + int(ctx.t * 3.5);
@@ -398,11 +424,10 @@ void AddSpecials(LevelGrid& g, const Context& ctx, int index) {
                 ++placed;
             }
     }
-    // Holes from the seventh scene on, where the pattern left room.
-    if (index >= 60 && g.Count('g') + g.Count('h') + g.Count('i') == 0) {
-        const int row = g.Rows() - 4;
-        g.Set(Mid(g), row, ctx.level % 2 ? 'h' : 'g');
-    }
+    // Holes from the seventh scene on: a pair, one each side, where the
+    // pattern left open water around them and off the serve's straight line.
+    if (index >= 60 && g.Count('g') + g.Count('h') + g.Count('i') == 0)
+        AddHolePair(g, ctx.level % 3 == 0 ? 'i' : ctx.level % 3 == 1 ? 'g' : 'h');
 }
 
 // The lowest, the highest and a middle brick of the level.
@@ -492,18 +517,18 @@ void PlacePowerUps(LevelGrid& g, const Context& ctx, int index) {
         put(marks.lowest, size_t(k * 2), traps[(index + k * 5) % trapPool]);
 }
 
-LevelPalette PaletteFor(int index) {
-    LevelPalette palette;
-    const int first = (index * 7) % 55;
-    for (int k = 0; k < 9; ++k)
-        palette.plain[k] = (first + k * 6) % 55 + 1;
-    const std::vector<int>& twoHit = BrickNumbers("bb");
-    const std::vector<int>& threeHit = BrickNumbers("cc");
-    palette.twoHit = twoHit[size_t(index) % twoHit.size()];
-    palette.threeHit = threeHit[size_t(index) % threeHit.size()];
-    palette.iron = index % 7 + 1;
-    palette.explosive = index % 13 + 1;
-    return palette;
+// The brick size each scene builds with: squares draw pictures, rings and
+// spirals round; wide tiles make walls.
+ModuleKind ModuleKindOf(int scene, int level) {
+    switch (scene) {
+    case 1: return level == 1 ? ModuleKind::Small : ModuleKind::Standard;
+    case 2:
+    case 4:
+    case 7: return ModuleKind::Square;
+    case 6: return ModuleKind::Wide;
+    case kSceneCount: return ModuleKindOf(GrandInnerScene(level - 1), kLevelsPerScene);
+    default: return ModuleKind::Standard;
+    }
 }
 
 }  // namespace
@@ -516,21 +541,23 @@ const std::string& SceneTheme(int scene) {
     return themes[std::clamp(scene, 1, kSceneCount) - 1];
 }
 
-LevelDesign DesignLevel(int scene, int level, const LevelGeometry& geometry) {
+LevelDesign DesignLevel(int scene, int level) {
     const int index = (scene - 1) * kLevelsPerScene + (level - 1);
-    Context ctx;
-    ctx.scene = scene;
-    ctx.level = level - 1;
-    ctx.t = index / double(kSceneCount * kLevelsPerScene - 1);
-    ctx.aspect = double(geometry.cellWidth) / geometry.cellHeight;
-
+    const BrickModule& module = ModuleOf(ModuleKindOf(scene, level));
     LevelDesign design;
     design.scene = scene;
     design.level = level;
     design.theme = SceneTheme(scene);
     design.templateSet = scene == kSceneCount ? (level - 1) % 3 + 1 : (scene - 1) % 3 + 1;
-    design.grid = LevelGrid(geometry.columns, geometry.rows);
-    design.palette = PaletteFor(index);
+    design.geometry = GeometryOf(module);
+    design.grid = LevelGrid(design.geometry.columns, design.geometry.rows);
+    design.palette = PaletteOf(module, index);
+
+    Context ctx;
+    ctx.scene = scene;
+    ctx.level = level - 1;
+    ctx.t = index / double(kSceneCount * kLevelsPerScene - 1);
+    ctx.aspect = double(design.geometry.cellWidth) / design.geometry.cellHeight;
     SceneOf(scene)(design.grid, ctx);
     Toughen(design.grid, ctx, index);
     AddSpecials(design.grid, ctx, index);

@@ -17,12 +17,13 @@ struct LevelDesign {
     int level = 1;
     int templateSet = 1;
     std::string theme;
+    LevelGeometry geometry;
     LevelGrid grid{1, 1};
     LevelPalette palette;
 };
 
 // Scene and level count from 1.
-LevelDesign DesignLevel(int scene, int level, const LevelGeometry& geometry);
+LevelDesign DesignLevel(int scene, int level);
 const std::string& SceneTheme(int scene);
 
 }  // namespace Assets

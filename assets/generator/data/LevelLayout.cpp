@@ -1,7 +1,9 @@
 #include "assets/generator/data/LevelLayout.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "assets/generator/data/BrickSet.h"
 #include "assets/generator/data/CatalogLookup.h"
@@ -12,9 +14,10 @@ namespace Assets {
 namespace {
 
 const int kGrout = 2;           // pixels between neighbouring tiles
-const int kMostColumns = 15;
+const int kMostColumns = 25;
 const int kGridTop = 34;
 const int kGridBottom = 482;    // keeps every brick well above the 500 line
+const size_t kLeastColours = 9; // a size needs this many plain colours to build levels on
 const char kTemplatePrefix[] = "template";
 
 struct Box {
@@ -25,7 +28,7 @@ struct Box {
     }
 };
 
-Box BoxOf(const ObjectTemplate& spec) { return {spec.X, spec.Y, spec.Width, spec.Height}; }
+Box BoxOf(const ObjectTemplate& brick) { return {brick.X, brick.Y, brick.Width, brick.Height}; }
 
 std::string CodeOfCell(char cell) {
     switch (cell) {
@@ -41,18 +44,26 @@ std::string CodeOfCell(char cell) {
     }
 }
 
-int NumberOfCell(char cell, const std::string& code, const LevelPalette& palette) {
+// The brick of a cell: its code and number; a plain brick of colour 1 where
+// the level's size has no brick of that kind.
+std::pair<std::string, int> BrickOfCell(char cell, const LevelPalette& palette) {
+    const std::string code = CodeOfCell(cell);
+    int number = 0;
     if (code == "aa")
-        return palette.plain[cell - '1'];
-    if (code == "bb")
-        return palette.twoHit;
-    if (code == "cc")
-        return palette.threeHit;
-    if (code == "dd")
-        return palette.iron;
-    if (code == "ee")
-        return palette.explosive;
-    return BrickNumbers(code).front();
+        number = palette.plain[cell - '1'];
+    else if (code == "bb")
+        number = palette.twoHit;
+    else if (code == "cc")
+        number = palette.threeHit;
+    else if (code == "dd")
+        number = palette.iron;
+    else if (code == "ee")
+        number = palette.explosive;
+    else if (!code.empty())
+        number = BrickNumbers(code).front();
+    if (number == 0 || !BrickExists(code, number))
+        return {"aa", palette.plain[0]};
+    return {code, number};
 }
 
 // The starting cel of a brick: spread over its cels so that rows of the
@@ -65,24 +76,93 @@ int StartingCel(int column, int row, int cels) {
 
 bool IsSpecial(const std::string& code) { return code == "ff" || CodeIsHole(code); }
 
+std::vector<BrickModule> FindModules() {
+    std::map<std::pair<int, int>, BrickModule> bySize;
+    auto add = [&bySize](const char* code, std::vector<int> BrickModule::*list) {
+        for (int number : BrickNumbers(code)) {
+            const CelShape shape = GameCelShape(BrickImageName(code, number));
+            BrickModule& module = bySize[{shape.width, shape.height}];
+            module.width = shape.width;
+            module.height = shape.height;
+            (module.*list).push_back(number);
+        }
+    };
+    add("aa", &BrickModule::plain);
+    add("bb", &BrickModule::twoHit);
+    add("cc", &BrickModule::threeHit);
+    add("dd", &BrickModule::iron);
+    add("ee", &BrickModule::explosive);
+    std::vector<BrickModule> found;
+    for (const auto& entry : bySize)
+        if (entry.second.plain.size() >= kLeastColours)
+            found.push_back(entry.second);
+    return found;
+}
+
+template <typename Better>
+const BrickModule& BestModule(const std::vector<BrickModule>& modules, Better better) {
+    const BrickModule* pick = &modules.front();
+    for (const BrickModule& module : modules)
+        if (better(module, *pick))
+            pick = &module;
+    return *pick;
+}
+
 }  // namespace
 
 int BallSize() {
     return GameCelShape("IMAGE_LARGEBALL").width;
 }
 
-LevelGeometry StandardGeometry() {
+const BrickModule& ModuleOf(ModuleKind kind) {
+    static const std::vector<BrickModule> modules = FindModules();
+    static const BrickModule none;
+    if (modules.empty())
+        return none;
+    const BrickModule& standard = BestModule(modules, [](const BrickModule& a, const BrickModule& b) {
+        return a.plain.size() > b.plain.size() ||
+               (a.plain.size() == b.plain.size() && a.twoHit.size() > b.twoHit.size());
+    });
+    switch (kind) {
+    case ModuleKind::Wide:
+        return BestModule(modules, [](const BrickModule& a, const BrickModule& b) { return a.width > b.width; });
+    case ModuleKind::Square:
+        for (const BrickModule& module : modules)
+            if (module.width == module.height)
+                return module;
+        return standard;
+    case ModuleKind::Small:
+        return BestModule(modules, [](const BrickModule& a, const BrickModule& b) {
+            return a.width * a.height < b.width * b.height;
+        });
+    default:
+        return standard;
+    }
+}
+
+LevelPalette PaletteOf(const BrickModule& module, int index) {
+    LevelPalette palette;
+    const size_t colours = module.plain.size();
+    if (colours == 0)
+        return palette;
+    // Neighbouring colour numbers sit far apart on the hue circle.
+    const size_t step = colours % 4 == 0 ? 3 : 4;
+    for (size_t k = 0; k < 9; ++k)
+        palette.plain[k] = module.plain[(size_t(index) * 5 + k * step) % colours];
+    auto pick = [index](const std::vector<int>& numbers) {
+        return numbers.empty() ? 0 : numbers[size_t(index) % numbers.size()];
+    };
+    palette.twoHit = pick(module.twoHit);
+    palette.threeHit = pick(module.threeHit);
+    palette.iron = pick(module.iron);
+    palette.explosive = pick(module.explosive);
+    return palette;
+}
+
+LevelGeometry GeometryOf(const BrickModule& module) {
     LevelGeometry geometry;
-    int width = 0;
-    int height = 0;
-    for (const char* code : {"aa", "bb", "cc", "dd", "ee"})
-        for (int number : BrickNumbers(code)) {
-            const CelShape shape = GameCelShape(BrickImageName(code, number));
-            width = std::max(width, shape.width);
-            height = std::max(height, shape.height);
-        }
-    geometry.cellWidth = width + kGrout;
-    geometry.cellHeight = height + kGrout;
+    geometry.cellWidth = std::max(1, module.width) + kGrout;
+    geometry.cellHeight = std::max(1, module.height) + kGrout;
     geometry.columns = std::min(kMostColumns, (kFieldWidth - 2 * kGrout) / geometry.cellWidth);
     if (geometry.columns % 2 == 0)
         --geometry.columns;  // an odd count keeps a middle column for symmetric shapes
@@ -93,29 +173,30 @@ LevelGeometry StandardGeometry() {
 }
 
 std::vector<ObjectTemplate> LayOutBricks(const LevelGrid& grid, const LevelPalette& palette,
-                                     const LevelGeometry& geometry) {
+                                         const LevelGeometry& geometry) {
     std::vector<ObjectTemplate> bricks;
     std::vector<bool> special;
     for (int row = 0; row < grid.Rows(); ++row)
         for (int column = 0; column < grid.Columns(); ++column) {
             const char cell = grid.At(column, row);
-            const std::string code = CodeOfCell(cell);
-            if (code.empty())
+            if (CodeOfCell(cell).empty())
                 continue;
-            ObjectTemplate brick = BrickTemplate(code, NumberOfCell(cell, code, palette));
+            const std::pair<std::string, int> kind = BrickOfCell(cell, palette);
+            ObjectTemplate brick = BrickTemplate(kind.first, kind.second);
             brick.TemplateName = brick.Name;
             brick.Name = brick.Name.substr(sizeof kTemplatePrefix - 1);
             const int cellX = geometry.left + column * geometry.cellWidth;
             const int cellY = geometry.top + row * geometry.cellHeight;
             brick.X = float(cellX + (geometry.cellWidth - int(brick.Width)) / 2);
             brick.Y = float(cellY + (geometry.cellHeight - int(brick.Height)) / 2);
+            brick.X = std::clamp(brick.X, 0.0f, kFieldWidth - brick.Width);
             brick.Y = std::max(brick.Y, float(kBrickTopLimit));
             brick.Frame = StartingCel(column, row, brick.FrameCount);
             auto powerUp = grid.PowerUps().find({column, row});
             if (powerUp != grid.PowerUps().end())
                 brick.PowerUp = powerUp->second;
             bricks.push_back(brick);
-            special.push_back(IsSpecial(code));
+            special.push_back(IsSpecial(kind.first));
         }
 
     // Holes keep a ball's width of air around them and power gems their own
