@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <memory>
 
 #include "assets/generator/audio/OggEncoderProcess.h"
 #include "assets/generator/audio/SongPlans.h"
@@ -48,12 +49,20 @@ void GenerateAudio(const std::string& outDir) {
     for (const EffectRecipe& recipe : EffectRecipes())
         WriteWavFile(outDir + "/" + SoundFile(recipe.name), recipe.make());
     std::filesystem::create_directories(std::filesystem::path(outDir) / kMusicFolder);
-    StereoBuffer mix;
+    // Two mixes take turns: one is encoded while the next song is made.
+    StereoBuffer mixes[2];
     StereoBuffer workspace;
-    for (const SongPlan& plan : SongPlans()) {
-        SongSynth(plan).Render(kSongPeakDb, mix, workspace);
-        EncodeOggFile(outDir + "/" + plan.file, mix.Interleaved(), kSongChannels, kSongQuality, plan.seed);
+    std::unique_ptr<OggEncoderProcess> encoders[2];
+    const std::vector<SongPlan>& plans = SongPlans();
+    for (size_t n = 0; n < plans.size(); ++n) {
+        const size_t turn = n % 2;
+        if (encoders[turn]) encoders[turn]->Finish();
+        SongSynth(plans[n]).Render(kSongPeakDb, mixes[turn], workspace);
+        encoders[turn] = std::make_unique<OggEncoderProcess>(outDir + "/" + plans[n].file, mixes[turn].Interleaved(),
+                                                             kSongChannels, kSongQuality, plans[n].seed);
     }
+    for (auto& encoder : encoders)
+        if (encoder) encoder->Finish();
 }
 
 }  // namespace Assets

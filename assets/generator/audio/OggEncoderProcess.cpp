@@ -2,6 +2,7 @@
 // a pipe; no shell is involved, so no path is ever parsed as a command.
 #include "assets/generator/audio/OggEncoderProcess.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -29,57 +30,63 @@ bool WriteAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-// A broken pipe (the encoder died) must show up as a failed write, not end
-// the generator silently.
-class IgnoreBrokenPipe {
-public:
-    IgnoreBrokenPipe() {
+// An encoder that dies must show up as a failed write, not end the
+// generator through SIGPIPE; ignoring it once for the process is enough.
+void IgnoreBrokenPipes() {
+    static const bool ignored = [] {
         struct sigaction ignore = {};
         ignore.sa_handler = SIG_IGN;
-        sigaction(SIGPIPE, &ignore, &mPrevious);
-    }
-    ~IgnoreBrokenPipe() { sigaction(SIGPIPE, &mPrevious, nullptr); }
-
-private:
-    struct sigaction mPrevious = {};
-};
+        return sigaction(SIGPIPE, &ignore, nullptr) == 0;
+    }();
+    (void)ignored;
+}
 
 }  // namespace
 
-void EncodeOggFile(const std::string& path, const Samples& interleaved, int channels, double quality,
-                   uint32_t serial) {
+OggEncoderProcess::OggEncoderProcess(const std::string& path, const Samples& interleaved, int channels,
+                                     double quality, uint32_t serial)
+    : mPath(path) {
+    IgnoreBrokenPipes();
     int pipeFds[2];
-    if (pipe(pipeFds) != 0) throw std::runtime_error("cannot open a pipe to the Ogg encoder");
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("cannot open a pipe to the Ogg encoder");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
     const std::string channelText = std::to_string(channels);
     const std::string qualityText = std::to_string(quality);
     const std::string serialText = std::to_string(serial & 0x7FFFFFFFu);
     const char* args[] = {kEncoderProgram, path.c_str(), channelText.c_str(), qualityText.c_str(), serialText.c_str(),
                           nullptr};
-    pid_t child = -1;
-    const int spawned = posix_spawn(&child, kEncoderProgram, &actions, nullptr, const_cast<char* const*>(args), environ);
+    const int spawned =
+        posix_spawn(&mChild, kEncoderProgram, &actions, nullptr, const_cast<char* const*>(args), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[0]);
     if (spawned != 0) {
         close(pipeFds[1]);
+        mChild = -1;
         throw std::runtime_error(std::string("cannot run the Ogg encoder ") + kEncoderProgram);
     }
-    bool written = false;
-    {
-        IgnoreBrokenPipe guard;
-        written = WriteAll(pipeFds[1], reinterpret_cast<const char*>(interleaved.data()),
-                           interleaved.size() * sizeof(float));
-        close(pipeFds[1]);
-    }
+    const int writeFd = pipeFds[1];
+    mFeeder = std::thread([this, writeFd, &interleaved] {
+        mFed = WriteAll(writeFd, reinterpret_cast<const char*>(interleaved.data()), interleaved.size() * sizeof(float));
+        close(writeFd);
+    });
+}
+
+OggEncoderProcess::~OggEncoderProcess() { Wait(); }
+
+bool OggEncoderProcess::Wait() {
+    if (mFeeder.joinable()) mFeeder.join();
+    if (mChild < 0) return false;
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(mChild, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!written || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("the Ogg encoder failed on " + path);
+    mChild = -1;
+    return mFed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void OggEncoderProcess::Finish() {
+    if (!Wait()) throw std::runtime_error("the Ogg encoder failed on " + mPath);
 }
 
 }  // namespace Assets

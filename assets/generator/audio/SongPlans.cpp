@@ -23,10 +23,10 @@ SongPlan MenuSong() {
     plan.tonic = 62;
     plan.scale = kMajor;
     plan.chords = {0, 5, 3, 4};
-    plan.sections = {{8, kBed | kKick | kHats, 0},
+    plan.sections = {{4, kBed | kKick | kHats, 0},
                      {8, kBed | kKick | kHats | kLead, 0},
                      {8, kBed | kDrums | kLead, 1},
-                     {8, kBed | kDrums | kLead, 0}};
+                     {4, kBed | kDrums, 0}};
     plan.patterns.kick = "x.......o.......";
     plan.patterns.snare = "....o.......o...";
     plan.patterns.hats = "..o...o...o...o.";
@@ -63,12 +63,12 @@ SongPlan FirstLevelSong() {
     plan.tonic = 57;
     plan.scale = kMinor;
     plan.chords = {0, 5, 2, 6};
-    plan.sections = {{8, kDrums | kBed, 0},
+    plan.sections = {{4, kDrums | kBed, 0},
                      {8, kDrums | kBed | kLead, 0},
                      {8, kFull, 1},
-                     {8, kHats | kPad | kArp | kLead, 0},
+                     {4, kHats | kPad | kArp | kLead, 0},
                      {8, kFull, 0},
-                     {8, kFull, 1}};
+                     {4, kDrums | kBed | kFills, 0}};
     plan.patterns.kick = "x...x...x...x...";
     plan.patterns.snare = "....x.......x...";
     plan.patterns.hats = "x.o.x.o.x.o.x.o.";
@@ -104,12 +104,12 @@ SongPlan SecondLevelSong() {
     plan.tonic = 64;
     plan.scale = kDorian;
     plan.chords = {0, 3, 5, 6};
-    plan.sections = {{8, kDrums | kBed, 0},
+    plan.sections = {{4, kDrums | kBed, 0},
                      {8, kDrums | kBed | kLead, 0},
                      {8, kFull, 1},
-                     {8, kHats | kBed | kLead, 1},
+                     {4, kHats | kBed | kLead, 1},
                      {8, kFull, 0},
-                     {8, kFull, 1}};
+                     {4, kDrums | kBed | kFills, 0}};
     plan.patterns.kick = "x.....x...x.....";
     plan.patterns.snare = "....x.......x..o";
     plan.patterns.hats = "xoxoxoxoxoxoxoxo";
@@ -146,12 +146,11 @@ SongPlan ThirdLevelSong() {
     plan.tonic = 55;
     plan.scale = kMajor;
     plan.chords = {0, 4, 5, 3};
-    plan.sections = {{8, kDrums | kBed, 0},
+    plan.sections = {{4, kDrums | kBed, 0},
                      {8, kDrums | kBed | kLead, 0},
                      {8, kFull, 1},
                      {4, kHats | kPad | kLead, 0},
-                     {8, kFull, 0},
-                     {8, kFull, 1}};
+                     {8, kFull, 0}};
     plan.patterns.kick = "x.....x.x.......";
     plan.patterns.snare = "....x.......x...";
     plan.patterns.hats = "x.x.x.x.x.x.x.x.";
@@ -187,7 +186,7 @@ SongPlan GameOverSong() {
     plan.tonic = 60;
     plan.scale = kHarmonicMinor;
     plan.chords = {0, 5, 3, 4};
-    plan.sections = {{4, kBed, 0}, {8, kBed | kKick | kLead, 0}, {8, kBed | kKick | kLead, 1}, {4, kBed, 0}};
+    plan.sections = {{2, kBed, 0}, {8, kBed | kKick | kLead, 0}, {4, kBed | kKick | kLead, 1}, {4, kBed, 0}};
     plan.patterns.kick = "x.......o.......";
     plan.patterns.bass = "R.......F.......";
     plan.patterns.arpStep = 4;

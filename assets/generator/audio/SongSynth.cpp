@@ -90,7 +90,6 @@ void SongSynth::PlayPad(InstrumentRack& rack, StereoBuffer& out, int bar) const 
     const double barSeconds = kStepsPerBar * mStepFrames / kSampleRate;
     const int frame = FrameOfStep(static_cast<long>(bar) * kStepsPerBar);
     for (int tone : {0, 2, 4}) rack.Pad(out, frame, barSeconds, DegreeToMidi(root + tone, kPadLowest));
-    rack.Pad(out, frame, barSeconds, DegreeToMidi(root, kPadLowest - 12));
 }
 
 void SongSynth::PlayArpeggio(InstrumentRack& rack, StereoBuffer& out, int bar) const {
