@@ -14,8 +14,25 @@ constexpr int kStepsPerBar = 16;
 constexpr int kDegreesPerOctave = 7;
 constexpr int kLowestOffset = -3;
 constexpr int kHighestOffset = 9;
+// The melody's range in degrees from the tonic, and where it starts.
+constexpr int kLowestDegree = -3;
+constexpr int kHighestDegree = 11;
+constexpr int kStartDegree = 2;
 
 int FloorMod(int value, int modulus) { return ((value % modulus) + modulus) % modulus; }
+
+// The octave of `degree` nearest to `previous` inside the melody's range, so
+// a chord change never makes the tune leap.
+int NearestOctave(int degree, int previous) {
+    int best = degree;
+    for (int shift = -2; shift <= 2; ++shift) {
+        const int candidate = degree + shift * kDegreesPerOctave;
+        if (candidate < kLowestDegree || candidate > kHighestDegree) continue;
+        if (best < kLowestDegree || best > kHighestDegree || std::abs(candidate - previous) < std::abs(best - previous))
+            best = candidate;
+    }
+    return best;
+}
 
 // The chord tone (root, third or fifth above `root`) nearest to `degree`.
 int NearestChordTone(int degree, int root) {
@@ -93,7 +110,7 @@ MelodyWriter::Motif MelodyWriter::MakeMotif(int which) const {
 }
 
 void MelodyWriter::PlaceBar(const std::vector<BarLine>& line, int bar, int sectionBar, int lift, Ending ending,
-                            std::vector<MelodyNote>& out) const {
+                            int& previous, std::vector<MelodyNote>& out) const {
     NoiseSource humanise(mPlan.seed + static_cast<uint32_t>(bar) * 31u);
     const int root = ChordRoot(bar);
     for (size_t n = 0; n < line.size(); ++n) {
@@ -102,7 +119,9 @@ void MelodyWriter::PlaceBar(const std::vector<BarLine>& line, int bar, int secti
         const bool strong = note.step % 8 == 0;
         const bool last = ending != Ending::Free && n + 1 == line.size();
         if (strong || last) degree = NearestChordTone(degree, root);
-        if (last && ending == Ending::Root) degree = root + (degree - root >= 4 ? kDegreesPerOctave : 0);
+        if (last && ending == Ending::Root) degree = root;
+        degree = NearestOctave(degree, previous);
+        previous = degree;
         MelodyNote placed;
         placed.step = sectionBar * kStepsPerBar + note.step;
         placed.length = note.length;
@@ -115,18 +134,19 @@ void MelodyWriter::PlaceBar(const std::vector<BarLine>& line, int bar, int secti
 std::vector<MelodyNote> MelodyWriter::Section(int which, int firstBar, int bars) const {
     const Motif motif = MakeMotif(which);
     std::vector<MelodyNote> notes;
+    int previous = kStartDegree + 2 * which;
     const int pairs = bars / 2;
     for (int pair = 0; pair < pairs; ++pair) {
         const int bar = firstBar + 2 * pair;
         const bool lastPair = pair == pairs - 1;
         const int lift = pair == 2 ? 2 : 0;  // the third call climbs a third
-        PlaceBar(motif.call, bar, 2 * pair, lift, Ending::Free, notes);
+        PlaceBar(motif.call, bar, 2 * pair, lift, Ending::Free, previous, notes);
         if (lastPair)
-            PlaceBar(motif.close, bar + 1, 2 * pair + 1, 0, Ending::Root, notes);
+            PlaceBar(motif.close, bar + 1, 2 * pair + 1, 0, Ending::Root, previous, notes);
         else if (pair % 2 == 1)
-            PlaceBar(motif.answer, bar + 1, 2 * pair + 1, lift, Ending::ChordTone, notes);
+            PlaceBar(motif.answer, bar + 1, 2 * pair + 1, lift, Ending::ChordTone, previous, notes);
         else
-            PlaceBar(motif.reply, bar + 1, 2 * pair + 1, lift, Ending::Free, notes);
+            PlaceBar(motif.reply, bar + 1, 2 * pair + 1, lift, Ending::Free, previous, notes);
     }
     return notes;
 }

@@ -39,7 +39,9 @@ private:
 
     Motif MakeMotif(int which) const;
     int ChordRoot(int bar) const;
-    void PlaceBar(const std::vector<BarLine>& line, int bar, int sectionBar, int lift, Ending ending,
+    // Places one bar of the motif; `previous` is the degree of the last
+    // note placed, which each note's octave is chosen to stay near.
+    void PlaceBar(const std::vector<BarLine>& line, int bar, int sectionBar, int lift, Ending ending, int& previous,
                   std::vector<MelodyNote>& out) const;
 
     const SongPlan& mPlan;

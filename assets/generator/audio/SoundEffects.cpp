@@ -166,9 +166,13 @@ Samples Iron() {
     const double base = 196.0;
     const double ratios[] = {1.0, 2.76, 5.40, 8.93};
     const double gains[] = {1.0, 0.6, 0.4, 0.25};
-    const double decays[] = {0.14, 0.09, 0.06, 0.04};
-    for (int i = 0; i < 4; ++i)
-        builder.Tone(Tone(Waveform::Sine, base * ratios[i], base * ratios[i], 0.0, 0.42, 0.001, decays[i], gains[i]));
+    const double decays[] = {0.2, 0.16, 0.11, 0.07};
+    for (int i = 0; i < 4; ++i) {
+        builder.Tone(Tone(Waveform::Sine, base * ratios[i], base * ratios[i], 0.0, 0.5, 0.001, decays[i], gains[i]));
+        // A partner a few hertz away makes the metal shimmer as it rings.
+        const double beat = base * ratios[i] + 3.0 + i;
+        builder.Tone(Tone(Waveform::Sine, beat, beat, 0.0, 0.5, 0.001, decays[i], 0.5 * gains[i]));
+    }
     builder.Noise(Noise(FilterMode::BandPass, 3000.0, 3000.0, 2.0, 0.0, 0.03, 0.001, 0.006, 0.7));
     return builder.Finish();
 }
@@ -183,9 +187,9 @@ Samples HitPower() {
 
 Samples FireExplode() {
     return EffectBuilder(17)
-        .Noise(Noise(FilterMode::LowPass, 5000.0, 200.0, 0.9, 0.0, 0.6, 0.003, 0.16, 1.0))
-        .Noise(Noise(FilterMode::BandPass, 1500.0, 400.0, 1.5, 0.0, 0.25, 0.001, 0.05, 0.6))
-        .Tone(Tone(Waveform::Sine, 120.0, 40.0, 0.0, 0.45, 0.002, 0.12, 0.9))
+        .Noise(Noise(FilterMode::LowPass, 6000.0, 150.0, 0.9, 0.0, 0.6, 0.003, 0.18, 2.4))
+        .Noise(Noise(FilterMode::BandPass, 1500.0, 400.0, 1.5, 0.0, 0.3, 0.001, 0.06, 1.2))
+        .Tone(Tone(Waveform::Sine, 110.0, 40.0, 0.0, 0.4, 0.002, 0.1, 0.45))
         .Finish();
 }
 
@@ -313,15 +317,22 @@ Samples Bounce() {
     return EffectBuilder(30).Tone(spring).Tone(Tone(Waveform::Triangle, 300.0, 1200.0, 0.0, 0.2, 0.002, 0.06, 0.3)).Finish();
 }
 
+// Every brick changes kind: a tone whose timbre morphs as it climbs a fifth,
+// echoed an octave up.
 Samples Convert() {
-    ToneLayer morph = Tone(Waveform::Sine, 300.0, 1200.0, 0.0, 0.45, 0.03, 0.2);
-    morph.fmRatio = 1.5;
-    morph.fmIndex = 3.0;
-    morph.fmDecay = 0.15;
-    return EffectBuilder(31)
-        .Tone(morph)
-        .Noise(Noise(FilterMode::BandPass, 1000.0, 6000.0, 5.0, 0.0, 0.45, 0.05, 0.2, 0.5))
-        .Finish();
+    ToneLayer morph = Tone(Waveform::Sine, 330.0, 495.0, 0.0, 0.45, 0.02, 0.25);
+    morph.fmRatio = 2.0;
+    morph.fmIndex = 4.0;
+    morph.fmDecay = 0.12;
+    morph.vibratoHz = 10.0;
+    morph.vibratoSemitones = 0.4;
+    ToneLayer echo = morph;
+    echo.startHz = 660.0;
+    echo.endHz = 990.0;
+    echo.start = 0.15;
+    echo.length = 0.3;
+    echo.gain = 0.5;
+    return EffectBuilder(31).Tone(morph).Tone(echo).Finish();
 }
 
 Samples BrickUp() {
