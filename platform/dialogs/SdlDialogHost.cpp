@@ -1,6 +1,7 @@
 #include "platform/dialogs/SdlDialogHost.h"
 
 #include "platform/kernel32/CodePage1252.h"
+#include "platform/user32/SdlWindow.h"
 
 namespace {
 
@@ -58,6 +59,14 @@ SdlDialogHost::~SdlDialogHost() {
     if (startedTextInput_) SDL_StopTextInput();
     canvas_.reset();
     if (window_) SDL_DestroyWindow(window_);
+    // As Windows activates the owner of a modal dialog that ends, the owner
+    // gets the keyboard back; without it the program would think it had lost
+    // the focus for good where no window manager hands it back.
+    SDL_Window* owner = VellSdlWindowOf(dialog_.Owner());
+    if (window_ && owner && (SDL_GetWindowFlags(owner) & SDL_WINDOW_SHOWN)) {
+        SDL_RaiseWindow(owner);
+        SDL_SetWindowInputFocus(owner);
+    }
     for (SDL_Event& e : heldBack_) SDL_PushEvent(&e);
     if (quitSeen_) {
         SDL_Event quit{};

@@ -1,0 +1,267 @@
+// A designer's session with the real editor on a private X server, played
+// with xdotool: bricks are placed and given a power-up, the level is saved
+// through the file dialog (a typed name gets ".lvq"), cleared, opened again,
+// and the save prompt is answered each of its three ways. Every step is
+// checked through the level files the editor writes; screenshots of the
+// editor, the prompt and the file dialog are kept under the build folder.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/board/EditorBoard.h"
+#include "editor/level/LevelData.h"
+#include "framework/media/ImageLib.h"
+#include "game/shared/ObjectRecord.h"
+#include "game/shared/ObjectTemplate.h"
+#include "support/ChildProcess.h"
+#include "support/TestFolder.h"
+#include "support/WindowTyping.h"
+#include "support/XvfbServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace ImageLib = Vell::ImageLib;
+
+const std::string kDataTree = VELL_DATA_TREE;
+const std::string kShotFolder = VELL_SHOT_FOLDER;
+const char* const kMainTitle = "Corvenal - 1.0";
+const auto kStartTimeout = 30s;
+const auto kFileTimeout = 20s;
+const auto kPollPause = 50ms;
+
+// Window positions of the board's controls and the prompt.
+const int kOpenButton[2] = {93, 411};
+const int kSaveButton[2] = {93, 446};
+const int kClearButton[2] = {93, 481};
+const int kSetBoxX = 35;
+const int kSetBoxY = 315;
+const int kSetBoxGap = 5;
+const int kPromptButtonCentres[3] = {284, 400, 516};
+const int kPromptBottom = 145 + 150 - 20;
+const int kPromptCentre[2] = {400, 200};
+
+bool Exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+// A program's output, or empty when it failed.
+std::string Output(const std::vector<std::string>& args) {
+    ChildProcess tool(args, {});
+    if (tool.WaitForExit(std::chrono::milliseconds(30000)) != 0) return std::string();
+    std::string text = tool.Output();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+std::unique_ptr<ImageLib::Image> ReadPng(const std::string& path) {
+    return std::unique_ptr<ImageLib::Image>(ImageLib::GetPNGImage(path));
+}
+
+uint32_t PixelOf(const ImageLib::Image& image, int x, int y) {
+    return image.bits[size_t(y) * image.width + x] & 0xFFFFFF;
+}
+
+bool Near(uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16}) {
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 24) return false;
+    }
+    return true;
+}
+
+// The first template of a set file whose kind is the given one.
+bool FindTemplate(int set, const std::string& kind, int centre[2]) {
+    std::ifstream in(kDataTree + "/editordata/bricktemplate" + std::to_string(set) + ".dat", std::ios::binary);
+    int count = 0;
+    if (!ObjectRecord::ReadInt32(in, count)) return false;
+    for (int i = 0; i < count; ++i) {
+        ObjectTemplate t;
+        if (!ObjectRecord::Read(in, t)) return false;
+        if (Corvenal::EditorBoard::TemplateKind(&t) == kind) {
+            centre[0] = int(t.X + t.Width / 2);
+            centre[1] = int(t.Y + t.Height / 2);
+            return true;
+        }
+    }
+    return false;
+}
+
+class EditorSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Exists(kDataTree + "/properties/editorresources.xml") || !Exists(kDataTree + "/tessarine-editor"))
+            GTEST_SKIP() << "no generated data tree at " << kDataTree;
+        if (!WindowTypingAvailable() || XvfbServer::FindProgram("import").empty())
+            GTEST_SKIP() << "xdotool, timeout or ImageMagick's import is missing";
+        VELL_START_XVFB_OR_SKIP(server);
+        mkdir(kShotFolder.c_str(), 0755);
+        xdotool = XvfbServer::FindProgram("xdotool");
+        timeout = XvfbServer::FindProgram("timeout");
+        import = XvfbServer::FindProgram("import");
+        editor.reset(new ChildProcess({kDataTree + "/tessarine-editor"},
+                                      {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software",
+                                       "VELL_SCRIPTED_MESSAGEBOX=0", "XDG_CONFIG_HOME=" + folder.Root()}));
+    }
+    void TearDown() override {
+        if (editor) editor->Kill();
+    }
+
+    std::string FindWindow(const std::string& title) {
+        return Output({timeout, "20", xdotool, "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
+    }
+    bool Click(int x, int y) {
+        return RunTool({timeout, "10", xdotool, "mousemove", "--sync", "--window", mainWindow, std::to_string(x),
+                        std::to_string(y), "click", "1"});
+    }
+    bool Capture(const std::string& window, const std::string& path) {
+        return RunTool({timeout, "20", import, "-window", window, path});
+    }
+    // Captures the window until the pixel test holds; false after the timeout.
+    template <typename Test>
+    bool CaptureUntil(const std::string& window, const std::string& path, Test test) {
+        const auto end = std::chrono::steady_clock::now() + kStartTimeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (Capture(window, path)) {
+                std::unique_ptr<ImageLib::Image> shot = ReadPng(path);
+                if (shot && test(*shot)) return true;
+            }
+            std::this_thread::sleep_for(kPollPause);
+        }
+        return false;
+    }
+    bool WaitForFile(const std::string& path) {
+        const auto end = std::chrono::steady_clock::now() + kFileTimeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (Exists(path)) return true;
+            std::this_thread::sleep_for(kPollPause);
+        }
+        return false;
+    }
+    // Saves through the button and the dialog under a typed name without
+    // extension, and reads the file back.
+    bool SaveAs(const std::string& name, Corvenal::LevelFile& file, bool clickSave = true) {
+        if (clickSave && !Click(kSaveButton[0], kSaveButton[1])) return false;
+        if (!TypeIntoWindow("Save As", folder.Path(name))) return false;
+        const std::string path = folder.Path(name + ".lvq");
+        return WaitForFile(path) && Corvenal::LevelData::ReadLevel(path, file);
+    }
+    void ClickSetBox(int box) {
+        ASSERT_TRUE(Click(kSetBoxX + boxWidth / 2, kSetBoxY + box * (boxHeight + kSetBoxGap) + boxHeight / 2));
+    }
+
+    XvfbServer server;
+    TestFolder folder{"vell_editor_session"};
+    std::unique_ptr<ChildProcess> editor;
+    std::string xdotool, timeout, import, mainWindow;
+    int boxWidth = 0, boxHeight = 0;
+};
+
+TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt) {
+    std::unique_ptr<ImageLib::Image> box = ReadPng(kDataTree + "/images/checkbox.png");
+    std::unique_ptr<ImageLib::Image> button = ReadPng(kDataTree + "/images/dialog_button.png");
+    std::unique_ptr<ImageLib::Image> promptBox = ReadPng(kDataTree + "/images/dialog_box.png");
+    ASSERT_TRUE(box && button && promptBox);
+    boxWidth = box->width / 2;
+    boxHeight = box->height;
+    const int promptButtonY = kPromptBottom - button->height / 2;
+    int brick[2], power[2], secondSetBrick[2];
+    ASSERT_TRUE(FindTemplate(1, "brick", brick));
+    ASSERT_TRUE(FindTemplate(1, "power", power));
+    ASSERT_TRUE(FindTemplate(2, "brick", secondSetBrick));
+
+    mainWindow = FindWindow(kMainTitle);
+    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
+    // The board is up once the tool panel is drawn over the black field.
+    ASSERT_TRUE(CaptureUntil(mainWindow, kShotFolder + "/editor_start.png",
+                             [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+
+    // Three bricks, the last with a power-up.
+    ASSERT_TRUE(Click(brick[0], brick[1]));
+    for (const auto& at : {std::make_pair(100, 100), std::make_pair(200, 100), std::make_pair(300, 150)})
+        ASSERT_TRUE(Click(at.first, at.second));
+    ASSERT_TRUE(Click(power[0], power[1]));
+    ASSERT_TRUE(Click(305, 155));
+
+    // The file dialog, looked at before the name is typed.
+    ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
+    const std::string dialog = FindWindow("Save As");
+    ASSERT_FALSE(dialog.empty());
+    ASSERT_TRUE(CaptureUntil(dialog, kShotFolder + "/file_dialog.png", [](const ImageLib::Image& s) {
+        return PixelOf(s, s.width / 2, s.height / 2) != PixelOf(s, 2, 2) || PixelOf(s, 10, 10) != 0;
+    }));
+    RunTool({timeout, "20", import, "-window", "root", kShotFolder + "/file_dialog_over_editor.png"});
+    Corvenal::LevelFile saved;
+    ASSERT_TRUE(SaveAs("session", saved, false)) << editor->Output();
+    EXPECT_EQ(1, saved.TemplateSet);
+    ASSERT_EQ(3u, saved.Objects.size());
+    EXPECT_EQ(100.0f, saved.Objects[0]->X);
+    EXPECT_EQ(150.0f, saved.Objects[2]->Y);
+    EXPECT_EQ(0u, saved.Objects[2]->PowerUp.rfind("ups_", 0));
+    EXPECT_TRUE(saved.Objects[0]->PowerUp.empty());
+    ASSERT_TRUE(Capture(mainWindow, kShotFolder + "/editor.png"));
+
+    // Cleared, the level saves empty; opened again, it saves as it was.
+    ASSERT_TRUE(Click(kClearButton[0], kClearButton[1]));
+    Corvenal::LevelFile cleared;
+    ASSERT_TRUE(SaveAs("cleared", cleared));
+    EXPECT_TRUE(cleared.Objects.empty());
+    ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
+    ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("session")));  // the default extension finds session.lvq
+    Corvenal::LevelFile reopened;
+    ASSERT_TRUE(SaveAs("reopened", reopened));
+    ASSERT_EQ(saved.Objects.size(), reopened.Objects.size());
+    for (size_t i = 0; i < saved.Objects.size(); ++i) {
+        EXPECT_EQ(saved.Objects[i]->Name, reopened.Objects[i]->Name);
+        EXPECT_EQ(saved.Objects[i]->X, reopened.Objects[i]->X);
+        EXPECT_EQ(saved.Objects[i]->Y, reopened.Objects[i]->Y);
+        EXPECT_EQ(saved.Objects[i]->PowerUp, reopened.Objects[i]->PowerUp);
+    }
+
+    // Answer 3 keeps set 1 and its bricks.
+    ClickSetBox(1);
+    ASSERT_TRUE(CaptureUntil(mainWindow, kShotFolder + "/save_prompt.png", [&](const ImageLib::Image& s) {
+        return Near(PixelOf(s, kPromptCentre[0], kPromptCentre[1]),
+                    PixelOf(*promptBox, promptBox->width / 2, promptBox->height / 3));
+    }));
+    ASSERT_TRUE(Click(kPromptButtonCentres[2], promptButtonY));
+    Corvenal::LevelFile kept;
+    ASSERT_TRUE(SaveAs("kept", kept));
+    EXPECT_EQ(1, kept.TemplateSet);
+    EXPECT_EQ(3u, kept.Objects.size());
+
+    // Answer 2 switches to set 2 and drops the bricks.
+    ClickSetBox(1);
+    ASSERT_TRUE(Click(kPromptButtonCentres[1], promptButtonY));
+    Corvenal::LevelFile switched;
+    ASSERT_TRUE(SaveAs("switched", switched));
+    EXPECT_EQ(2, switched.TemplateSet);
+    EXPECT_TRUE(switched.Objects.empty());
+
+    // Answer 1 saves first, then switches to set 3.
+    ASSERT_TRUE(Click(secondSetBrick[0], secondSetBrick[1]));
+    ASSERT_TRUE(Click(150, 150));
+    ClickSetBox(2);
+    ASSERT_TRUE(Click(kPromptButtonCentres[0], promptButtonY));
+    Corvenal::LevelFile answered;
+    ASSERT_TRUE(SaveAs("answered", answered, false));
+    EXPECT_EQ(2, answered.TemplateSet);
+    ASSERT_EQ(1u, answered.Objects.size());
+    EXPECT_EQ(150.0f, answered.Objects[0]->X);
+    Corvenal::LevelFile third;
+    ASSERT_TRUE(SaveAs("third", third));
+    EXPECT_EQ(3, third.TemplateSet);
+    EXPECT_TRUE(third.Objects.empty());
+    ASSERT_TRUE(Capture(mainWindow, kShotFolder + "/editor_set3.png"));
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
+}  // namespace

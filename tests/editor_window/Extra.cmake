@@ -1,0 +1,8 @@
+# The session drives the real program on the data tree the build generates;
+# screenshots go under the build folder.
+target_link_libraries(test_${area} PRIVATE corvenaleditor)
+target_compile_definitions(test_${area} PRIVATE VELL_DATA_TREE="${PROJECT_BINARY_DIR}/bin"
+                                                VELL_SHOT_FOLDER="${PROJECT_BINARY_DIR}/editor_screens")
+if(TARGET tessarine-editor)
+  add_dependencies(test_${area} tessarine-editor)
+endif()
