@@ -9,7 +9,16 @@
 // "\\" becomes "/"; when the exact path does not exist, each component is
 // looked up without regard to case (a missing tail is kept as given, so new
 // files can be created).
+// Narrow names are in the ANSI code page; names on disk are UTF-8. A name
+// found without regard to case may also match in its ANSI form, so a
+// character the code page lacks (shown as '?') still finds its file. A
+// relative path into "userdata" may be kept in the user's data folder
+// (UserDataFolder.h).
 std::string VellTranslatePath(const char* path);
+
+// A name from the disk as the ANSI code page shows it: UTF-8 converted,
+// a character the code page lacks as '?'; a name that is not UTF-8 as it is.
+std::string VellAnsiFileName(const std::string& name);
 
 // fopen with a translated path; the Windows "t" (text) mode letter is
 // accepted and ignored.

@@ -1,6 +1,7 @@
 // FindFirstFileA and friends on opendir, with Windows' wildcard rules: '*'
 // and '?', no regard to case, "*.*" matching every name and "name.*"
 // matching "name" itself. "." and ".." are listed, as Windows lists them.
+// Names are given in the ANSI code page (the disk's UTF-8 converted).
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
@@ -71,7 +72,8 @@ FILETIME ToFileTime(const timespec& time)
 
 bool FillEntry(const std::string& folder, const char* name, WIN32_FIND_DATAA& data)
 {
-    if (strlen(name) >= MAX_PATH)
+    const std::string ansiName = VellAnsiFileName(name);
+    if (ansiName.size() >= MAX_PATH)
         return false;
     memset(&data, 0, sizeof data);
     struct stat info {};
@@ -94,7 +96,7 @@ bool FillEntry(const std::string& folder, const char* name, WIN32_FIND_DATAA& da
     uint64_t size = S_ISDIR(info.st_mode) ? 0 : uint64_t(info.st_size);
     data.nFileSizeHigh = DWORD(size >> 32);
     data.nFileSizeLow = DWORD(size & 0xffffffffu);
-    strcpy(data.cFileName, name);
+    strcpy(data.cFileName, ansiName.c_str());
     return true;
 }
 
@@ -146,7 +148,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data)
     while (dirent* entry = readdir(dir)) {
         if (isRoot && IsDotEntry(entry->d_name))
             continue;
-        if (!namePattern.empty() && !WildcardMatches(namePattern, entry->d_name))
+        if (!namePattern.empty() && !WildcardMatches(namePattern, VellAnsiFileName(entry->d_name).c_str()))
             continue;
         WIN32_FIND_DATAA found;
         if (FillEntry(unixFolder, entry->d_name, found))

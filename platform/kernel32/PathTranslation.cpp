@@ -9,8 +9,10 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "platform/kernel32/CodePage1252.h"
 #include "platform/kernel32/Crt.h"
 #include "platform/kernel32/Files.h"
+#include "platform/kernel32/UserDataFolder.h"
 
 namespace {
 
@@ -44,8 +46,20 @@ std::vector<std::string> SplitComponents(const std::string& path)
     return parts;
 }
 
-// The entry of `folder` whose name equals `name` without regard to case;
-// empty when there is none.
+bool IsUtf8(const std::string& text)
+{
+    size_t index = 0;
+    char32_t codePoint = 0;
+    while (index < text.size()) {
+        if (!VellDecodeUtf8(text, index, codePoint))
+            return false;
+    }
+    return true;
+}
+
+// The entry of `folder` whose name equals `name` without regard to case,
+// as it is on disk or as the ANSI code page shows it; empty when there is
+// none.
 std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name)
 {
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
@@ -53,7 +67,8 @@ std::string FindEntryIgnoringCase(const std::string& folder, const std::string& 
         return std::string();
     std::string match;
     while (dirent* entry = readdir(dir)) {
-        if (strcasecmp(entry->d_name, name.c_str()) == 0) {
+        if (strcasecmp(entry->d_name, name.c_str()) == 0 ||
+            strcasecmp(VellAnsiFileName(entry->d_name).c_str(), name.c_str()) == 0) {
             match = entry->d_name;
             break;
         }
@@ -92,8 +107,9 @@ std::string ResolveIgnoringCase(const std::string& path)
             break;
         resolved = JoinComponent(resolved, match);
     }
+    // Names still to be made are stored in UTF-8, as the file system shows them.
     for (; index < parts.size(); ++index)
-        resolved = JoinComponent(resolved, parts[index]);
+        resolved = JoinComponent(resolved, IsUtf8(parts[index]) ? parts[index] : VellCp1252ToUtf8(parts[index]));
     if (!path.empty() && path.back() == '/' && (resolved.empty() || resolved.back() != '/'))
         resolved += '/';
     return resolved;
@@ -111,11 +127,16 @@ std::string ModeWithoutTextFlag(const char* mode)
 
 } // namespace
 
+std::string VellAnsiFileName(const std::string& name)
+{
+    return IsUtf8(name) ? VellUtf8ToCp1252(name) : name;
+}
+
 std::string VellTranslatePath(const char* path)
 {
     if (!path || !*path)
         return std::string();
-    std::string unixPath = WithForwardSlashes(path);
+    std::string unixPath = VellRedirectUserData(WithForwardSlashes(path));
     if (Exists(unixPath))
         return unixPath;
     return ResolveIgnoringCase(unixPath);

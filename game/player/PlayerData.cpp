@@ -1,0 +1,239 @@
+#include "game/player/PlayerData.h"
+
+#include <algorithm>
+
+#include "framework/core/Buffer.h"
+#include "framework/core/VellAppBase.h"
+#include "game/player/PlayerFileFormat.h"
+#include "platform/kernel32/Kernel32.h"
+
+const char* const kPlayersPath = "userdata//playerdata.dat";
+const char* const kHeroesPath = "userdata\\datascore.dat";
+
+const char* const PlayerData::NewProgress = "0000000000";
+const char* const PlayerData::CurrentFlag = "yes";
+const char* const PlayerData::OtherFlag = "no";
+const char* const PlayerData::AnonymousName = "player";
+
+namespace {
+
+const char* const kDamagedSuffix = ".damaged";
+const char* const kPlayersReadError = "Could not read player data.";
+const char* const kHeroesReadError = "Could not read heroes data.";
+const char* const kPlayersWriteError = "Could not save player data.";
+const char* const kHeroesWriteError = "Could not save heroes data.";
+
+void Report(const char* text)
+{
+    if (Vell::gVellApp)
+        Vell::gVellApp->ShowFatalPopup(text);
+}
+
+// The whole file, or false when it is absent or cannot be read (a read
+// failure is reported through *failed).
+bool LoadFile(const std::string& path, Vell::Buffer& buffer, bool& failed)
+{
+    failed = false;
+    Vell::VellAppBase* app = Vell::gVellApp;
+    if (!app || !app->FileIsPresent(path))
+        return false;
+    failed = !app->LoadBufferFile(path, buffer);
+    return !failed;
+}
+
+bool SaveFile(const std::string& path, const std::vector<uint8_t>& bytes, const char* error)
+{
+    Vell::VellAppBase* app = Vell::gVellApp;
+    if (!app)
+        return false;
+    Vell::Buffer buffer;
+    if (!bytes.empty())
+        buffer.PutBytes(bytes.data(), int(bytes.size()));
+    if (app->SaveBufferFile(path, buffer))
+        return true;
+    Report(error);
+    return false;
+}
+
+} // namespace
+
+PlayerData gPlayerData;
+
+PlayerData::PlayerData() {}
+
+PlayerData::~PlayerData()
+{
+    CurrentPlayer = nullptr;
+    ClearPlayers();
+    ClearHeroes();
+}
+
+void PlayerData::SetAsideDamaged(const std::string& path)
+{
+    // A demo playing back leaves the player files alone.
+    if (Vell::gVellApp && Vell::gVellApp->mPlaying)
+        return;
+    MoveFileExA(path.c_str(), (path + kDamagedSuffix).c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+void PlayerData::ReadPlayers(const std::string& path)
+{
+    Vell::Buffer buffer;
+    bool failed = false;
+    std::vector<PlayerRecord> read;
+    if (!LoadFile(path, buffer, failed)) {
+        if (failed) {
+            SetAsideDamaged(path);
+            Report(kPlayersReadError);
+        }
+        return;
+    }
+    if (!PlayerFileFormat::DecodePlayers(buffer.Bytes(), buffer.ByteCount(), read)) {
+        SetAsideDamaged(path);
+        Report(kPlayersReadError);
+        return;
+    }
+    for (PlayerRecord& record : read) {
+        Players.push_back(std::make_unique<PlayerRecord>(record));
+        if (record.Flag == CurrentFlag)
+            CurrentPlayer = Players.back().get();
+    }
+}
+
+bool PlayerData::WritePlayers(const std::string& path)
+{
+    std::vector<const PlayerRecord*> records;
+    for (const auto& record : Players)
+        records.push_back(record.get());
+    return SaveFile(path, PlayerFileFormat::EncodePlayers(records), kPlayersWriteError);
+}
+
+PlayerRecord* PlayerData::FindPlayer(const std::string& name) const
+{
+    for (const auto& record : Players) {
+        if (record->Name == name)
+            return record.get();
+    }
+    return nullptr;
+}
+
+void PlayerData::AddPlayer(const std::string& name)
+{
+    auto record = std::make_unique<PlayerRecord>();
+    record->Name = name;
+    record->Progress = NewProgress;
+    record->Flag = OtherFlag;
+    Players.push_back(std::move(record));
+    SelectPlayer(name);
+}
+
+void PlayerData::RenamePlayer(const std::string& oldName, const std::string& newName)
+{
+    if (PlayerRecord* record = FindPlayer(oldName))
+        record->Name = newName;
+}
+
+void PlayerData::DeletePlayer(const std::string& name)
+{
+    if (CurrentPlayer && CurrentPlayer->Name == name)
+        CurrentPlayer = nullptr;
+    Players.erase(std::remove_if(Players.begin(), Players.end(),
+                                 [&](const std::unique_ptr<PlayerRecord>& record) {
+                                     return record->Name == name;
+                                 }),
+                  Players.end());
+    if (!CurrentPlayer && !Players.empty()) {
+        CurrentPlayer = Players.front().get();
+        CurrentPlayer->Flag = CurrentFlag;
+    }
+}
+
+void PlayerData::SelectPlayer(const std::string& name)
+{
+    PlayerRecord* found = FindPlayer(name);
+    if (!found)
+        return;
+    if (CurrentPlayer)
+        CurrentPlayer->Flag = OtherFlag;
+    CurrentPlayer = found;
+    found->Flag = CurrentFlag;
+}
+
+bool PlayerData::HasPlayer(const std::string& name) const
+{
+    return FindPlayer(name) != nullptr;
+}
+
+void PlayerData::ClearPlayers()
+{
+    CurrentPlayer = nullptr;
+    Players.clear();
+}
+
+void PlayerData::ReadHeroes(const std::string& path)
+{
+    ClearHeroes();
+    NewHeroRank = -1;
+    Vell::Buffer buffer;
+    bool failed = false;
+    if (!LoadFile(path, buffer, failed)) {
+        if (failed)
+            Report(kHeroesReadError);
+        return;
+    }
+    // A cut last entry is dropped; the whole ones before it are kept.
+    std::vector<HeroRecord> read;
+    PlayerFileFormat::DecodeHeroes(buffer.Bytes(), buffer.ByteCount(), read);
+    for (const HeroRecord& hero : read)
+        Heroes.push_back(std::make_unique<HeroRecord>(hero));
+}
+
+void PlayerData::AddHero(const std::string& name, int score)
+{
+    auto hero = std::make_unique<HeroRecord>();
+    hero->Name = name;
+    hero->Score = score;
+    int rank = 1;
+    auto at = Heroes.begin();
+    for (; at != Heroes.end() && rank < PlayerFileFormat::MaxHeroes + 1; ++at, ++rank) {
+        if (score >= (*at)->Score)
+            break;
+    }
+    if (rank == PlayerFileFormat::MaxHeroes + 1)
+        at = Heroes.end();
+    Heroes.insert(at, std::move(hero));
+    NewHeroRank = rank;
+}
+
+bool PlayerData::WriteHeroes(const std::string& path)
+{
+    std::vector<const HeroRecord*> heroes;
+    for (const auto& hero : Heroes)
+        heroes.push_back(hero.get());
+    return SaveFile(path, PlayerFileFormat::EncodeHeroes(heroes), kHeroesWriteError);
+}
+
+void PlayerData::ClearHeroes()
+{
+    Heroes.clear();
+}
+
+char PlayerData::ProgressOf(const PlayerRecord& player, int scene)
+{
+    if (scene < 1 || scene > int(player.Progress.size()))
+        return NoLevelDone;
+    return player.Progress[size_t(scene - 1)];
+}
+
+bool PlayerData::RaiseProgress(PlayerRecord& player, int scene, int level)
+{
+    if (scene < 1 || scene > SceneCount)
+        return false;
+    const signed char reached = static_cast<signed char>(NoLevelDone + level);
+    if (reached <= static_cast<signed char>(ProgressOf(player, scene)))
+        return false;
+    if (int(player.Progress.size()) < scene)
+        player.Progress.resize(size_t(scene), NoLevelDone);
+    player.Progress[size_t(scene - 1)] = char(reached);
+    return true;
+}

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "MenusTestApp.h"
+#include "game/player/PlayerData.h"
+#include "platform/kernel32/Files.h"
+#include "support/TestFolder.h"
+
+namespace {
+
+const uid_t kNobody = 65534;
+
+// Runs the body in a child process that works in `folder` as an ordinary
+// user (root may write anywhere); its exit code is the result.
+int RunAsUserIn(const std::string& folder, const std::string& dataHome, int (*body)())
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (getuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(90);
+        if (chdir(folder.c_str()) != 0)
+            _exit(91);
+        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+std::string ProgramName()
+{
+    char path[4096];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    path[length > 0 ? length : 0] = '\0';
+    std::string name(path);
+    return name.substr(name.rfind('/') + 1);
+}
+
+int SaveAndReadProfiles()
+{
+    Vell::VellAppBase app;
+    PlayerData data;
+    data.AddPlayer("Ann");
+    if (!data.WritePlayers(kPlayersPath))
+        return 1;
+    PlayerData again;
+    again.ReadPlayers(kPlayersPath);
+    if (again.Players.size() != 1 || !again.CurrentPlayer || again.CurrentPlayer->Name != "Ann")
+        return 2;
+    // Files outside the folder "userdata" are not redirected.
+    return VellTranslatePath("custom\\a.lvq") == "custom/a.lvq" ? 0 : 3;
+}
+
+TEST(UserDataFolderTest, AReadOnlyProgramFolderKeepsUserDataInTheUsersDataFolder)
+{
+    TestFolder folder("game_menus_userdata");
+    const std::string program = folder.Path("program");
+    const std::string dataHome = folder.Path("data");
+    ASSERT_EQ(0, mkdir(program.c_str(), 0555));
+    ASSERT_EQ(0, mkdir(dataHome.c_str(), 0777));
+    ASSERT_EQ(0, chmod(folder.Root().c_str(), 0755));
+    ASSERT_EQ(0, chmod(dataHome.c_str(), 0777));
+
+    ASSERT_EQ(0, RunAsUserIn(program, dataHome, SaveAndReadProfiles));
+    const std::string stored = dataHome + "/" + ProgramName() + "/userdata/playerdata.dat";
+    EXPECT_EQ(26u, ReadBytes(stored).size());
+    struct stat info {};
+    EXPECT_NE(0, stat((program + "/userdata").c_str(), &info));
+    // A second run reads what the first wrote.
+    EXPECT_EQ(0, RunAsUserIn(program, dataHome, [] {
+        Vell::VellAppBase app;
+        PlayerData data;
+        data.ReadPlayers(kPlayersPath);
+        return data.CurrentPlayer && data.CurrentPlayer->Name == "Ann" ? 0 : 4;
+    }));
+}
+
+TEST(UserDataFolderTest, AWritableProgramFolderKeepsUserDataBesideTheProgram)
+{
+    TestFolder folder("game_menus_userdata");
+    ASSERT_EQ(0, chmod(folder.Root().c_str(), 0777));
+    const std::string dataHome = folder.Path("data");
+    ASSERT_EQ(0, RunAsUserIn(folder.Root(), dataHome, SaveAndReadProfiles));
+    EXPECT_EQ(26u, ReadBytes(folder.Path("userdata/playerdata.dat")).size());
+    struct stat info {};
+    EXPECT_NE(0, stat(dataHome.c_str(), &info));
+}
+
+} // namespace
