@@ -12,13 +12,14 @@ namespace Assets {
 
 namespace {
 
-// The palette's free area, right of the set boxes and the buttons and below
-// the arrow button of the tool panel.
-const int kPaletteLeft = 164;
-const int kPaletteRight = 796;
-const int kPaletteTop = 306;
+// The palette's free area: right of the box that holds the set boxes and the
+// buttons, below the arrow button of the tool panel.
+const int kPaletteLeft = 200;
+const int kPaletteRight = 788;
+const int kPaletteTop = 312;
 const int kPaletteBottom = 598;
-const int kPaletteGap = 3;
+const int kPaletteGap = 4;
+const int kPaletteRowGap = 7;
 
 struct BrickRange {
     const char* code;
@@ -42,14 +43,14 @@ public:
     void NewGroup() {
         if (mX != kPaletteLeft) {
             mX = kPaletteLeft;
-            mY += mRowHeight + kPaletteGap;
+            mY += mRowHeight + kPaletteRowGap;
             mRowHeight = 0;
         }
     }
     bool Place(ObjectTemplate& spec) {
         if (mX + int(spec.Width) > kPaletteRight) {
             mX = kPaletteLeft;
-            mY += mRowHeight + kPaletteGap;
+            mY += mRowHeight + kPaletteRowGap;
             mRowHeight = 0;
         }
         if (mY + int(spec.Height) > kPaletteBottom)

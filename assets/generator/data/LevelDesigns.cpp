@@ -320,7 +320,7 @@ SceneFunction SceneOf(int scene) {
 void GrandScene(LevelGrid& g, const Context& ctx) {
     Context inner = ctx;
     inner.scene = GrandInnerScene(ctx.level);
-    inner.level = 9 - ctx.level / 2;
+    inner.level = 5 + ctx.level / 2;  // the theme's harder half, harder as the scene goes on
     if (inner.scene == 5) {
         Word(g, "LAST", 1, ctx.level);
         Word(g, "ONE", 7, ctx.level + 3);
