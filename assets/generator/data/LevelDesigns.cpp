@@ -317,13 +317,38 @@ SceneFunction SceneOf(int scene) {
     return scenes[std::clamp(scene, 1, kSceneCount) - 1];
 }
 
+// The last level: one great mosaic of nested diamonds in every kind of tile.
+void FinaleScene(LevelGrid& g, const Context& ctx) {
+    const int m = Mid(g);
+    const int centre = 7;
+    for (int r = 1; r <= 13; ++r)
+        for (int c = 0; c < g.Columns(); ++c) {
+            const int k = std::abs(c - m) + std::abs(r - centre);
+            if (k > m + 2)
+                continue;
+            char cell = Colour(k);
+            if (k % 4 == 0)
+                cell = 'c';
+            else if (k % 4 == 2)
+                cell = 'b';
+            else if (k == 9)
+                cell = 'e';
+            g.Set(c, r, cell);
+        }
+    g.Set(m, centre, 'f');
+}
+
 void GrandScene(LevelGrid& g, const Context& ctx) {
+    if (ctx.level == kLevelsPerScene - 1) {
+        FinaleScene(g, ctx);
+        return;
+    }
     Context inner = ctx;
     inner.scene = GrandInnerScene(ctx.level);
     inner.level = 5 + ctx.level / 2;  // the theme's harder half, harder as the scene goes on
     if (inner.scene == 5) {
-        Word(g, "LAST", 1, ctx.level);
-        Word(g, "ONE", 7, ctx.level + 3);
+        Word(g, "ALL", 1, ctx.level);
+        Word(g, "OUT", 7, ctx.level + 3);
         return;
     }
     SceneOf(inner.scene)(g, inner);
