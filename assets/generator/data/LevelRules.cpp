@@ -15,7 +15,7 @@ namespace {
 const int kFieldHeight = 600;
 const int kTopWall = 22;     // balls turn at the score bar
 const int kServeLine = 540;  // where a served ball starts from
-const int kStep = 2;         // resolution of the reachability grid
+const int kStep = 4;         // resolution of the reachability grid, well below a ball
 
 bool Overlap(const ObjectTemplate& a, const ObjectTemplate& b, float margin) {
     return a.X - margin < b.X + b.Width && b.X < a.X + a.Width + margin &&
