@@ -50,8 +50,7 @@ double Oscillator::Next(double frequency) {
         value = 2.0 * mPhase - 1.0 - PolyBlep(mPhase, step);
         break;
     case Waveform::Square:
-        value = (mPhase < mPulseWidth ? 1.0 : -1.0) + PolyBlep(mPhase, step) -
-                PolyBlep(Wrap(mPhase - mPulseWidth + 1.0), step);
+        value = (mPhase < 0.5 ? 1.0 : -1.0) + PolyBlep(mPhase, step) - PolyBlep(Wrap(mPhase + 0.5), step);
         break;
     }
     mPhase = Wrap(mPhase + step);

@@ -12,12 +12,10 @@ public:
     explicit Oscillator(Waveform wave = Waveform::Sine, double phase = 0.0) : mWave(wave), mPhase(phase) {}
     // One sample at the given frequency in Hz; advances the phase.
     double Next(double frequency);
-    void SetPulseWidth(double width) { mPulseWidth = width; }
 
 private:
     Waveform mWave;
     double mPhase;
-    double mPulseWidth = 0.5;
 };
 
 }  // namespace Assets

@@ -33,8 +33,6 @@ int SongSynth::TotalBars() const {
     return bars;
 }
 
-double SongSynth::Seconds() const { return FrameOfStep(static_cast<long>(TotalBars()) * kStepsPerBar) / double(kSampleRate); }
-
 int SongSynth::FrameOfStep(long step) const { return static_cast<int>(std::lround(step * mStepFrames)); }
 
 // The MIDI note of a scale degree, placed in the octave that starts at

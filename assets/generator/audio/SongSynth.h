@@ -16,7 +16,6 @@ public:
     // that its last frame flows into its first; melodic is working space for
     // the echoed parts. Both are resized to the song.
     void Render(double peakDb, StereoBuffer& mix, StereoBuffer& melodic) const;
-    double Seconds() const;
 
 private:
     int TotalBars() const;

@@ -21,8 +21,7 @@ void PutU16(std::vector<uint8_t>& out, uint16_t v) {
 }
 void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
-}  // namespace
-
+// 16-bit samples of floats in [-1, 1], rounded and clamped.
 std::vector<int16_t> ToPcm16(const Samples& samples) {
     std::vector<int16_t> pcm(samples.size());
     for (size_t i = 0; i < samples.size(); ++i) {
@@ -31,6 +30,8 @@ std::vector<int16_t> ToPcm16(const Samples& samples) {
     }
     return pcm;
 }
+
+}  // namespace
 
 void WriteWavFile(const std::string& path, const Samples& mono) {
     const std::vector<int16_t> pcm = ToPcm16(mono);

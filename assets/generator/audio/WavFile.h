@@ -9,7 +9,5 @@ namespace Assets {
 // Rounds to 16 bits (clamped, never wrapped); throws std::runtime_error when
 // the file cannot be written.
 void WriteWavFile(const std::string& path, const Samples& mono);
-// Interleaved 16-bit samples of floats in [-1, 1], clamped.
-std::vector<int16_t> ToPcm16(const Samples& samples);
 
 }  // namespace Assets
