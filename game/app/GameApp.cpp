@@ -7,7 +7,13 @@
 #include "game/app/GameResources.h"
 #include "game/app/LoadingScreen.h"
 #include "game/level/LevelData.h"
+#include "game/menus/GameOverScreen.h"
+#include "game/menus/LevelCompleteScreen.h"
+#include "game/menus/SceneSelectScreen.h"
+#include "game/menus/TitleScreen.h"
+#include "game/player/PlayerData.h"
 #include "game/screens/LevelStartScreen.h"
+#include "game/text/UnicodeFont.h"
 #include "game/shared/AnimatedBackground.h"
 #include "game/shared/SharedImages.h"
 
@@ -20,6 +26,7 @@ const int kFieldHeight = 600;
 const int kColorDepth = 16;
 const char kManifestName[] = "resources.xml";
 const char kTemplateFile[] = "data\\template.dat";
+const char kGlyphTableFile[] = "fonts\\unicode.txt";
 const int kMenuBackdropMode = 2;
 
 struct SongFile {
@@ -105,8 +112,12 @@ GameApp::GameApp() {
 }
 
 GameApp::~GameApp() {
+    DeleteHeldScreen(mWidgetManager, mGameOverScreen);
+    DeleteHeldScreen(mWidgetManager, mLevelCompleteScreen);
     DeleteHeldScreen(mWidgetManager, mLevelStartScreen);
+    DeleteHeldScreen(mWidgetManager, mSceneSelectScreen);
     DeleteHeldScreen(mWidgetManager, mLoadingScreen);
+    DeleteHeldScreen(mWidgetManager, mTitleScreen);
     mResourceManager->UnloadGroup("Init");
     mResourceManager->UnloadGroup("FormLoading");
     mResourceManager->UnloadGroup("Game");
@@ -163,7 +174,17 @@ void GameApp::EnterMenus() {
     mLoadingScreen = nullptr;
     mResourceManager->UnloadGroup("FormLoading");
     gAnimatedBackground.SetMode(kMenuBackdropMode);
+    gPlayerData.ReadPlayers(kPlayersPath);
     gLevelData.ReadTemplates(kTemplateFile);
+    gUnicodeFont.Load(kGlyphTableFile);
+    gUnicodeFont.SetImage(ImageByIndex(IMAGE_CNFONT));
+
+    mTitleScreen = new TitleScreen(this);
+    mTitleScreen->Resize(0, 0, mWidth, mHeight);
+    mWidgetManager->AttachChild(mTitleScreen);
+    mWidgetManager->SetFocusWidget(mTitleScreen);
+    mTitleScreen->AskForPlayer();
+
     if (mMusicInterface != nullptr)
         mMusicInterface->FadeSongIn(SONG_MENU, 0, kSongFadeSpeed, false);
     CurrentSong = SONG_MENU;

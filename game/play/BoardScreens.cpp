@@ -3,20 +3,26 @@
 #include "game/play/Board.h"
 
 #include "framework/widgets/Dialog.h"
+#include "game/app/GameApp.h"
+#include "game/dialogs/PauseDialog.h"
+#include "game/menus/GameOverScreen.h"
+#include "game/menus/LevelCompleteScreen.h"
 
-// The level complete, game over and pause screens belong to the menus; until
-// they are part of the game the board opens none and play ends on the title.
 Vell::Widget* Board::CreateLevelCompleteScreen()
 {
-    return nullptr;
+    auto* screen = new LevelCompleteScreen(mApp);
+    mApp->mLevelCompleteScreen = screen;
+    return screen;
 }
 
 Vell::Widget* Board::CreateGameOverScreen()
 {
-    return nullptr;
+    auto* screen = new GameOverScreen(mApp);
+    mApp->mGameOverScreen = screen;
+    return screen;
 }
 
 Vell::Dialog* Board::CreatePauseDialog()
 {
-    return nullptr;
+    return new PauseDialog("", "");
 }

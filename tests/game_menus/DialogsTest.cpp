@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "MenusTestApp.h"
+#include "framework/media/Font.h"
+#include "framework/widgets/Checkbox.h"
+#include "framework/widgets/ListWidget.h"
+#include "framework/widgets/Slider.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/GameApp.h"
+#include "game/dialogs/CustomLevelDialog.h"
+#include "game/dialogs/MessageDialogs.h"
+#include "game/dialogs/OptionsDialog.h"
+#include "game/dialogs/PlayerSelectDialog.h"
+#include "game/player/PlayerData.h"
+#include "game/screens/LevelStartScreen.h"
+#include "game/shared/AppFolder.h"
+#include "game/text/FileListWidget.h"
+#include "game/text/UnicodeFont.h"
+#include "support/TestFolder.h"
+
+namespace {
+
+// Ten pixels a character, twenty a line.
+class FixedFont : public Vell::Font {
+public:
+    FixedFont() { height = 20; }
+    int TextWidth(const std::string& text) override { return int(text.size()) * 10; }
+    int Height() override { return 20; }
+    Vell::Font* Clone() override { return new FixedFont(*this); }
+};
+
+TEST(MessageDialogsTest, MessagesGrowOneLinePerFull254PixelsOfText)
+{
+    struct Case {
+        int characters;
+        int extra;
+        Vell::Rect message;
+        Vell::Rect question600;
+        Vell::Rect question800;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, {150, 225, 300, 150}, {150, 168, 300, 150}, {250, 168, 300, 150}},
+        {25, 0, {150, 225, 300, 150}, {150, 168, 300, 150}, {250, 168, 300, 150}},
+        {26, 20, {150, 215, 300, 170}, {150, 161, 300, 170}, {250, 161, 300, 170}},
+        {51, 40, {150, 205, 300, 190}, {150, 153, 300, 190}, {250, 153, 300, 190}},
+    };
+    FixedFont font;
+    for (const Case& c : cases) {
+        const std::string text(size_t(c.characters), 'x');
+        const int extra = MessageExtraHeight(&font, text);
+        EXPECT_EQ(c.extra, extra) << c.characters;
+        auto same = [](const Vell::Rect& a, const Vell::Rect& b) {
+            return a.mX == b.mX && a.mY == b.mY && a.mWidth == b.mWidth && a.mHeight == b.mHeight;
+        };
+        EXPECT_TRUE(same(c.message, MessageRect(600, 0, extra))) << c.characters;
+        EXPECT_TRUE(same(c.question600, QuestionRect(600, 600, extra))) << c.characters;
+        EXPECT_TRUE(same(c.question800, QuestionRect(800, 600, extra))) << c.characters;
+    }
+    EXPECT_EQ(0, MessageExtraHeight(nullptr, "anything"));
+    EXPECT_EQ(160, MessageRect(600, 10, 0).mX);
+    EXPECT_EQ(100 - 75, MessageRect(200, 0, 0).mY);
+    // Without an application neither waits.
+    ShowMessage(nullptr, nullptr, "x", 0);
+    EXPECT_FALSE(AskConfirm(nullptr, nullptr, "x", 600, 600));
+}
+
+class GameDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, getcwd(mPrevious, sizeof mPrevious));
+        ASSERT_EQ(0, chdir(mFolder.Root().c_str()));
+        mApp.mWidgetManager->SetSize(800, 600);
+    }
+    void TearDown() override
+    {
+        gPlayerData.ClearPlayers();
+        ASSERT_EQ(0, chdir(mPrevious));
+    }
+
+    GameApp mApp;
+    TestFolder mFolder{"game_menus_dialogs"};
+    char mPrevious[4096];
+};
+
+TEST_F(GameDialogTest, OptionsSetVolumesAtOnceAndKeepOneSpeedTicked)
+{
+    mApp.SpeedLevel = 2;
+    mApp.mWindowed = true;
+    auto* options = new OptionsDialog("UVtu", "");
+    options->Resize(105, 120, OptionsDialog::Width, OptionsDialog::Height);
+    mApp.RegisterDialog(OptionsDialog::DialogId, options);
+    EXPECT_FALSE(options->m3DBox->mChecked) << "no 3D here";
+    EXPECT_FALSE(options->mFullScreenBox->mChecked);
+    EXPECT_EQ((std::vector<bool>{false, true, false}),
+              (std::vector<bool>{options->mSpeedBoxes[0]->mChecked, options->mSpeedBoxes[1]->mChecked,
+                                 options->mSpeedBoxes[2]->mChecked}));
+
+    options->SliderValueChanged(OptionsDialog::MusicSlider, 0.25);
+    options->SliderValueChanged(OptionsDialog::SoundSlider, 0.5);
+    EXPECT_DOUBLE_EQ(0.25, mApp.MusicLevel());
+    EXPECT_DOUBLE_EQ(0.5, mApp.EffectsLevel());
+
+    struct Click {
+        int box;
+        std::vector<bool> ticks;
+    };
+    for (const Click& click : std::vector<Click>{{0, {true, false, false}}, {2, {false, false, true}}, {2, {false, false, true}}}) {
+        Vell::Checkbox* box = options->mSpeedBoxes[click.box];
+        box->SetTicked(!box->mChecked, true);  // as a click does
+        std::vector<bool> ticks;
+        for (Vell::Checkbox* speed : options->mSpeedBoxes)
+            ticks.push_back(speed->mChecked);
+        EXPECT_EQ(click.ticks, ticks) << "click on speed " << click.box + 1;
+    }
+    EXPECT_EQ(3, options->TickedSpeedLevel(2));
+    options->mSpeedBoxes[0]->SetTicked(true, false);
+    EXPECT_EQ(3, options->TickedSpeedLevel(2)) << "the highest ticked wins";
+    for (Vell::Checkbox* speed : options->mSpeedBoxes)
+        speed->SetTicked(false, false);
+    EXPECT_EQ(2, options->TickedSpeedLevel(2)) << "none ticked keeps the level";
+    mApp.DismissDialog(OptionsDialog::DialogId);
+}
+
+TEST_F(GameDialogTest, ThreeDWithout3DAndARefusedWindowWarnAndTheWarningCloses)
+{
+    auto* options = new OptionsDialog("UVtu", "");
+    options->Resize(105, 120, OptionsDialog::Width, OptionsDialog::Height);
+    mApp.RegisterDialog(OptionsDialog::DialogId, options);
+
+    options->m3DBox->SetTicked(true, true);
+    EXPECT_FALSE(options->m3DBox->mChecked) << "3D the machine cannot run is refused";
+    Vell::Dialog* warning = mApp.FindDialog(OptionsDialog::WarningDialogId);
+    ASSERT_NE(nullptr, warning);
+    EXPECT_EQ("Not Supported", warning->mDialogHeader);
+    warning->ButtonReleased(Vell::DialogButtonYes);
+    EXPECT_EQ(nullptr, mApp.FindDialog(OptionsDialog::WarningDialogId)) << "the warning's button closes it";
+    EXPECT_EQ(options, mApp.FindDialog(OptionsDialog::DialogId));
+
+    mApp.mWindowedImpossible = true;
+    options->mFullScreenBox->SetTicked(true, false);
+    options->mFullScreenBox->SetTicked(false, true);
+    EXPECT_TRUE(options->mFullScreenBox->mChecked);
+    warning = mApp.FindDialog(OptionsDialog::WarningDialogId);
+    ASSERT_NE(nullptr, warning);
+    EXPECT_EQ("No Windowed Mode", warning->mDialogHeader);
+    warning->ButtonReleased(Vell::DialogButtonYes);
+    EXPECT_EQ(nullptr, mApp.FindDialog(OptionsDialog::WarningDialogId));
+    mApp.DismissDialog(OptionsDialog::DialogId);
+}
+
+TEST_F(GameDialogTest, PlayerSelectActsOnTheSelectedLineOnly)
+{
+    gPlayerData.AddPlayer("Ann");
+    gPlayerData.AddPlayer("Bob");
+    gPlayerData.CurrentPlayer->Flag = "no";
+    gPlayerData.CurrentPlayer = nullptr;
+    auto* select = new PlayerSelectDialog("JKLM", "");
+    select->Resize(165, 138, PlayerSelectDialog::Width, PlayerSelectDialog::Height);
+    mApp.RegisterDialog(PlayerSelectDialog::DialogId, select);
+    EXPECT_EQ(2, select->mList->LineCount());
+    EXPECT_EQ(-1, select->mList->mSelectIdx) << "no profile is current";
+    for (int id : {PlayerSelectDialog::RenameButton, PlayerSelectDialog::DeleteButton, PlayerSelectDialog::SelectButton})
+        select->ButtonReleased(id);
+    EXPECT_EQ(2u, gPlayerData.Players.size());
+    EXPECT_EQ(nullptr, gPlayerData.CurrentPlayer);
+    EXPECT_EQ(nullptr, mApp.FindDialog(4)) << "no rename question without a line";
+    EXPECT_EQ(select, mApp.FindDialog(PlayerSelectDialog::DialogId));
+
+    select->ListItemClicked(PlayerSelectDialog::ListId, 1, 1);
+    select->ButtonReleased(PlayerSelectDialog::SelectButton);
+    ASSERT_NE(nullptr, gPlayerData.CurrentPlayer);
+    EXPECT_EQ("Bob", gPlayerData.CurrentPlayer->Name);
+    EXPECT_EQ(nullptr, mApp.FindDialog(PlayerSelectDialog::DialogId));
+    PlayerData reread;
+    reread.ReadPlayers(kPlayersPath);
+    ASSERT_NE(nullptr, reread.CurrentPlayer);
+    EXPECT_EQ("Bob", reread.CurrentPlayer->Name);
+}
+
+TEST_F(GameDialogTest, DeletingTheCurrentProfileSelectsTheFirstInListAndFile)
+{
+    for (const char* name : {"Ann", "Bob", "Cy"})
+        gPlayerData.AddPlayer(name);
+    auto* select = new PlayerSelectDialog("JKLM", "");
+    select->Resize(165, 138, PlayerSelectDialog::Width, PlayerSelectDialog::Height);
+    mApp.RegisterDialog(PlayerSelectDialog::DialogId, select);
+    EXPECT_EQ(2, select->mList->mSelectIdx);
+    select->ButtonReleased(PlayerSelectDialog::DeleteButton);
+    EXPECT_EQ("Ann", gPlayerData.CurrentPlayer->Name);
+    EXPECT_EQ(0, select->mList->mSelectIdx);
+    PlayerData reread;
+    reread.ReadPlayers(kPlayersPath);
+    EXPECT_EQ("Ann", reread.CurrentPlayer->Name);
+    for (int i = 0; i < 2; ++i)
+        select->ButtonReleased(PlayerSelectDialog::DeleteButton);
+    EXPECT_TRUE(gPlayerData.Players.empty());
+    EXPECT_NE(nullptr, mApp.FindDialog(4)) << "after the last one the name question opens";
+    mApp.DismissDialog(4);
+    mApp.DismissDialog(PlayerSelectDialog::DialogId);
+}
+
+TEST_F(GameDialogTest, PlayQueuesTheTickedFilesInListOrderWithTheirFullPaths)
+{
+    mkdir("levels", 0700);
+    mkdir("levels/sub", 0700);
+    for (const char* name : {"levels/b.lvq", "levels/a.lvq", "levels/c.lvq", "levels/sub/d.lvq"})
+        WriteBytes(name, "");
+    auto* dialog = new CustomLevelDialog("NOPQ", "");
+    dialog->Resize(165, 138, CustomLevelDialog::Width, CustomLevelDialog::Height);
+    EXPECT_EQ(180, dialog->mFileList->mX);
+    EXPECT_EQ(173, dialog->mFileList->mY);
+    EXPECT_EQ(240, dialog->mFileList->mWidth);
+    EXPECT_EQ(190, dialog->mFileList->mHeight);
+    mApp.RegisterDialog(CustomLevelDialog::DialogId, dialog);
+    FileListWidget* list = dialog->mFileList;
+    EXPECT_EQ(UnicodeFont::ToWide(AppFolder() + "custom"), list->mFolder) << "the dialog starts in custom";
+    list->mFolder.clear();
+    list->EnterFolder(UnicodeFont::ToWide(mFolder.Path("levels")));
+    ASSERT_EQ(5, list->ItemCount());  // UP, sub, a, b, c
+
+    mApp.CustomMode = false;
+    mApp.CustomLevelQueue = {"old"};
+    dialog->StartCustomGame();
+    EXPECT_TRUE(mApp.CustomLevelQueue.empty()) << "nothing ticked: nothing starts";
+    EXPECT_FALSE(mApp.CustomMode);
+    EXPECT_EQ(nullptr, mApp.mLevelStartScreen);
+
+    list->SetChecked(4, true);
+    list->SetChecked(2, true);
+    const std::string levels = mFolder.Path("levels");
+    std::vector<std::string> queued;
+    dialog->StartCustomGame();
+    ASSERT_TRUE(mApp.CustomMode);
+    ASSERT_NE(nullptr, mApp.mLevelStartScreen);
+    queued.assign(mApp.CustomLevelQueue.begin(), mApp.CustomLevelQueue.end());
+    // List order, not tick order; the level start screen may have taken
+    // the first path already.
+    ASSERT_FALSE(queued.empty());
+    EXPECT_EQ(levels + "\\c.lvq", queued.back());
+    if (queued.size() == 2)
+        EXPECT_EQ(levels + "\\a.lvq", queued.front());
+    EXPECT_LE(queued.size(), 2u);
+    mApp.mWidgetManager->DetachChild(mApp.mLevelStartScreen);
+    delete mApp.mLevelStartScreen;
+    mApp.mLevelStartScreen = nullptr;
+
+    list->EnterFolder(u"sub");
+    list->SetChecked(1, true);
+    dialog->StartCustomGame();
+    ASSERT_LE(mApp.CustomLevelQueue.size(), 1u);
+    if (!mApp.CustomLevelQueue.empty())
+        EXPECT_EQ(levels + "\\sub\\d.lvq", mApp.CustomLevelQueue.front()) << "a full path through the sub-folder";
+    mApp.mWidgetManager->DetachChild(mApp.mLevelStartScreen);
+    delete mApp.mLevelStartScreen;
+    mApp.mLevelStartScreen = nullptr;
+    mApp.DismissDialog(CustomLevelDialog::DialogId);
+}
+
+} // namespace
