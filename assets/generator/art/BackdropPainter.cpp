@@ -139,10 +139,14 @@ Canvas BackdropPainter::Hills(int w, int h) const {
 }
 
 Canvas BackdropPainter::Clouds(int w, int h) const {
-    Canvas c(w, h);
+    // Painted with a margin that wraps round, softened, then cut back to w so
+    // the softening joins across the seam too.
+    const int margin = 16;
+    Canvas c(w + 2 * margin, h);
     // Noise repeats every 800 pixels in x, so two copies side by side join.
     const float freq = 8.f / float(w);
-    c.FillAll([=](float x, float y) {
+    c.FillAll([=](float px, float y) {
+        float x = std::fmod(px - margin + float(w), float(w));
         // The sky's colour varies with y and with a cosine of x only.
         Rgba sky = Mix(kSkyTop, kSkyBottom, SmoothStep(0.f, 1.f, y / h));
         float wave = 0.5f + 0.5f * std::cos(2 * kPi * x / w);
@@ -157,7 +161,10 @@ Canvas BackdropPainter::Clouds(int w, int h) const {
         Rgba cloud = Mix(Hsl(255, 0.35f, 0.22f), Hsl(205, 0.45f, 0.55f), lit);
         return Mix(sky, cloud, density * 0.85f);
     });
-    return c;
+    c.Blur(3.f);
+    Canvas out(w, h);
+    out.Draw(c, -margin, 0);
+    return out;
 }
 
 Canvas BackdropPainter::Lightning(int w, int h, int seed) const {

@@ -127,7 +127,7 @@ Canvas InterfacePainter::Paint(const ImageAsset& a) const {
     if (id == "IMAGE_PIPE") return Pipe(w, h);
     if (id == "IMAGE_TITLE_CN") return Title(w, h);
     if (id == "IMAGE_SELECTSCENE") return SelectScene(w, h);
-    if (id == "IMAGE_SCENETEXT") return TextStrip(w, h, "Choose a Scene", 14);
+    if (id == "IMAGE_SCENETEXT") return SceneTitle(w, h);
     if (id == "IMAGE_HIBAR") return GoldBar(w, h);
     if (id == "IMAGE_ALLICON") return FileIcons(w, h);
     if (id == "IMAGE_LOADER_LOGO") return LoaderLogo(w, h);
@@ -311,15 +311,6 @@ Canvas InterfacePainter::HintBar(int w, int h, bool editor) const {
             return py > cy + 6.5f ? WithAlpha(kCaptionBlue, 0.45f) : MakeRgb(0.02f, 0.03f, 0.07f, 0.9f);
         }, f.x - 1, 0, f.x + f.w + 1, 19);
     }
-    if (!editor) {
-        TextStyle label = CaptionStyle(0.8f);
-        label.outlineWidth = 0;
-        label.top = label.bottom = WithAlpha(kCaptionBlue, 0.85f);
-        TextMask level = mText.Render(TextRenderer::FromLatin1("Level"), Face::SansBold, 12, 2);
-        TextRenderer::Paint(c, level, 72 - 6.f - level.advance, 15.f, label);
-        TextMask score = mText.Render(TextRenderer::FromLatin1("Score"), Face::SansBold, 12, 2);
-        TextRenderer::Paint(c, score, 220 - 6.f - score.advance, 15.f, label);
-    }
     return c;
 }
 
@@ -336,21 +327,21 @@ Canvas InterfacePainter::CornerPlate(int w, int h, bool nextLevel) const {
     if (nextLevel) {
         Caption(c, "Cleared!", 13, w / 2.f + 2, 16.f);
     } else {
-        // A left-pointing mosaic arrow.
-        for (int i = 0; i < 4; ++i) {
+        // A left-pointing arrow of three tesserae rows.
+        for (int i = 0; i < 5; ++i) {
             TileLook t;
-            t.base = Hsl(215, 0.7f, 0.55f - i * 0.05f);
+            t.base = Hsl(215, 0.7f, 0.62f - i * 0.05f);
             t.radius = 1.5f;
             t.bevel = 1.2f;
-            float x = 40.f + i * 9.f;
-            PaintTile(c, x, 11.f, 7, 7, t);
+            PaintTile(c, 36.f + i * 8.f, 12.f, 7, 7, t);
         }
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 1; i <= 2; ++i) {
             TileLook t;
-            t.base = Hsl(215, 0.7f, 0.6f);
+            t.base = Hsl(215, 0.7f, 0.62f - i * 0.04f);
             t.radius = 1.5f;
             t.bevel = 1.2f;
-            PaintTile(c, 49.f, 3.f + i * 16.f, 7, 7, t);
+            PaintTile(c, 36.f + i * 8.f, 12.f - i * 8.f, 7, 7, t);
+            PaintTile(c, 36.f + i * 8.f, 12.f + i * 8.f, 7, 7, t);
         }
     }
     return c;
@@ -536,11 +527,18 @@ Canvas InterfacePainter::GameOverHalf(int w, int h, bool left) const {
     };
     full.Fill([=](float px, float py) { return shape(px, py) - 3.f; }, MakeRgb(0.02f, 0.02f, 0.06f, 0.9f), 0, 0, float(fw), float(h));
     PaintMosaic(full, shape, [=](float px, float py) {
-        float d = std::hypot((px - cx) / fw, (py - cy) / h);
-        float a = std::atan2(py - cy, px - cx);
-        float ray = 0.5f + 0.5f * std::cos(a * 12.f);
-        return Hsl(350.f - 60.f * d + 20.f * ray, 0.75f, 0.32f + 0.18f * ray - 0.2f * d);
-    }, 0, 0, float(fw), float(h), 11.f, 1.6f, 77);
+        // Rings from the middle: a dark field for the text, a sunburst of
+        // crimson and violet rays, a gold rim.
+        float dx = (px - cx) / (fw / 2.f - 4), dy = (py - cy) / (h / 2.f - 4);
+        float d = std::sqrt(dx * dx + dy * dy);
+        float a = std::atan2(dy, dx * 0.5f);
+        if (d > 0.84f)
+            return Hsl(42.f, 0.8f, 0.52f + 0.08f * std::sin(a * 9.f));
+        if (d < 0.46f)
+            return Hsl(232.f, 0.45f, 0.14f + 0.04f * d);
+        bool ray = std::cos(a * 16.f) > 0;
+        return ray ? Hsl(350.f, 0.78f, 0.42f - 0.12f * d) : Hsl(285.f, 0.6f, 0.3f - 0.08f * d);
+    }, 0, 0, float(fw), float(h), 10.f, 1.4f, 77);
     Canvas half(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -575,12 +573,14 @@ Canvas InterfacePainter::GameOverText(int w, int h) const {
     return c;
 }
 
-Canvas InterfacePainter::TextStrip(int w, int h, const std::string& text, int size) const {
+Canvas InterfacePainter::SceneTitle(int w, int h) const {
+    // A plate over the score field of the bar, with the title on it.
     Canvas c(w, h);
+    PaintPanel(c, 0, 0, float(w), float(h) - 3, 6, kGold, MakeRgb(0.05f, 0.07f, 0.18f, 0.97f));
     TextStyle s = CaptionStyle();
     s.top = MakeRgb(1.f, 0.96f, 0.85f);
     s.bottom = kGold;
-    mText.PaintCentred(c, text, Face::SansBold, size, w / 2.f, h / 2.f - 1, s);
+    mText.PaintCentred(c, "Choose a Scene", Face::SansBold, 13, w / 2.f, (h - 3) / 2.f, s);
     return c;
 }
 

@@ -39,7 +39,7 @@ private:
     Canvas GameOverHalf(int w, int h, bool left) const;
     Canvas GameOverBase(int w, int h) const;
     Canvas GameOverText(int w, int h) const;
-    Canvas TextStrip(int w, int h, const std::string& text, int size) const;
+    Canvas SceneTitle(int w, int h) const;
     Canvas GoldBar(int w, int h) const;
     Canvas ToolPanel(int w, int h) const;
     Canvas ArrowTab(int w, int h, bool up) const;
