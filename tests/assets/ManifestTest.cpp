@@ -5,11 +5,9 @@
 #include <unistd.h>
 
 #include <climits>
-#include <filesystem>
 #include <set>
 #include <string>
 
-#include "assets/generator/art/ArtCatalog.h"
 #include "framework/core/VellAppBase.h"
 #include "framework/media/DSoundManager.h"
 #include "framework/media/ResourceManager.h"
@@ -49,20 +47,6 @@ private:
     bool mEntered = false;
 };
 
-// While the art generator is still being written some of its catalog has
-// no file yet; the manifest can only load once it has.
-std::string UnpaintedArtFile() {
-    if (Assets::ImageAssets().empty())
-        return "any image";
-    for (const Assets::ImageAsset& image : Assets::ImageAssets())
-        if (!std::filesystem::exists(datatest::TreePath(image.file)))
-            return image.file;
-    for (const Assets::FontAsset& font : Assets::FontAssets())
-        if (!std::filesystem::exists(datatest::TreePath(font.file)))
-            return font.file;
-    return std::string();
-}
-
 std::set<std::string> GroupsOf(const std::vector<ExpectedResource>& resources) {
     std::set<std::string> groups;
     for (const ExpectedResource& resource : resources)
@@ -79,9 +63,6 @@ const ResourceManager::ResMap& MapFor(const ResourceManager& manager, const std:
 }
 
 void ExpectManifestHolds(const std::string& manifest, const std::vector<ExpectedResource>& expected) {
-    const std::string unpainted = UnpaintedArtFile();
-    if (!unpainted.empty())
-        GTEST_SKIP() << "the art generator does not write " << unpainted << " yet";
     LoaderApp app;
     InDataTree inTree;
     ASSERT_TRUE(inTree.Entered());

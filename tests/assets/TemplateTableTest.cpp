@@ -46,8 +46,6 @@ protected:
 };
 
 TEST_F(TemplateTableTest, EveryTemplateShowsAnImageOfTheTreeAtItsCelSize) {
-    if (Assets::ImageAssets().empty())
-        GTEST_SKIP() << "the art catalog lists no images yet";
     for (const ObjectTemplate& object : file.objects) {
         const Assets::ImageAsset* image = GameImage(object.ImageName);
         ASSERT_NE(image, nullptr) << object.Name << " shows " << object.ImageName << ", which the game does not load";

@@ -55,9 +55,9 @@ std::string Upper(std::string text) {
     return text;
 }
 
-void WriteBuiltInLevels(const std::string& outDir, const std::set<std::string>& templateNames) {
-    std::vector<SheetLevel> sheet;
-    std::vector<std::string> rowLabels;
+// Writes the built-in levels and adds them to the review sheet, a row per scene.
+void WriteBuiltInLevels(const std::string& outDir, const std::set<std::string>& templateNames,
+                        std::vector<SheetLevel>& sheet, std::vector<std::string>& rowLabels) {
     for (int scene = 1; scene <= kSceneCount; ++scene) {
         rowLabels.push_back(Upper(SceneTheme(scene)));
         for (int level = 1; level <= kLevelsPerScene; ++level) {
@@ -69,18 +69,21 @@ void WriteBuiltInLevels(const std::string& outDir, const std::set<std::string>& 
             sheet.push_back({std::to_string(scene) + "-" + std::to_string(level), design.templateSet, bricks});
         }
     }
-    if (!WriteLevelSheet(outDir, outDir + "/preview/levels.png", sheet, rowLabels, kLevelsPerScene))
-        std::fprintf(stderr, "tessarine-assets: cannot write the level sheet\n");
 }
 
-void WriteEditorData(const std::string& outDir, const std::set<std::string>& templateNames) {
+// The editor's template sets and help page, and the sample custom levels,
+// which join the review sheet in a row of their own.
+void WriteEditorData(const std::string& outDir, const std::set<std::string>& templateNames,
+                     std::vector<SheetLevel>& sheet, std::vector<std::string>& rowLabels) {
     for (int set = 1; set <= kTemplateSetCount; ++set)
         WriteTemplateFile(outDir + "/editordata/bricktemplate" + std::to_string(set) + ".dat",
                           EditorTemplateSet(set));
     WriteText(outDir + "/doc/editorhelp.htm", EditorHelpPage());
+    rowLabels.push_back("CUSTOM");
     for (const SampleLevel& level : SampleCustomLevels()) {
         WriteLevelFile(outDir + "/custom/" + level.fileName, level.templateSet, level.bricks);
         ReportRules(level.fileName, level.templateSet, level.bricks, templateNames);
+        sheet.push_back({level.fileName.substr(0, level.fileName.rfind('.')), level.templateSet, level.bricks});
     }
 }
 
@@ -97,8 +100,12 @@ void GenerateData(const std::string& outDir) {
     WriteText(outDir + "/data/effect.txt", EffectTableText());
 
     const std::set<std::string> templateNames = TemplateNames(templates);
-    WriteBuiltInLevels(outDir, templateNames);
-    WriteEditorData(outDir, templateNames);
+    std::vector<SheetLevel> sheet;
+    std::vector<std::string> rowLabels;
+    WriteBuiltInLevels(outDir, templateNames, sheet, rowLabels);
+    WriteEditorData(outDir, templateNames, sheet, rowLabels);
+    if (!WriteLevelSheet(outDir, outDir + "/preview/levels.png", sheet, rowLabels, kLevelsPerScene))
+        std::fprintf(stderr, "tessarine-assets: cannot write the level sheet\n");
 }
 
 }  // namespace Assets

@@ -16,6 +16,8 @@ const int kBallDelay = 4;
 const int kOverlayDelay = 3;
 const int kPowerUpDelay = 4;
 const int kEffectDelay = 2;
+const int kLongEffectDelay = 3;  // strips of many cels: big blasts linger a little
+const int kLongEffectCels = 10;
 
 std::string Upper(std::string text) {
     for (char& c : text)
@@ -89,8 +91,11 @@ std::vector<ObjectTemplate> GameTemplates() {
     templates.push_back(LoopingTemplate("bounce", kOverlayDelay));
     for (const std::string& powerUp : PowerUpNames())
         templates.push_back(PowerUpTemplate(powerUp));
-    for (const std::string& effect : EffectNames())
-        templates.push_back(MakeTemplate(effect, "IMAGE_" + Upper(effect), ObjectTemplate::LOOP_ONCE, kEffectDelay));
+    for (const std::string& effect : EffectNames()) {
+        const std::string image = "IMAGE_" + Upper(effect);
+        const int delay = GameCelShape(image).cels >= kLongEffectCels ? kLongEffectDelay : kEffectDelay;
+        templates.push_back(MakeTemplate(effect, image, ObjectTemplate::LOOP_ONCE, delay));
+    }
     for (const BrickKind& kind : BrickKinds())
         for (int number : kind.numbers)
             templates.push_back(BrickTemplate(kind.code, number));
