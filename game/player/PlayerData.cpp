@@ -232,8 +232,8 @@ bool PlayerData::RaiseProgress(PlayerRecord& player, int scene, int level)
     const signed char reached = static_cast<signed char>(NoLevelDone + level);
     if (reached <= static_cast<signed char>(ProgressOf(player, scene)))
         return false;
-    if (int(player.Progress.size()) < scene)
-        player.Progress.resize(size_t(scene), NoLevelDone);
+    if (int(player.Progress.size()) < SceneCount)
+        player.Progress.resize(size_t(SceneCount), NoLevelDone);
     player.Progress[size_t(scene - 1)] = char(reached);
     return true;
 }

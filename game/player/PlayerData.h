@@ -53,8 +53,8 @@ public:
     // The progress character of scene 1 to 10; a place the text does not
     // hold counts as no level done.
     static char ProgressOf(const PlayerRecord& player, int scene);
-    // Raises the scene's character to the level just completed; the text is
-    // lengthened with '0' when it is short. True when it changed.
+    // Raises the scene's character to the level just completed; a short
+    // text is first made ten places long with '0'. True when it changed.
     static bool RaiseProgress(PlayerRecord& player, int scene, int level);
 
 private:

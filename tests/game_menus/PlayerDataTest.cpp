@@ -282,7 +282,7 @@ TEST_F(PlayerDataTest, ProgressCharactersOfShortAndOddTexts)
         {"never lowered", "0400000000", 2, 1, '4', false, "0400000000"},
         {"equal does not write", "0400000000", 2, 4, '4', false, "0400000000"},
         {"tenth level gives the colon", "0000000000", 3, 10, '0', true, "00:0000000"},
-        {"empty text is lengthened", "", 3, 1, '0', true, "001"},
+        {"empty text is lengthened to ten places", "", 3, 1, '0', true, "0010000000"},
         {"short text reads 0 past its end", "12", 10, 2, '0', true, "1200000002"},
         {"a signed high byte counts as low", "\x90" "000000000", 1, 1, '\x90', true, "1000000000"},
     };

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "MenusTestApp.h"
+#include "framework/widgets/ButtonWidget.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/GameApp.h"
+#include "game/dialogs/PauseDialog.h"
+#include "game/menus/LevelCompleteScreen.h"
+#include "game/menus/SceneSelectScreen.h"
+#include "game/play/SpriteManager.h"
+#include "game/player/PlayerData.h"
+#include "game/screens/LevelStartScreen.h"
+#include "support/TestFolder.h"
+
+namespace {
+
+class ScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, getcwd(mPrevious, sizeof mPrevious));
+        ASSERT_EQ(0, chdir(mFolder.Root().c_str()));
+        mApp.mWidgetManager->SetSize(800, 600);
+    }
+    void TearDown() override
+    {
+        gPlayerData.ClearPlayers();
+        ASSERT_EQ(0, chdir(mPrevious));
+    }
+
+    template <class Screen>
+    void Drop(Screen*& screen)
+    {
+        if (!screen)
+            return;
+        mApp.mWidgetManager->DetachChild(screen);
+        delete screen;
+        screen = nullptr;
+    }
+
+    GameApp mApp;
+    TestFolder mFolder{"game_menus_screens"};
+    char mPrevious[4096];
+};
+
+TEST_F(ScreensTest, EscapeOnThePauseMenuResumesLikeItsFirstButton)
+{
+    auto* pause = new PauseDialog("", "");
+    pause->Resize((800 - PauseDialog::Width) / 2, (600 - PauseDialog::Height) / 2 - 20, PauseDialog::Width,
+                  PauseDialog::Height);
+    EXPECT_EQ(330, pause->mButtons[0]->mX);
+    EXPECT_EQ(104 + 56, pause->mButtons[0]->mY);
+    EXPECT_EQ(104 + 56 + 3 * 70, pause->mButtons[3]->mY);
+    mApp.RegisterDialog(PauseDialog::DialogId, pause);
+    gSpriteManager.RunSwitch = 0;
+    pause->OnKeyUp('A');
+    EXPECT_EQ(pause, mApp.FindDialog(PauseDialog::DialogId));
+    EXPECT_EQ(0, gSpriteManager.RunSwitch);
+    pause->OnKeyUp(27);
+    EXPECT_EQ(nullptr, mApp.FindDialog(PauseDialog::DialogId));
+    EXPECT_EQ(1, gSpriteManager.RunSwitch);
+    EXPECT_EQ(Vell::CURSOR_NONE, mApp.mCursorMode);
+}
+
+TEST_F(ScreensTest, FinishingALevelRecordsProgressOnceAndOpensTheNextScreen)
+{
+    struct Case {
+        const char* what;
+        bool player;
+        std::string progress;
+        int scene;
+        int level;
+        bool custom;
+        int queued;
+        std::string progressAfter;
+        bool written;
+        int levelAfter;
+        bool levelStart;
+        bool sceneSelect;
+    };
+    const std::vector<Case> cases = {
+        {"level 4 of scene 2 raises 2 to 4", true, "0200000000", 2, 4, false, 0, "0400000000", true, 5, true, false},
+        {"level 1 later changes nothing", true, "0400000000", 2, 1, false, 0, "0400000000", false, 2, true, false},
+        {"level 10 gives the colon and the scene select", true, "0900000000", 1, 10, false, 0, ":900000000"
+         "", true, 11, false, true},
+        {"a short progress text is lengthened", true, "01", 5, 3, false, 0, "0100300000", true, 4, true, false},
+        {"no player: the game goes on", false, "", 3, 2, false, 0, "", false, 3, true, false},
+        {"custom with a queued file opens it", true, "0000000000", 1, 7, true, 1, "0000000000", false, 7, true, false},
+        {"custom with an empty queue returns to the title", true, "0000000000", 1, 7, true, 0, "0000000000", false, 7, false, false},
+    };
+    for (const Case& c : cases) {
+        gPlayerData.ClearPlayers();
+        std::remove("userdata/playerdata.dat");
+        if (c.player) {
+            gPlayerData.AddPlayer("Ann");
+            gPlayerData.CurrentPlayer->Progress = c.progress;
+        }
+        mApp.Scene = c.scene;
+        mApp.Level = c.level;
+        mApp.CustomMode = c.custom;
+        mApp.CustomLevelQueue.clear();
+        for (int i = 0; i < c.queued; ++i)
+            mApp.CustomLevelQueue.push_back("custom\\missing" + std::to_string(i) + ".lvq");
+        mApp.CurrentSong = SONG_LEVEL2;
+
+        LevelCompleteScreen screen(&mApp);
+        screen.Advance();
+        if (c.player)
+            EXPECT_EQ(c.progressAfter, gPlayerData.CurrentPlayer->Progress) << c.what;
+        EXPECT_EQ(c.written, !ReadBytes("userdata/playerdata.dat").empty()) << c.what;
+        if (c.written) {
+            PlayerData reread;
+            reread.ReadPlayers(kPlayersPath);
+            EXPECT_EQ(c.progressAfter, reread.CurrentPlayer->Progress) << c.what;
+        }
+        EXPECT_EQ(c.levelAfter, mApp.Level) << c.what;
+        EXPECT_EQ(c.levelStart, mApp.mLevelStartScreen != nullptr) << c.what;
+        EXPECT_EQ(c.sceneSelect, mApp.mSceneSelectScreen != nullptr) << c.what;
+        if (c.sceneSelect) {
+            EXPECT_TRUE(mApp.mSceneSelectScreen->SceneDonePending) << c.what;
+            EXPECT_EQ(SONG_MENU, mApp.CurrentSong) << c.what;
+        }
+        if (c.custom && c.queued == 0)
+            EXPECT_EQ(SONG_MENU, mApp.CurrentSong) << c.what;
+        Drop(mApp.mLevelStartScreen);
+        Drop(mApp.mSceneSelectScreen);
+    }
+}
+
+TEST_F(ScreensTest, SceneSelectSlidesInThenShowsItsButtons)
+{
+    auto* screen = new SceneSelectScreen(&mApp);
+    mApp.mSceneSelectScreen = screen;
+    screen->Resize(0, 0, 800, 600);
+    mApp.mWidgetManager->AttachChild(screen);
+    EXPECT_FALSE(screen->mButtons[0]->mVisible);
+    screen->Update();
+    EXPECT_FLOAT_EQ(-580.0f, screen->PanelY);
+    EXPECT_FLOAT_EQ(796.0f, screen->ArrowX);
+    for (int i = 1; i < 28; ++i)
+        screen->Update();
+    EXPECT_FLOAT_EQ(690.0f, screen->ArrowX);
+    EXPECT_EQ(SceneSlidingIn, screen->State);
+    screen->Update();
+    screen->Update();
+    EXPECT_FLOAT_EQ(0.0f, screen->PanelY);
+    EXPECT_EQ(SceneChoosing, screen->State);
+    EXPECT_TRUE(screen->mButtons[0]->mVisible && screen->mButtons[SceneSelectScreen::BackButtonId]->mVisible);
+
+    mApp.Scene = 3;
+    mApp.Level = 4;
+    screen->ButtonReleased(6);
+    EXPECT_EQ(7, mApp.Scene);
+    EXPECT_EQ(1, mApp.Level);
+    EXPECT_FALSE(screen->mButtons[6]->mVisible);
+    screen->OnSceneFinished(1);
+    EXPECT_FALSE(screen->SceneDonePending);
+    Drop(mApp.mSceneSelectScreen);
+}
+
+TEST(SceneSelectLabelTest, ProgressCharactersReadAsLevelsDone)
+{
+    struct Case {
+        char progress;
+        const char* label;
+    };
+    for (const Case& c : std::vector<Case>{{'0', "0/10"}, {'3', "3/10"}, {':', "10/10"}, {'/', "-1/10"}, {'\x90', "-160/10"}})
+        EXPECT_EQ(c.label, SceneSelectScreen::ProgressLabel(c.progress));
+}
+
+} // namespace
