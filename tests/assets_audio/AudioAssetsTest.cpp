@@ -24,6 +24,7 @@ constexpr int kSilentPeak = 3000;       // a sound must rise well above this
 constexpr int kEdgeSampleLimit = 64;    // first and last samples of an effect
 constexpr int kExpectedSoundCount = 34;
 constexpr double kShortestSong = 60.0;
+constexpr size_t kJointNeighbourhood = 441;  // 10 ms
 constexpr double kLongestSong = 120.0;
 // The songs the game registers, menus first and game over last.
 const char* const kSongFiles[] = {"music/start.ogg", "music/level1.ogg", "music/level2.ogg", "music/level3.ogg",
@@ -50,12 +51,21 @@ Decoded DecodeFile(const std::string& path) {
     return out;
 }
 
-// The largest change between neighbouring frames of one channel.
-int LargestStep(const Decoded& decoded) {
+// The largest change between neighbouring frames of one channel, over the
+// frames from `first` up to (not including) `end`.
+int LargestStep(const Decoded& decoded, size_t first, size_t end) {
     int largest = 0;
-    for (size_t i = decoded.channels; i < decoded.samples.size(); ++i)
+    for (size_t i = std::max<size_t>(first, 1) * decoded.channels; i < end * decoded.channels; ++i)
         largest = std::max(largest, std::abs(decoded.samples[i] - decoded.samples[i - decoded.channels]));
     return largest;
+}
+
+int LargestStep(const Decoded& decoded) { return LargestStep(decoded, 0, decoded.samples.size() / decoded.channels); }
+
+// The largest step within `frames` frames of the loop joint, on either side.
+int LargestStepNearTheJoint(const Decoded& decoded, size_t frames) {
+    const size_t total = decoded.samples.size() / decoded.channels;
+    return std::max(LargestStep(decoded, 0, frames), LargestStep(decoded, total - frames, total));
 }
 
 // The change from the last frame back to the first, as the song loops.
@@ -148,6 +158,10 @@ TEST_F(AudioAssetsTest, SongsLastOneToTwoMinutesNeverClipAndLoopWithoutAClick) {
         EXPECT_GT(peak, kFullScale / 4) << file;
         EXPECT_LT(peak, kFullScale) << file;
         EXPECT_LE(LoopStep(decoded), LargestStep(decoded)) << file;
+        // Stricter: the joint is no sharper than the music right around it
+        // (with room for the codec's error at the stream's two ends), so a
+        // note cut off at the end would show even under loud drums.
+        EXPECT_LE(LoopStep(decoded), 2 * LargestStepNearTheJoint(decoded, kJointNeighbourhood)) << file;
     }
 }
 
