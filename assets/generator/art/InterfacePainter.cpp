@@ -327,21 +327,21 @@ Canvas InterfacePainter::CornerPlate(int w, int h, bool nextLevel) const {
     if (nextLevel) {
         Caption(c, "Cleared!", 13, w / 2.f + 2, 16.f);
     } else {
-        // A left-pointing arrow of three tesserae rows.
-        for (int i = 0; i < 5; ++i) {
+        // A left-pointing arrow of small tesserae: the tip, two diagonals
+        // and a shaft.
+        const float tile = 4.f, step = 4.5f, tipX = 33.f, midY = 17.f;
+        auto put = [&](float x, float y, float light) {
             TileLook t;
-            t.base = Hsl(215, 0.7f, 0.62f - i * 0.05f);
-            t.radius = 1.5f;
-            t.bevel = 1.2f;
-            PaintTile(c, 36.f + i * 8.f, 12.f, 7, 7, t);
-        }
-        for (int i = 1; i <= 2; ++i) {
-            TileLook t;
-            t.base = Hsl(215, 0.7f, 0.62f - i * 0.04f);
-            t.radius = 1.5f;
-            t.bevel = 1.2f;
-            PaintTile(c, 36.f + i * 8.f, 12.f - i * 8.f, 7, 7, t);
-            PaintTile(c, 36.f + i * 8.f, 12.f + i * 8.f, 7, 7, t);
+            t.base = Hsl(215, 0.7f, light);
+            t.radius = 1.2f;
+            t.bevel = 1.f;
+            PaintTile(c, x, y - tile / 2, tile, tile, t);
+        };
+        for (int i = 0; i < 9; ++i)
+            put(tipX + i * step, midY, 0.66f - i * 0.02f);
+        for (int i = 1; i <= 3; ++i) {
+            put(tipX + i * step, midY - i * step, 0.62f);
+            put(tipX + i * step, midY + i * step, 0.58f);
         }
     }
     return c;

@@ -5,7 +5,7 @@
 
 namespace Assets {
 namespace {
-const int kSheetWidth = 1800;
+const int kSheetWidth = 1600;
 const int kGap = 10;
 const int kLabelHeight = 16;
 const int kCelGap = 3;
@@ -44,8 +44,8 @@ Canvas PreviewSheet::Downscale(const Canvas& s, int f) {
 void PreviewSheet::Add(const std::string& label, const Canvas& image, int cols, int rows) {
     int cw = image.Width() / std::max(1, cols), ch = image.Height() / std::max(1, rows);
     int cels = cols * rows;
-    // Big pictures shrink to fit 400 x 300, big cels to 200 x 150.
-    int maxW = cels == 1 ? 400 : 200, maxH = cels == 1 ? 300 : 150;
+    // Big pictures shrink to fit 200 x 150, big cels to 100 x 100.
+    int maxW = cels == 1 ? 200 : 100, maxH = cels == 1 ? 150 : 100;
     int factor = std::max(1, std::max((cw + maxW - 1) / maxW, (ch + maxH - 1) / maxH));
     int sw = cw / factor, sh = ch / factor;
     int perRow = std::max(1, std::min(cels, (kMaxPictureWidth + kCelGap) / (sw + kCelGap)));
@@ -72,7 +72,8 @@ Canvas PreviewSheet::Compose() const {
     std::vector<Place> places;
     int x = kGap, y = kGap, shelf = 0;
     for (const Entry& e : mEntries) {
-        int w = std::max(e.picture.Width(), 60), h = e.picture.Height() + kLabelHeight;
+        int labelWidth = mText.Advance(TextRenderer::FromLatin1(e.label), Face::Sans, 11) + 4;
+        int w = std::max(e.picture.Width(), labelWidth), h = e.picture.Height() + kLabelHeight;
         if (x + w > kSheetWidth - kGap) {
             x = kGap;
             y += shelf + kGap;
