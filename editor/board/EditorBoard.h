@@ -39,10 +39,10 @@ public:
         ScreenshotButton = 9,
     };
     enum AxisLocks { NoLock = 0, LockX = 1, LockY = 2 };
-    static const int kSetCount = 3;
-    static const int kButtonCount = 7;  // ids 3 to 9
-    static const int kMinGuideSpacing = 1;
-    static const int kMaxGuideSpacing = 800;
+    static constexpr int kSetCount = 3;
+    static constexpr int kButtonCount = 7;  // ids 3 to 9
+    static constexpr int kMinGuideSpacing = 1;
+    static constexpr int kMaxGuideSpacing = 800;
 
     EditorApp* mApp;
     unsigned char Dragging = 0;

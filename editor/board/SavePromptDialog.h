@@ -17,8 +17,8 @@ class EditorApp;
 
 class SavePromptDialog : public Vell::Dialog {
 public:
-    static const int kDialogId = 3;
-    static const int kButtonCount = 3;  // ids 0, 1, 2 give answers 1, 2, 3
+    static constexpr int kDialogId = 3;
+    static constexpr int kButtonCount = 3;  // ids 0, 1, 2 give answers 1, 2, 3
 
     Vell::ButtonWidget* mAnswerButtons[kButtonCount] = {};  // owned
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "EditorFixture.h"
+#include "framework/widgets/ButtonWidget.h"
+#include "framework/widgets/Checkbox.h"
+#include "platform/shell32/Shell32.h"
 #include "platform/user32/User32.h"
 
 using Corvenal::EditorBoard;
@@ -355,6 +358,52 @@ TEST_F(BoardEditingTest, NothingHappensWithoutACurrentTemplate) {
     LeftClick(100, 100);
     RightClick(100, 100);
     EXPECT_TRUE(gLevelData.Objects.empty());
+}
+
+TEST_F(BoardEditingTest, TheButtonsHideAndShowThePaletteClearAndOpenTheHelpPage) {
+    auto shown = [this](int id) { return board->mButtons[id - EditorBoard::ShowPaletteButton]->mVisible; };
+    EXPECT_FALSE(shown(EditorBoard::ShowPaletteButton));
+    EXPECT_TRUE(shown(EditorBoard::HidePaletteButton));
+    board->ButtonReleased(EditorBoard::HidePaletteButton);
+    EXPECT_EQ(0, board->PaletteMode);
+    EXPECT_EQ(569, board->ToolPanelY);
+    EXPECT_TRUE(shown(EditorBoard::ShowPaletteButton));
+    for (int id = EditorBoard::HidePaletteButton; id <= EditorBoard::ScreenshotButton; ++id) EXPECT_FALSE(shown(id)) << id;
+    EXPECT_FALSE(board->mSetBoxes[0]->mVisible);
+    board->ButtonReleased(EditorBoard::ShowPaletteButton);
+    EXPECT_EQ(1, board->PaletteMode);
+    EXPECT_EQ(267, board->ToolPanelY);
+    EXPECT_TRUE(board->mSetBoxes[2]->mVisible);
+
+    // The screenshot hides the palette until the next draw takes the shot.
+    board->ButtonReleased(EditorBoard::ScreenshotButton);
+    EXPECT_EQ(1, board->ScreenshotPending);
+    EXPECT_EQ(0, board->PaletteMode);
+    board->ButtonReleased(EditorBoard::ShowPaletteButton);
+
+    PickTemplate(kBrickTemplateX);
+    PlaceAt(100, 100);
+    board->ButtonReleased(EditorBoard::ClearButton);
+    EXPECT_TRUE(gLevelData.Objects.empty());
+    EXPECT_EQ(nullptr, gLevelData.Selection);
+    EXPECT_EQ(4u, gLevelData.Templates.size());
+
+    VellRecordShellExecute(true);
+    VellClearRecordedShellExecute();
+    board->ButtonReleased(EditorBoard::HelpButton);
+    ASSERT_EQ(1, VellRecordedShellExecuteCount());
+    EXPECT_EQ(folder.Root() + "/doc/editorhelp.htm", std::string(VellRecordedShellExecuteFile(0)));
+    VellClearRecordedShellExecute();
+    VellRecordShellExecute(false);
+}
+
+TEST_F(BoardEditingTest, TheApplicationIsAWindowedCorvenal) {
+    EXPECT_EQ("Corvenal - 1.0", app->mTitle);
+    EXPECT_EQ("Tessarine Corvenal", app->mRegKey);
+    EXPECT_EQ(800, app->mWidth);
+    EXPECT_EQ(600, app->mHeight);
+    EXPECT_TRUE(app->mWindowed);
+    EXPECT_EQ(Corvenal::EditorApp::NoAnswer, app->PromptAnswer);
 }
 
 }  // namespace
