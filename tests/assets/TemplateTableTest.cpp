@@ -8,16 +8,10 @@
 #include <string>
 
 #include "assets/generator/art/ArtCatalog.h"
+#include "framework/core/TextUtils.h"
 #include "tests/assets/DataTree.h"
 
 namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return text;
-}
 
 const Assets::ImageAsset* GameImage(const std::string& id) {
     for (const Assets::ImageAsset& asset : Assets::ImageAssets())
@@ -65,9 +59,9 @@ TEST_F(TemplateTableTest, EveryObjectTheGameMakesByNameHasATemplate) {
     // conversion's targets among them), and every power-up.
     for (const datatest::ExpectedResource& resource : datatest::GameResources()) {
         if (resource.id.compare(0, 12, "IMAGE_BRICK_") == 0)
-            names.push_back("brick_" + Lower(resource.id.substr(12)));
+            names.push_back("brick_" + Vell::ToLowerText(resource.id.substr(12)));
         if (resource.id.compare(0, 10, "IMAGE_UPS_") == 0)
-            names.push_back("ups_" + Lower(resource.id.substr(10)));
+            names.push_back("ups_" + Vell::ToLowerText(resource.id.substr(10)));
     }
     EXPECT_EQ(names.size(), 11u + 106u + 20u);
     for (const std::string& name : names)

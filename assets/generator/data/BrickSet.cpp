@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "framework/core/TextUtils.h"
+
 namespace Assets {
 
 namespace {
@@ -17,13 +19,6 @@ std::vector<int> Range(int first, int last) {
 std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return text;
 }
 
 std::string ThreeDigits(int number) {
@@ -67,7 +62,7 @@ std::string BrickName(const std::string& code, int number) {
 }
 
 std::string BrickImageName(const std::string& code, int number) {
-    return "IMAGE_BRICK_" + Upper(code) + "_" + ThreeDigits(number);
+    return "IMAGE_BRICK_" + Vell::ToUpperText(code) + "_" + ThreeDigits(number);
 }
 
 std::string BrickCodeOf(const std::string& name) {

@@ -16,6 +16,7 @@
 #include "assets/generator/data/LevelSheet.h"
 #include "assets/generator/data/ManifestText.h"
 #include "assets/generator/data/RecordFiles.h"
+#include "framework/core/TextUtils.h"
 
 namespace Assets {
 
@@ -48,18 +49,11 @@ void ReportRules(const std::string& file, int templateSet, const std::vector<Obj
         std::fprintf(stderr, "tessarine-assets: %s: %s\n", file.c_str(), issue.c_str());
 }
 
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return text;
-}
-
 // Writes the built-in levels and adds them to the review sheet, a row per scene.
 void WriteBuiltInLevels(const std::string& outDir, const std::set<std::string>& templateNames,
                         std::vector<SheetLevel>& sheet, std::vector<std::string>& rowLabels) {
     for (int scene = 1; scene <= kSceneCount; ++scene) {
-        rowLabels.push_back(Upper(SceneTheme(scene)));
+        rowLabels.push_back(Vell::ToUpperText(SceneTheme(scene)));
         for (int level = 1; level <= kLevelsPerScene; ++level) {
             const LevelDesign design = DesignLevel(scene, level);
             const std::vector<ObjectTemplate> bricks = LayOutBricks(design.grid, design.palette, design.geometry);

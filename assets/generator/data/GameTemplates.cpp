@@ -2,6 +2,7 @@
 
 #include "assets/generator/data/BrickSet.h"
 #include "assets/generator/data/CatalogLookup.h"
+#include "framework/core/TextUtils.h"
 
 namespace Assets {
 
@@ -18,13 +19,6 @@ const int kPowerUpDelay = 4;
 const int kEffectDelay = 2;
 const int kLongEffectDelay = 3;  // strips of many cels: big blasts linger a little
 const int kLongEffectCels = 10;
-
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return text;
-}
 
 // A template of an image; a looping animation when the image has cels.
 ObjectTemplate MakeTemplate(const std::string& name, const std::string& imageId, int loop, int delay) {
@@ -43,7 +37,7 @@ ObjectTemplate MakeTemplate(const std::string& name, const std::string& imageId,
 }
 
 ObjectTemplate LoopingTemplate(const std::string& name, int delay) {
-    return MakeTemplate(name, "IMAGE_" + Upper(name), ObjectTemplate::LOOP_RESTART, delay);
+    return MakeTemplate(name, "IMAGE_" + Vell::ToUpperText(name), ObjectTemplate::LOOP_RESTART, delay);
 }
 
 }  // namespace
@@ -92,7 +86,7 @@ std::vector<ObjectTemplate> GameTemplates() {
     for (const std::string& powerUp : PowerUpNames())
         templates.push_back(PowerUpTemplate(powerUp));
     for (const std::string& effect : EffectNames()) {
-        const std::string image = "IMAGE_" + Upper(effect);
+        const std::string image = "IMAGE_" + Vell::ToUpperText(effect);
         const int delay = GameCelShape(image).cels >= kLongEffectCels ? kLongEffectDelay : kEffectDelay;
         templates.push_back(MakeTemplate(effect, image, ObjectTemplate::LOOP_ONCE, delay));
     }
