@@ -67,14 +67,19 @@ bool LevelData::ReadRecords(std::istream& in, int count, ObjectList& list) {
 }
 
 bool LevelData::ReadTemplates(const std::string& fileName) {
-    BuildImageMap();
-    bool whole = false;
     std::ifstream in(VellTranslatePath(fileName.c_str()), std::ios::binary);
-    if (in.is_open()) {
-        int count = 0;
-        whole = ObjectRecord::ReadInt32(in, count);
-        whole = whole && ReadRecords(in, count, Templates);
-    }
+    if (in.is_open())
+        return ReadTemplatesFrom(in);
+    // Without the file the map is still built and the (no) templates resolved.
+    BuildImageMap();
+    ResolveImages();
+    return false;
+}
+
+bool LevelData::ReadTemplatesFrom(std::istream& in) {
+    BuildImageMap();
+    int count = 0;
+    bool whole = ObjectRecord::ReadInt32(in, count) && ReadRecords(in, count, Templates);
     ResolveImages();
     return whole;
 }
@@ -83,6 +88,10 @@ bool LevelData::ReadLevel(const std::string& fileName) {
     std::ifstream in(VellTranslatePath(fileName.c_str()), std::ios::binary);
     if (!in.is_open())
         return false;
+    return ReadLevelFrom(in);
+}
+
+bool LevelData::ReadLevelFrom(std::istream& in) {
     int templateSet = 0;
     if (!ObjectRecord::ReadInt32(in, templateSet))
         return false;

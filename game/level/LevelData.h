@@ -32,6 +32,9 @@ public:
     // nothing. A damaged record stops the read: the objects read before it
     // stay, and the result is false. True when the file was read whole.
     bool ReadLevel(const std::string& fileName);
+    // The same two reads on data already open.
+    bool ReadTemplatesFrom(std::istream& in);
+    bool ReadLevelFrom(std::istream& in);
 
     void BuildImageMap();
     void ResolveImages();

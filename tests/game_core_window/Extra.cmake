@@ -1,0 +1,6 @@
+target_link_libraries(test_${area} PRIVATE tessarinegame)
+# The test data tree is the one the headless tests use.
+target_sources(test_${area} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/game_core/GameDataFixture.cpp)
+add_dependencies(test_${area} tessarine)
+target_compile_definitions(test_${area} PRIVATE VELL_TESSARINE="$<TARGET_FILE:tessarine>"
+                                                VELL_GAME_DATA="${PROJECT_BINARY_DIR}/bin")
