@@ -12,6 +12,8 @@
 #include "game/menus/SceneSelectScreen.h"
 #include "game/menus/TitleScreen.h"
 #include "game/player/PlayerData.h"
+#include "game/play/Board.h"
+#include "game/play/GameLogic.h"
 #include "game/screens/LevelStartScreen.h"
 #include "game/text/UnicodeFont.h"
 #include "game/shared/AnimatedBackground.h"
@@ -27,6 +29,7 @@ const int kColorDepth = 16;
 const char kManifestName[] = "resources.xml";
 const char kTemplateFile[] = "data\\template.dat";
 const char kGlyphTableFile[] = "fonts\\unicode.txt";
+const char kEffectFile[] = "data\\effect.txt";
 const int kMenuBackdropMode = 2;
 
 struct SongFile {
@@ -118,6 +121,7 @@ GameApp::~GameApp() {
     DeleteHeldScreen(mWidgetManager, mSceneSelectScreen);
     DeleteHeldScreen(mWidgetManager, mLoadingScreen);
     DeleteHeldScreen(mWidgetManager, mTitleScreen);
+    DeleteHeldScreen(mWidgetManager, mBoard);
     mResourceManager->UnloadGroup("Init");
     mResourceManager->UnloadGroup("FormLoading");
     mResourceManager->UnloadGroup("Game");
@@ -176,6 +180,7 @@ void GameApp::EnterMenus() {
     gAnimatedBackground.SetMode(kMenuBackdropMode);
     gPlayerData.ReadPlayers(kPlayersPath);
     gLevelData.ReadTemplates(kTemplateFile);
+    gGameLogic.ReadEffects(kEffectFile);
     gUnicodeFont.Load(kGlyphTableFile);
     gUnicodeFont.SetImage(ImageByIndex(IMAGE_CNFONT));
 

@@ -1,8 +1,61 @@
-// The level start screen.
+// The level start screen: level loading and the reveal of the brick types.
 #include "game/screens/LevelStartScreen.h"
 
+#include "framework/media/Color.h"
+#include "framework/media/Graphics.h"
+#include "framework/media/Image.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
+#include "game/app/GameResources.h"
+#include "game/app/LowerCaseCopy.h"
+#include "game/level/LevelData.h"
+#include "game/play/Board.h"
+#include "game/play/GameLogic.h"
+#include "game/play/Sprite.h"
+#include "game/play/SpriteManager.h"
+#include "game/screens/ScoreLine.h"
+#include "game/shared/AnimatedBackground.h"
+#include "game/shared/IntToString.h"
+
+namespace {
+
+const char kBrickPrefix[] = "brick";
+const size_t kBrickPrefixLength = sizeof kBrickPrefix - 1;
+const char kNoType[] = "none";
+// Where a brick name holds its two-letter code ("brick_" + code + ...).
+const size_t kCodeOffset = 6;
+const size_t kCodeLength = 2;
+const float kGemRadius = 5.0f;
+const float kVortexRadius = 15.0f;
+
+// Brick sprites: names starting with "brick" in any letter case.
+bool IsBrickSprite(const Sprite* sprite) {
+    return LowerCaseCopy(sprite->Name.substr(0, kBrickPrefixLength)) == kBrickPrefix;
+}
+
+bool IsBrickObjectName(const std::string& name) {
+    return LowerCaseCopy(name.substr(0, kBrickPrefixLength)) == kBrickPrefix;
+}
+
+std::string BrickCode(const std::string& name) {
+    if (name.size() < kCodeOffset + kCodeLength)
+        return "";
+    return name.substr(kCodeOffset, kCodeLength);
+}
+
+// The song of a level by its backdrop.
+int SongOfBackdrop(int mode) {
+    switch (mode) {
+    case 1:
+        return SONG_LEVEL1;
+    case 2:
+        return SONG_LEVEL2;
+    default:
+        return SONG_LEVEL3;
+    }
+}
+
+}  // namespace
 
 LevelStartScreen::LevelStartScreen(GameApp* app)
     : mApp(app),
@@ -10,7 +63,7 @@ LevelStartScreen::LevelStartScreen(GameApp* app)
       StepCountdown(kUpdatesPerStep),
       RevealActive(false),
       RevealStep(0),
-      CurrentType("none"),
+      CurrentType(kNoType),
       BoardCreated(false) {}
 
 LevelStartScreen::~LevelStartScreen() {}
@@ -25,11 +78,161 @@ LevelStartScreen* LevelStartScreen::Open(GameApp* app) {
     return screen;
 }
 
-void LevelStartScreen::StartSequence() {}
-void LevelStartScreen::RemoveBrickObjects() {}
-void LevelStartScreen::LoadLevel() {}
-std::string LevelStartScreen::NextHiddenType() { return "none"; }
-void LevelStartScreen::RevealType(const std::string& name) {}
-void LevelStartScreen::Update() { Vell::Widget::Update(); }
-void LevelStartScreen::Draw(Vell::Graphics* g) {}
-void LevelStartScreen::OnMouseUp(int x, int y, int clickCode) {}
+void LevelStartScreen::StartSequence() {
+    RemoveBrickObjects();
+    gSpriteManager.Clear();
+    for (ObjectTemplate* object : gLevelData.Objects)
+        object->Active = 0;
+    LoadLevel();
+}
+
+void LevelStartScreen::RemoveBrickObjects() {
+    // Here the prefix is compared with its letter case: "Brick..." objects
+    // stay, only made inactive below.
+    ObjectList& objects = gLevelData.Objects;
+    for (auto it = objects.begin(); it != objects.end();) {
+        ObjectTemplate* object = *it;
+        if (object->Name.compare(0, kBrickPrefixLength, kBrickPrefix) == 0) {
+            object->Active = 0;
+            delete object;
+            it = objects.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void LevelStartScreen::LoadLevel() {
+    std::string path;
+    if (mApp->CustomMode) {
+        if (!mApp->CustomLevelQueue.empty()) {
+            path = mApp->CustomLevelQueue.front();
+            mApp->CustomLevelQueue.pop_front();
+        }
+    } else {
+        path = "data\\level" + IntToString(mApp->Scene) + "_" + IntToString(mApp->Level) + ".vel";
+    }
+    // A missing or damaged file leaves a level with the bricks read before
+    // the damage, or none; the Board then starts without them.
+    gLevelData.ReadLevel(path);
+
+    for (ObjectTemplate* object : gLevelData.Objects) {
+        if (!IsBrickObjectName(object->Name))
+            continue;
+        for (const auto& entry : gLevelData.ImageMap) {
+            if (entry.second == object->ImageName) {
+                object->Image = ImageByIndex(entry.first);
+                break;
+            }
+        }
+        object->Visible = 0;
+        Sprite* sprite = gSpriteManager.CreateForObject(object, KindBrick);
+        sprite->Name = object->Name;
+        sprite->PowerUp = object->PowerUp;
+        std::string code = BrickCode(object->Name);
+        if (code == "gg" || code == "hh" || code == "ii")
+            sprite->Radius = kGemRadius;
+        else if (code == "ff")
+            sprite->Radius = kVortexRadius;
+        gGameLogic.SetBrickHits(sprite);
+    }
+
+    // The fade-out runs even when the level's song is the one playing.
+    mApp->SwitchSong(SongOfBackdrop(gAnimatedBackground.Mode));
+}
+
+std::string LevelStartScreen::NextHiddenType() {
+    for (Sprite* sprite : gSpriteManager.AllSprites) {
+        if (IsBrickSprite(sprite) && sprite->Object != nullptr && sprite->Object->Visible == 0)
+            return sprite->Object->Name;
+    }
+    return kNoType;
+}
+
+void LevelStartScreen::RevealType(const std::string& name) {
+    if (name == kNoType)
+        return;
+    for (Sprite* sprite : gSpriteManager.AllSprites) {
+        if (IsBrickSprite(sprite) && sprite->Object != nullptr && sprite->Object->Name == name)
+            sprite->Object->Visible = 1;
+    }
+}
+
+void LevelStartScreen::Update() {
+    Vell::Widget::Update();
+    gAnimatedBackground.Update();
+    gLevelData.AnimateObjects();
+
+    if (State == ShowingTypes) {
+        if (!RevealActive) {
+            CurrentType = NextHiddenType();
+            if (CurrentType == kNoType) {
+                State = AllTypesShown;
+            } else {
+                RevealActive = true;
+                RevealStep = 0;
+                mApp->PlayEffect(GameSound(SOUND_BRICKAPPEAR));
+            }
+        } else {
+            StepCountdown--;
+            if (StepCountdown == 0) {
+                StepCountdown = kUpdatesPerStep;
+                RevealStep++;
+            }
+            if (RevealStep == kRevealSteps)
+                RevealType(CurrentType);
+            if (RevealStep > kRevealSteps - 1) {
+                RevealStep = 0;
+                RevealActive = false;
+            }
+        }
+    } else if (State == AllTypesShown) {
+        State = BoardStarted;
+        OnMouseUp(1, 1, 1);
+    }
+    RequestRedraw();
+}
+
+void LevelStartScreen::OnMouseUp(int x, int y, int clickCode) {
+    if (BoardCreated)
+        return;
+    BoardCreated = true;
+
+    Board* board = new Board(mApp);
+    mApp->mBoard = board;
+    board->Resize(0, 0, mApp->mWidth, mApp->mHeight);
+    mApp->mWidgetManager->AttachChild(board);
+    mApp->mWidgetManager->SetFocusWidget(board);
+
+    mApp->mWidgetManager->DetachChild(this);
+    mApp->DeferWidgetDelete(this);
+    mApp->mLevelStartScreen = nullptr;
+
+    for (Sprite* sprite : gSpriteManager.AllSprites) {
+        if (IsBrickSprite(sprite) && sprite->Object != nullptr)
+            sprite->Object->Visible = 1;
+    }
+}
+
+void LevelStartScreen::Draw(Vell::Graphics* g) {
+    g->SetColor(Vell::Color(0, 0, 0));
+    g->FillRect(0, 0, mWidth, mHeight);
+    gAnimatedBackground.Draw(g);
+
+    if (State == ShowingTypes && RevealActive) {
+        Vell::Image* flare = GameImage(IMAGE_FLAREBRICK);
+        if (flare != nullptr) {
+            for (Sprite* sprite : gSpriteManager.AllSprites) {
+                if (!IsBrickSprite(sprite) || sprite->Object == nullptr || sprite->Object->Name != CurrentType)
+                    continue;
+                int x = (int)(sprite->X + (float)(sprite->Width / 2 - flare->CelWidth() / 2));
+                int y = (int)(sprite->Y + (float)(sprite->Height / 2 - flare->CelHeight() / 2));
+                g->DrawCel(flare, x, y, RevealStep);
+            }
+        }
+    }
+
+    gSpriteManager.Draw(g);
+    g->DrawImage(GameImage(IMAGE_HINTBAR), 0, 0);
+    DrawScoreLine(g, true);
+}

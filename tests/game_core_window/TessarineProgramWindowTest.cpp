@@ -37,7 +37,7 @@ std::string RunCommand(const std::string& command) {
 
 // The X window id of the window with that title, or "".
 std::string FindWindow(const std::string& display, const std::string& title) {
-    std::string ids = RunCommand("DISPLAY=" + display + " xdotool search --name '^" + title + "$' 2>/dev/null");
+    std::string ids = RunCommand("DISPLAY=" + display + " timeout 10 xdotool search --name '^" + title + "$' 2>/dev/null");
     return ids.substr(0, ids.find('\n'));
 }
 
@@ -61,17 +61,28 @@ TEST(TessarineProgramWindowTest, StartsOnTheGeneratedDataWithItsLoadingScreen) {
         if (window.empty())
             program.WaitForOutput("\x01never", std::chrono::milliseconds(50));
     }
-    ASSERT_FALSE(window.empty()) << program.Output();
+    ASSERT_FALSE(window.empty()) << "exited: " << program.Exited() << " output: " << program.Output();
 
     // Photographs of the window while it loads and after.
     const char* keep = std::getenv("VELL_GAME_SNAPSHOTS");
     std::string folder = keep != nullptr ? std::string(keep) : home.Root();
-    int shots = 0;
-    for (int i = 0; i < 6; i++) {
-        std::string file = folder + "/program" + std::to_string(i) + ".png";
-        RunCommand("DISPLAY=" + server.DisplayName() + " import -window " + window + " " + file + " 2>/dev/null");
-        shots += std::filesystem::exists(file) ? 1 : 0;
+    auto photograph = [&](const std::string& file) {
+        // The program may make its window again once the display is set up:
+        // look it up for every photograph.
+        window = FindWindow(server.DisplayName(), "Tessarine - 1.0");
+        std::filesystem::remove(file);
+        RunCommand("DISPLAY=" + server.DisplayName() + " timeout 20 import -window " + window + " " + file +
+                   " 2>/dev/null");
+        return std::filesystem::exists(file) && std::filesystem::file_size(file) > 0;
+    };
+    bool first = false;
+    for (int attempt = 0; attempt < 20 && !first; attempt++)
+        first = photograph(folder + "/program0.png");
+    ASSERT_TRUE(first);
+    int shots = 1;
+    for (int i = 1; i < 6; i++) {
         program.WaitForOutput("\x01never", std::chrono::milliseconds(300));
+        shots += photograph(folder + "/program" + std::to_string(i) + ".png") ? 1 : 0;
     }
     EXPECT_EQ(6, shots);
     std::unique_ptr<Vell::ImageLib::Image> last(Vell::ImageLib::GetPNGImage(folder + "/program5.png"));
