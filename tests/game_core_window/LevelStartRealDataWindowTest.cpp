@@ -1,6 +1,6 @@
 // The real level start screen and Board on the generated data tree, in a
-// real window: the game loads, a built-in level is opened as the scene
-// select screen opens it, its bricks are revealed type by type over the
+// real window: the game loads and enters the title screen with the menu
+// song, a built-in level is opened as the scene select screen opens it, its bricks are revealed type by type over the
 // level's backdrop, and the Board takes over.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include "framework/media/DDImage.h"
 #include "framework/media/DDInterface.h"
 #include "framework/media/ImageLib.h"
+#include "framework/media/MusicInterface.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/level/LevelData.h"
@@ -55,6 +56,8 @@ public:
         updates++;
         if (!opened) {
             opened = true;
+            titleShown = mTitleScreen != nullptr && CurrentSong == SONG_MENU;
+            menuSongPlaying = mMusicInterface != nullptr && mMusicInterface->IsSongPlaying(SONG_MENU);
             Scene = mScene;
             Level = mLevelNumber;
             Score = 0;
@@ -65,8 +68,10 @@ public:
         }
         if (mBoard != nullptr && boardAtUpdate < 0)
             boardAtUpdate = updates;
-        if ((boardAtUpdate >= 0 && updates > boardAtUpdate + 50) || updates > kGiveUpAfterUpdates)
+        if ((boardAtUpdate >= 0 && updates > boardAtUpdate + 50) || updates > kGiveUpAfterUpdates) {
+            levelSongPlaying = mMusicInterface != nullptr && mMusicInterface->IsSongPlaying(CurrentSong);
             BeginShutdown();
+        }
     }
 
     bool PaintDirty() override {
@@ -91,6 +96,9 @@ public:
     int mScene;
     int mLevelNumber;
     bool opened = false;
+    bool titleShown = false;
+    bool menuSongPlaying = false;
+    bool levelSongPlaying = false;
     int updates = 0;
     int boardAtUpdate = -1;
     int brickSprites = 0;
@@ -123,6 +131,10 @@ TEST(LevelStartRealDataWindowTest, BuiltInLevelsAreRevealedAndPlayedByTheBoard) 
         app->Initialize();
         app->Run();
         EXPECT_TRUE(app->popups.empty()) << (app->popups.empty() ? "" : app->popups[0]);
+        // Loading ends on the title screen with the menu song.
+        EXPECT_TRUE(app->titleShown);
+        EXPECT_TRUE(app->menuSongPlaying);
+        EXPECT_TRUE(app->levelSongPlaying);
         EXPECT_FALSE(gLevelData.Templates.empty());
         EXPECT_GT(app->brickSprites, 0) << c.scene << "_" << c.level;
         EXPECT_GE(app->boardAtUpdate, 30) << c.scene << "_" << c.level;
