@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -42,6 +43,7 @@ const auto kPollPause = 50ms;
 const int kOpenButton[2] = {93, 411};
 const int kSaveButton[2] = {93, 446};
 const int kClearButton[2] = {93, 481};
+const int kScreenshotButton[2] = {93, 561};
 const int kSetBoxX = 35;
 const int kSetBoxY = 315;
 const int kSetBoxGap = 5;
@@ -190,6 +192,30 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt) {
         ASSERT_TRUE(Click(at.first, at.second));
     ASSERT_TRUE(Click(power[0], power[1]));
     ASSERT_TRUE(Click(305, 155));
+
+    // The screenshot button's picture leaves the palette out, and the
+    // palette comes back.
+    const std::string shots = kDataTree + "/_screenshots";
+    int shotNumber = 1;
+    while (Exists(shots + "/image" + std::to_string(shotNumber) + ".png")) ++shotNumber;
+    const std::string shotPath = shots + "/image" + std::to_string(shotNumber) + ".png";
+    ASSERT_TRUE(Click(kScreenshotButton[0], kScreenshotButton[1]));
+    ASSERT_TRUE(WaitForFile(shotPath));
+    std::unique_ptr<ImageLib::Image> start = ReadPng(kShotFolder + "/editor_start.png");
+    std::unique_ptr<ImageLib::Image> shot;
+    const auto shotDeadline = std::chrono::steady_clock::now() + kFileTimeout;
+    while (!(shot = ReadPng(shotPath)) && std::chrono::steady_clock::now() < shotDeadline)
+        std::this_thread::sleep_for(kPollPause);  // the file is named before it is written whole
+    ASSERT_TRUE(start && shot);
+    ASSERT_EQ(800, shot->width);
+    ASSERT_EQ(600, shot->height);
+    EXPECT_FALSE(Near(PixelOf(*shot, brick[0], brick[1]), PixelOf(*start, brick[0], brick[1])))
+        << "a palette template shows in the screenshot";
+    RunTool({"/bin/cp", shotPath, kShotFolder + "/screenshot_button.png"});
+    std::remove(shotPath.c_str());
+    ASSERT_TRUE(CaptureUntil(mainWindow, kShotFolder + "/palette_back.png", [&](const ImageLib::Image& s) {
+        return Near(PixelOf(s, brick[0], brick[1]), PixelOf(*start, brick[0], brick[1]));
+    }));
 
     // The file dialog, looked at before the name is typed.
     ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
