@@ -12,6 +12,7 @@
 #include <set>
 
 #include "assets/generator/audio/AudioCatalog.h"
+#include "assets/generator/audio/OggEncoderProcess.h"
 #include "framework/media/DSoundManager.h"
 #include "platform/bass/StreamDecoder.h"
 #include "platform/kernel32/Kernel32.h"
@@ -175,6 +176,27 @@ TEST_F(AudioAssetsTest, SecondRunWritesTheSameBytes) {
         EXPECT_FALSE(bytes.empty()) << file;
         EXPECT_TRUE(bytes == ReadBytes(again.Path(file))) << file;
     }
+}
+
+// A loop is only seamless when the file holds exactly the frames encoded,
+// with no padding at either end.
+TEST(OggEncoderProcessTest, EncodedSongDecodesToExactlyTheFramesGiven) {
+    TestFolder folder("assets-audio-ogg");
+    constexpr int kFrames = 44100 + 1234;
+    Assets::Samples tone(2 * kFrames);
+    for (int i = 0; i < kFrames; ++i)
+        tone[2 * i] = tone[2 * i + 1] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 440.0 * i / 44100.0));
+    Assets::OggEncoderProcess encoder(folder.Path("tone.ogg"), tone, 2, 0.3, 7);
+    encoder.Finish();
+    const Decoded decoded = DecodeFile(folder.Path("tone.ogg"));
+    EXPECT_EQ(2, decoded.channels);
+    EXPECT_EQ(static_cast<size_t>(2 * kFrames), decoded.samples.size());
+}
+
+TEST(OggEncoderProcessTest, AnEncoderThatCannotWriteItsFileIsAFailure) {
+    const Assets::Samples silence(2 * 4410, 0.0f);
+    Assets::OggEncoderProcess encoder("/nonexistent-folder/song.ogg", silence, 2, 0.3, 1);
+    EXPECT_THROW(encoder.Finish(), std::runtime_error);
 }
 
 }  // namespace

@@ -67,10 +67,17 @@ OggEncoderProcess::OggEncoderProcess(const std::string& path, const Samples& int
         throw std::runtime_error(std::string("cannot run the Ogg encoder ") + kEncoderProgram);
     }
     const int writeFd = pipeFds[1];
-    mFeeder = std::thread([this, writeFd, &interleaved] {
-        mFed = WriteAll(writeFd, reinterpret_cast<const char*>(interleaved.data()), interleaved.size() * sizeof(float));
-        close(writeFd);
-    });
+    try {
+        mFeeder = std::thread([this, writeFd, &interleaved] {
+            mFed = WriteAll(writeFd, reinterpret_cast<const char*>(interleaved.data()),
+                            interleaved.size() * sizeof(float));
+            close(writeFd);
+        });
+    } catch (...) {
+        close(writeFd);  // the encoder sees the end of its input and exits
+        Wait();
+        throw;
+    }
 }
 
 OggEncoderProcess::~OggEncoderProcess() { Wait(); }
