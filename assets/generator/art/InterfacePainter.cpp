@@ -11,7 +11,7 @@
 namespace Assets {
 namespace {
 const float kPi = 3.14159265f;
-const Rgba kPanel = MakeRgb(0.063f, 0.094f, 0.188f, 0.86f);
+const Rgba kPanel = MakeRgb(0.063f, 0.094f, 0.188f, 0.94f);
 const Rgba kCaptionBlue = MakeRgb(151 / 255.f, 188 / 255.f, 251 / 255.f);
 const Rgba kGold = MakeRgb(1.f, 0.83f, 0.42f);
 const Rgba kButtonBlue = Hsl(222, 0.62f, 0.40f);
@@ -233,6 +233,19 @@ Canvas InterfacePainter::DialogBox(int w, int h, float rimHue) const {
     Canvas c(w, h);
     Rgba rim = rimHue == 218 ? kCaptionBlue : Hsl(rimHue, 0.7f, 0.75f);
     PaintPanel(c, 0, 0, float(w), float(h), 14.f, rim);
+    // The header band: the dialogs write their title in the top rows. It
+    // lies within the top third, so the nine-part box repeats it cleanly.
+    const float bandTop = 4.f, bandBottom = 23.f;
+    c.Fill([=](float px, float py) {
+        float inside = SdRoundRect(px, py, w / 2.f, h / 2.f, w / 2.f - 4, h / 2.f - 4, 10.f);
+        return std::max(inside, std::max(bandTop - py, py - bandBottom));
+    }, [=](float, float py) {
+        float t = Clamp01((py - bandTop) / (bandBottom - bandTop));
+        Rgba col = Mix(WithAlpha(Lighter(kPanel, 0.16f), 0.97f), WithAlpha(Lighter(kPanel, 0.05f), 0.97f), t);
+        if (py > bandBottom - 1.5f)
+            col = WithAlpha(rim, 0.55f);
+        return col;
+    }, 0, 0, float(w), bandBottom + 1);
     CornerJewels(c, 0, 0, float(w), float(h), 10.f, rimHue == 218 ? kGold : Hsl(rimHue, 0.8f, 0.62f));
     return c;
 }
@@ -399,7 +412,7 @@ Canvas InterfacePainter::Title(int w, int h) const {
     Canvas c(w, h);
     const int size = 96;
     TextMask m = mText.Render(TextRenderer::FromLatin1("Tessarine"), Face::SansBold, size, 6);
-    float ox = (w - m.advance) / 2.f, base = 150.f;
+    float ox = (w - m.advance) / 2.f, base = 118.f;
     int left = int(std::lround(ox)) - m.pad, top = int(std::lround(base)) - m.baseline;
     // Letters filled with tesserae: each tile's colour follows a sweep of hue.
     Canvas letters(w, h);
@@ -426,7 +439,7 @@ Canvas InterfacePainter::Title(int w, int h) const {
     TextStyle sub = CaptionStyle();
     sub.top = MakeRgb(1.f, 0.95f, 0.8f);
     sub.bottom = kGold;
-    mText.PaintCentred(c, "a mosaic of light and speed", Face::SansBold, 18, w / 2.f, 205.f, sub);
+    mText.PaintCentred(c, "a mosaic of light and speed", Face::SansBold, 18, w / 2.f, 150.f, sub);
     return c;
 }
 
