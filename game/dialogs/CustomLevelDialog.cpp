@@ -16,13 +16,6 @@ namespace {
 const char* const kCustomFolder = "custom";
 const char16_t* const kLevelExtension = u"lvq";
 
-const int kListColors[FileListWidget::NumColors][3] = {
-    {59, 64, 86}, {0, 0, 0}, {255, 255, 255}, {255, 255, 0}, {120, 147, 212}, {0, 0, 0},
-};
-const int kScrollbarColors[6][3] = {
-    {93, 99, 129}, {54, 56, 73}, {101, 104, 136}, {0, 0, 0}, {41, 43, 56}, {153, 166, 207},
-};
-
 } // namespace
 
 CustomLevelDialog::CustomLevelDialog(const std::string& header, const std::string& lines)
@@ -36,10 +29,10 @@ CustomLevelDialog::CustomLevelDialog(const std::string& header, const std::strin
     mCloseButton = DialogLook::MakeButton(CloseButton, this, "TU", GameFont(FONT_CN3));
     mFileList = new FileListWidget(FileListId, this, &gUnicodeFont);
     mFileList->mFrame = true;
-    mFileList->LoadColorsRGB(kListColors, FileListWidget::NumColors);
+    mFileList->LoadColorsRGB(DialogLook::ListColors, DialogLook::ListColorCount);
     mScrollbar = new Vell::ScrollbarWidget(ScrollbarId, mFileList);
     mScrollbar->SetHideWhenUnscrollable(true);
-    mScrollbar->LoadColorsAll(kScrollbarColors, 6);
+    mScrollbar->LoadColorsAll(DialogLook::ScrollbarColors, DialogLook::ScrollbarColorCount);
     mFileList->mScrollbar = mScrollbar;
     mFileList->SetIconImage(GameImage(IMAGE_ALLICON));
     mFileList->mExtension = kLevelExtension;

@@ -8,6 +8,13 @@ const Vell::Color kCaptionColor(151, 188, 251);
 
 namespace DialogLook {
 
+const int ListColors[ListColorCount][3] = {
+    {59, 64, 86}, {0, 0, 0}, {255, 255, 255}, {255, 255, 0}, {120, 147, 212}, {0, 0, 0},
+};
+const int ScrollbarColors[ScrollbarColorCount][3] = {
+    {93, 99, 129}, {54, 56, 73}, {101, 104, 136}, {0, 0, 0}, {41, 43, 56}, {153, 166, 207},
+};
+
 Vell::Image* BoxImage()
 {
     return GameImage(IMAGE_DIALOG_BOX);

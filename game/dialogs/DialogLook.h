@@ -26,6 +26,14 @@ const int NarrowSideMargin = 15;
 const int TopMargin = 1;
 const int BottomMargin = 20;
 const int SpaceAfterHeader = 40;
+const int ListColorCount = 6;
+const int ScrollbarColorCount = 6;
+
+// The colours of the lists in the game's dialogs (background, outline,
+// text, text under the mouse, selection bar, selected text) and of their
+// scroll bars (track, face, highlight, dark edge, inner shadow, arrow).
+extern const int ListColors[ListColorCount][3];
+extern const int ScrollbarColors[ScrollbarColorCount][3];
 
 Vell::Image* BoxImage();
 Vell::Image* ButtonImage();

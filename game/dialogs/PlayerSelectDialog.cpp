@@ -19,13 +19,6 @@ const int kListHeight = 120;
 const int kGap = 5;
 const int kScrollbarWidth = 20;
 
-const int kListColors[Vell::ListWidget::NumColors][3] = {
-    {59, 64, 86}, {0, 0, 0}, {255, 255, 255}, {255, 255, 0}, {120, 147, 212}, {0, 0, 0},
-};
-const int kScrollbarColors[6][3] = {
-    {93, 99, 129}, {54, 56, 73}, {101, 104, 136}, {0, 0, 0}, {41, 43, 56}, {153, 166, 207},
-};
-
 } // namespace
 
 PlayerSelectDialog::PlayerSelectDialog(const std::string& header, const std::string& lines)
@@ -40,10 +33,10 @@ PlayerSelectDialog::PlayerSelectDialog(const std::string& header, const std::str
     mList = new Vell::ListWidget(ListId, GameFont(FONT_DEFAULT), this);
     mList->mJustify = Vell::ListWidget::JustifyCenter;
     mList->mDrawOutline = true;
-    mList->LoadColorsRGB(kListColors, Vell::ListWidget::NumColors);
+    mList->LoadColorsRGB(DialogLook::ListColors, DialogLook::ListColorCount);
     mScrollbar = new Vell::ScrollbarWidget(ScrollbarId, mList);
     mScrollbar->SetHideWhenUnscrollable(true);
-    mScrollbar->LoadColorsAll(kScrollbarColors, 6);
+    mScrollbar->LoadColorsAll(DialogLook::ScrollbarColors, DialogLook::ScrollbarColorCount);
     mList->mScrollbar = mScrollbar;
 }
 
