@@ -1,0 +1,540 @@
+// One scripted run through the game under a private X server, on the
+// generated data tree: the player name, a scene, a level played to its end,
+// the next level, pause and options, back to the menus, a lost game, the
+// heroes table; then a second run that finds what the first one stored.
+// Each run is a process of its own; screenshots of every screen are kept
+// under the build folder.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/widgets/ButtonWidget.h"
+#include "framework/widgets/Dialog.h"
+#include "framework/widgets/DialogButton.h"
+#include "framework/widgets/EditWidget.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/GameApp.h"
+#include "game/dialogs/CustomLevelDialog.h"
+#include "game/dialogs/HeroesDialog.h"
+#include "game/dialogs/OptionsDialog.h"
+#include "game/dialogs/PauseDialog.h"
+#include "game/dialogs/PlayerNameDialog.h"
+#include "game/dialogs/PlayerSelectDialog.h"
+#include "game/menus/GameOverScreen.h"
+#include "game/menus/LevelCompleteScreen.h"
+#include "game/menus/SceneSelectScreen.h"
+#include "game/menus/TitleScreen.h"
+#include "game/play/Board.h"
+#include "game/play/Sprite.h"
+#include "game/play/SpriteManager.h"
+#include "game/player/PlayerData.h"
+#include "game/screens/LevelStartScreen.h"
+#include "game/text/FileListWidget.h"
+#include "game/text/UnicodeFont.h"
+#include "platform/user32/User32.h"
+#include "support/ChildProcess.h"
+#include "support/QuitWatchdog.h"
+#include "support/XvfbServer.h"
+
+namespace {
+
+const char* const kFolderVariable = "VELL_MENUS_RUN_FOLDER";
+const char* const kPlayerName = "Tess";
+const int kLostGameScore = 4321;
+const int kSettleUpdates = 12;
+const int kStepLimitUpdates = 3000;
+const int kEscape = 27;
+
+std::string ShotDir()
+{
+    return VELL_MENUS_SHOT_DIR;
+}
+
+// One step of the script: when its condition has held for `settle`
+// updates, its action runs once and the next step begins.
+struct Step {
+    std::string name;
+    std::function<bool(GameApp&)> ready;
+    std::function<void(GameApp&)> act;
+    int settle = kSettleUpdates;
+};
+
+class ScriptedGameApp : public GameApp {
+public:
+    std::vector<Step> Steps;
+    size_t Next = 0;
+    int Held = 0;
+    int Waited = 0;
+    std::string Failure;
+    std::vector<std::string> Shots;
+
+    ScriptedGameApp() { mCommandLineRead = true; }
+
+    bool KeepFolderHook(const std::string&) override { return true; }
+
+    bool RunUpdate() override
+    {
+        bool updated = GameApp::RunUpdate();
+        if (!mShuttingDown && mLoadingDone)
+            Tick();
+        return updated;
+    }
+
+    void Tick()
+    {
+        if (Next >= Steps.size())
+            return;
+        Step& step = Steps[Next];
+        if (++Waited > kStepLimitUpdates) {
+            Failure = "timed out waiting for: " + step.name;
+            BeginShutdown();
+            return;
+        }
+        Held = step.ready(*this) ? Held + 1 : 0;
+        if (Held < step.settle)
+            return;
+        Held = 0;
+        Waited = 0;
+        ++Next;
+        if (step.act)
+            step.act(*this);
+    }
+
+    void Shot(const std::string& name)
+    {
+        SaveScreenshot();
+        // The newest file of the screenshot folder is the one just written.
+        std::string newest;
+        int highest = 0;
+        if (DIR* dir = opendir("_screenshots")) {
+            while (dirent* entry = readdir(dir)) {
+                int number = 0;
+                if (sscanf(entry->d_name, "image%d.png", &number) == 1 && number > highest) {
+                    highest = number;
+                    newest = entry->d_name;
+                }
+            }
+            closedir(dir);
+        }
+        mkdir(ShotDir().c_str(), 0755);
+        const std::string target = ShotDir() + "/" + name + ".png";
+        if (newest.empty() || rename(("_screenshots/" + newest).c_str(), target.c_str()) != 0)
+            Failure = "no screenshot for " + name;
+        Shots.push_back(target);
+    }
+
+    void Post(UINT message, WPARAM wParam, LPARAM lParam) { PostMessageA(mHWnd, message, wParam, lParam); }
+
+    void Click(int x, int y)
+    {
+        Post(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        Post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        Post(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    }
+
+    void ClickWidget(const Vell::Widget* widget)
+    {
+        if (!widget) {
+            Failure = "nothing to click at step " + Steps[Next - 1].name;
+            return;
+        }
+        Click(widget->mX + widget->mWidth / 2, widget->mY + widget->mHeight / 2);
+    }
+
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+            Post(WM_CHAR, WPARAM((unsigned char)c), 0);
+    }
+
+    void PressEscape()
+    {
+        Post(WM_KEYDOWN, kEscape, 0);
+        Post(WM_KEYUP, kEscape, 0);
+    }
+};
+
+template <class T>
+T* DialogAs(GameApp& app, int id)
+{
+    return dynamic_cast<T*>(app.FindDialog(id));
+}
+
+bool BoardInPlay(GameApp& app)
+{
+    return app.mBoard && (app.mBoard->State == StateAiming || app.mBoard->State == StatePlaying);
+}
+
+void KillEvery(int kind)
+{
+    for (Sprite* sprite : gSpriteManager.AllSprites) {
+        if (sprite->Kind == kind)
+            sprite->Live = 0;
+    }
+}
+
+// Steps from the title to a level of scene 1 in play.
+void AddStartScene1(std::vector<Step>& steps, const std::string& shotPrefix)
+{
+    steps.push_back({"title shows", [](GameApp& app) { return app.mTitleScreen && !app.FindDialog(4); },
+                     [](GameApp& app) {
+                         auto& scripted = static_cast<ScriptedGameApp&>(app);
+                         scripted.ClickWidget(app.mTitleScreen->mButtons[TitleScreen::StartButton]);
+                     }});
+    steps.push_back({"scene select", [](GameApp& app) {
+                         return app.mSceneSelectScreen && app.mSceneSelectScreen->State == SceneChoosing;
+                     },
+                     [shotPrefix](GameApp& app) {
+                         auto& scripted = static_cast<ScriptedGameApp&>(app);
+                         if (!shotPrefix.empty())
+                             scripted.Shot(shotPrefix + "_scene_select");
+                         scripted.ClickWidget(app.mSceneSelectScreen->mButtons[0]);
+                     }});
+}
+
+std::vector<Step> FirstRunScript()
+{
+    std::vector<Step> steps;
+    steps.push_back({"name question", [](GameApp& app) { return app.mTitleScreen && DialogAs<PlayerNameDialog>(app, 4); },
+                     [](GameApp& app) {
+                         auto& scripted = static_cast<ScriptedGameApp&>(app);
+                         scripted.Shot("01_title_name_question");
+                         scripted.Type(kPlayerName);
+                     }});
+    steps.push_back({"name typed", [](GameApp& app) {
+                         auto* dialog = DialogAs<PlayerNameDialog>(app, 4);
+                         return dialog && dialog->mEdit->mString == kPlayerName;
+                     },
+                     [](GameApp& app) {
+                         auto& scripted = static_cast<ScriptedGameApp&>(app);
+                         scripted.Shot("02_name_typed");
+                         scripted.ClickWidget(DialogAs<PlayerNameDialog>(app, 4)->mOkButton);
+                     }});
+    steps.push_back({"new player current", [](GameApp& app) {
+                         return gPlayerData.CurrentPlayer && !app.FindDialog(4);
+                     },
+                     [](GameApp& app) {
+                         auto& scripted = static_cast<ScriptedGameApp&>(app);
+                         scripted.Shot("03_title");
+                         scripted.ClickWidget(app.mTitleScreen->mButtons[TitleScreen::OptionsButton]);
+                     }});
+    steps.push_back({"options from the title", [](GameApp& app) { return DialogAs<OptionsDialog>(app, 10) != nullptr; },
+                     [](GameApp& app) {
+                         auto& scripted = static_cast<ScriptedGameApp&>(app);
+                         scripted.Shot("03a_options");
+                         scripted.ClickWidget(DialogAs<OptionsDialog>(app, 10)->mYesButton);
+                     }});
+    steps.push_back({"options closed", [](GameApp& app) { return !app.FindDialog(10); },
+                     [](GameApp& app) {
+                         static_cast<ScriptedGameApp&>(app).ClickWidget(
+                             app.mTitleScreen->mButtons[TitleScreen::ChangePlayerButton]);
+                     }});
+    steps.push_back({"player select", [](GameApp& app) { return DialogAs<PlayerSelectDialog>(app, 8) != nullptr; },
+                     [](GameApp& app) {
+                         auto& scripted = static_cast<ScriptedGameApp&>(app);
+                         scripted.Shot("03b_player_select");
+                         scripted.ClickWidget(DialogAs<PlayerSelectDialog>(app, 8)->mButtons[PlayerSelectDialog::CloseButton]);
+                     }});
+    steps.push_back({"player select closed", [](GameApp& app) { return !app.FindDialog(8); },
+                     [](GameApp& app) {
+                         static_cast<ScriptedGameApp&>(app).ClickWidget(
+                             app.mTitleScreen->mButtons[TitleScreen::QuitButton]);
+                     }});
+    steps.push_back({"quit question", [](GameApp& app) { return app.FindDialog(237) != nullptr; },
+                     [](GameApp& app) {
+                         auto& scripted = static_cast<ScriptedGameApp&>(app);
+                         scripted.Shot("03c_quit_question");
+                         scripted.ClickWidget(app.FindDialog(237)->mNoButton);
+                     }});
+    AddStartScene1(steps, "04");
+    steps.push_back({"level start", [](GameApp& app) { return app.mLevelStartScreen != nullptr; },
+                     [](GameApp& app) { static_cast<ScriptedGameApp&>(app).Shot("05_level_start"); }, 20});
+    steps.push_back({"board", [](GameApp& app) { return BoardInPlay(app); },
+                     [](GameApp& app) {
+                         auto& scripted = static_cast<ScriptedGameApp&>(app);
+                         scripted.Shot("06_board");
+                         scripted.Click(400, 300);
+                     }, 30});
+    steps.push_back({"ball launched", [](GameApp& app) { return app.mBoard && app.mBoard->State == StatePlaying; },
+                     [](GameApp&) { KillEvery(KindBrick); }, 5});
+    steps.push_back({"level complete", [](GameApp& app) {
+                         return app.mLevelCompleteScreen && app.mLevelCompleteScreen->State == AwaitingContinue;
+                     },
+                     [](GameApp& app) {
+                         auto& scripted = static_cast<ScriptedGameApp&>(app);
+                         scripted.Shot("07_level_complete");
+                         scripted.ClickWidget(app.mLevelCompleteScreen->mContinueButton);
+                     }});
+    steps.push_back({"next level", [](GameApp& app) { return app.mLevelStartScreen && app.Level == 2; },
+                     [](GameApp& app) { static_cast<ScriptedGameApp&>(app).Shot("08_next_level_start"); }, 20});
+    steps.push_back({"board of level 2", [](GameApp& app) { return BoardInPlay(app); },
+                     [](GameApp& app) { static_cast<ScriptedGameApp&>(app).PressEscape(); }, 30});
+    steps.push_back({"pause", [](GameApp& app) { return DialogAs<PauseDialog>(app, 4) != nullptr; },
+                     [](GameApp& app) {
+                         auto& scripted = static_cast<ScriptedGameApp&>(app);
+                         scripted.Shot("09_pause");
+                         scripted.ClickWidget(DialogAs<PauseDialog>(app, 4)->mButtons[PauseDialog::OptionsButton]);
+                     }});
+    steps.push_back({"options", [](GameApp& app) { return DialogAs<OptionsDialog>(app, 10) != nullptr; },
+                     [](GameApp& app) {
+                         auto& scripted = static_cast<ScriptedGameApp&>(app);
+                         scripted.Shot("10_options");
+                         scripted.ClickWidget(DialogAs<OptionsDialog>(app, 10)->mYesButton);
+                     }});
+    steps.push_back({"options closed", [](GameApp& app) { return !app.FindDialog(10) && DialogAs<PauseDialog>(app, 4); },
+                     [](GameApp& app) {
+                         static_cast<ScriptedGameApp&>(app).ClickWidget(
+                             DialogAs<PauseDialog>(app, 4)->mButtons[PauseDialog::MenuButton]);
+                     }});
+    steps.push_back({"back question", [](GameApp& app) { return app.FindDialog(237) != nullptr; },
+                     [](GameApp& app) {
+                         auto& scripted = static_cast<ScriptedGameApp&>(app);
+                         scripted.Shot("11_back_to_menus_question");
+                         scripted.ClickWidget(app.FindDialog(237)->mYesButton);
+                     }});
+    steps.push_back({"menus again", [](GameApp& app) { return !app.mBoard && !app.FindDialog(4) && !app.FindDialog(237); },
+                     [](GameApp& app) { static_cast<ScriptedGameApp&>(app).Shot("12_title_after_pause"); }});
+    AddStartScene1(steps, "");
+    steps.push_back({"board to lose", [](GameApp& app) { return app.mBoard && app.mBoard->State == StateAiming; },
+                     [](GameApp& app) {
+                         auto& scripted = static_cast<ScriptedGameApp&>(app);
+                         scripted.Click(400, 300);
+                     }, 30});
+    steps.push_back({"ball in play", [](GameApp& app) { return app.mBoard && app.mBoard->State == StatePlaying; },
+                     [](GameApp& app) {
+                         app.Lives = 1;
+                         app.Score = kLostGameScore;
+                         KillEvery(KindBall);
+                     }, 5});
+    steps.push_back({"game over", [](GameApp& app) {
+                         return app.mGameOverScreen && app.mGameOverScreen->State == GameOverTextShown;
+                     },
+                     [](GameApp& app) { static_cast<ScriptedGameApp&>(app).Shot("13_game_over"); }, 30});
+    steps.push_back({"heroes after the game", [](GameApp& app) { return DialogAs<HeroesDialog>(app, 2) != nullptr; },
+                     [](GameApp& app) {
+                         auto& scripted = static_cast<ScriptedGameApp&>(app);
+                         scripted.Shot("14_heroes_new_score");
+                         if (gPlayerData.NewHeroRank != 1)
+                             scripted.Failure = "the new score is not ranked first";
+                         scripted.ClickWidget(DialogAs<HeroesDialog>(app, 2)->mYesButton);
+                     }});
+    steps.push_back({"title at the end", [](GameApp& app) {
+                         return !app.mGameOverScreen && !app.FindDialog(2) && app.mTitleScreen;
+                     },
+                     [](GameApp& app) {
+                         static_cast<ScriptedGameApp&>(app).Shot("15_title_after_game_over");
+                         app.BeginShutdown();
+                     }});
+    return steps;
+}
+
+// Clicks a row of the folder browser.
+void ClickRow(ScriptedGameApp& app, FileListWidget* list, int row)
+{
+    app.Click(list->mX + list->mWidth / 2, list->mY + FileListWidget::Inset + row * list->mLineHeight + 8);
+}
+
+// Plays one custom level to its end and continues.
+void AddCustomLevel(std::vector<Step>& steps, const std::string& shotPrefix)
+{
+    steps.push_back({"custom board", [](GameApp& app) { return app.CustomMode && app.mBoard && app.mBoard->State == StateAiming; },
+                     [](GameApp& app) { static_cast<ScriptedGameApp&>(app).Click(400, 300); }, 30});
+    steps.push_back({"custom ball launched", [](GameApp& app) { return app.mBoard && app.mBoard->State == StatePlaying; },
+                     [](GameApp&) { KillEvery(KindBrick); }, 5});
+    steps.push_back({"custom level complete", [](GameApp& app) {
+                         return app.mLevelCompleteScreen && app.mLevelCompleteScreen->State == AwaitingContinue;
+                     },
+                     [shotPrefix](GameApp& app) {
+                         auto& scripted = static_cast<ScriptedGameApp&>(app);
+                         if (!shotPrefix.empty())
+                             scripted.Shot(shotPrefix + "_custom_level_complete");
+                         scripted.ClickWidget(app.mLevelCompleteScreen->mContinueButton);
+                     }});
+}
+
+// Two custom levels with non-ASCII names, chosen in the folder browser.
+void AddCustomRun(std::vector<Step>& steps)
+{
+    steps.push_back({"heroes closed", [](GameApp& app) { return !app.FindDialog(2); },
+                     [](GameApp& app) {
+                         static_cast<ScriptedGameApp&>(app).ClickWidget(
+                             app.mTitleScreen->mButtons[TitleScreen::CustomButton]);
+                     }});
+    steps.push_back({"custom levels", [](GameApp& app) { return DialogAs<CustomLevelDialog>(app, 5) != nullptr; },
+                     [](GameApp& app) {
+                         FileListWidget* list = DialogAs<CustomLevelDialog>(app, 5)->mFileList;
+                         // The player's own folder of levels, as if browsed to.
+                         list->mFolder.clear();
+                         list->EnterFolder(UnicodeFont::ToWide(std::string(std::getenv(kFolderVariable)) + "/Niveaux"));
+                         auto& scripted = static_cast<ScriptedGameApp&>(app);
+                         ClickRow(scripted, list, 2);
+                         ClickRow(scripted, list, 3);
+                     }});
+    steps.push_back({"two ticked", [](GameApp& app) {
+                         auto* dialog = DialogAs<CustomLevelDialog>(app, 5);
+                         return dialog && dialog->mFileList->IsChecked(2) && dialog->mFileList->IsChecked(3);
+                     },
+                     [](GameApp& app) {
+                         auto& scripted = static_cast<ScriptedGameApp&>(app);
+                         auto* dialog = DialogAs<CustomLevelDialog>(app, 5);
+                         if (dialog->mFileList->ItemText(2) != u"Caf\u00e9.lvq" ||
+                             dialog->mFileList->ItemText(3) != u"\u00dcbung.lvq")
+                             scripted.Failure = "the level names did not list as expected";
+                         scripted.Shot("18_custom_levels_ticked");
+                         scripted.ClickWidget(dialog->mPlayButton);
+                     }});
+    steps.push_back({"custom level start", [](GameApp& app) { return app.CustomMode && app.mLevelStartScreen; },
+                     [](GameApp& app) { static_cast<ScriptedGameApp&>(app).Shot("19_custom_level_start"); }, 20});
+    AddCustomLevel(steps, "20");
+    AddCustomLevel(steps, "");
+    steps.push_back({"title after the custom run", [](GameApp& app) {
+                         return !app.mLevelCompleteScreen && !app.mLevelStartScreen && !app.mBoard &&
+                                app.CustomLevelQueue.empty();
+                     },
+                     [](GameApp& app) {
+                         static_cast<ScriptedGameApp&>(app).Shot("21_title_after_custom_run");
+                         static_cast<ScriptedGameApp&>(app).ClickWidget(
+                             app.mTitleScreen->mButtons[TitleScreen::StartButton]);
+                     }});
+}
+
+std::vector<Step> SecondRunScript()
+{
+    std::vector<Step> steps;
+    steps.push_back({"title without a question", [](GameApp& app) { return app.mTitleScreen != nullptr; },
+                     [](GameApp& app) {
+                         auto& scripted = static_cast<ScriptedGameApp&>(app);
+                         scripted.Shot("16_title_after_restart");
+                         if (app.FindDialog(4))
+                             scripted.Failure = "the name question came back";
+                         scripted.ClickWidget(app.mTitleScreen->mButtons[TitleScreen::HeroesButton]);
+                     }, 30});
+    steps.push_back({"heroes", [](GameApp& app) { return DialogAs<HeroesDialog>(app, 2) != nullptr; },
+                     [](GameApp& app) {
+                         auto& scripted = static_cast<ScriptedGameApp&>(app);
+                         scripted.Shot("17_heroes_after_restart");
+                         scripted.ClickWidget(DialogAs<HeroesDialog>(app, 2)->mYesButton);
+                     }});
+    AddCustomRun(steps);
+    steps.push_back({"scene select after restart", [](GameApp& app) {
+                         return app.mSceneSelectScreen && app.mSceneSelectScreen->State == SceneChoosing;
+                     },
+                     [](GameApp& app) {
+                         static_cast<ScriptedGameApp&>(app).Shot("22_scene_select_progress");
+                         app.BeginShutdown();
+                     }});
+    return steps;
+}
+
+// Runs the game in the folder with the script; false with the reason.
+void RunGame(std::vector<Step> steps)
+{
+    const char* folder = std::getenv(kFolderVariable);
+    ASSERT_NE(nullptr, folder);
+    ASSERT_EQ(0, chdir(folder));
+    ScriptedGameApp app;
+    app.Steps = std::move(steps);
+    app.Initialize();
+    ASSERT_TRUE(app.mInitialized);
+    app.Run();
+    EXPECT_EQ("", app.Failure);
+    EXPECT_EQ(app.Steps.size(), app.Next) << "stopped before: "
+                                          << (app.Next < app.Steps.size() ? app.Steps[app.Next].name : "");
+    for (const std::string& shot : app.Shots)
+        printf("screenshot %s\n", shot.c_str());
+}
+
+// A folder that looks like the program's: the data tree linked in, the
+// player files its own.
+std::string MakeRunFolder(const std::string& root)
+{
+    const std::string data = VELL_GAME_DATA_DIR;
+    if (DIR* dir = opendir(data.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == ".." || name == "userdata" || name == "_screenshots")
+                continue;
+            symlink((data + "/" + name).c_str(), (root + "/" + name).c_str());
+        }
+        closedir(dir);
+    }
+    // A folder of levels with names in the code page and beyond it.
+    const std::string levels = root + "/Niveaux";
+    mkdir(levels.c_str(), 0755);
+    const std::pair<const char*, const char*> copies[] = {
+        {"Sampler.lvq", "Caf\xC3\xA9.lvq"},
+        {"Crossfire.lvq", "\xC3\x9C" "bung.lvq"},
+        {"Vortex Garden.lvq", "\xE5\x85\xB3\xE5\x8D\xA1.lvq"},
+    };
+    for (const auto& copy : copies) {
+        std::ifstream in(data + "/custom/" + copy.first, std::ios::binary);
+        std::ofstream out(levels + "/" + copy.second, std::ios::binary);
+        out << in.rdbuf();
+    }
+    return root;
+}
+
+int RunPhase(const std::string& filter, const std::string& folder)
+{
+    ChildProcess child({"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=" + filter},
+                       {std::string(kFolderVariable) + "=" + folder, "VELL_SETTINGS_DIR=" + folder + "/settings",
+                        "SDL_AUDIODRIVER=dummy"},
+                       folder);
+    int code = child.WaitForExit(std::chrono::minutes(4));
+    if (code != 0)
+        ADD_FAILURE() << filter << " ended with " << code << ":\n" << child.Output();
+    else
+        printf("%s", child.Output().c_str());
+    return code;
+}
+
+TEST(GameMenusRun, DISABLED_FirstRun)
+{
+    RunGame(FirstRunScript());
+}
+
+TEST(GameMenusRun, DISABLED_SecondRun)
+{
+    RunGame(SecondRunScript());
+}
+
+TEST(GameMenusRun, APlayerPlaysLosesAndFindsEverythingAfterARestart)
+{
+    const std::string data = VELL_GAME_DATA_DIR;
+    struct stat info {};
+    if (stat((data + "/properties/resources.xml").c_str(), &info) != 0)
+        GTEST_SKIP() << "no generated data tree in " << data << " (target game-data)";
+    XvfbServer server;
+    VELL_START_XVFB_OR_SKIP(server);
+    char pattern[] = "/tmp/game_menus_run_XXXXXX";
+    const std::string folder = MakeRunFolder(mkdtemp(pattern));
+
+    ASSERT_EQ(0, RunPhase("GameMenusRun.DISABLED_FirstRun", folder));
+    PlayerData stored;
+    {
+        Vell::VellAppBase files;
+        ASSERT_EQ(0, chdir(folder.c_str()));
+        stored.ReadPlayers(kPlayersPath);
+        stored.ReadHeroes(kHeroesPath);
+    }
+    ASSERT_NE(nullptr, stored.CurrentPlayer);
+    EXPECT_EQ(kPlayerName, stored.CurrentPlayer->Name);
+    EXPECT_EQ('1', PlayerData::ProgressOf(*stored.CurrentPlayer, 1)) << "level 1 of scene 1 is done";
+    ASSERT_FALSE(stored.Heroes.empty());
+    EXPECT_EQ(kPlayerName, stored.Heroes.front()->Name);
+    EXPECT_EQ(kLostGameScore, stored.Heroes.front()->Score);
+
+    ASSERT_EQ(0, RunPhase("GameMenusRun.DISABLED_SecondRun", folder));
+}
+
+} // namespace
