@@ -10,6 +10,9 @@ namespace {
 
 constexpr double kFadeInSeconds = 0.002;
 constexpr double kFadeOutSeconds = 0.006;
+// Held sounds (slides, swirls, sweeps) fade over the last part of their
+// length rather than stopping on their notes' short release.
+constexpr double kFadeOutShare = 0.12;
 // The noise filters follow their sweep in steps this many samples apart.
 constexpr int kFilterUpdateFrames = 16;
 
@@ -83,7 +86,7 @@ Samples EffectBuilder::Finish(double peakDb) const {
     for (const NoiseLayer& layer : mNoises) RenderNoise(layer, noise, out);
 
     const int fadeIn = SecondsToFrames(kFadeInSeconds);
-    const int fadeOut = SecondsToFrames(kFadeOutSeconds);
+    const int fadeOut = std::max(SecondsToFrames(kFadeOutSeconds), static_cast<int>(out.size() * kFadeOutShare));
     const int size = static_cast<int>(out.size());
     for (int i = 0; i < size; ++i) {
         const double fade = SmoothStep(static_cast<double>(i) / fadeIn) *
