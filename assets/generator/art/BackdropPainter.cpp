@@ -120,8 +120,12 @@ Canvas BackdropPainter::Hills(int w, int h) const {
         float base = layer == 0 ? 500.f : 548.f, amp = layer == 0 ? 38.f : 22.f;
         float light = layer == 0 ? 0.24f : 0.16f;
         PaintMosaic(c, [=](float x, float y) { return ridge(x, base, amp, layer + 2) - y; }, [=](float x, float y) {
-            float t = Clamp01((y - (base - amp)) / 120.f);
-            return Hsl(layer == 0 ? 240.f : 205.f, 0.45f, light * (1.f - 0.5f * t) + 0.04f * std::sin(x * 0.05f));
+            // Lit crests, and patches of violet and teal in the slopes.
+            float below = y - ridge(x, base, amp, layer + 2);
+            float crest = std::exp(-below / 7.f);
+            float patch = ValueNoise(x * 0.02f, y * 0.03f, 70 + layer);
+            float hue = (layer == 0 ? 245.f : 205.f) + (patch - 0.5f) * 50.f;
+            return Hsl(hue, 0.5f, light * (1.f - 0.4f * Clamp01(below / 120.f)) + 0.16f * crest);
         }, 0, base - amp * 1.2f, float(w), float(h), layer == 0 ? 14.f : 18.f, 2.f, 20 + layer);
     }
     // Dark grout behind the hill tiles so no sky leaks between them.

@@ -214,7 +214,7 @@ void BrickPainter::PaintHole(Canvas& c, const BrickShape& b, int cel) const {
         // Dark eye, bright rim glow, soft edge.
         col = Darker(col, (1.f - SmoothStep(0.0f, 0.3f, d)) * 0.8f);
         float rim = std::exp(-std::pow((d - 0.92f) * 9.f, 2.f));
-        col = Lighter(col, rim * 0.45f);
+        col = Mix(col, Lighter(hue, 0.35f), rim * 0.6f);
         col.a = 1.f - SmoothStep(0.9f, 1.0f, d) * 0.6f;
         return col;
     }, ox, 0, ox + w, h);
