@@ -139,7 +139,7 @@ void WaveScene(LevelGrid& g, const Context& ctx) {
         const double base = 3.0 + w * (9.0 / std::max(1, waves)) + (waves == 1 ? 2.0 : 0.0);
         const double frequency = 1.0 + 0.5 * ((n + w) % 3);
         const double phase = w * kPi / 2 + n * 0.7;
-        const double thickness = n % 2 == 0 ? 1.0 : 2.0;
+        const double thickness = n % 2 == 0 ? 2.0 : 3.0;
         for (int c = 0; c < g.Columns(); ++c) {
             const double centre = base + amplitude * std::sin(2 * kPi * frequency * c / g.Columns() + phase);
             for (int r = 1; r <= 14; ++r)
