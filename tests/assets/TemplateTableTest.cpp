@@ -2,23 +2,17 @@
 // from its image, and the effect table names only animations it has.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 
-#include "assets/generator/art/ArtCatalog.h"
+#include "assets/generator/data/CatalogLookup.h"
 #include "framework/core/TextUtils.h"
+#include "framework/media/ImageLib.h"
 #include "tests/assets/DataTree.h"
 
 namespace {
-
-const Assets::ImageAsset* GameImage(const std::string& id) {
-    for (const Assets::ImageAsset& asset : Assets::ImageAssets())
-        if (asset.program == Assets::Program::Game && asset.id == id)
-            return &asset;
-    return nullptr;
-}
 
 class TemplateTableTest : public ::testing::Test {
 protected:
@@ -40,12 +34,17 @@ protected:
 };
 
 TEST_F(TemplateTableTest, EveryTemplateShowsAnImageOfTheTreeAtItsCelSize) {
+    std::map<std::string, std::unique_ptr<Vell::ImageLib::Image>> painted;
     for (const ObjectTemplate& object : file.objects) {
-        const Assets::ImageAsset* image = GameImage(object.ImageName);
+        const Assets::ImageAsset* image = Assets::FindGameImage(object.ImageName);
         ASSERT_NE(image, nullptr) << object.Name << " shows " << object.ImageName << ", which the game does not load";
-        EXPECT_TRUE(std::filesystem::exists(datatest::TreePath(image->file))) << image->file;
-        EXPECT_EQ(int(object.Width), image->width / image->cols) << object.Name;
-        EXPECT_EQ(int(object.Height), image->height / image->rows) << object.Name;
+        std::unique_ptr<Vell::ImageLib::Image>& pixels = painted[image->file];
+        if (!pixels)
+            pixels.reset(Vell::ImageLib::GetImage(datatest::TreePath(image->file), false));
+        ASSERT_NE(pixels, nullptr) << image->file << " cannot be read";
+        // The size the image file really has, cut into the cels the manifest gives it.
+        EXPECT_EQ(int(object.Width), pixels->width / image->cols) << object.Name;
+        EXPECT_EQ(int(object.Height), pixels->height / image->rows) << object.Name;
         EXPECT_EQ(object.FrameCount, image->rows * image->cols) << object.Name;
         EXPECT_TRUE(object.Frame >= 0 && object.Frame < object.FrameCount) << object.Name;
     }

@@ -15,8 +15,8 @@ struct CelShape {
 
 // The game's entry of that id, or null.
 const ImageAsset* FindGameImage(const std::string& id);
-// The cel shape of a game image; a stand-in shape while the art catalog
-// does not list the image yet, so the data stays usable.
+// The cel shape of a game image; no size when the art catalog lacks it
+// (the level rules and the data tests then say so).
 CelShape GameCelShape(const std::string& id);
 
 }  // namespace Assets
