@@ -1,31 +1,13 @@
 // Dispatch from catalog ids to the painters.
 #include "assets/generator/art/ArtPainter.h"
 
+#include <stdexcept>
+
 #include "assets/generator/art/ArtSizes.h"
-#include "assets/generator/art/Tiles.h"
 
 namespace Assets {
-namespace {
-float IdHue(const std::string& id) {
-    unsigned h = 0;
-    for (char c : id)
-        h = h * 31u + static_cast<unsigned char>(c);
-    return float(h % 360u);
-}
-}  // namespace
 
-ArtPainter::ArtPainter(const TextRenderer& text) : mText(text), mPieces(text), mInterface(text) {}
-
-Canvas ArtPainter::Placeholder(const ImageAsset& asset) {
-    Canvas c(asset.width, asset.height);
-    int cw = asset.width / asset.cols, ch = asset.height / asset.rows;
-    TileLook look;
-    look.base = Hsl(IdHue(asset.id), 0.6f, 0.5f);
-    for (int row = 0; row < asset.rows; ++row)
-        for (int col = 0; col < asset.cols; ++col)
-            PaintTile(c, float(col * cw), float(row * ch), float(cw), float(ch), look);
-    return c;
-}
+ArtPainter::ArtPainter(const TextRenderer& text) : mPieces(text), mInterface(text) {}
 
 Canvas ArtPainter::Paint(const ImageAsset& asset) const {
     for (const BrickShape& b : BrickShapes())
@@ -47,7 +29,7 @@ Canvas ArtPainter::Paint(const ImageAsset& asset) const {
         return mInterface.Paint(asset);
     if (id == "IMAGE_DEFAULT")
         return mPieces.UnknownObject(asset.width, asset.height);
-    return Placeholder(asset);
+    throw std::runtime_error("no painter for " + id);
 }
 
 }  // namespace Assets

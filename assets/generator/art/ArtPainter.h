@@ -1,5 +1,5 @@
 #pragma once
-// Chooses the painter for each catalog image.
+// Chooses the painter for each catalog image; an id without one is an error.
 #include "assets/generator/art/ArtCatalog.h"
 #include "assets/generator/art/BackdropPainter.h"
 #include "assets/generator/art/BrickPainter.h"
@@ -17,8 +17,6 @@ public:
     Canvas Paint(const ImageAsset& asset) const;
 
 private:
-    static Canvas Placeholder(const ImageAsset& asset);
-    const TextRenderer& mText;
     BrickPainter mBricks;
     EffectPainter mEffects;
     PiecePainter mPieces;

@@ -10,7 +10,7 @@ namespace Assets {
 
 class BackdropPainter {
 public:
-    // Null canvas size 0 when the id is not a backdrop image.
+    // True for the ids this painter paints.
     bool Paints(const std::string& id) const;
     Canvas Paint(const std::string& id, int width, int height, int cels) const;
 

@@ -15,7 +15,7 @@ class InterfacePainter {
 public:
     explicit InterfacePainter(const TextRenderer& text);
 
-    // Null when the id is not an interface image.
+    // True for the ids this painter paints.
     bool Paints(const ImageAsset& asset) const;
     Canvas Paint(const ImageAsset& asset) const;
 
