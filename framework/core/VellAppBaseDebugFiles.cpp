@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/FileReplace.h"
 #include "framework/core/PathUtils.h"
 #include "framework/core/TextUtils.h"
 #include "framework/core/VellAppBase.h"
@@ -302,7 +303,12 @@ void VellAppBase::SaveScreenshot() {
 
     if (frame.bits == nullptr)
         return;
-    ImageLib::WritePNGImage(VellTranslatePath(name.c_str()), &frame);
+    // Through a temporary file, so a full disk never leaves half a picture.
+    const bool saved = ReplaceFileBy(name, [&frame](const std::string& temporary) {
+        return ImageLib::WritePNGImage(VellTranslatePath(temporary.c_str()), &frame);
+    });
+    if (!saved)
+        ReportWriteFailure("The screenshot could not be saved to " + name + ".");
     ResetTiming(false);
 }
 

@@ -10,6 +10,7 @@
 
 #include "framework/core/Buffer.h"
 #include "framework/core/DemoCommand.h"
+#include "framework/core/FileReplace.h"
 #include "framework/core/MersenneTwister.h"
 #include "framework/core/PathUtils.h"
 #include "framework/widgets/WidgetManager.h"
@@ -48,7 +49,6 @@ const int kFreezeWaitMs = 500;
 const char* const kNotFoundText = "Demo file not found: ";
 const char* const kInvalidText = "Invalid demo file.";
 const char* const kOtherVersionText = "This demo file appears to be for '";
-const char* const kTempSuffix = ".tmp";
 
 // True on a thread while it appends to the stream, so a freeze on that same
 // thread (a crash inside a recorder) does not wait for itself.
@@ -99,30 +99,6 @@ bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes) {
         bytes.insert(bytes.end(), chunk, chunk + got);
     std::fclose(file);
     return true;
-}
-
-// Writes a whole file through a temporary one that replaces the old file
-// only once every byte is written, so a failure never loses the old file.
-bool WriteWholeFile(const std::string& fileName, const void* bytes, int count) {
-    std::string folder = PathFolder(fileName, false);
-    if (!folder.empty()) {
-        std::replace(folder.begin(), folder.end(), '/', '\\');
-        CreateFolderTree(folder);
-    }
-    std::string temp = fileName + kTempSuffix;
-    FILE* file = VellFileOpen(temp.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    bool ok = true;
-    if (count > 0 && bytes != nullptr)
-        ok = std::fwrite(bytes, 1, (size_t)count, file) == (size_t)count;
-    ok = std::fflush(file) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok)
-        ok = MoveFileExA(temp.c_str(), fileName.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
-    if (!ok)
-        DeleteFileA(temp.c_str());
-    return ok;
 }
 
 }  // namespace
@@ -220,7 +196,8 @@ void VellAppBase::WriteDemoFile(int totalUpdates) {
     file.PutBytes(markers.Bytes(), markers.ByteCount());
     file.PutInt32((uint32_t)totalUpdates);
     file.PutBytes(mDemoBuffer->Bytes(), mDemoBuffer->ByteCount());
-    WriteWholeFile(mDemoFileName, file.Bytes(), file.ByteCount());
+    if (!ReplaceFileWith(mDemoFileName, file.Bytes(), (size_t)file.ByteCount()))
+        ReportWriteFailure("The demo could not be saved to " + mDemoFileName + ".");
 }
 
 // ---------------------------------------------------------------------------
@@ -662,7 +639,7 @@ bool VellAppBase::SaveBytesFile(const std::string& fileName, const void* bytes, 
             return true;
         return mDemoBuffer->GetBits(1, false) != 0;
     }
-    bool written = WriteWholeFile(fileName, bytes, count);
+    bool written = count >= 0 && ReplaceFileWith(fileName, bytes, (size_t)count);
     RecordDemoBit(DEMO_FILE_WRITE, written);
     return written;
 }

@@ -1,6 +1,7 @@
 // Registry settings, string table and command line of the application.
 #include "framework/core/VellAppBase.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "framework/core/CommandLineText.h"
 #include "framework/core/DemoCommand.h"
 #include "framework/core/TextUtils.h"
+#include "framework/core/FileReplace.h"
 #include "platform/advapi32/Advapi32.h"
 #include "platform/kernel32/Kernel32.h"
 
@@ -137,11 +139,12 @@ bool VellAppBase::RegWriteValue(const std::string& valueName, DWORD type, const 
             return false;
         }
     }
-    // A write the registry refused is a failure, not a success.
+    // A write the registry refused is a failure, not a success; so is one
+    // that could not reach the file when the key was closed.
     LONG status = RegSetValueExA(key, name.c_str(), 0, type, data, size);
-    RegCloseKey(key);
-    RecordDemoBit(DEMO_REGISTRY_WRITE, status == ERROR_SUCCESS);
-    return status == ERROR_SUCCESS;
+    const bool written = RegCloseKey(key) == ERROR_SUCCESS && status == ERROR_SUCCESS;
+    RecordDemoBit(DEMO_REGISTRY_WRITE, written);
+    return written;
 }
 
 bool VellAppBase::RegWriteString(const std::string& valueName, const std::string& text) {
@@ -244,15 +247,29 @@ std::string VellAppBase::LookupString(const std::string& id, const std::string& 
 }
 
 void VellAppBase::SaveSettings() {
-    RegWriteInt(kMusicVolume, PercentFromLevel(mMusicLevel));
-    RegWriteInt(kSfxVolume, PercentFromLevel(mEffectsLevel));
-    RegWriteInt(kMuted, mMuteCount - mAutoMuteCount > 0 ? 1 : 0);
-    RegWriteInt(kScreenMode, mWindowed ? 0 : 1);
-    RegWriteInt(kPreferredX, mPreferredX);
-    RegWriteInt(kPreferredY, mPreferredY);
-    RegWriteInt(kCustomCursors, mCustomCursors ? 1 : 0);
-    RegWriteInt(kInProgress, 0);
-    RegWriteInt(kWaitForVSync, mWaitForVSync ? 1 : 0);
+    // The values go through one key held open, so they reach the settings
+    // file as one replacement when it is closed: never half old, half new.
+    HKEY batch = nullptr;
+    errno = 0;
+    if (!mRegKey.empty() && !mPlaying &&
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, (kSoftwareRoot + mRegKey).c_str(), 0,
+                        const_cast<LPSTR>(kKeyClass), REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                        nullptr, &batch, nullptr) != ERROR_SUCCESS)
+        batch = nullptr;
+    bool written = true;
+    written &= RegWriteInt(kMusicVolume, PercentFromLevel(mMusicLevel));
+    written &= RegWriteInt(kSfxVolume, PercentFromLevel(mEffectsLevel));
+    written &= RegWriteInt(kMuted, mMuteCount - mAutoMuteCount > 0 ? 1 : 0);
+    written &= RegWriteInt(kScreenMode, mWindowed ? 0 : 1);
+    written &= RegWriteInt(kPreferredX, mPreferredX);
+    written &= RegWriteInt(kPreferredY, mPreferredY);
+    written &= RegWriteInt(kCustomCursors, mCustomCursors ? 1 : 0);
+    written &= RegWriteInt(kInProgress, 0);
+    written &= RegWriteInt(kWaitForVSync, mWaitForVSync ? 1 : 0);
+    if (batch && RegCloseKey(batch) != ERROR_SUCCESS)
+        written = false;
+    if (!written && !mRegKey.empty() && !mPlaying)
+        ReportWriteFailure("The settings could not be saved; the changes made in this session are lost.");
 }
 
 void VellAppBase::LoadSettings() {

@@ -4,6 +4,7 @@
 #include "framework/media/ImageFileBytes.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -125,14 +126,15 @@ Image* GetPNGImage(const std::string& fileName)
     return job->image.release();
 }
 
-bool WritePNGImage(const std::string& fileName, Image* image)
+namespace {
+
+bool WritePng(const std::string& fileName, Image* image, bool& opened)
 {
-    if (!image || !image->bits || image->width <= 0 || image->height <= 0)
-        return false;
     std::unique_ptr<PngWriteJob> job(new PngWriteJob());
     job->file = VellFileOpen(fileName.c_str(), "wb");
     if (!job->file)
         return false;
+    opened = true;
     job->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!job->png)
         return false;
@@ -160,6 +162,24 @@ bool WritePNGImage(const std::string& fileName, Image* image)
     job->file = nullptr;
     bool flushed = std::fflush(file) == 0 && !std::ferror(file);
     return std::fclose(file) == 0 && flushed;
+}
+
+}  // namespace
+
+bool WritePNGImage(const std::string& fileName, Image* image)
+{
+    if (!image || !image->bits || image->width <= 0 || image->height <= 0)
+        return false;
+    bool opened = false;
+    if (WritePng(fileName, image, opened))
+        return true;
+    // A file that could not be written whole is not left behind cut short;
+    // a device such as /dev/full is no file of ours and stays.
+    const std::string path = VellTranslatePath(fileName.c_str());
+    struct stat info;
+    if (opened && lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        std::remove(path.c_str());
+    return false;
 }
 
 }  // namespace ImageLib

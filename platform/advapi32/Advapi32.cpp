@@ -1,9 +1,13 @@
-// The registry functions on the settings file. Every call reads the file and
-// every change writes it anew, so two programs sharing a folder see each
-// other's settings and a crash never leaves a change half made.
+// The registry functions on the settings file. A call reads the file; the
+// changes made while keys are open are written as one replacement of the
+// file when the last open key is closed (or the program exits), so a save of
+// many values is never left half made. Two programs sharing a folder see
+// each other's settings once their keys are closed.
 #include "platform/advapi32/Advapi32.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -36,6 +40,9 @@ const size_t kMaxValueNameLength = 16383;
 
 std::mutex gRegistryLock;
 std::set<OpenKey*> gOpenKeys;
+// Changes not yet written: the whole settings as they will be saved.
+std::unique_ptr<SettingsStore> gPending;
+bool gPendingDamaged = false;
 
 const char* RootName(HKEY key)
 {
@@ -90,12 +97,48 @@ bool IsRootPath(const std::string& path)
     return path.find('\\') == std::string::npos;
 }
 
-// Reads the settings. A damaged file still answers with what it holds.
+// Reads the settings, with the changes still waiting to be written. A
+// damaged file still answers with what it holds.
 LONG LoadStore(SettingsStore& store, bool& damaged)
 {
+    if (gPending) {
+        store = *gPending;
+        damaged = gPendingDamaged;
+        return ERROR_SUCCESS;
+    }
     LONG result = SettingsFile::Load(store);
     damaged = result == ERROR_REGISTRY_CORRUPT;
     return damaged ? ERROR_SUCCESS : result;
+}
+
+LONG WritePending()
+{
+    if (!gPending)
+        return ERROR_SUCCESS;
+    LONG status = SettingsFile::Save(*gPending, gPendingDamaged);
+    gPending.reset();
+    return status;
+}
+
+void WritePendingAtExit()
+{
+    std::lock_guard<std::mutex> lock(gRegistryLock);
+    WritePending();
+}
+
+// A change waits while a key is open, so the writes of one save become one
+// replacement of the file; with no key open it is written at once.
+LONG StoreChanged(const SettingsStore& store, bool damaged)
+{
+    if (gOpenKeys.empty()) {
+        gPending.reset();
+        return SettingsFile::Save(store, damaged);
+    }
+    static const bool registered = std::atexit(WritePendingAtExit) == 0;
+    (void)registered;
+    gPending.reset(new SettingsStore(store));
+    gPendingDamaged = damaged;
+    return ERROR_SUCCESS;
 }
 
 HKEY NewHandle(const std::string& path, REGSAM access)
@@ -159,7 +202,7 @@ LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass,
     bool created = false;
     if (!IsRootPath(path) && !store.KeyExists(path)) {
         store.CreateKey(path);
-        status = SettingsFile::Save(store, damaged);
+        status = StoreChanged(store, damaged);
         if (status != ERROR_SUCCESS)
             return status;
         created = true;
@@ -194,7 +237,7 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, c
     if (!IsRootPath(path) && !store.KeyExists(path))
         return ERROR_KEY_DELETED;
     store.SetValue(path, name, type, std::vector<uint8_t>(data, data + dataSize));
-    return SettingsFile::Save(store, damaged);
+    return StoreChanged(store, damaged);
 }
 
 LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
@@ -250,7 +293,7 @@ LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName)
         return status;
     if (!store.DeleteValue(path, ValueName(valueName)))
         return ERROR_FILE_NOT_FOUND;
-    return SettingsFile::Save(store, damaged);
+    return StoreChanged(store, damaged);
 }
 
 LSTATUS RegCloseKey(HKEY key)
@@ -262,5 +305,7 @@ LSTATUS RegCloseKey(HKEY key)
     if (!gOpenKeys.erase(open))
         return ERROR_INVALID_HANDLE;
     delete open;
-    return ERROR_SUCCESS;
+    // The last key closed: what was changed meanwhile is written now, and a
+    // failure to write it is this call's result.
+    return gOpenKeys.empty() ? WritePending() : ERROR_SUCCESS;
 }

@@ -4,7 +4,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <csignal>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
@@ -19,6 +21,7 @@ const char* const kFolderOverride = "VELL_SETTINGS_DIR";
 const char* const kSubFolder = "vell";
 const char* const kExtension = ".settings";
 const char* const kDamagedSuffix = ".damaged";
+const char* const kTemporaryInfix = ".tmp.";
 const char* const kFallbackProgram = "vellapp";
 const mode_t kFolderMode = 0700;
 const mode_t kFileMode = 0600;
@@ -57,6 +60,41 @@ bool WriteAll(int fd, const std::string& text)
         done += static_cast<size_t>(wrote);
     }
     return true;
+}
+
+// Temporary files of saves that were killed before their rename: named
+// "<settings file>.tmp.<pid>" after a process that no longer runs.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& fileName)
+{
+    const std::string prefix = fileName + kTemporaryInfix;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0 || name.size() == prefix.size())
+            continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
+            continue;
+        const pid_t owner = static_cast<pid_t>(std::atol(digits.c_str()));
+        if (owner != getpid() && kill(owner, 0) != 0 && errno == ESRCH)
+            unlink((folder + "/" + name).c_str());
+    }
+    closedir(dir);
+}
+
+// The rename is only lasting once the folder's own entry list is on disk.
+// False only for an I/O error; a file system that cannot sync folders has
+// nothing to sync.
+bool SyncFolder(const std::string& folder)
+{
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    bool failed = fsync(fd) != 0 && errno == EIO;
+    close(fd);
+    return !failed;
 }
 
 } // namespace
@@ -135,7 +173,8 @@ LONG SettingsFile::Save(const SettingsStore& store, bool replacingDamaged)
     std::string folder = Folder();
     MakeFolders(folder);
     std::string path = Path();
-    std::string temporary = path + ".tmp." + std::to_string(getpid());
+    RemoveStaleTemporaries(folder, ProgramName() + kExtension);
+    std::string temporary = path + kTemporaryInfix + std::to_string(getpid());
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode);
     if (fd < 0)
         return ErrorFromErrno(errno, ERROR_CANTWRITE);
@@ -156,5 +195,7 @@ LONG SettingsFile::Save(const SettingsStore& store, bool replacingDamaged)
         unlink(temporary.c_str());
         return ErrorFromErrno(renameError, ERROR_CANTWRITE);
     }
+    if (!SyncFolder(folder))
+        return ErrorFromErrno(errno, ERROR_CANTWRITE);
     return ERROR_SUCCESS;
 }

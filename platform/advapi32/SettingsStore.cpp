@@ -365,6 +365,9 @@ bool SettingsStore::Parse(const std::string& text)
         bool understood;
         if (line[0] == '[') {
             understood = line.size() > 2 && line.back() == ']';
+            // Values below a header that cannot be read belong to no known
+            // key: they are dropped, never filed under the key before.
+            current = nullptr;
             if (understood) {
                 std::string path = line.substr(1, line.size() - 2);
                 CreateKey(path);

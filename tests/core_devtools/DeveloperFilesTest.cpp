@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DevToolsFixture.h"
+#include "support/FileSizeLimit.h"
 #include "framework/media/Color.h"
 #include "framework/media/DDImage.h"
 #include "framework/media/DDInterface.h"
@@ -279,6 +280,23 @@ TEST_F(ScreenshotTest, PixelsOfTheSavedFileEqualTheFrame) {
     EXPECT_EQ(0.0, app.mLag);  // the time spent does not count as lag
     // The display keeps its drawing surface.
     EXPECT_NE(nullptr, app.mDDInterface->mDrawSurface);
+}
+
+TEST_F(ScreenshotTest, AScreenshotTheDiskCannotHoldIsReportedAndLeavesNoFile) {
+    DrawFrame();
+    ASSERT_EQ(0, mkdir("_screenshots", 0755));
+    testing::internal::CaptureStderr();
+    {
+        FileSizeLimit fullAfter(100);
+        app.SaveScreenshot();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("The screenshot could not be saved to _screenshots/image1.png")) << said;
+    EXPECT_FALSE(Exists("_screenshots/image1.png"));
+    EXPECT_FALSE(Exists("_screenshots/image1.png.tmp"));
+    // With room again the same number is used.
+    app.SaveScreenshot();
+    EXPECT_TRUE(Exists("_screenshots/image1.png"));
 }
 
 TEST_F(ScreenshotTest, NextNumberFollowsTheLargestAndIgnoresOtherNames) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,6 +125,59 @@ TEST_F(AppSettingsTest, ANormalRunMarksItselfInProgressAndSavesEveryValue)
     EXPECT_EQ(-40, next.mPreferredY);
     EXPECT_TRUE(next.mCustomCursors);
     EXPECT_TRUE(next.mWaitForVSync);
+}
+
+// Counts the files renamed into the settings folder while it lives.
+class RenameCounter {
+public:
+    explicit RenameCounter(const std::string& folder)
+        : mFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        inotify_add_watch(mFd, folder.c_str(), IN_MOVED_TO);
+    }
+    ~RenameCounter() { close(mFd); }
+    int Count() const
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got;
+        while ((got = read(mFd, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + got;) {
+                const inotify_event* event = reinterpret_cast<const inotify_event*>(at);
+                count += (event->mask & IN_MOVED_TO) ? 1 : 0;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return count;
+    }
+
+private:
+    int mFd;
+};
+
+TEST_F(AppSettingsTest, ASaveReplacesTheSettingsFileOnce)
+{
+    mApp.LoadSettings();
+    RenameCounter renames(mFolder.Path());
+    mApp.mMusicLevel = 0.4;
+    mApp.SaveSettings();
+    EXPECT_EQ(1, renames.Count());
+    EXPECT_EQ(40, StoredDword("MusicVolume"));
+    EXPECT_EQ(0, StoredDword("InProgress"));
+}
+
+TEST_F(AppSettingsTest, ASaveTheFolderRefusesIsReported)
+{
+    mApp.LoadSettings();
+    std::string blocker = mFolder.FilePath() + ".tmp." + std::to_string(getpid());
+    ASSERT_EQ(0, mkdir(blocker.c_str(), 0700));
+    mApp.mMusicLevel = 0.4;
+    testing::internal::CaptureStderr();
+    mApp.SaveSettings();
+    const std::string said = testing::internal::GetCapturedStderr();
+    rmdir(blocker.c_str());
+    EXPECT_NE(std::string::npos, said.find("The settings could not be saved")) << said;
+    EXPECT_NE(40, StoredDword("MusicVolume"));
 }
 
 TEST_F(AppSettingsTest, EveryStoredPercentageReadsAndSavesBackUnchanged)

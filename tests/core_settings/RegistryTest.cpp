@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -120,10 +121,10 @@ TEST_F(RegistryTest, ValueNamesCompareWithoutCaseAndKeepTheirFirstSpelling)
     std::vector<BYTE> data;
     ASSERT_EQ(ERROR_SUCCESS, Query(key, "musicvolume", type, data));
     EXPECT_EQ(70, data[0]);
+    ASSERT_EQ(ERROR_SUCCESS, RegCloseKey(key));
     std::string text = mFolder.ReadFile();
     EXPECT_NE(std::string::npos, text.find("\"MusicVolume\"=dword:00000046")) << text;
     EXPECT_EQ(std::string::npos, text.find("MUSICVOLUME")) << text;
-    RegCloseKey(key);
 }
 
 TEST_F(RegistryTest, KeysNestAndParentsOfCreatedKeysExist)
@@ -228,36 +229,86 @@ TEST_F(RegistryTest, ErrorCodesAreWin32s)
     RegCloseKey(key);
 }
 
-TEST_F(RegistryTest, WritesReplaceTheFileWholeAndLeaveNoTemporaryFiles)
+TEST_F(RegistryTest, ASaveThroughOneOpenKeyReplacesTheFileOnceWhenTheKeyCloses)
 {
     HKEY key = CreateKey(kGameKey);
-    ASSERT_EQ(ERROR_SUCCESS, SetDword(key, "First", 1));
+    ASSERT_EQ(ERROR_SUCCESS, RegCloseKey(key));
     struct stat before;
     ASSERT_EQ(0, stat(mFolder.FilePath().c_str(), &before));
-    ASSERT_EQ(ERROR_SUCCESS, SetDword(key, "Second", 2));
+    const std::string empty = mFolder.ReadFile();
+
+    key = CreateKey(kGameKey);
+    for (int i = 0; i < 9; ++i)
+        ASSERT_EQ(ERROR_SUCCESS, SetDword(key, ("Value" + std::to_string(i)).c_str(), i));
+    // Nothing reaches the file while the key is open; this program reads its
+    // own changes all the same.
+    EXPECT_EQ(empty, mFolder.ReadFile());
+    DWORD type;
+    std::vector<BYTE> data;
+    EXPECT_EQ(ERROR_SUCCESS, Query(key, "Value8", type, data));
+    ASSERT_EQ(ERROR_SUCCESS, RegCloseKey(key));
+
     struct stat after;
     ASSERT_EQ(0, stat(mFolder.FilePath().c_str(), &after));
     // A rename puts a new file in place; the old one is never rewritten in place.
     EXPECT_NE(before.st_ino, after.st_ino);
+    const std::string text = mFolder.ReadFile();
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NE(std::string::npos, text.find("\"Value" + std::to_string(i) + "\"=dword:0000000" + std::to_string(i)));
     EXPECT_EQ(1u, FolderEntries().size());
-    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, WritesThroughNestedKeysWaitForTheLastClose)
+{
+    HKEY outer = CreateKey(kGameKey);
+    HKEY inner = CreateKey(kGameKey);
+    ASSERT_EQ(ERROR_SUCCESS, SetDword(inner, "Inner", 1));
+    ASSERT_EQ(ERROR_SUCCESS, RegCloseKey(inner));
+    EXPECT_EQ(std::string::npos, mFolder.ReadFile().find("Inner"));
+    ASSERT_EQ(ERROR_SUCCESS, RegCloseKey(outer));
+    EXPECT_NE(std::string::npos, mFolder.ReadFile().find("\"Inner\"=dword:00000001"));
 }
 
 TEST_F(RegistryTest, AFailedWriteReportsAnErrorAndKeepsTheOldSettings)
 {
     HKEY key = CreateKey(kGameKey);
     ASSERT_EQ(ERROR_SUCCESS, SetDword(key, "Kept", 7));
+    ASSERT_EQ(ERROR_SUCCESS, RegCloseKey(key));
     std::string before = mFolder.ReadFile();
     // A folder where the temporary file would go makes the write fail.
     std::string blocker = mFolder.FilePath() + ".tmp." + std::to_string(getpid());
     ASSERT_EQ(0, mkdir(blocker.c_str(), 0700));
-    EXPECT_NE(ERROR_SUCCESS, SetDword(key, "Lost", 8));
+    key = CreateKey(kGameKey);
+    EXPECT_EQ(ERROR_SUCCESS, SetDword(key, "Lost", 8));
+    EXPECT_NE(ERROR_SUCCESS, RegCloseKey(key));
     EXPECT_EQ(before, mFolder.ReadFile());
     rmdir(blocker.c_str());
+    key = CreateKey(kGameKey);
     DWORD type;
     std::vector<BYTE> data;
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, Query(key, "Lost", type, data));
+    EXPECT_EQ(ERROR_SUCCESS, Query(key, "Kept", type, data));
     RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, TemporaryFilesOfKilledSavesAreRemovedByTheNextSave)
+{
+    // A process id that is not running: a child that has already ended.
+    pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const std::string stale = mFolder.FilePath() + ".tmp." + std::to_string(ended);
+    const std::string live = mFolder.FilePath() + ".tmp.1";  // init always runs
+    const std::string other = mFolder.Path() + "/notes.txt.tmp." + std::to_string(ended);
+    for (const std::string& path : {stale, live, other})
+        std::ofstream(path) << "half a save";
+    HKEY key = CreateKey(kGameKey);
+    ASSERT_EQ(ERROR_SUCCESS, RegCloseKey(key));
+    EXPECT_NE(0, access(stale.c_str(), F_OK));
+    EXPECT_EQ(0, access(live.c_str(), F_OK));
+    EXPECT_EQ(0, access(other.c_str(), F_OK));
 }
 
 TEST_F(RegistryTest, TheFileIsPlainTextAPersonCanRead)
@@ -266,11 +317,11 @@ TEST_F(RegistryTest, TheFileIsPlainTextAPersonCanRead)
     SetDword(key, "MusicVolume", 50);
     const char text[] = "RuntimeError";
     RegSetValueExA(key, "Name", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), 12);
+    RegCloseKey(key);
     std::string file = mFolder.ReadFile();
     EXPECT_NE(std::string::npos, file.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessarine Test]\n"));
     EXPECT_NE(std::string::npos, file.find("\"MusicVolume\"=dword:00000032\n"));
     EXPECT_NE(std::string::npos, file.find("\"Name\"=\"RuntimeError\"\n"));
-    RegCloseKey(key);
 }
 
 TEST_F(RegistryTest, HandEditedFileIsRead)
@@ -287,6 +338,31 @@ TEST_F(RegistryTest, HandEditedFileIsRead)
     ASSERT_EQ(ERROR_SUCCESS, Query(key, "Blob", type, data));
     EXPECT_EQ((std::vector<BYTE>{0x00, 0xFF}), data);
     RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, ValuesBelowADamagedSectionHeaderAreDropped)
+{
+    mFolder.WriteFile("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other Program]\n"
+                      "\"MusicVolume\"=dword:0000000a\n"
+                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessarine Test\n"
+                      "\"MusicVolume\"=dword:00000063\n"
+                      "\"SfxVolume\"=dword:00000063\n"
+                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Third]\n"
+                      "\"Kept\"=dword:00000001\n");
+    HKEY other = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other Program", 0, KEY_READ, &other));
+    DWORD type;
+    std::vector<BYTE> data;
+    ASSERT_EQ(ERROR_SUCCESS, Query(other, "MusicVolume", type, data));
+    EXPECT_EQ(10, data[0]);
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, Query(other, "SfxVolume", type, data));
+    RegCloseKey(other);
+    HKEY game = nullptr;
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGameKey, 0, KEY_READ, &game));
+    HKEY third = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Third", 0, KEY_READ, &third));
+    EXPECT_EQ(ERROR_SUCCESS, Query(third, "Kept", type, data));
+    RegCloseKey(third);
 }
 
 TEST_F(RegistryTest, ADamagedFileStillAnswersAndIsKeptAsideOnTheNextWrite)
@@ -307,6 +383,8 @@ TEST_F(RegistryTest, ADamagedFileStillAnswersAndIsKeptAsideOnTheNextWrite)
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, Query(key, "Bad", type, data));
 
     ASSERT_EQ(ERROR_SUCCESS, SetDword(key, "New", 9));
+    ASSERT_EQ(ERROR_SUCCESS, RegCloseKey(key));
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGameKey, 0, KEY_ALL_ACCESS, &key));
     std::ifstream kept(mFolder.FilePath() + ".damaged");
     std::stringstream keptText;
     keptText << kept.rdbuf();

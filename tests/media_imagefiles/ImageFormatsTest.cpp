@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "ImageFixtures.h"
+#include "support/FileSizeLimit.h"
 
 using Vell::ImageLib::Image;
 namespace ImageLib = Vell::ImageLib;
@@ -101,6 +104,19 @@ TEST(PngFiles, RoundTripIsExact)
     ASSERT_EQ(23, back->height);
     EXPECT_EQ(std::vector<uint32_t>(image->bits, image->bits + 37 * 23),
               std::vector<uint32_t>(back->bits, back->bits + 37 * 23));
+}
+
+TEST(PngFiles, AWriteCutShortByAFullDiskLeavesNoFile)
+{
+    ImageFolder folder;
+    std::unique_ptr<Image> image(MakeImage(300, 200, Noise));
+    bool written;
+    {
+        FileSizeLimit fullAfter(2000);
+        written = ImageLib::WritePNGImage(folder / "cut.png", image.get());
+    }
+    EXPECT_FALSE(written);
+    EXPECT_NE(0, access((folder / "cut.png").c_str(), F_OK));
 }
 
 TEST(PngFiles, TheWriterStoresRedGreenBlueAlpha)
