@@ -23,6 +23,18 @@ const size_t kStatusCodeLength = 3;
 const char kTransferEncoding[] = "Transfer-Encoding: ";
 const char kContentLength[] = "Content-Length: ";
 const ULONG kAllOnesAddress = 0xFFFFFFFFUL;
+const char kOnlyScheme[] = "http";
+const long kHighestPort = 65535;
+const size_t kMostPortDigits = 5;
+
+// "80" to 80; 0 for anything that is not a port number.
+uint16_t PortNumber(const std::string& text)
+{
+    if (text.empty() || text.size() > kMostPortDigits || text.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    long value = std::strtol(text.c_str(), nullptr, 10);
+    return value <= kHighestPort ? uint16_t(value) : 0;
+}
 
 std::atomic<int> gNextTransferId{1};
 
@@ -74,7 +86,11 @@ HTTPTransfer::HTTPTransfer()
       mStop(false),
       mCancelled(false),
       mResult(RESULT_IDLE),
-      mLastSyncResult(RESULT_IDLE)
+      mLastSyncResult(RESULT_IDLE),
+      mAddressRefused(false),
+      mConnectTimeoutMs(kConnectTimeoutMs),
+      mReadTimeoutMs(kReadTimeoutMs),
+      mMaxResponseBytes(kMaxResponseBytes)
 {
 }
 
@@ -123,13 +139,28 @@ void HTTPTransfer::SplitAddress(const std::string& address)
     }
     size_t colon = mHost.find(':');
     if (colon != std::string::npos) {
-        mPort = uint16_t(ClampedInteger(mHost.substr(colon + 1), LONG_MIN, LONG_MAX));
+        mPort = PortNumber(mHost.substr(colon + 1));
         mHost.erase(colon);
     }
+    // Only plain HTTP is spoken: an "https" address sent as plain text to
+    // port 80 would fail in a worse way, and a wrapped-around port would
+    // reach a server nobody named.
+    mAddressRefused = mPort == 0 || (!mScheme.empty() && ToLowerText(mScheme) != kOnlyScheme);
+}
+
+void HTTPTransfer::SetLimits(DWORD connectTimeoutMs, DWORD readTimeoutMs, size_t maxResponseBytes)
+{
+    mConnectTimeoutMs = connectTimeoutMs;
+    mReadTimeoutMs = readTimeoutMs;
+    mMaxResponseBytes = maxResponseBytes;
 }
 
 void HTTPTransfer::StartThread()
 {
+    if (mAddressRefused) {
+        SetResult(RESULT_BAD_ADDRESS);
+        return;
+    }
     mStarted = true;
     if (gVellApp && gVellApp->mPlaying)
         return;  // the result comes from the recording
@@ -303,14 +334,14 @@ void HTTPTransfer::ConnectToHost()
         return;
     }
     // A refused connect shows as an exception on the socket.
-    if (!WaitSocket(false, true))
+    if (!WaitSocket(false, true, mConnectTimeoutMs) && mResult.load() != RESULT_TIMED_OUT)
         SetResult(RESULT_CONNECT_FAILED);
 }
 
 void HTTPTransfer::SendRequest()
 {
     while (!mRequest.empty() && !mStop.load()) {
-        if (!WaitSocket(false, true) || mStop.load())
+        if (!WaitSocket(false, true, mReadTimeoutMs) || mStop.load())
             return;
         int length = int(std::min<size_t>(mRequest.size(), INT_MAX));
         int sent = send(mSocket, mRequest.data(), length, 0);
@@ -332,11 +363,15 @@ void HTTPTransfer::ReceiveResponse()
             return;
         if (state.position != before)
             continue;
-        if (!WaitSocket(true, false) || mStop.load())
+        if (!WaitSocket(true, false, mReadTimeoutMs) || mStop.load())
             return;
         int received = recv(mSocket, chunk, kReceiveChunkBytes, 0);
         if (received < 1)
             return;
+        if (state.received.size() + size_t(received) > mMaxResponseBytes) {
+            SetResult(RESULT_TOO_LARGE);
+            return;
+        }
         state.received.append(chunk, size_t(received));
     }
 }
@@ -430,10 +465,15 @@ void HTTPTransfer::AppendContent(const std::string& text, size_t from, size_t co
     mContent.append(text, from, count);
 }
 
-bool HTTPTransfer::WaitSocket(bool waitRead, bool waitWrite)
+bool HTTPTransfer::WaitSocket(bool waitRead, bool waitWrite, DWORD timeoutMs)
 {
     SOCKET s = mSocket;
+    const DWORD start = GetTickCount();
     while (!mStop.load()) {
+        if (GetTickCount() - start >= timeoutMs) {
+            SetResult(RESULT_TIMED_OUT);
+            return false;
+        }
         fd_set readSet;
         fd_set writeSet;
         fd_set exceptSet;

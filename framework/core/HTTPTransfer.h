@@ -28,7 +28,14 @@ public:
         RESULT_SOCKET_ERROR = 6,  // no socket, select failed, or the socket reported an exception
         RESULT_HOST_NOT_FOUND = 7,
         RESULT_CONNECT_FAILED = 8,
-        RESULT_SEND_FAILED = 9
+        RESULT_SEND_FAILED = 9,
+        // Refused before any connection: a scheme other than http (https
+        // would go out as plain text) or a port outside 1..65535.
+        RESULT_BAD_ADDRESS = 10,
+        // The server took longer than the connect or read timeout.
+        RESULT_TIMED_OUT = 11,
+        // The response grew past the largest one accepted.
+        RESULT_TOO_LARGE = 12
     };
 
     HTTPTransfer();
@@ -51,9 +58,13 @@ public:
     void PollStatus();
     int ResultCode();
     // Waits in steps of kSelectWaitUs until the socket is ready; false (and
-    // RESULT_SOCKET_ERROR) when select fails or reports an exception. True
-    // at once when the transfer is being stopped.
-    bool WaitSocket(bool waitRead, bool waitWrite);
+    // RESULT_SOCKET_ERROR) when select fails or reports an exception, or
+    // RESULT_TIMED_OUT after timeoutMs. True at once when the transfer is
+    // being stopped.
+    bool WaitSocket(bool waitRead, bool waitWrite, DWORD timeoutMs);
+    // How long a connect and each wait for the server's next bytes may take,
+    // and the most response bytes kept; for later requests.
+    void SetLimits(DWORD connectTimeoutMs, DWORD readTimeoutMs, size_t maxResponseBytes);
 
     int TransferId() const { return mTransferId; }
     // Ids tie a transfer to its recorded results; a fresh process starts at
@@ -73,6 +84,11 @@ public:
     static const int kSelectWaitUs = 100000;
     static const int kReceiveChunkBytes = 256;
     static const DWORD kPollSleepMs = 20;
+    static const DWORD kConnectTimeoutMs = 15000;
+    static const DWORD kReadTimeoutMs = 30000;
+    // Far beyond any answer a report host gives; a hostile server cannot
+    // make the program hold more.
+    static const size_t kMaxResponseBytes = 4 * 1024 * 1024;
 
 private:
     static void TransferThread(void* argument);
@@ -115,6 +131,10 @@ private:
     std::atomic<bool> mCancelled;
     std::atomic<int> mResult;
     int mLastSyncResult;
+    bool mAddressRefused;
+    DWORD mConnectTimeoutMs;
+    DWORD mReadTimeoutMs;
+    size_t mMaxResponseBytes;
 };
 
 }  // namespace Vell

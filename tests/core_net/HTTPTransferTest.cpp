@@ -1,4 +1,9 @@
 // HTTP transfers against a server the test starts on 127.0.0.1.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <gtest/gtest.h>
 #include <string>
@@ -33,6 +38,15 @@ int WaitForResult(HTTPTransfer& transfer)
         result = transfer.ResultCode();
     }
     return result;
+}
+
+// Waits until the server holds the whole request.
+bool WaitForRequest(const TestServer& server)
+{
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (server.Request().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return server.Request() == kRequest;
 }
 
 struct ResponseCase {
@@ -148,7 +162,10 @@ TEST(HTTPTransferTest, SplitsAddressesIntoSchemeHostPortAndPath)
         {"server/p?q=1", "", "server", 80, "/p?q=1"},
         {"//bare/path", "", "bare", 80, "/path"},
         {"http://h:notaport/", "http", "h", 0, "/"},
-        {"http://h:70000/", "http", "h", uint16_t(70000), "/"},
+        {"http://h:70000/", "http", "h", 0, "/"},
+        {"http://h:99999/", "http", "h", 0, "/"},
+        {"http://h:-1/", "http", "h", 0, "/"},
+        {"HTTP://h:65535/", "HTTP", "h", 65535, "/"},
     };
     for (const AddressCase& c : cases) {
         SCOPED_TRACE(c.address);
@@ -213,10 +230,7 @@ TEST(HTTPTransferTest, CancellingAStalledTransferEndsItAsCancelled)
     HTTPTransfer transfer;
     transfer.StartRequest(LocalAddress(server.Port()), kRequest);
     // Wait until the server holds the request, so the worker is in select.
-    auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (server.Request().empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(server.Request(), kRequest);
+    ASSERT_TRUE(WaitForRequest(server));
     EXPECT_EQ(transfer.ResultCode(), HTTPTransfer::RESULT_BUSY);
 
     transfer.Cancel();
@@ -232,13 +246,82 @@ TEST(HTTPTransferTest, DestroyingAStalledTransferWaitsForItsWorker)
     {
         HTTPTransfer transfer;
         transfer.StartRequest(LocalAddress(server.Port()), kRequest);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Connected and sent: the worker is now waiting for the answer.
+        ASSERT_TRUE(WaitForRequest(server));
     }
     // The worker closed its socket before the object went.
     auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (!server.ClientClosed() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(server.ClientClosed());
+}
+
+TEST(HTTPTransferTest, AddressesItCannotServeAreRefusedWithoutConnecting)
+{
+    TestServer::Script script;
+    script.pieces = {"HTTP/1.0 200 OK\r\n\r\nplain"};
+    TestServer server(script);
+    const std::string port = std::to_string(server.Port());
+    for (const std::string& address : {"https://127.0.0.1:" + port + "/probe", "ftp://127.0.0.1:" + port + "/",
+                                       std::string("http://127.0.0.1:99999/"), std::string("http://127.0.0.1:0/"),
+                                       "http://127.0.0.1:" + port + "x/"}) {
+        SCOPED_TRACE(address);
+        HTTPTransfer transfer;
+        transfer.StartRequest(address, kRequest);
+        EXPECT_EQ(transfer.ResultCode(), HTTPTransfer::RESULT_BAD_ADDRESS);
+        EXPECT_FALSE(transfer.IsRunning());
+    }
+    EXPECT_EQ(0, server.Connections());
+}
+
+TEST(HTTPTransferTest, ASilentServerTimesOut)
+{
+    TestServer::Script script;
+    script.stall = true;
+    TestServer server(script);
+    HTTPTransfer transfer;
+    transfer.SetLimits(HTTPTransfer::kConnectTimeoutMs, 300, HTTPTransfer::kMaxResponseBytes);
+    transfer.StartRequest(LocalAddress(server.Port()), kRequest);
+    EXPECT_EQ(WaitForResult(transfer), HTTPTransfer::RESULT_TIMED_OUT);
+    EXPECT_EQ(server.Request(), kRequest);
+}
+
+TEST(HTTPTransferTest, AServerThatNeverAcceptsTimesOutConnecting)
+{
+    // A listener whose one-place queue is already taken: the next connect
+    // is never answered.
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof local;
+    ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&local), sizeof local));
+    ASSERT_EQ(0, listen(listener, 0));
+    ASSERT_EQ(0, getsockname(listener, reinterpret_cast<sockaddr*>(&local), &length));
+    std::vector<int> queued;
+    for (int i = 0; i < 2; ++i) {
+        queued.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+        connect(queued.back(), reinterpret_cast<sockaddr*>(&local), sizeof local);
+    }
+    HTTPTransfer transfer;
+    transfer.SetLimits(300, HTTPTransfer::kReadTimeoutMs, HTTPTransfer::kMaxResponseBytes);
+    transfer.StartRequest(LocalAddress(ntohs(local.sin_port)), kRequest);
+    EXPECT_EQ(WaitForResult(transfer), HTTPTransfer::RESULT_TIMED_OUT);
+    for (int fd : queued)
+        close(fd);
+    close(listener);
+}
+
+TEST(HTTPTransferTest, AnAnswerPastTheLimitIsRefusedAndNotKept)
+{
+    TestServer::Script script;
+    script.pieces = {"HTTP/1.0 200 OK\r\n\r\n" + Repeated('x', 100000)};
+    TestServer server(script);
+    HTTPTransfer transfer;
+    transfer.SetLimits(HTTPTransfer::kConnectTimeoutMs, HTTPTransfer::kReadTimeoutMs, 10000);
+    transfer.StartRequest(LocalAddress(server.Port()), kRequest);
+    EXPECT_EQ(WaitForResult(transfer), HTTPTransfer::RESULT_TOO_LARGE);
+    EXPECT_LE(transfer.Content().size(), 10000u);
 }
 
 TEST(HTTPTransferTest, SecondRequestCancelsAndReplacesABusyOne)
