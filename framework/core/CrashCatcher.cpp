@@ -10,6 +10,7 @@
 #include "framework/core/TextUtils.h"
 #include "framework/core/VellAppBase.h"
 #include "platform/imagehlp/ImageHlp.h"
+#include "platform/kernel32/Files.h"
 #include "platform/kernel32/Kernel32.h"
 
 namespace Vell {
@@ -420,7 +421,7 @@ std::string CrashCatcher::StripFolder(const std::string& path)
 
 void CrashCatcher::WriteCrashText(const std::string& text)
 {
-    FILE* file = std::fopen(kCrashFileName, "wb");
+    FILE* file = VellFileOpen(kCrashFileName, "wb");
     if (!file)
         return;
     std::fwrite(text.data(), 1, text.size(), file);

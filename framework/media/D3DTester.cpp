@@ -12,6 +12,7 @@
 #include "platform/advapi32/Advapi32.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/gdi32/Gdi32.h"
+#include "platform/kernel32/Files.h"
 #include "platform/kernel32/Kernel32.h"
 
 namespace Vell {
@@ -360,7 +361,7 @@ void D3DTester::ReadDriverYear()
 bool D3DTester::ListMatches(const char* fileName, const std::string& description, bool* opened)
 {
     *opened = false;
-    FILE* file = std::fopen(fileName, "r");
+    FILE* file = VellFileOpen(fileName, "r");
     if (!file)
         return false;
     *opened = true;

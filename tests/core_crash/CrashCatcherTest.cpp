@@ -266,6 +266,14 @@ TEST_F(CrashFileTest, CrashTextIsReplacedByTheReportAndALineBreak) {
     EXPECT_EQ("Exception: one\r\n\r\n", Read("crash.txt"));
 }
 
+TEST_F(CrashFileTest, CrashTextReplacesAnExistingFileWhateverTheCaseOfItsName) {
+    std::ofstream("Crash.TXT") << "an older report";
+    CrashCatcher::WriteCrashText("Exception: two\r\n");
+    EXPECT_EQ("Exception: two\r\n\r\n", Read("Crash.TXT"));
+    struct stat info {};
+    EXPECT_NE(0, stat("crash.txt", &info));
+}
+
 TEST_F(CrashFileTest, CrashTextThatCannotBeCreatedIsSkipped) {
     ASSERT_EQ(0, mkdir("crash.txt", 0755));
     CrashCatcher::WriteCrashText("Exception: one\r\n");

@@ -196,6 +196,22 @@ TEST_F(D3DTesterTest, CardListsDecideWhichCardsAreSupported)
     }
 }
 
+// The lists are named as the program names them; on disk they may be spelt
+// in capitals, as a Windows copy of the game ships them.
+TEST_F(D3DTesterTest, CardListsAreFoundWhateverTheCaseOfTheirNames)
+{
+    std::remove("vhwb.dat");
+    std::remove("vhw.dat");
+    WriteFile("VHWB.DAT", "generic\n");
+    mTester.mDriverYear = 2005;
+    EXPECT_FALSE(mTester.IsCardSupported("Generic Card"));
+    std::remove("VHWB.DAT");
+    WriteFile("Vhw.Dat", "other\n");
+    EXPECT_FALSE(mTester.IsCardSupported("Generic Card"));
+    EXPECT_TRUE(mTester.IsCardSupported("Other Card"));
+    std::remove("Vhw.Dat");
+}
+
 TEST_F(D3DTesterTest, RefusedCardWarnsAndAFreshWarningKeepsTheDisplayIn2D)
 {
     WriteFile("vhwb.dat", "software\n");
