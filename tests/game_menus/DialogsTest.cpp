@@ -9,6 +9,7 @@
 #include "MenusTestApp.h"
 #include "framework/media/Font.h"
 #include "framework/widgets/Checkbox.h"
+#include "framework/widgets/EditWidget.h"
 #include "framework/widgets/ListWidget.h"
 #include "framework/widgets/Slider.h"
 #include "framework/widgets/WidgetManager.h"
@@ -16,6 +17,7 @@
 #include "game/dialogs/CustomLevelDialog.h"
 #include "game/dialogs/MessageDialogs.h"
 #include "game/dialogs/OptionsDialog.h"
+#include "game/dialogs/PlayerNameDialog.h"
 #include "game/dialogs/PlayerSelectDialog.h"
 #include "game/player/PlayerData.h"
 #include "game/screens/LevelStartScreen.h"
@@ -204,6 +206,60 @@ TEST_F(GameDialogTest, DeletingTheCurrentProfileSelectsTheFirstInListAndFile)
     EXPECT_NE(nullptr, mApp.FindDialog(4)) << "after the last one the name question opens";
     mApp.DismissDialog(4);
     mApp.DismissDialog(PlayerSelectDialog::DialogId);
+}
+
+TEST_F(GameDialogTest, NameChecksKeepTheQuestionOpenUntilANewNameIsGiven)
+{
+    // Messages return at once: the nested loop is not run here.
+    mApp.mLeaveStep = true;
+    gPlayerData.AddPlayer("Ann");
+    struct Case {
+        const char* what;
+        int mode;
+        std::string text;
+        bool closes;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        {"empty name", PlayerNameDialog::NewPlayerMode, "", false, {"Ann"}},
+        {"name in use", PlayerNameDialog::NewPlayerMode, "Ann", false, {"Ann"}},
+        {"letter case makes a new name", PlayerNameDialog::NewPlayerMode, "ann", true, {"Ann", "ann"}},
+        {"spaces only are a name", PlayerNameDialog::NewPlayerMode, "   ", true, {"Ann", "ann", "   "}},
+        {"renaming to the same name", PlayerNameDialog::RenameMode, "Ann", false, {"Ann", "ann", "   "}},
+        {"renaming to a new name", PlayerNameDialog::RenameMode, "Anna", true, {"Anna", "ann", "   "}},
+    };
+    for (const Case& c : cases) {
+        PlayerNameDialog* dialog = PlayerNameDialog::Open(c.mode);
+        dialog->mOldName = "Ann";
+        dialog->mEdit->AssignText(c.text);
+        mApp.RegisterDialog(PlayerNameDialog::DialogId, dialog);
+        dialog->ButtonReleased(PlayerNameDialog::OkButton);
+        EXPECT_EQ(c.closes, mApp.FindDialog(PlayerNameDialog::DialogId) == nullptr) << c.what;
+        std::vector<std::string> names;
+        for (const auto& record : gPlayerData.Players)
+            names.push_back(record->Name);
+        EXPECT_EQ(c.names, names) << c.what;
+        mApp.DismissDialog(PlayerNameDialog::DialogId);
+    }
+    PlayerData stored;
+    stored.ReadPlayers(kPlayersPath);
+    EXPECT_EQ(3u, stored.Players.size());
+
+    // A first profile cannot be skipped; later ones can.
+    gPlayerData.ClearPlayers();
+    PlayerNameDialog* first = PlayerNameDialog::Open(PlayerNameDialog::NewPlayerMode);
+    mApp.RegisterDialog(PlayerNameDialog::DialogId, first);
+    first->ButtonReleased(PlayerNameDialog::CancelButton);
+    EXPECT_EQ(first, mApp.FindDialog(PlayerNameDialog::DialogId));
+    first->mEdit->AssignText("Bo");
+    first->ButtonReleased(PlayerNameDialog::OkButton);
+    EXPECT_EQ(nullptr, mApp.FindDialog(PlayerNameDialog::DialogId));
+    PlayerNameDialog* later = PlayerNameDialog::Open(PlayerNameDialog::NewPlayerMode);
+    mApp.RegisterDialog(PlayerNameDialog::DialogId, later);
+    later->ButtonReleased(PlayerNameDialog::CancelButton);
+    EXPECT_EQ(nullptr, mApp.FindDialog(PlayerNameDialog::DialogId));
+    // The edit field keeps at most 14 characters.
+    EXPECT_EQ(14, later->mEdit->mMaxChars);
 }
 
 TEST_F(GameDialogTest, PlayQueuesTheTickedFilesInListOrderWithTheirFullPaths)
