@@ -1,0 +1,132 @@
+// The backdrop's three modes drawn with the generated art, lights forced on:
+// each mode paints the whole field, and the lights lie over the picture.
+// VELL_GAME_SNAPSHOTS names a folder for the pictures.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "framework/core/VellAppBase.h"
+#include "framework/media/DSoundManager.h"
+#include "framework/media/Graphics.h"
+#include "framework/media/ImageLib.h"
+#include "framework/media/MemoryImage.h"
+#include "framework/media/ResourceManager.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameResources.h"
+#include "game/shared/AnimatedBackground.h"
+#include "game/shared/ParticleSystem.h"
+
+#ifdef VELL_GAME_DATA
+namespace {
+
+const std::string kDataFolder = VELL_GAME_DATA;
+
+// The game's application without a window; sounds go to the dummy device.
+class ArtApp : public GameApp {
+public:
+    ArtApp() { mSoundManager = new Vell::DSoundManager(reinterpret_cast<HWND>(1), false); }
+};
+
+class Field {
+public:
+    Field() : image(nullptr) {
+        std::vector<DWORD> black(800 * 600, 0xFF000000);
+        image.SetBits(black.data(), 800, 600);
+    }
+    DWORD At(int x, int y) { return image.GetBits()[y * 800 + x]; }
+    static int Brightness(DWORD pixel) { return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF); }
+    void Save(const std::string& name) {
+        const char* folder = std::getenv("VELL_GAME_SNAPSHOTS");
+        if (folder == nullptr)
+            return;
+        Vell::ImageLib::Image out;
+        out.Allocate(800, 600);
+        for (int i = 0; i < 800 * 600; i++)
+            out.bits[i] = image.GetBits()[i] | 0xFF000000;
+        Vell::ImageLib::WritePNGImage(std::string(folder) + "/" + name + ".png", &out);
+    }
+    Vell::MemoryImage image;
+};
+
+}  // namespace
+
+TEST(BackdropRealArtTest, EveryModePaintsTheFieldWithItsLightsOverThePicture) {
+    if (!std::filesystem::exists(kDataFolder + "/properties/resources.xml"))
+        GTEST_SKIP() << "no generated data tree in " << kDataFolder;
+    char previous[4096] = {0};
+    ASSERT_NE(nullptr, getcwd(previous, sizeof previous));
+    ASSERT_EQ(0, chdir(kDataFolder.c_str()));
+    {
+        ArtApp app;
+        ASSERT_TRUE(app.mResourceManager->ReadManifestFile("properties/resources.xml"));
+        ASSERT_TRUE(app.mResourceManager->LoadGroup("Game")) << app.mResourceManager->FirstErrorText();
+        ASSERT_TRUE(BindGameResources(app.mResourceManager));
+
+        AnimatedBackground backdrop;
+        // Mode 2 with the sweep at its middle cel and every streak falling.
+        backdrop.SetMode(2);
+        Field plain;
+        {
+            Vell::Graphics g(&plain.image);
+            backdrop.Draw(&g);
+        }
+        backdrop.Sweep.Active = 1;
+        backdrop.Sweep.Cel = 14;
+        for (int i = 0; i < AnimatedBackground::kStreakCount; i++) {
+            backdrop.Streaks[i].Active = 1;
+            backdrop.Streaks[i].Y = 40.0f + 25 * i;
+        }
+        Field lit;
+        {
+            Vell::Graphics g(&lit.image);
+            backdrop.Draw(&g);
+        }
+        lit.Save("backdrop_mode2");
+        long plainSum = 0, litSum = 0;
+        for (int y = 0; y < 600; y += 2)
+            for (int x = 0; x < 800; x += 2) {
+                plainSum += Field::Brightness(plain.At(x, y));
+                litSum += Field::Brightness(lit.At(x, y));
+            }
+        EXPECT_GT(plainSum, 0);
+        EXPECT_GT(litSum, plainSum);
+
+        // Mode 1 with a flash: clouds and lightning behind the picture.
+        backdrop.SetMode(1);
+        backdrop.Lightning.Visible = 1;
+        backdrop.Lightning.Alpha = 255;
+        backdrop.Lightning.X = 200;
+        backdrop.Lightning.ImageChoice = 1;
+        backdrop.Cloud1.X = 300;
+        backdrop.Cloud2.X = -500;
+        Field storm;
+        {
+            Vell::Graphics g(&storm.image);
+            backdrop.Draw(&g);
+        }
+        storm.Save("backdrop_mode1");
+        EXPECT_NE(0xFF000000u, storm.At(400, 300));
+
+        // Mode 0: the still picture under ten trails of particles.
+        gParticleSystem.DeleteAll();
+        for (int i = 0; i < 10; i++)
+            gParticleSystem.SpawnEmitter();
+        backdrop.SetMode(0);
+        for (int i = 0; i < 120; i++)
+            backdrop.Update();
+        Field still;
+        {
+            Vell::Graphics g(&still.image);
+            backdrop.Draw(&g);
+        }
+        still.Save("backdrop_mode0");
+        EXPECT_NE(0xFF000000u, still.At(400, 300));
+        gParticleSystem.DeleteAll();
+    }
+    EXPECT_EQ(0, chdir(previous));
+}
+#endif
