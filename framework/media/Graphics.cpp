@@ -1,6 +1,7 @@
 #include "framework/media/Graphics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "framework/media/Font.h"
@@ -278,6 +279,13 @@ void Graphics::DrawImageRotated(Image* image, float x, float y, double angle, fl
     if (!image)
         return;
     Rect src = srcRect ? *srcRect : Rect(0, 0, image->mWidth, image->mHeight);
+    // No turn at a whole-pixel place is a plain draw: the filtered path needs
+    // each pixel's right and lower neighbours and so would drop the outer
+    // rows and columns of an upright picture.
+    if (angle == 0.0 && x == std::floor(x) && y == std::floor(y)) {
+        DrawImage(image, int(x), int(y), src);
+        return;
+    }
     mDestImage->DrawImageRotated(image, x + mTransX, y + mTransY, src, mClipRect, TintColor(),
                                  mDrawMode, angle, centerX, centerY);
 }

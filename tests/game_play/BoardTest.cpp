@@ -58,6 +58,8 @@ protected:
         if (mApp->mBoard != nullptr) {
             mApp->mWidgetManager->DetachChild(mBoard);
             delete mBoard;
+            // The application deletes the screens it still holds at exit.
+            mApp->mBoard = nullptr;
         }
         mApp->RunDeferredDeletes();
         if (nextScreen != nullptr) {

@@ -64,6 +64,8 @@ protected:
         if (mApp->mBoard != nullptr) {
             mApp->mWidgetManager->DetachChild(mBoard);
             delete mBoard;
+            // The application deletes the screens it still holds at exit.
+            mApp->mBoard = nullptr;
         }
         mApp->RunDeferredDeletes();
         for (Vell::Widget* screen : mScreens) {
