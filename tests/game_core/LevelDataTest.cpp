@@ -121,8 +121,10 @@ TEST_F(LevelDataTest, TemplatesAreReadAfterTheImageMapIsBuilt) {
     EXPECT_TRUE(data.ReadTemplates(path));
     EXPECT_EQ(233u, data.ImageMap.size());
     EXPECT_EQ((std::vector<std::string>{"templateballsmall", "templatepaddlemiddle"}), Names(data.Templates));
-    // Nothing bound in this program: both images stay null.
-    EXPECT_EQ(nullptr, data.Templates.front()->Image);
+    // Each takes the image bound to its name (none when not bound yet); a
+    // name outside the map leaves the image as it was.
+    EXPECT_EQ(ImageByIndex(IMAGE_SMALLBALL), data.Templates.front()->Image);
+    EXPECT_EQ(nullptr, data.Templates.back()->Image);
 }
 
 TEST_F(LevelDataTest, MissingTemplateFileStillBuildsTheImageMap) {
