@@ -237,7 +237,7 @@ Canvas BackdropPainter::Sweep(int cw, int h, int cels) const {
             float v = std::exp(-d * d * 2.f) * strength * (0.25f + 0.3f * (1.f - py / h));
             float core = std::exp(-d * d * 30.f) * strength * 0.2f;
             return MakeRgb(0.75f, 0.92f, 1.f, Clamp01(v + core));
-        }, std::max(ox, x - 3 * width - 30.f), 0, std::min(ox + cw, x + 3 * width + 30.f), float(h));
+        }, std::max(ox, x - 2.2f * width - 30.f), 0, std::min(ox + cw, x + 2.2f * width + 30.f), float(h));
     }
     return c;
 }

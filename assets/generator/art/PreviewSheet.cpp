@@ -15,7 +15,7 @@ void PaintChecker(Canvas& c, int x, int y, int w, int h) {
     for (int yy = 0; yy < h; ++yy)
         for (int xx = 0; xx < w; ++xx) {
             bool dark = ((xx / 8) + (yy / 8)) % 2;
-            c.Blend(x + xx, y + yy, dark ? MakeRgb(0.28f, 0.28f, 0.32f) : MakeRgb(0.44f, 0.44f, 0.48f));
+            c.At(x + xx, y + yy) = dark ? MakeRgb(0.28f, 0.28f, 0.32f) : MakeRgb(0.44f, 0.44f, 0.48f);
         }
 }
 }  // namespace
@@ -84,7 +84,10 @@ Canvas PreviewSheet::Compose() const {
         shelf = std::max(shelf, h);
     }
     Canvas sheet(kSheetWidth, y + shelf + kGap);
-    sheet.FillAll([](float, float) { return MakeRgb(0.09f, 0.09f, 0.11f); });
+    const Rgba background = MakeRgb(0.09f, 0.09f, 0.11f);
+    for (int y = 0; y < sheet.Height(); ++y)
+        for (int x = 0; x < sheet.Width(); ++x)
+            sheet.At(x, y) = background;
     TextStyle label;
     label.top = label.bottom = MakeRgb(0.85f, 0.88f, 0.95f);
     for (size_t i = 0; i < mEntries.size(); ++i) {
