@@ -8,6 +8,7 @@
 #include "framework/media/Graphics.h"
 #include "framework/media/ImageFont.h"
 #include "framework/media/MemoryImage.h"
+#include "tests/media_fonts/AllocationWatch.h"
 #include "tests/media_fonts/FontTestSupport.h"
 #include "support/PixelNear.h"
 
@@ -187,6 +188,10 @@ TEST_F(ImageFontTest, MoreThanThePoolDrawsOnlyTheFirstGlyphs) {
 
 TEST_F(ImageFontTest, NegativeOrHugePointSizesAndScalesNeitherCrashNorAllocateWildly) {
     auto font = MakeFont(std::string(kOneLayer) + "LayerSetPointSize Main 12;");
+    // Far above what four 4 x 6 glyphs could ever need, far below what the
+    // sizes below would ask for if they were believed.
+    const size_t kMostBytes = 1 << 20;
+    AllocationWatch::Start();
     for (int size : {-12, 0, 1 << 30}) {
         font->ChoosePointSize(size);
         Draw(*font, "ABCD");
@@ -194,7 +199,9 @@ TEST_F(ImageFontTest, NegativeOrHugePointSizesAndScalesNeitherCrashNorAllocateWi
     }
     font->SetScaleFactor(1e12);
     Draw(*font, "AB");
-    SUCCEED();
+    const size_t largest = AllocationWatch::Stop();
+    EXPECT_GT(largest, 0u) << "the watch saw no allocation at all";
+    EXPECT_LT(largest, kMostBytes);
 }
 
 TEST_F(ImageFontTest, CloneSharesTheDataAndOutlivesTheOriginal) {

@@ -1,8 +1,8 @@
 // The bass and fmod music players on our music engine.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
+#include <cstdlib>
 
 #include "SoundTestSupport.h"
 #include "framework/media/BassMusicInterface.h"
@@ -26,8 +26,6 @@ using Vell::FModMusicInterface;
 using Vell::MusicInfo;
 using soundtest::Capture;
 using soundtest::Energy;
-
-void Sleep(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 void WriteToneWav(const std::string& path, double seconds) {
     soundtest::WriteFile(path, soundtest::WavBytes16(2, 44100, soundtest::Sine(44100, 2, seconds, 440, 8000)));
@@ -214,10 +212,16 @@ TEST(AudioLibraryBindingTest, MissingLibraryOrFunctionEndsTheProgram) {
 }
 
 TEST(AudioLibraryBindingTest, SetVolumeAloneIsEnough) {
+    soundtest::ScratchFolder folder;
+    WriteToneWav("song.wav", 0.6);
     VellRemoveModuleExport("bass.dll", "BASS_SetGlobalVolumes");
     {
+        // The binding takes the library, and the player it makes plays.
         BassMusicInterface player(nullptr);
         player.SetMusicLevel(0.5);
+        EXPECT_TRUE(player.LoadSong(1, "song.wav"));
+        player.PlaySong(1, 0, false);
+        EXPECT_TRUE(player.IsSongPlaying(1));
     }
     VellRestoreModules();
 }
@@ -255,12 +259,23 @@ TEST_F(FModPlayerTest, SampleSongReportsItsOwnChannel) {
     ASSERT_TRUE(soundtest::MakeOgg("loop.ogg", 1, 22050, 0.2, 440));
     ASSERT_TRUE(mPlayer->LoadSample(5, "loop", true));
     EXPECT_TRUE(soundtest::FileExists("cached_loop.wav"));
-    mPlayer->PlaySong(5, 0, true);
-    Sleep(500);
-    // Looping from the song's own flag, whatever the no-loop argument says.
+    // Looping from the song's own flag, whatever the no-loop argument says:
+    // more is heard than the 0.2 s the sample holds.
+    std::vector<int16_t> heard = Capture([&] { mPlayer->PlaySong(5, 0, true); }, 500);
+    EXPECT_GT(soundtest::AudibleFrames(heard), 44100 * 0.25);
     EXPECT_TRUE(mPlayer->IsSongPlaying(5));
     mPlayer->StopSong(5);
     EXPECT_FALSE(mPlayer->IsSongPlaying(5));
+}
+
+// The stereo frames of the audible stretch from `from` to `to` seconds in.
+std::vector<int16_t> AudibleStretch(const std::vector<int16_t>& stereo, double from, double to) {
+    size_t first = 0;
+    while (first < stereo.size() && std::abs(stereo[first]) < 64) ++first;
+    first &= ~size_t(1);
+    const size_t begin = std::min(stereo.size(), first + size_t(from * 44100) * 2);
+    const size_t end = std::min(stereo.size(), first + size_t(to * 44100) * 2);
+    return std::vector<int16_t>(stereo.begin() + begin, stereo.begin() + end);
 }
 
 TEST_F(FModPlayerTest, IntroThenLoopKeepsPlayingTheLoop) {
@@ -269,18 +284,22 @@ TEST_F(FModPlayerTest, IntroThenLoopKeepsPlayingTheLoop) {
     ASSERT_TRUE(soundtest::MakeOgg("other.ogg", 1, 44100, 0.1, 600));
     EXPECT_FALSE(mPlayer->LoadSampleWithIntro(6, "intro", "other", true));
     ASSERT_TRUE(mPlayer->LoadSampleWithIntro(6, "intro", "body", true));
-    mPlayer->PlaySong(6, 0, false);
-    Sleep(100);
-    std::vector<int16_t> later = Capture([] {}, 400);
+    std::vector<int16_t> heard = Capture([&] { mPlayer->PlaySong(6, 0, false); }, 500);
     EXPECT_TRUE(mPlayer->IsSongPlaying(6));
-    EXPECT_NEAR(soundtest::AudibleFrequency(later), 600, 40);
+    EXPECT_NEAR(soundtest::AudibleFrequency(AudibleStretch(heard, 0.01, 0.09)), 300, 40);
+    EXPECT_NEAR(soundtest::AudibleFrequency(AudibleStretch(heard, 0.15, 0.4)), 600, 40);
 }
 
-TEST_F(FModPlayerTest, FadeOutSetsAStepEvenWhenSilent) {
+TEST_F(FModPlayerTest, FadeOutOfASilentSongStopsItAtTheNextUpdate) {
     soundtest::WriteFile("tune.mod", soundtest::TinyModule());
     ASSERT_TRUE(mPlayer->LoadSong(1, "tune.mod"));
+    mPlayer->PlaySong(1, 0, false);
+    mPlayer->SetSongLevel(1, 0.0);
     mPlayer->FadeSongOut(1, true, 0.1);
-    EXPECT_EQ(-0.1, mPlayer->FindSong(1)->levelStep);
+    EXPECT_TRUE(mPlayer->IsSongPlaying(1));
+    mPlayer->Update();
+    EXPECT_FALSE(mPlayer->IsSongPlaying(1));
+    EXPECT_EQ(0.0, mPlayer->FindSong(1)->level);
 }
 
 }  // namespace

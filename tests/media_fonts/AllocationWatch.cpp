@@ -1,0 +1,43 @@
+#include "tests/media_fonts/AllocationWatch.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<bool> gWatching{false};
+std::atomic<size_t> gLargest{0};
+
+}  // namespace
+
+void* operator new(size_t size)
+{
+    if (gWatching) {
+        size_t largest = gLargest;
+        while (size > largest && !gLargest.compare_exchange_weak(largest, size)) {
+        }
+    }
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, size_t) noexcept { std::free(memory); }
+
+namespace AllocationWatch {
+
+void Start()
+{
+    gLargest = 0;
+    gWatching = true;
+}
+
+size_t Stop()
+{
+    gWatching = false;
+    return gLargest;
+}
+
+}  // namespace AllocationWatch
