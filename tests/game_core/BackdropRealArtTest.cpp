@@ -19,6 +19,7 @@
 #include "game/app/GameResources.h"
 #include "game/shared/AnimatedBackground.h"
 #include "game/shared/ParticleSystem.h"
+#include "tests/game_core/FreshProcess.h"
 
 #ifdef VELL_GAME_DATA
 namespace {
@@ -57,76 +58,79 @@ public:
 TEST(BackdropRealArtTest, EveryModePaintsTheFieldWithItsLightsOverThePicture) {
     if (!std::filesystem::exists(kDataFolder + "/properties/resources.xml"))
         GTEST_SKIP() << "no generated data tree in " << kDataFolder;
-    char previous[4096] = {0};
-    ASSERT_NE(nullptr, getcwd(previous, sizeof previous));
-    ASSERT_EQ(0, chdir(kDataFolder.c_str()));
-    {
-        ArtApp app;
-        ASSERT_TRUE(app.mResourceManager->ReadManifestFile("properties/resources.xml"));
-        ASSERT_TRUE(app.mResourceManager->LoadGroup("Game")) << app.mResourceManager->FirstErrorText();
-        ASSERT_TRUE(BindGameResources(app.mResourceManager));
+    // The slots this binds would outlive the application: a fresh process.
+    IN_FRESH_PROCESS({
+        char previous[4096] = {0};
+        ASSERT_NE(nullptr, getcwd(previous, sizeof previous));
+        ASSERT_EQ(0, chdir(kDataFolder.c_str()));
+        {
+            ArtApp app;
+            ASSERT_TRUE(app.mResourceManager->ReadManifestFile("properties/resources.xml"));
+            ASSERT_TRUE(app.mResourceManager->LoadGroup("Game")) << app.mResourceManager->FirstErrorText();
+            ASSERT_TRUE(BindGameResources(app.mResourceManager));
 
-        AnimatedBackground backdrop;
-        // Mode 2 with the sweep at its middle cel and every streak falling.
-        backdrop.SetMode(2);
-        Field plain;
-        {
-            Vell::Graphics g(&plain.image);
-            backdrop.Draw(&g);
-        }
-        backdrop.Sweep.Active = 1;
-        backdrop.Sweep.Cel = 14;
-        for (int i = 0; i < AnimatedBackground::kStreakCount; i++) {
-            backdrop.Streaks[i].Active = 1;
-            backdrop.Streaks[i].Y = 40.0f + 25 * i;
-        }
-        Field lit;
-        {
-            Vell::Graphics g(&lit.image);
-            backdrop.Draw(&g);
-        }
-        lit.Save("backdrop_mode2");
-        long plainSum = 0, litSum = 0;
-        for (int y = 0; y < 600; y += 2)
-            for (int x = 0; x < 800; x += 2) {
-                plainSum += Field::Brightness(plain.At(x, y));
-                litSum += Field::Brightness(lit.At(x, y));
+            AnimatedBackground backdrop;
+            // Mode 2 with the sweep at its middle cel and every streak falling.
+            backdrop.SetMode(2);
+            Field plain;
+            {
+                Vell::Graphics g(&plain.image);
+                backdrop.Draw(&g);
             }
-        EXPECT_GT(plainSum, 0);
-        EXPECT_GT(litSum, plainSum);
+            backdrop.Sweep.Active = 1;
+            backdrop.Sweep.Cel = 14;
+            for (int i = 0; i < AnimatedBackground::kStreakCount; i++) {
+                backdrop.Streaks[i].Active = 1;
+                backdrop.Streaks[i].Y = 40.0f + 25 * i;
+            }
+            Field lit;
+            {
+                Vell::Graphics g(&lit.image);
+                backdrop.Draw(&g);
+            }
+            lit.Save("backdrop_mode2");
+            long plainSum = 0, litSum = 0;
+            for (int y = 0; y < 600; y += 2)
+                for (int x = 0; x < 800; x += 2) {
+                    plainSum += Field::Brightness(plain.At(x, y));
+                    litSum += Field::Brightness(lit.At(x, y));
+                }
+            EXPECT_GT(plainSum, 0);
+            EXPECT_GT(litSum, plainSum);
 
-        // Mode 1 with a flash: clouds and lightning behind the picture.
-        backdrop.SetMode(1);
-        backdrop.Lightning.Visible = 1;
-        backdrop.Lightning.Alpha = 255;
-        backdrop.Lightning.X = 200;
-        backdrop.Lightning.ImageChoice = 1;
-        backdrop.Cloud1.X = 300;
-        backdrop.Cloud2.X = -500;
-        Field storm;
-        {
-            Vell::Graphics g(&storm.image);
-            backdrop.Draw(&g);
-        }
-        storm.Save("backdrop_mode1");
-        EXPECT_NE(0xFF000000u, storm.At(400, 300));
+            // Mode 1 with a flash: clouds and lightning behind the picture.
+            backdrop.SetMode(1);
+            backdrop.Lightning.Visible = 1;
+            backdrop.Lightning.Alpha = 255;
+            backdrop.Lightning.X = 200;
+            backdrop.Lightning.ImageChoice = 1;
+            backdrop.Cloud1.X = 300;
+            backdrop.Cloud2.X = -500;
+            Field storm;
+            {
+                Vell::Graphics g(&storm.image);
+                backdrop.Draw(&g);
+            }
+            storm.Save("backdrop_mode1");
+            EXPECT_NE(0xFF000000u, storm.At(400, 300));
 
-        // Mode 0: the still picture under ten trails of particles.
-        gParticleSystem.DeleteAll();
-        for (int i = 0; i < 10; i++)
-            gParticleSystem.SpawnEmitter();
-        backdrop.SetMode(0);
-        for (int i = 0; i < 120; i++)
-            backdrop.Update();
-        Field still;
-        {
-            Vell::Graphics g(&still.image);
-            backdrop.Draw(&g);
+            // Mode 0: the still picture under ten trails of particles.
+            gParticleSystem.DeleteAll();
+            for (int i = 0; i < 10; i++)
+                gParticleSystem.SpawnEmitter();
+            backdrop.SetMode(0);
+            for (int i = 0; i < 120; i++)
+                backdrop.Update();
+            Field still;
+            {
+                Vell::Graphics g(&still.image);
+                backdrop.Draw(&g);
+            }
+            still.Save("backdrop_mode0");
+            EXPECT_NE(0xFF000000u, still.At(400, 300));
+            gParticleSystem.DeleteAll();
         }
-        still.Save("backdrop_mode0");
-        EXPECT_NE(0xFF000000u, still.At(400, 300));
-        gParticleSystem.DeleteAll();
-    }
-    EXPECT_EQ(0, chdir(previous));
+        EXPECT_EQ(0, chdir(previous));
+    });
 }
 #endif

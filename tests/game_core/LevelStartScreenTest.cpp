@@ -89,6 +89,13 @@ protected:
 
     LevelStartScreen* Open() { return LevelStartScreen::Open(&app); }
 
+    // Ends the open screen as the test's owner, before opening the next.
+    void CloseScreen() {
+        app.mWidgetManager->DetachChild(app.mLevelStartScreen);
+        delete app.mLevelStartScreen;
+        app.mLevelStartScreen = nullptr;
+    }
+
     std::vector<std::string> SpriteNames() {
         std::vector<std::string> names;
         for (Sprite* sprite : gSpriteManager.AllSprites)
@@ -238,7 +245,7 @@ TEST_F(LevelStartScreenTest, TemplateSetChoosesTheSong) {
         Open();
         EXPECT_EQ((std::vector<SongEvent>{{false, before}, {true, c.song}}), app.music.events) << c.templateSet;
         EXPECT_EQ(c.song, app.CurrentSong);
-        app.mWidgetManager->DetachChild(app.mLevelStartScreen);
+        CloseScreen();
     }
     // A missing file keeps the backdrop, and so the song (faded out and in).
     app.Level = 9;
@@ -252,7 +259,7 @@ TEST_F(LevelStartScreenTest, PreviousBricksAreRemovedButCapitalisedOnesOnlyMadeI
     gLevelData.NewObject()->Name = "paddlemiddle";
     Open();
     EXPECT_EQ((std::vector<std::string>{"brick_aa_001", "Brick_bb_002"}), SpriteNames());
-    app.mWidgetManager->DetachChild(app.mLevelStartScreen);
+    CloseScreen();
     WriteLevel("level1_2.vel", 1, {Brick("brick_cc_003")});
     app.Level = 2;
     Open();
