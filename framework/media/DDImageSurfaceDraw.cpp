@@ -426,8 +426,14 @@ bool DDImage::BlitToSurface(Image* image, int x, int y, const Rect& srcRect, con
 
     // C: opaque or keyed copy.
     if (!mirrored && !source->HasAlpha && white) {
+        const bool wholeRows = !source->HasTrans && !from.indices && target.bitsPerPixel == 32;
         for (int row = 0; row < srcRect.mHeight; ++row) {
             const size_t base = size_t(srcRect.mY + row) * sourceWidth + srcRect.mX;
+            if (wholeRows) {
+                std::memcpy(target.Row<DWORD>(y + row) + x, from.native + base,
+                            size_t(width) * sizeof(DWORD));
+                continue;
+            }
             for (int col = 0; col < width; ++col) {
                 const DWORD v = from.Value(base + col);
                 if (source->HasTrans && AlphaOf(v) == 0)
@@ -455,7 +461,12 @@ bool DDImage::BlitToSurface(Image* image, int x, int y, const Rect& srcRect, con
             const int run = std::min<int>(std::max<int>(runs[base + col], 1), left);
             const DWORD first = from.Value(base + col);
             const DWORD firstAlpha = AlphaOf(first);
-            if (firstAlpha != 0) {
+            if (firstAlpha == 255 && white && !mirrored && !from.indices &&
+                target.bitsPerPixel == 32) {
+                // An opaque run is the source's own pixels, row for row.
+                std::memcpy(target.Row<DWORD>(y + row) + x + col, from.native + base + col,
+                            size_t(run) * sizeof(DWORD));
+            } else if (firstAlpha != 0) {
                 for (int i = col; i < col + run; ++i) {
                     const DWORD v = from.Value(base + i);
                     const int dx = destX(i);

@@ -199,13 +199,14 @@ BOOL GetCursorPos(LPPOINT point)
     if (window && VellFindWindow(window)) {
         *point = client;
         ClientToScreen(window, point);
-    } else if (VellOnSdlVideoThread()) {
+    } else if (VellOnSdlVideoThread() && !VellVideoIsHeadless()) {
         int x = 0, y = 0;
         SDL_GetGlobalMouseState(&x, &y);
         *point = POINT{x, y};
     } else {
-        // Only SDL's own thread may ask the display server; others get the
-        // position last seen there.
+        // Only SDL's own thread may ask the display server; others, and
+        // every thread of a headless display, get the position last seen
+        // there or set by SetCursorPos.
         std::lock_guard<std::mutex> lock(gMutex);
         *point = gLastScreenPosition;
         return TRUE;

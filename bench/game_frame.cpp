@@ -1,0 +1,330 @@
+// One frame of play: the board's update, its fractional update (the sprite
+// step with every contact test) and its draw through the widget manager, on
+// the generated game data in software at 16 and 32 bits. The field holds a
+// full level of 120 bricks, three balls (one a fireball), falling power-ups,
+// running brick animations and the cloud-and-lightning backdrop.
+//
+// Run: cmake --build build --target bench_game_frame game-data &&
+//      build/bench/bench_game_frame
+// VELL_GAME_DATA names the data tree (default: build/bin beside the bench);
+// VELL_GAME_FRAME_PNG=path writes the last 32-bit frame as a picture.
+// Target: at most 1 ms a frame on one core.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/media/DDImage.h"
+#include "framework/media/DDInterface.h"
+#include "framework/media/DSoundManager.h"
+#include "framework/media/ImageLib.h"
+#include "framework/media/ResourceManager.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameResources.h"
+#include "game/level/LevelData.h"
+#include "game/play/Board.h"
+#include "game/play/BrickCode.h"
+#include "game/play/GameLogic.h"
+#include "game/play/SpriteManager.h"
+#include "game/shared/AnimatedBackground.h"
+#include "game/shared/ObjectTemplate.h"
+#include "platform/ddraw/DDrawTestHooks.h"
+#include "platform/kernel32/Kernel32.h"
+#include "platform/user32/User32.h"
+
+namespace {
+
+const double kTargetMilliseconds = 1.0;
+const int kColumns = 12;
+const int kRows = 10;
+const float kBrickLeft = 40.0f;
+const float kBrickTop = 60.0f;
+const float kBrickPitchX = 60.0f;
+const float kBrickPitchY = 26.0f;
+const int kPowerUps = 4;
+const int kEffects = 6;
+const float kBallBandY = 420.0f;
+const float kPowerUpLowest = 500.0f;
+const int kWarmUpFrames = 30;
+
+std::string DataFolder()
+{
+    if (const char* folder = std::getenv("VELL_GAME_DATA"))
+        return folder;
+    char self[PATH_MAX] = {};
+    ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    std::string path = length > 0 ? std::string(self, size_t(length)) : std::string();
+    std::string benchFolder = path.substr(0, path.rfind('/'));
+    return benchFolder.substr(0, benchFolder.rfind('/')) + "/bin";
+}
+
+// The game application with a software display and the "Game" group loaded,
+// playing a full level.
+class GameFrame {
+public:
+    explicit GameFrame(int bitsPerPixel)
+    {
+        mOk = chdir(DataFolder().c_str()) == 0;
+        if (!mOk) {
+            mError = "no game data at " + DataFolder();
+            return;
+        }
+        LoadLibraryA("ddraw.dll");
+        DDrawTestSetDesktopBitsPerPixel(bitsPerPixel);
+        mApp.reset(new GameApp());
+        mApp->mBitsPerPixel = bitsPerPixel;
+        mApp->mAutoEnable3D = false;  // software drawing only
+        mApp->SpeedLevel = 2;
+        mApp->Lives = 3;
+        mApp->Level = 5;
+        mDisplay = new Vell::DDInterface(mApp.get());
+        mApp->mDDInterface = mDisplay;
+        mDisplay->mIs3D = false;
+        if (mDisplay->Init(nullptr, true) != Vell::DDInterface::RESULT_OK) {
+            Fail("the display could not be set up");
+            return;
+        }
+        mApp->mWidgetManager->mScreenImage = mDisplay->GetScreenImage();
+        // Sounds load as the game's do; without a window nothing is heard.
+        mApp->mSoundManager = new Vell::DSoundManager(nullptr, false);
+        Vell::ResourceManager* resources = mApp->mResourceManager;
+        if (!resources->ReadManifestFile("properties/resources.xml") ||
+            !resources->LoadGroup("Init") || !BindInitResources(resources) ||
+            !resources->LoadGroup("Game") || !BindGameResources(resources)) {
+            Fail("the game resources did not load: " + resources->FirstErrorText());
+            return;
+        }
+        gLevelData.ReadTemplates("data\\template.dat");
+        gGameLogic.ReadEffects("data\\effect.txt");
+        gAnimatedBackground.SetMode(1);
+        PlaceBricks();
+        StartPlay();
+    }
+
+    ~GameFrame()
+    {
+        if (mBoard != nullptr) {
+            mApp->mWidgetManager->DetachChild(mBoard);
+            delete mBoard;
+        }
+        gSpriteManager.Clear();
+        gLevelData.ClearObjects();
+        gLevelData.ClearTemplates();
+        gGameLogic.ClearEffects();
+        mApp.reset();
+        DDrawTestSetDesktopBitsPerPixel(0);
+    }
+
+    bool Ready() const { return mOk; }
+    const std::string& Error() const { return mError; }
+    int BrickCount() const { return (int)gSpriteManager.ListOf(KindBrick).size(); }
+
+    // One update and one draw, as the main loop runs them.
+    void Frame()
+    {
+        KeepTheFieldFull();
+        Vell::WidgetManager* manager = mApp->mWidgetManager;
+        manager->TickWidgets();
+        manager->TickWidgetsF(1.0f);
+        manager->PaintScreen();
+    }
+
+    // Reads the drawing surface back, detached from the display as a
+    // screenshot does.
+    bool WritePicture(const std::string& path)
+    {
+        IDirectDrawSurface* surface = mDisplay->mDrawSurface;
+        if (surface == nullptr)
+            return false;
+        mDisplay->mDrawSurface = nullptr;
+        Vell::ImageLib::Image picture;
+        {
+            Vell::DDImage wrapper(mDisplay);
+            wrapper.SetSurface(surface);
+            const DWORD* bits = wrapper.GetBits();
+            if (bits != nullptr && picture.Allocate(wrapper.mWidth, wrapper.mHeight)) {
+                for (int i = 0; i < wrapper.mWidth * wrapper.mHeight; ++i)
+                    picture.bits[i] = bits[i] | 0xFF000000u;
+            }
+            wrapper.ReleaseSurface();
+        }
+        mDisplay->mDrawSurface = surface;
+        return picture.bits != nullptr && Vell::ImageLib::WritePNGImage(path, &picture);
+    }
+
+private:
+    void Fail(const std::string& error)
+    {
+        mOk = false;
+        mError = error;
+    }
+
+    void PlaceBricks()
+    {
+        std::vector<std::string> names;
+        for (ObjectTemplate* object : gLevelData.Templates) {
+            if (object->Name.rfind("templatebrick_", 0) == 0)
+                names.push_back(object->Name.substr(8));
+        }
+        if (names.empty()) {
+            Fail("the template file has no bricks");
+            return;
+        }
+        for (int i = 0; i < kColumns * kRows; ++i) {
+            ObjectTemplate* object = gLevelData.Instance(names[size_t(i) % names.size()]);
+            object->X = kBrickLeft + (i % kColumns) * kBrickPitchX;
+            object->Y = kBrickTop + (i / kColumns) * kBrickPitchY;
+            Sprite* brick = gSpriteManager.CreateForObject(object, KindBrick);
+            brick->Name = object->Name;
+            std::string code = BrickCodeOf(brick);
+            if (code == "gg" || code == "hh" || code == "ii")
+                brick->Radius = 5.0f;
+            else if (code == "ff")
+                brick->Radius = 15.0f;
+            gGameLogic.SetBrickHits(brick);
+        }
+    }
+
+    void StartPlay()
+    {
+        if (!mOk)
+            return;
+        mBoard = new Board(mApp.get());
+        mBoard->Resize(0, 0, 800, 600);
+        mApp->mBoard = mBoard;
+        mApp->mWidgetManager->AttachChild(mBoard);
+        SetCursorPos(400, 580);
+        for (int i = 0; i < Board::ReadyUpdates; ++i)
+            Frame();
+        mBoard->OnMouseUp(400, 580, 1);
+        // The three balls run sideways through the band between the bricks
+        // and the paddle, so the level lasts however long the timing runs.
+        Sprite* first = mBoard->FindBall();
+        first->X = 100.0f;
+        first->Y = kBallBandY;
+        first->VX = 350.0f;
+        first->VY = 0.0f;
+        gGameLogic.SplitBallThree(first);
+        gSpriteManager.AddPending();
+        float speed = 300.0f;
+        float y = kBallBandY;
+        for (Sprite* ball : gSpriteManager.ListOf(KindBall)) {
+            ball->Y = y;
+            ball->VX = speed;
+            ball->VY = 0.0f;
+            y += 40.0f;
+            speed = -speed * 1.2f;
+        }
+        gGameLogic.MakeFireball(gSpriteManager.ListOf(KindBall).back());
+        for (int i = 0; i < kWarmUpFrames; ++i)
+            Frame();
+    }
+
+    // Power-ups go back up before the paddle can catch them (their actions
+    // would change the scene), and finished animations are started again on
+    // plain bricks, as a busy level keeps making them.
+    void KeepTheFieldFull()
+    {
+        int powerUps = 0;
+        int effects = 0;
+        auto count = [&](Sprite* sprite) {
+            if (!sprite->Live)
+                return;
+            if (sprite->Kind == KindPowerUp) {
+                if (sprite->Y > kPowerUpLowest)
+                    sprite->Y = kBrickTop;
+                ++powerUps;
+            } else if (sprite->Kind == KindEffect) {
+                ++effects;
+            }
+        };
+        for (Sprite* sprite : gSpriteManager.AllSprites)
+            count(sprite);
+        for (Sprite* sprite : gSpriteManager.PendingSprites)
+            count(sprite);
+        const SpriteManager::SpriteList& bricks = gSpriteManager.ListOf(KindBrick);
+        auto it = bricks.begin();
+        for (int i = 0; i < mNextBrick % 97 && it != bricks.end(); ++i)
+            ++it;
+        for (; powerUps < kPowerUps && it != bricks.end(); ++powerUps, ++it)
+            gGameLogic.DropPowerUp("random", (*it)->CenterX(), (*it)->CenterY());
+        for (; effects < kEffects && it != bricks.end(); ++it) {
+            if (HasBrickCode(*it, "aa")) {
+                gGameLogic.SpawnEffect(*it, "deadname");
+                ++effects;
+            }
+        }
+        mNextBrick += 13;
+    }
+
+    std::unique_ptr<GameApp> mApp;
+    Vell::DDInterface* mDisplay = nullptr;
+    Board* mBoard = nullptr;
+    bool mOk = true;
+    std::string mError;
+    int mNextBrick = 0;
+};
+
+std::unique_ptr<GameFrame> gLastFrame;
+
+void RunFrames(benchmark::State& state, int bitsPerPixel)
+{
+    gLastFrame.reset();
+    std::unique_ptr<GameFrame> frame(new GameFrame(bitsPerPixel));
+    if (!frame->Ready()) {
+        state.SkipWithError(frame->Error().c_str());
+        return;
+    }
+    for (auto _ : state)
+        frame->Frame();
+    state.counters["bricks"] = frame->BrickCount();
+    gLastFrame = std::move(frame);
+}
+
+void BM_GameFrame_16(benchmark::State& state) { RunFrames(state, 16); }
+void BM_GameFrame_32(benchmark::State& state) { RunFrames(state, 32); }
+
+class TargetReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> milliseconds;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (!run.error_occurred)
+                milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+BENCHMARK(BM_GameFrame_16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrame_32)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    benchmark::Initialize(&argc, argv);
+    TargetReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (const char* png = std::getenv("VELL_GAME_FRAME_PNG")) {
+        if (gLastFrame != nullptr && gLastFrame->WritePicture(png))
+            std::printf("  last frame written to %s\n", png);
+    }
+    gLastFrame.reset();
+    for (const auto& entry : reporter.milliseconds)
+        std::printf("  %s: %.3f ms a frame (target <= %.1f ms) %s\n", entry.first.c_str(),
+                    entry.second, kTargetMilliseconds,
+                    entry.second <= kTargetMilliseconds ? "ok" : "MISSED");
+    benchmark::Shutdown();
+    return 0;
+}
