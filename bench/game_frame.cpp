@@ -114,6 +114,7 @@ public:
         if (mBoard != nullptr) {
             mApp->mWidgetManager->DetachChild(mBoard);
             delete mBoard;
+            mApp->mBoard = nullptr;
         }
         gSpriteManager.Clear();
         gLevelData.ClearObjects();
