@@ -319,12 +319,6 @@ void Graphics::DrawCel(Image* image, int x, int y, int column, int row) {
 }
 
 void Graphics::DrawCelRotated(Image* image, int x, int y, int celIndex, double angle) {
-    // Unturned at a whole-pixel place the cel is a plain blit, which the
-    // software surface does far faster than its turning path.
-    if (angle == 0.0) {
-        DrawCel(image, x, y, celIndex);
-        return;
-    }
     DrawCelRotated(image, float(x), float(y), celIndex, angle);
 }
 
