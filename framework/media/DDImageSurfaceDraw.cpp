@@ -4,13 +4,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
+
+#include <emmintrin.h>
 
 #include "framework/media/DDImage.h"
 #include "framework/media/DDInterface.h"
 #include "framework/media/PixelMath.h"
 #include "framework/media/Rect.h"
+#include "framework/media/SurfacePixelFormat.h"
 
 namespace Vell {
+
+bool gSurfaceDrawRuntimeLayoutOnly = false;
 
 namespace {
 
@@ -38,9 +44,33 @@ void ForEachPixel(const SurfaceTarget& target, const Rect& area, Op op)
     }
 }
 
+// Σ sat_c[q_c + (D_c >> s_c)] << s_c: the clamped sum of per-channel
+// amounts q and the destination pixel.
+template <class F>
+DWORD AddClamped(const F& f, DWORD dest, const DWORD q[3])
+{
+    DWORD result = 0;
+    #pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c)
+        result |= f.Saturate(c, q[c] + ((dest & f.mask[c]) >> f.shift[c])) << f.shift[c];
+    return result;
+}
+
+// Σ ((D_c × inverse) >> 8) & m_c, the destination's share of a blend.
+template <class F>
+DWORD Scaled(const F& f, DWORD dest, DWORD inverse)
+{
+    DWORD result = 0;
+    #pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c)
+        result |= DWORD((uint64_t(dest & f.mask[c]) * inverse) >> 8) & f.mask[c];
+    return result;
+}
+
 // The additive amounts of a colour: q_c = (colour_c × alpha / 255) >> (8 − b_c).
 void AdditiveAmounts(const SurfaceTarget& target, const Color& color, DWORD q[3])
 {
+    #pragma GCC unroll 3
     for (int c = 0; c < 3; ++c)
         q[c] = DWORD(ChannelOf(color, c) * color.mAlpha / 255) >> (8 - target.chanBits[c]);
 }
@@ -67,6 +97,260 @@ bool DestinationInside(const SurfaceTarget& target, int x, int y, const Rect& sr
 {
     return x >= 0 && y >= 0 && (long long)x + srcRect.mWidth <= target.width &&
            (long long)y + srcRect.mHeight <= target.height;
+}
+
+// Source pixels of one blit row: plain or through the palette indices.
+struct SourceRow {
+    const DWORD* native;
+    const BYTE* indices;
+    size_t base;
+
+    DWORD operator[](int i) const
+    {
+        return indices ? native[indices[base + size_t(i)]] : native[base + size_t(i)];
+    }
+};
+
+SourceRow RowOf(const BlitSource& from, const Rect& srcRect, int row)
+{
+    return {from.native, from.indices, size_t(srcRect.mY + row) * from.width + srcRect.mX};
+}
+
+// Where column i of a blit row lands: left to right, or right to left when
+// mirrored.
+template <class Pixel>
+struct DestRow {
+    Pixel* first;
+    int step;
+
+    Pixel& operator[](int i) const { return first[ptrdiff_t(i) * step]; }
+};
+
+template <class Pixel>
+DestRow<Pixel> DestRowOf(const SurfaceTarget& target, int x, int y, int width, bool mirrored)
+{
+    Pixel* row = target.Row<Pixel>(y);
+    return mirrored ? DestRow<Pixel>{row + x + width - 1, -1} : DestRow<Pixel>{row + x, 1};
+}
+
+template <class F>
+void BlendVolatileRows(const SurfaceTarget& target, const F& f, const MemoryImage& source,
+                       const DWORD* bits, const Rect& srcRect, int x, int y)
+{
+    using Pixel = typename F::Pixel;
+    const int sourceWidth = source.GetWidth();
+    for (int row = 0; row < srcRect.mHeight; ++row) {
+        Pixel* out = target.Row<Pixel>(y + row) + x;
+        for (int col = 0; col < srcRect.mWidth; ++col) {
+            const size_t index = size_t(srcRect.mY + row) * sourceWidth + srcRect.mX + col;
+            const DWORD p = source.mPalette && source.mIndices ? source.mPalette[source.mIndices[index]]
+                                                               : (bits ? bits[index] : 0);
+            const uint64_t a = AlphaOf(p);
+            const DWORD d = out[col];
+            DWORD result = 0;
+            #pragma GCC unroll 3
+            for (int c = 0; c < 3; ++c) {
+                const uint64_t m = f.mask[c];
+                const uint64_t p8 = (p >> (16 - 8 * c)) & 0xFF;
+                const uint64_t mixed = f.sixteen
+                                           ? ((d & m) * (256 - a) + (m >> 1) + ((m * p8 * a) >> 8)) >> 8
+                                           : ((d & m) * (256 - a) + (m >> 1) + m * ((p8 * a) >> 8)) >> 8;
+                result |= DWORD(mixed) & f.mask[c];
+            }
+            out[col] = Pixel(result);
+        }
+    }
+}
+
+// Opaque or keyed copy: with run tables, only the visible runs are
+// written, and nothing is read from the destination.
+template <class F>
+void CopyRows(const SurfaceTarget& target, const F&, const BlitSource& from, const BYTE* runs,
+              const Rect& srcRect, int x, int y)
+{
+    using Pixel = typename F::Pixel;
+    const int width = srcRect.mWidth;
+    for (int row = 0; row < srcRect.mHeight; ++row) {
+        const SourceRow in = RowOf(from, srcRect, row);
+        Pixel* out = target.Row<Pixel>(y + row) + x;
+        if (!runs) {
+            if (!in.indices && sizeof(Pixel) == sizeof(DWORD))
+                std::memcpy(out, in.native + in.base, size_t(width) * sizeof(DWORD));
+            else
+                for (int col = 0; col < width; ++col)
+                    out[col] = Pixel(in[col]);
+            continue;
+        }
+        const BYTE* rowRuns = runs + in.base;
+        for (int col = 0; col < width;) {
+            const int run = std::min<int>(std::max<int>(rowRuns[col], 1), width - col);
+            if (AlphaOf(in[col]) != 0) {
+                if (!in.indices && sizeof(Pixel) == sizeof(DWORD))
+                    std::memcpy(out + col, in.native + in.base + col, size_t(run) * sizeof(DWORD));
+                else
+                    for (int i = col; i < col + run; ++i)
+                        out[i] = Pixel(in[i]);
+            }
+            col += run;
+        }
+    }
+}
+
+// SSE2 form of the white blend of a translucent run, v + D × (256 − a) / 256
+// per channel, for the constant layouts; returns how many pixels it drew
+// (whole groups only, the caller finishes the rest). Pixel for pixel the
+// scalar rule: each channel product fits its lane exactly.
+template <class F>
+int BlendTranslucentSse2(const F& f, typename F::Pixel* out, const DWORD* in, int count)
+{
+    int done = 0;
+    if constexpr (F::sixteen) {
+        const __m128i zero = _mm_setzero_si128();
+        for (; done + 8 <= count; done += 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done + 4));
+            const __m128i alpha = _mm_packs_epi32(_mm_srli_epi32(a, 24), _mm_srli_epi32(b, 24));
+            // A transparent pixel's 256 has no room in the lane; leave the group to the scalar rule.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(alpha, zero)) != 0)
+                break;
+            const __m128i value = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
+                                                  _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+            const __m128i inverse = _mm_slli_epi16(_mm_sub_epi16(_mm_set1_epi16(256), alpha), 8);
+            __m128i* target = reinterpret_cast<__m128i*>(out + done);
+            const __m128i d = _mm_loadu_si128(target);
+            __m128i scaled = zero;
+            for (int c = 0; c < 3; ++c) {
+                const __m128i m = _mm_set1_epi16(short(f.mask[c]));
+                scaled = _mm_or_si128(scaled, _mm_and_si128(_mm_mulhi_epu16(_mm_and_si128(d, m), inverse), m));
+            }
+            _mm_storeu_si128(target, _mm_add_epi16(value, scaled));
+        }
+    } else {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i colours = _mm_set1_epi32(0x00FFFFFF);
+        for (; done + 4 <= count; done += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done));
+            const __m128i inverse = _mm_sub_epi32(_mm_set1_epi32(256), _mm_srli_epi32(v, 24));
+            const __m128i inverseLow = _mm_shufflehi_epi16(
+                _mm_shufflelo_epi16(_mm_unpacklo_epi32(inverse, inverse), 0), 0);
+            const __m128i inverseHigh = _mm_shufflehi_epi16(
+                _mm_shufflelo_epi16(_mm_unpackhi_epi32(inverse, inverse), 0), 0);
+            __m128i* target = reinterpret_cast<__m128i*>(out + done);
+            const __m128i d = _mm_loadu_si128(target);
+            const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inverseLow), 8);
+            const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inverseHigh), 8);
+            const __m128i scaled = _mm_and_si128(_mm_packus_epi16(low, high), colours);
+            _mm_storeu_si128(target, _mm_add_epi32(v, scaled));
+        }
+    }
+    return done;
+}
+
+struct RunBlend {
+    DWORD k[3];
+    DWORD colorAlpha;
+    bool white;
+    bool mirrored;
+};
+
+// Alpha and tinted blits over the source's alpha-class runs: transparent
+// runs are skipped, opaque white runs copied without reading the
+// destination.
+template <class F>
+void BlendRuns(const SurfaceTarget& target, const F& f, const BlitSource& from, const BYTE* runs,
+               const Rect& srcRect, int x, int y, const RunBlend& blend)
+{
+    using Pixel = typename F::Pixel;
+    const int width = srcRect.mWidth;
+    const DWORD* k = blend.k;
+    for (int row = 0; row < srcRect.mHeight; ++row) {
+        const SourceRow in = RowOf(from, srcRect, row);
+        const DestRow<Pixel> out = DestRowOf<Pixel>(target, x, y + row, width, blend.mirrored);
+        const BYTE* rowRuns = runs + in.base;
+        for (int col = 0; col < width;) {
+            const int run = std::min<int>(std::max<int>(rowRuns[col], 1), width - col);
+            const DWORD firstAlpha = AlphaOf(in[col]);
+            const int end = col + run;
+            if (firstAlpha == 0) {
+            } else if (blend.white && firstAlpha == 255) {
+                if (sizeof(Pixel) == sizeof(DWORD) && !blend.mirrored && !in.indices)
+                    std::memcpy(&out[col], in.native + in.base + col, size_t(run) * sizeof(DWORD));
+                else
+                    for (int i = col; i < end; ++i)
+                        out[i] = Pixel(in[i]);
+            } else if (blend.white) {
+                int i = col;
+                if constexpr (F::fixed)
+                    if (!blend.mirrored && !in.indices)
+                        i += BlendTranslucentSse2(f, &out[col], in.native + in.base + col, end - col);
+                for (; i < end; ++i) {
+                    const DWORD v = in[i];
+                    out[i] = Pixel(v + Scaled(f, out[i], 256 - AlphaOf(v)));
+                }
+            } else if (firstAlpha == 255 && blend.colorAlpha == 255) {
+                for (int i = col; i < end; ++i) {
+                    const DWORD v = in[i];
+                    DWORD result = 0;
+                    #pragma GCC unroll 3
+                    for (int c = 0; c < 3; ++c)
+                        result |= DWORD((uint64_t(v & f.mask[c]) * k[c]) >> 8) & f.mask[c];
+                    out[i] = Pixel(result);
+                }
+            } else {
+                for (int i = col; i < end; ++i) {
+                    const DWORD v = in[i];
+                    const DWORD inverse = 256 - AlphaOf(v) * blend.colorAlpha / 255;
+                    const DWORD d = out[i];
+                    DWORD result = 0;
+                    #pragma GCC unroll 3
+                    for (int c = 0; c < 3; ++c) {
+                        const uint64_t mixed =
+                            (uint64_t(d & f.mask[c]) * inverse + uint64_t(v & f.mask[c]) * k[c]) >> 8;
+                        result |= DWORD(mixed) & f.mask[c];
+                    }
+                    out[i] = Pixel(result);
+                }
+            }
+            col = end;
+        }
+    }
+}
+
+// Additive blits over the runs of pixels that add anything.
+template <class F>
+void AddRuns(const SurfaceTarget& target, const F& f, const BlitSource& from, const BYTE* runs,
+             const Rect& srcRect, int x, int y, const RunBlend& blend)
+{
+    using Pixel = typename F::Pixel;
+    const int width = srcRect.mWidth;
+    const DWORD* k = blend.k;
+    for (int row = 0; row < srcRect.mHeight; ++row) {
+        const SourceRow in = RowOf(from, srcRect, row);
+        const DestRow<Pixel> out = DestRowOf<Pixel>(target, x, y + row, width, blend.mirrored);
+        const BYTE* rowRuns = runs + in.base;
+        for (int col = 0; col < width;) {
+            const int run = std::min<int>(std::max<int>(rowRuns[col], 1), width - col);
+            const int end = col + run;
+            if ((in[col] & 0xFFFFFF) != 0) {
+                for (int i = col; i < end; ++i) {
+                    const DWORD v = in[i];
+                    const DWORD d = out[i];
+                    DWORD result = 0;
+                    #pragma GCC unroll 3
+                    for (int c = 0; c < 3; ++c) {
+                        const DWORD dc = d & f.mask[c];
+                        const DWORD vc = v & f.mask[c];
+                        const DWORD sum = blend.white ? (dc + vc) >> f.shift[c]
+                                                      : (dc >> f.shift[c]) +
+                                                            (((vc >> f.shift[c]) * k[c]) >> 8);
+                        result |= f.Saturate(c, sum) << f.shift[c];
+                    }
+                    out[i] = Pixel(result);
+                }
+            }
+            col = end;
+        }
+    }
 }
 
 }  // namespace
@@ -110,26 +394,24 @@ bool DDImage::SurfaceFillRect(const Rect& rect, const Color& rawColor)
     }
     Rect area;
     if (ClipToTarget(target, rect, &area)) {
-        auto blend = [&](DWORD d) {
-            DWORD result = source;
-            for (int c = 0; c < 3; ++c) {
-                const uint64_t dc = d & target.mask[c];
-                const uint64_t term = sixteen ? (dc * (256 - alpha) + target.mask[c]) >> 8
-                                              : (dc * (256 - alpha)) >> 8;
-                result += DWORD(term) & target.mask[c];
+        WithSurfaceFormat(target, [&](const auto& f) {
+            using Pixel = typename std::decay_t<decltype(f)>::Pixel;
+            if (alpha == 255) {
+                ForEachPixel<Pixel>(target, area, [&](DWORD) { return source; });
+                return;
             }
-            return result;
-        };
-        if (alpha == 255) {
-            if (sixteen)
-                ForEachPixel<WORD>(target, area, [&](DWORD) { return source; });
-            else
-                ForEachPixel<DWORD>(target, area, [&](DWORD) { return source; });
-        } else if (sixteen) {
-            ForEachPixel<WORD>(target, area, blend);
-        } else {
-            ForEachPixel<DWORD>(target, area, blend);
-        }
+            ForEachPixel<Pixel>(target, area, [&](DWORD d) {
+                DWORD result = source;
+                #pragma GCC unroll 3
+                for (int c = 0; c < 3; ++c) {
+                    const uint64_t dc = d & f.mask[c];
+                    const uint64_t term = f.sixteen ? (dc * (256 - alpha) + f.mask[c]) >> 8
+                                                    : (dc * (256 - alpha)) >> 8;
+                    result += DWORD(term) & f.mask[c];
+                }
+                return result;
+            });
+        });
     }
     return UnlockSurface();
 }
@@ -144,11 +426,10 @@ bool DDImage::SurfaceFillRectAdditive(const Rect& rect, const Color& rawColor)
     AdditiveAmounts(target, color, q);
     Rect area;
     if (ClipToTarget(target, rect, &area)) {
-        auto add = [&](DWORD d) { return target.AddClamped(d, q); };
-        if (target.bitsPerPixel == 16)
-            ForEachPixel<WORD>(target, area, add);
-        else
-            ForEachPixel<DWORD>(target, area, add);
+        WithSurfaceFormat(target, [&](const auto& f) {
+            using Pixel = typename std::decay_t<decltype(f)>::Pixel;
+            ForEachPixel<Pixel>(target, area, [&](DWORD d) { return AddClamped(f, d, q); });
+        });
     }
     return UnlockSurface();
 }
@@ -383,32 +664,14 @@ bool DDImage::BlitToSurface(Image* image, int x, int y, const Rect& srcRect, con
         UnlockSurface();
         return false;
     }
-    const int width = srcRect.mWidth;
     const int sourceWidth = source->GetWidth();
 
     // A: volatile sources blend straight from their pixels, no cache.
     if (!mirrored && source->Volatile && !sourceHasSurface && white) {
         const DWORD* bits = source->mPalette ? nullptr : source->GetBits();
-        for (int row = 0; row < srcRect.mHeight; ++row) {
-            for (int col = 0; col < width; ++col) {
-                const size_t index = size_t(srcRect.mY + row) * sourceWidth + srcRect.mX + col;
-                const DWORD p = source->mPalette && source->mIndices
-                                    ? source->mPalette[source->mIndices[index]]
-                                    : (bits ? bits[index] : 0);
-                const uint64_t a = AlphaOf(p);
-                const DWORD d = target.Read(x + col, y + row);
-                DWORD result = 0;
-                for (int c = 0; c < 3; ++c) {
-                    const uint64_t m = target.mask[c];
-                    const uint64_t p8 = (p >> (16 - 8 * c)) & 0xFF;
-                    const uint64_t mixed = target.bitsPerPixel == 16
-                                               ? ((d & m) * (256 - a) + (m >> 1) + ((m * p8 * a) >> 8)) >> 8
-                                               : ((d & m) * (256 - a) + (m >> 1) + m * ((p8 * a) >> 8)) >> 8;
-                    result |= DWORD(mixed) & target.mask[c];
-                }
-                target.Write(x + col, y + row, result);
-            }
-        }
+        WithSurfaceFormat(target, [&](const auto& f) {
+            BlendVolatileRows(target, f, *source, bits, srcRect, x, y);
+        });
         return UnlockSurface();
     }
 
@@ -421,26 +684,17 @@ bool DDImage::BlitToSurface(Image* image, int x, int y, const Rect& srcRect, con
         UnlockSurface();
         return false;
     }
-    const DWORD valueMask = target.bitsPerPixel == 16 ? 0xFFFFu : 0xFFFFFFFFu;
-    auto destX = [&](int col) { return mirrored ? x + width - 1 - col : x + col; };
 
-    // C: opaque or keyed copy.
+    // C: opaque or keyed copy, run by run; transparent runs are skipped.
     if (!mirrored && !source->HasAlpha && white) {
-        const bool wholeRows = !source->HasTrans && !from.indices && target.bitsPerPixel == 32;
-        for (int row = 0; row < srcRect.mHeight; ++row) {
-            const size_t base = size_t(srcRect.mY + row) * sourceWidth + srcRect.mX;
-            if (wholeRows) {
-                std::memcpy(target.Row<DWORD>(y + row) + x, from.native + base,
-                            size_t(width) * sizeof(DWORD));
-                continue;
-            }
-            for (int col = 0; col < width; ++col) {
-                const DWORD v = from.Value(base + col);
-                if (source->HasTrans && AlphaOf(v) == 0)
-                    continue;
-                target.Write(x + col, y + row, v & valueMask);
-            }
+        const BYTE* runs = source->HasTrans ? source->GetRLAlphaData() : nullptr;
+        if (source->HasTrans && !runs) {
+            UnlockSurface();
+            return false;
         }
+        WithSurfaceFormat(target, [&](const auto& f) {
+            CopyRows(target, f, from, runs, srcRect, x, y);
+        });
         return UnlockSurface();
     }
 
@@ -450,56 +704,14 @@ bool DDImage::BlitToSurface(Image* image, int x, int y, const Rect& srcRect, con
         UnlockSurface();
         return false;
     }
-    DWORD k[3];
-    TintFactors(color, k);
-    const DWORD colorAlpha = DWORD(color.mAlpha);
-    for (int row = 0; row < srcRect.mHeight; ++row) {
-        const size_t base = size_t(srcRect.mY + row) * sourceWidth + srcRect.mX;
-        int col = 0;
-        int left = width;
-        while (left > 0) {
-            const int run = std::min<int>(std::max<int>(runs[base + col], 1), left);
-            const DWORD first = from.Value(base + col);
-            const DWORD firstAlpha = AlphaOf(first);
-            if (firstAlpha == 255 && white && !mirrored && !from.indices &&
-                target.bitsPerPixel == 32) {
-                // An opaque run is the source's own pixels, row for row.
-                std::memcpy(target.Row<DWORD>(y + row) + x + col, from.native + base + col,
-                            size_t(run) * sizeof(DWORD));
-            } else if (firstAlpha != 0) {
-                for (int i = col; i < col + run; ++i) {
-                    const DWORD v = from.Value(base + i);
-                    const int dx = destX(i);
-                    const int dy = y + row;
-                    if (white) {
-                        if (firstAlpha == 255) {
-                            target.Write(dx, dy, v & valueMask);
-                        } else {
-                            const DWORD d = target.Read(dx, dy);
-                            target.Write(dx, dy, (v + target.Scaled(d, 256 - AlphaOf(v))) & valueMask);
-                        }
-                    } else if (firstAlpha == 255 && colorAlpha == 255) {
-                        DWORD result = 0;
-                        for (int c = 0; c < 3; ++c)
-                            result |= DWORD((uint64_t(v & target.mask[c]) * k[c]) >> 8) & target.mask[c];
-                        target.Write(dx, dy, result);
-                    } else {
-                        const DWORD inverse = 256 - AlphaOf(v) * colorAlpha / 255;
-                        const DWORD d = target.Read(dx, dy);
-                        DWORD result = 0;
-                        for (int c = 0; c < 3; ++c) {
-                            const uint64_t mixed =
-                                (uint64_t(d & target.mask[c]) * inverse + uint64_t(v & target.mask[c]) * k[c]) >> 8;
-                            result |= DWORD(mixed) & target.mask[c];
-                        }
-                        target.Write(dx, dy, result);
-                    }
-                }
-            }
-            col += run;
-            left -= run;
-        }
-    }
+    RunBlend blend;
+    TintFactors(color, blend.k);
+    blend.colorAlpha = DWORD(color.mAlpha);
+    blend.white = white;
+    blend.mirrored = mirrored;
+    WithSurfaceFormat(target, [&](const auto& f) {
+        BlendRuns(target, f, from, runs, srcRect, x, y, blend);
+    });
     return UnlockSurface();
 }
 
@@ -520,39 +732,19 @@ bool DDImage::AdditiveBlitToSurface(Image* image, int x, int y, const Rect& srcR
     const BYTE* indices = source->mPalette ? source->mIndices : nullptr;
     if (native && runs && (!source->mPalette || indices) && DestinationInside(target, x, y, srcRect)) {
         const Color color = ClampedColor(rawColor);
-        const bool white = IsWhite(color);
-        DWORD k[3];
-        TintFactors(color, k);
-        const int width = srcRect.mWidth;
-        const int sourceWidth = source->GetWidth();
-        auto value = [&](size_t index) { return indices ? native[indices[index]] : native[index]; };
-        for (int row = 0; row < srcRect.mHeight; ++row) {
-            const size_t base = size_t(srcRect.mY + row) * sourceWidth + srcRect.mX;
-            int col = 0;
-            int left = width;
-            while (left > 0) {
-                const int run = std::min<int>(std::max<int>(runs[base + col], 1), left);
-                if ((value(base + col) & 0xFFFFFF) != 0) {
-                    for (int i = col; i < col + run; ++i) {
-                        const DWORD v = value(base + i);
-                        const int dx = mirrored ? x + width - 1 - i : x + i;
-                        const DWORD d = target.Read(dx, y + row);
-                        DWORD result = 0;
-                        for (int c = 0; c < 3; ++c) {
-                            const DWORD dc = d & target.mask[c];
-                            const DWORD vc = v & target.mask[c];
-                            const DWORD sum = white ? (dc + vc) >> target.shift[c]
-                                                    : (dc >> target.shift[c]) +
-                                                          (((vc >> target.shift[c]) * k[c]) >> 8);
-                            result |= DWORD(target.sat[c][sum]) << target.shift[c];
-                        }
-                        target.Write(dx, y + row, result);
-                    }
-                }
-                col += run;
-                left -= run;
-            }
-        }
+        BlitSource from;
+        from.image = source;
+        from.native = native;
+        from.indices = indices;
+        from.width = source->GetWidth();
+        RunBlend blend;
+        TintFactors(color, blend.k);
+        blend.colorAlpha = DWORD(color.mAlpha);
+        blend.white = IsWhite(color);
+        blend.mirrored = mirrored;
+        WithSurfaceFormat(target, [&](const auto& f) {
+            AddRuns(target, f, from, runs, srcRect, x, y, blend);
+        });
         drew = true;
     }
     UnlockSurface();

@@ -4,10 +4,13 @@
 #include <cstring>
 #include <memory>
 
+#include <emmintrin.h>
+
 #include "framework/media/DDImage.h"
 #include "framework/media/DDInterface.h"
 #include "framework/media/PixelMath.h"
 #include "framework/media/Rect.h"
+#include "framework/media/SurfacePixelFormat.h"
 
 namespace Vell {
 
@@ -188,6 +191,149 @@ bool NarrowSpan(int64_t sx, int64_t sy, int64_t c, int64_t s, int64_t w, int64_t
     return span->k1 >= span->k0;
 }
 
+struct RotationDraw {
+    Color color;
+    bool white;
+    bool additive;
+    DWORD k[3];
+    const DWORD* source;  // pixels, or the palette with indices
+    const BYTE* indices;
+    size_t stride;
+    size_t origin;  // index of the source rectangle's corner
+    int64_t w;
+    int64_t h;
+
+    DWORD Sample(int64_t u, int64_t v) const
+    {
+        const size_t index = origin + size_t(v) * stride + size_t(u);
+        return indices ? source[indices[index]] : source[index];
+    }
+};
+
+// One rotated pixel with the four samples weighed in SSE2 lanes. Every
+// weight is at most 255 and they sum to at most 255, so each channel's
+// weighted sum fits 16 bits and the lanes give the scalar sums exactly.
+template <class F>
+DWORD RotatedPixelSse2(const F& f, const RotationDraw& draw, int64_t u, int64_t v, uint32_t fx,
+                       uint32_t fy, DWORD d)
+{
+    __m128i p;
+    if (draw.indices) {
+        p = _mm_setr_epi32(int(draw.Sample(u, v)), int(draw.Sample(u + 1, v)),
+                           int(draw.Sample(u, v + 1)), int(draw.Sample(u + 1, v + 1)));
+    } else {
+        const DWORD* top = draw.source + draw.origin + size_t(v) * draw.stride + size_t(u);
+        p = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + draw.stride)));
+    }
+    const __m128i zero = _mm_setzero_si128();
+    // Bilinear factors in the low four words: (1-fx)(1-fy), fx(1-fy), (1-fx)fy, fx fy.
+    const __m128i across = _mm_setr_epi16(short(65536 - fx), short(fx), short(65536 - fx), short(fx),
+                                          0, 0, 0, 0);
+    const __m128i down = _mm_setr_epi16(short(65536 - fy), short(65536 - fy), short(fy), short(fy),
+                                        0, 0, 0, 0);
+    const __m128i bilinear = _mm_mulhi_epu16(across, down);
+    const __m128i alpha = _mm_packs_epi32(_mm_srli_epi32(p, 24), zero);
+    __m128i weight = _mm_mulhi_epu16(bilinear, alpha);
+    const bool tinted = !draw.white && !draw.additive;
+    if (tinted)
+        weight = _mm_srli_epi16(_mm_mullo_epi16(weight, _mm_set1_epi16(short(draw.color.mAlpha))), 8);
+    // Each sample's weight across its four channel words.
+    const __m128i w01 = _mm_unpacklo_epi16(weight, weight);
+    const __m128i wLow = _mm_unpacklo_epi32(w01, w01);
+    const __m128i wHigh = _mm_unpackhi_epi32(w01, w01);
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), wLow),
+                                      _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), wHigh));
+    const __m128i both = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+    const uint64_t lanes = uint64_t(_mm_cvtsi128_si64(both));
+    const __m128i weights = _mm_add_epi16(weight, _mm_srli_si128(weight, 4));
+    const uint32_t pairs = uint32_t(_mm_cvtsi128_si32(weights));
+    const uint32_t total = (pairs & 0xFFFF) + (pairs >> 16);
+    static const int kSourcePos[3] = {16, 8, 0};
+    const uint32_t channelSum[3] = {uint32_t(lanes >> 32) & 0xFFFF, uint32_t(lanes >> 16) & 0xFFFF,
+                                    uint32_t(lanes) & 0xFFFF};
+    DWORD result = 0;
+    #pragma GCC unroll 3
+    for (int ch = 0; ch < 3; ++ch) {
+        const uint32_t mix = channelSum[ch] << kSourcePos[ch];
+        const int shiftDown = kSourcePos[ch] + 16 - f.chanBits[ch];
+        if (draw.additive) {
+            const uint32_t q = ((mix >> shiftDown) * draw.k[ch]) >> 8;
+            const DWORD added = q + ((d & f.mask[ch]) >> f.shift[ch]);
+            result |= f.Saturate(ch, added) << f.shift[ch];
+            continue;
+        }
+        const uint32_t value =
+            draw.white ? mix >> shiftDown
+                       : ((mix >> 8) * uint32_t(ChannelOf(draw.color, ch) + 1)) >> shiftDown;
+        const uint32_t inverse = total >= 256 ? 0 : 256 - total;
+        result += (DWORD(value) << f.shift[ch]) & f.mask[ch];
+        result += DWORD((uint64_t(d & f.mask[ch]) * inverse) >> 8) & f.mask[ch];
+    }
+    return result;
+}
+
+// One row of a rotated draw: bilinear samples weighted by their alpha,
+// blended or added onto the surface.
+template <class F>
+void RotateRow(const SurfaceTarget& target, const F& f, const RotationDraw& draw, int x0, int rowY,
+               const RotationSpan& span, int64_t sx, int64_t sy, int64_t c, int64_t s)
+{
+    using Pixel = typename F::Pixel;
+    static const uint32_t kSourceMask[3] = {0xFF0000, 0xFF00, 0xFF};
+    static const int kSourcePos[3] = {16, 8, 0};
+    const uint32_t colorAlpha = uint32_t(draw.color.mAlpha);
+    const bool tinted = !draw.white && !draw.additive;
+    Pixel* out = target.Row<Pixel>(rowY);
+    for (int64_t col = span.k0; col <= span.k1; ++col, sx += c, sy += s) {
+        const int dx = int(x0 + col);
+        const int64_t u = sx >> kFixedShift;
+        const int64_t v = sy >> kFixedShift;
+        if (dx < 0 || dx >= target.width || u < 0 || v < 0 || u >= draw.w - 1 || v >= draw.h - 1)
+            continue;
+        const uint32_t fx = (uint32_t(sx) & 0xFFFE) + 1;
+        const uint32_t fy = (uint32_t(sy) & 0xFFFE) + 1;
+        if constexpr (F::fixed) {
+            out[dx] = Pixel(RotatedPixelSse2(f, draw, u, v, fx, fy, out[dx]));
+            continue;
+        }
+        const uint32_t p[4] = {draw.Sample(u, v), draw.Sample(u + 1, v), draw.Sample(u, v + 1),
+                               draw.Sample(u + 1, v + 1)};
+        uint32_t weight[4] = {
+            ((((65536 - fx) * (65536 - fy)) >> 16) * AlphaOf(p[0])) >> 16,
+            ((((65536 - fy) * fx) >> 16) * AlphaOf(p[1])) >> 16,
+            ((((65536 - fx) * fy) >> 16) * AlphaOf(p[2])) >> 16,
+            (((fx * fy) >> 16) * AlphaOf(p[3])) >> 16,
+        };
+        if (tinted)
+            for (uint32_t& wgt : weight)
+                wgt = (colorAlpha * wgt) >> 8;
+        const uint32_t total = weight[0] + weight[1] + weight[2] + weight[3];
+        const DWORD d = out[dx];
+        DWORD result = 0;
+        #pragma GCC unroll 3
+        for (int ch = 0; ch < 3; ++ch) {
+            uint32_t mix = 0;
+            for (int i = 0; i < 4; ++i)
+                mix += (p[i] & kSourceMask[ch]) * weight[i];
+            const int down = kSourcePos[ch] + 16 - f.chanBits[ch];
+            if (draw.additive) {
+                const uint32_t q = ((mix >> down) * draw.k[ch]) >> 8;
+                const DWORD sum = q + ((d & f.mask[ch]) >> f.shift[ch]);
+                result |= f.Saturate(ch, sum) << f.shift[ch];
+                continue;
+            }
+            const uint32_t value =
+                draw.white ? mix >> down
+                           : ((mix >> 8) * uint32_t(ChannelOf(draw.color, ch) + 1)) >> down;
+            const uint32_t inverse = total >= 256 ? 0 : 256 - total;
+            result += (DWORD(value) << f.shift[ch]) & f.mask[ch];
+            result += DWORD((uint64_t(d & f.mask[ch]) * inverse) >> 8) & f.mask[ch];
+        }
+        out[dx] = Pixel(result);
+    }
+}
+
 }  // namespace
 
 bool DDImage::SurfaceRotate(Image* image, float x, float y, const Rect& srcRect,
@@ -213,10 +359,6 @@ bool DDImage::SurfaceRotate(Image* image, float x, float y, const Rect& srcRect,
     if (w <= 0 || h <= 0 || srcRect.mX < 0 || srcRect.mY < 0 ||
         srcRect.mX + w > sourceWidth || srcRect.mY + h > sourceHeight)
         return false;
-    auto pixel = [&](int64_t u, int64_t v) {
-        const size_t index = size_t(srcRect.mY + v) * sourceWidth + size_t(srcRect.mX + u);
-        return palettized ? source->mPalette[source->mIndices[index]] : bits[index];
-    };
 
     const double cosine = std::cos(angle);
     const double sine = std::sin(angle);
@@ -229,68 +371,36 @@ bool DDImage::SurfaceRotate(Image* image, float x, float y, const Rect& srcRect,
         UnlockSurface();
         return false;
     }
-    const Color color = ClampedColor(rawColor);
-    const bool white = IsWhite(color);
-    const bool additive = drawMode != 0;
-    const uint32_t colorAlpha = uint32_t(color.mAlpha);
-    DWORD k[3];
-    TintFactors(color, k);
-    static const uint32_t kSourceMask[3] = {0xFF0000, 0xFF00, 0xFF};
-    static const int kSourcePos[3] = {16, 8, 0};
+    RotationDraw draw;
+    draw.color = ClampedColor(rawColor);
+    draw.white = IsWhite(draw.color);
+    draw.additive = drawMode != 0;
+    TintFactors(draw.color, draw.k);
+    draw.source = palettized ? source->mPalette : bits;
+    draw.indices = palettized ? source->mIndices : nullptr;
+    draw.stride = size_t(sourceWidth);
+    draw.origin = size_t(srcRect.mY) * sourceWidth + size_t(srcRect.mX);
+    draw.w = w;
+    draw.h = h;
 
-    for (int j = 0; j < boxHeight; ++j) {
-        const int x0 = int(boxLeft);
-        const int rowY = int(boxTop) + j;
-        const double du = x0 - centerX - x;
-        const double dv = rowY - centerY - y;
-        int64_t sx = int64_t((cosine * du - sine * dv + centerX) * 65536);
-        int64_t sy = int64_t((sine * du + cosine * dv + centerY) * 65536);
-        RotationSpan span = {0, int64_t(boxWidth - 1.0)};
-        if (!NarrowSpan(sx, sy, c, s, w, h, &span))
-            continue;
-        sx += span.k0 * c;
-        sy += span.k0 * s;
-        for (int64_t col = span.k0; col <= span.k1; ++col, sx += c, sy += s) {
-            const int dx = int(x0 + col);
-            const int64_t u = sx >> kFixedShift;
-            const int64_t v = sy >> kFixedShift;
-            if (!target.Contains(dx, rowY) || u < 0 || v < 0 || u >= w - 1 || v >= h - 1)
+    WithSurfaceFormat(target, [&](const auto& f) {
+        for (int j = 0; j < boxHeight; ++j) {
+            const int x0 = int(boxLeft);
+            const int rowY = int(boxTop) + j;
+            const double du = x0 - centerX - x;
+            const double dv = rowY - centerY - y;
+            int64_t sx = int64_t((cosine * du - sine * dv + centerX) * 65536);
+            int64_t sy = int64_t((sine * du + cosine * dv + centerY) * 65536);
+            RotationSpan span = {0, int64_t(boxWidth - 1.0)};
+            if (!NarrowSpan(sx, sy, c, s, w, h, &span))
                 continue;
-            const uint32_t p[4] = {pixel(u, v), pixel(u + 1, v), pixel(u, v + 1), pixel(u + 1, v + 1)};
-            const uint32_t fx = (uint32_t(sx) & 0xFFFE) + 1;
-            const uint32_t fy = (uint32_t(sy) & 0xFFFE) + 1;
-            uint32_t weight[4] = {
-                ((((65536 - fx) * (65536 - fy)) >> 16) * AlphaOf(p[0])) >> 16,
-                ((((65536 - fy) * fx) >> 16) * AlphaOf(p[1])) >> 16,
-                ((((65536 - fx) * fy) >> 16) * AlphaOf(p[2])) >> 16,
-                (((fx * fy) >> 16) * AlphaOf(p[3])) >> 16,
-            };
-            if (!white && !additive)
-                for (uint32_t& wgt : weight)
-                    wgt = (colorAlpha * wgt) >> 8;
-            const uint32_t total = weight[0] + weight[1] + weight[2] + weight[3];
-            const DWORD d = target.Read(dx, rowY);
-            DWORD result = 0;
-            for (int ch = 0; ch < 3; ++ch) {
-                uint32_t mix = 0;
-                for (int i = 0; i < 4; ++i)
-                    mix += (p[i] & kSourceMask[ch]) * weight[i];
-                const int down = kSourcePos[ch] + 16 - target.chanBits[ch];
-                if (additive) {
-                    const uint32_t q = ((mix >> down) * k[ch]) >> 8;
-                    const DWORD sum = q + ((d & target.mask[ch]) >> target.shift[ch]);
-                    result |= DWORD(target.sat[ch][sum]) << target.shift[ch];
-                    continue;
-                }
-                const uint32_t value = white ? mix >> down
-                                             : ((mix >> 8) * uint32_t(ChannelOf(color, ch) + 1)) >> down;
-                const uint32_t inverse = total >= 256 ? 0 : 256 - total;
-                result += (DWORD(value) << target.shift[ch]) & target.mask[ch];
-                result += DWORD((uint64_t(d & target.mask[ch]) * inverse) >> 8) & target.mask[ch];
-            }
-            target.Write(dx, rowY, result);
+            if (rowY < 0 || rowY >= target.height)
+                continue;
+            sx += span.k0 * c;
+            sy += span.k0 * s;
+            RotateRow(target, f, draw, x0, rowY, span, sx, sy, c, s);
         }
-    }
+    });
     return UnlockSurface();
 }
 
