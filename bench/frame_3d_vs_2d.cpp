@@ -1,9 +1,13 @@
-// One game-like frame drawn through the display in 3-D (the rasteriser)
-// and in 2-D (the software routines on the draw surface): an 800 x 600
-// backdrop, 150 sprites of which 50 turned, and 200 additive particles.
+// One game-like frame drawn through the display in 3-D (the rasteriser),
+// in 2-D on the draw surface at 16 and at 32 bits, and the same calls into
+// a memory image: an 800 x 600 backdrop, 150 sprites of which 50 turned,
+// and 200 additive particles. The cold variants cycle through a ring of
+// backdrops larger than the caches.
 //
 // Run: cmake --build build --target bench_frame_3d_vs_2d && build/bench/bench_frame_3d_vs_2d
-// Target: the 3-D frame within 2x of the 2-D frame and under 4 ms.
+// Targets: the 2-D display frames within 1.5x of the memory frame and
+// under 1 ms; the 3-D frame under 2 ms. With --benchmark_repetitions the
+// ratios use the medians.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +25,8 @@
 #include "framework/media/DDImage.h"
 #include "framework/media/DDInterface.h"
 #include "framework/media/Rect.h"
+#include "framework/media/MemoryImage.h"
+#include "platform/ddraw/DDrawTestHooks.h"
 #include "platform/kernel32/Kernel32.h"
 
 using namespace Vell;
@@ -34,8 +40,12 @@ const int kSpriteCount = 150;
 const int kTurnedSprites = 50;
 const int kParticleSize = 8;
 const int kParticleCount = 200;
-const double kTargetRatio = 2.0;
-const double kTargetMilliseconds = 4.0;
+const int kColdRing = 24;  // 24 backdrops of 1.9 MB
+const double kTargetRatio = 1.5;
+const double kTarget2DMilliseconds = 1.0;
+const double kTarget3DMilliseconds = 2.0;
+
+enum FrameMode { InMemory = 0, Display16 = 1, Display32 = 2, Display3D = 3 };
 
 std::vector<DWORD> Pixels(int width, int height, unsigned seed, bool soft)
 {
@@ -62,9 +72,11 @@ struct Place {
 
 class FrameScene {
 public:
-    explicit FrameScene(bool use3D)
+    FrameScene(FrameMode mode, int ring) : mMode(mode)
     {
         LoadLibraryA("ddraw.dll");
+        DDrawTestSetDesktopBitsPerPixel(mode == Display16 ? 16 : 32);
+        const bool use3D = mode == Display3D;
         mApp.reset(new VellAppBase());
         mApp->mWidth = kFrameWidth;
         mApp->mHeight = kFrameHeight;
@@ -72,7 +84,12 @@ public:
         mApp->mDDInterface = mDisplay;
         mDisplay->mIs3D = use3D;
         mResult = mDisplay->Init(nullptr, true);
-        mBackdrop = Make(kFrameWidth, kFrameHeight, 1, false);
+        for (int i = 0; i < ring; ++i)
+            mBackdrops.push_back(Make(kFrameWidth, kFrameHeight, 1 + unsigned(i) * 17, false));
+        if (mode == InMemory) {
+            mCanvas.reset(new MemoryImage(mApp.get()));
+            mCanvas->SetSize(kFrameWidth, kFrameHeight);
+        }
         mSprite = Make(kSpriteSize, kSpriteSize, 2, true);
         mParticle = Make(kParticleSize, kParticleSize, 3, true);
         std::mt19937 random(7);
@@ -84,6 +101,8 @@ public:
 
     ~FrameScene()
     {
+        DDrawTestSetDesktopBitsPerPixel(0);
+        mCanvas.reset();
         mImages.clear();
         mApp.reset();
     }
@@ -92,12 +111,15 @@ public:
 
     void Draw()
     {
-        DDImage* screen = mDisplay->GetScreenImage();
+        MemoryImage* screen = mCanvas ? mCanvas.get() : mDisplay->GetScreenImage();
+        DDImage* display = mCanvas ? nullptr : mDisplay->GetScreenImage();
+        DDImage* backdrop = mBackdrops[mNext];
+        mNext = (mNext + 1) % mBackdrops.size();
         const Rect whole(0, 0, kFrameWidth, kFrameHeight);
         const Rect sprite(0, 0, kSpriteSize, kSpriteSize);
         const Rect particle(0, 0, kParticleSize, kParticleSize);
-        const bool locked = screen->LockSurface();
-        screen->DrawImage(mBackdrop, 0, 0, whole, Color::White, 0);
+        const bool locked = display && display->LockSurface();
+        screen->DrawImage(backdrop, 0, 0, whole, Color::White, 0);
         for (int i = 0; i < kSpriteCount; ++i) {
             const Place& p = mPlaces[size_t(i)];
             if (i < kTurnedSprites)
@@ -111,8 +133,8 @@ public:
             screen->DrawImage(mParticle, int(p.x), int(p.y), particle, Color(255, 200, 120), 1);
         }
         if (locked)
-            screen->UnlockSurface();
-        if (mDisplay->mIs3D)
+            display->UnlockSurface();
+        if (mMode == Display3D)
             mDisplay->mD3DInterface->EndFrame();
     }
 
@@ -125,47 +147,96 @@ private:
         return mImages.back().get();
     }
 
+    FrameMode mMode;
     std::unique_ptr<VellAppBase> mApp;
+    std::unique_ptr<MemoryImage> mCanvas;
     DDInterface* mDisplay = nullptr;
     int mResult = -1;
     std::vector<std::unique_ptr<DDImage>> mImages;
-    DDImage* mBackdrop = nullptr;
+    std::vector<DDImage*> mBackdrops;
+    size_t mNext = 0;
     DDImage* mSprite = nullptr;
     DDImage* mParticle = nullptr;
     std::vector<Place> mPlaces;
 };
 
-void RunFrames(benchmark::State& state, bool use3D)
+const char* const kModeNames[] = {"memory", "display16", "display32", "3d"};
+
+void BM_Frame(benchmark::State& state)
 {
-    FrameScene scene(use3D);
+    const FrameMode mode = FrameMode(state.range(0));
+    const int ring = int(state.range(1));
+    FrameScene scene(mode, ring);
     if (!scene.Ready()) {
         state.SkipWithError("the display could not be set up");
         return;
     }
-    scene.Draw();  // textures and caches are made once, outside the timing
+    for (int i = 0; i < ring; ++i)
+        scene.Draw();  // textures and caches are made once, outside the timing
     for (auto _ : state)
         scene.Draw();
+    state.SetLabel(std::string(kModeNames[mode]) + (ring > 1 ? " cold" : ""));
 }
 
-void BM_Frame_2D(benchmark::State& state) { RunFrames(state, false); }
-void BM_Frame_3D(benchmark::State& state) { RunFrames(state, true); }
-
+// Keeps each frame's time (the median when repeated) by mode and ring.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> milliseconds;
+    std::map<std::pair<int, int>, double> milliseconds;
+    std::map<std::pair<int, int>, bool> fromMedian;
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (!run.error_occurred)
-                milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median)
+                continue;
+            int mode = 0, ring = 0;
+            if (std::sscanf(run.run_name.args.c_str(), "mode:%d/ring:%d", &mode, &ring) != 2)
+                continue;
+            const std::pair<int, int> key(mode, ring);
+            if (fromMedian[key] && !median)
+                continue;
+            milliseconds[key] = run.GetAdjustedRealTime();
+            fromMedian[key] = median;
+        }
         ConsoleReporter::ReportRuns(runs);
+    }
+
+    const double* Find(int mode, int ring) const
+    {
+        auto found = milliseconds.find({mode, ring});
+        return found == milliseconds.end() ? nullptr : &found->second;
     }
 };
 
+void PrintTargets(const RatioReporter& reporter, int ring)
+{
+    const char* heat = ring > 1 ? "cold" : "warm";
+    const double* memory = reporter.Find(InMemory, ring);
+    for (FrameMode mode : {Display16, Display32}) {
+        const double* frame = reporter.Find(mode, ring);
+        if (!frame)
+            continue;
+        if (memory)
+            std::printf("  %s %s / memory frame: %.2fx (target <= %.1fx) %s\n", heat,
+                        kModeNames[mode], *frame / *memory, kTargetRatio,
+                        *frame / *memory <= kTargetRatio ? "ok" : "MISSED");
+        std::printf("  %s %s frame: %.3f ms (target <= %.1f ms) %s\n", heat, kModeNames[mode],
+                    *frame, kTarget2DMilliseconds, *frame <= kTarget2DMilliseconds ? "ok" : "MISSED");
+    }
+    if (const double* deep = reporter.Find(Display3D, ring))
+        std::printf("  %s 3-D frame: %.3f ms (target <= %.1f ms) %s\n", heat, *deep,
+                    kTarget3DMilliseconds, *deep <= kTarget3DMilliseconds ? "ok" : "MISSED");
+}
+
 }  // namespace
 
-BENCHMARK(BM_Frame_2D)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Frame_3D)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame)
+    ->ArgNames({"mode", "ring"})
+    ->ArgsProduct({{InMemory, Display16, Display32, Display3D}, {1, kColdRing}})
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -174,15 +245,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto flat = reporter.milliseconds.find("BM_Frame_2D");
-    auto deep = reporter.milliseconds.find("BM_Frame_3D");
-    if (flat != reporter.milliseconds.end() && deep != reporter.milliseconds.end()) {
-        const double ratio = deep->second / flat->second;
-        std::printf("\n  3-D frame / 2-D frame: %.2fx (target <= %.1fx) %s\n", ratio, kTargetRatio,
-                    ratio <= kTargetRatio ? "ok" : "MISSED");
-        std::printf("  3-D frame on one core: %.3f ms (target < %.1f ms) %s\n", deep->second,
-                    kTargetMilliseconds, deep->second < kTargetMilliseconds ? "ok" : "MISSED");
-    }
+    std::printf("\n");
+    PrintTargets(reporter, 1);
+    PrintTargets(reporter, kColdRing);
     benchmark::Shutdown();
     return 0;
 }
