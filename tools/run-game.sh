@@ -11,7 +11,7 @@ export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
 program=tessarine
 if [ "${1:-}" = "--editor" ]; then program=tessarine-editor; shift; fi
 if [ ! -x "$root/build/bin/$program" ]; then
-  echo "$program is not built yet: the framework builds, the program itself is still to come."
-  exit 0
+  echo "$program was not built in $root/build/bin: see the build output above." >&2
+  exit 1
 fi
 exec "$root/build/bin/$program" "$@"

@@ -111,7 +111,8 @@ protected:
         import = XvfbServer::FindProgram("import");
         editor.reset(new ChildProcess({kDataTree + "/tessarine-editor"},
                                       {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software",
-                                       "VELL_SCRIPTED_MESSAGEBOX=0", "XDG_CONFIG_HOME=" + folder.Root()}));
+                                       "VELL_SCRIPTED_MESSAGEBOX=0", "XDG_CONFIG_HOME=" + folder.Root(),
+                                       folder.RuntimeDirSetting()}));
     }
     void TearDown() override {
         if (editor) editor->Kill();

@@ -53,7 +53,7 @@ TEST(TessarineProgramWindowTest, StartsOnTheGeneratedDataWithItsLoadingScreen) {
     TestFolder home("tessarine_home");
     ChildProcess program({kProgram}, {"HOME=" + home.Root(), "DISPLAY=" + server.DisplayName(),
                                       "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                      "VELL_SCRIPTED_MESSAGEBOX=1"});
+                                      "VELL_SCRIPTED_MESSAGEBOX=1", home.RuntimeDirSetting()});
     std::string window;
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (window.empty() && !program.Exited() && std::chrono::steady_clock::now() < until) {

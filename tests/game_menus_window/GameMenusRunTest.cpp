@@ -486,9 +486,13 @@ std::string MakeRunFolder(const std::string& root)
 
 int RunPhase(const std::string& filter, const std::string& folder)
 {
+    // The single-instance lock in a folder of the run's own, so a game
+    // started by a parallel test does not make this one quit.
+    const std::string runtime = folder + "/runtime";
+    mkdir(runtime.c_str(), 0700);
     ChildProcess child({"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=" + filter},
                        {std::string(kFolderVariable) + "=" + folder, "VELL_SETTINGS_DIR=" + folder + "/settings",
-                        "SDL_AUDIODRIVER=dummy"},
+                        "SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + runtime},
                        folder);
     int code = child.WaitForExit(std::chrono::minutes(4));
     if (code != 0)

@@ -1,6 +1,7 @@
 #include "support/TestFolder.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -29,4 +30,11 @@ std::string TestFolder::WriteText(const std::string& name, const std::string& te
         std::fclose(file);
     }
     return path;
+}
+
+std::string TestFolder::RuntimeDirSetting() const {
+    std::string folder = Path("runtime");
+    mkdir(folder.c_str(), 0700);
+    chmod(folder.c_str(), 0700);
+    return "XDG_RUNTIME_DIR=" + folder;
 }

@@ -15,6 +15,10 @@ public:
     std::string Path(const std::string& name) const { return mPath + "/" + name; }
     // Writes the bytes of text to name and returns its path.
     std::string WriteText(const std::string& name, const std::string& text) const;
+    // "XDG_RUNTIME_DIR=" and a folder of its own (0700) for a program the test
+    // starts: the single-instance lock lives there, so two copies started by
+    // parallel tests do not take each other for a running game.
+    std::string RuntimeDirSetting() const;
 
 private:
     std::string mPath;

@@ -1,0 +1,34 @@
+// The real game on the generated data tree without its run loop: it loads
+// as the program does, then plays built-in levels update by update, as fast
+// as the machine allows, with the autopilot at the pointer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/app/GameApp.h"
+
+class AutopilotGame : public GameApp {
+public:
+    AutopilotGame();
+    ~AutopilotGame() override;
+
+    // Loads the data tree in the current folder; false with popups set when
+    // it could not.
+    bool Load();
+    // Opens level scene_level through the level start screen and plays it
+    // until it is cleared; the number of updates it took, or -1 when it was
+    // not cleared within maxUpdates.
+    int PlayLevel(int scene, int level, int maxUpdates);
+
+    bool KeepFolderHook(const std::string&) override { return true; }
+    void ShowFatalPopup(const std::string& text) override { popups.push_back(text); }
+
+    std::vector<std::string> popups;
+    int livesLost = 0;
+
+private:
+    void OneUpdate();
+    void LeaveLevel();
+    void ListBricksLeft();
+};
