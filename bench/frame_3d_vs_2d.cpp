@@ -182,6 +182,7 @@ void BM_Frame(benchmark::State& state)
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::pair<int, int>, double> milliseconds;
+    std::map<std::pair<int, int>, double> cpuMilliseconds;  // beside, on a loaded machine
     std::map<std::pair<int, int>, bool> fromMedian;
 
     void ReportRuns(const std::vector<Run>& runs) override
@@ -199,6 +200,7 @@ public:
             if (fromMedian[key] && !median)
                 continue;
             milliseconds[key] = run.GetAdjustedRealTime();
+            cpuMilliseconds[key] = run.GetAdjustedCPUTime();
             fromMedian[key] = median;
         }
         ConsoleReporter::ReportRuns(runs);
@@ -223,12 +225,14 @@ void PrintTargets(const RatioReporter& reporter, int ring)
             std::printf("  %s %s / memory frame: %.2fx (target <= %.1fx) %s\n", heat,
                         kModeNames[mode], *frame / *memory, kTargetRatio,
                         *frame / *memory <= kTargetRatio ? "ok" : "MISSED");
-        std::printf("  %s %s frame: %.3f ms (target <= %.1f ms) %s\n", heat, kModeNames[mode],
-                    *frame, kTarget2DMilliseconds, *frame <= kTarget2DMilliseconds ? "ok" : "MISSED");
+        std::printf("  %s %s frame: %.3f ms, CPU %.3f ms (target <= %.1f ms) %s\n", heat,
+                    kModeNames[mode], *frame, reporter.cpuMilliseconds.at({int(mode), ring}),
+                    kTarget2DMilliseconds, *frame <= kTarget2DMilliseconds ? "ok" : "MISSED");
     }
     if (const double* deep = reporter.Find(Display3D, ring))
-        std::printf("  %s 3-D frame: %.3f ms (target <= %.1f ms) %s\n", heat, *deep,
-                    kTarget3DMilliseconds, *deep <= kTarget3DMilliseconds ? "ok" : "MISSED");
+        std::printf("  %s 3-D frame: %.3f ms, CPU %.3f ms (target <= %.1f ms) %s\n", heat, *deep,
+                    reporter.cpuMilliseconds.at({int(Display3D), ring}), kTarget3DMilliseconds,
+                    *deep <= kTarget3DMilliseconds ? "ok" : "MISSED");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // vector ones) and the choice of set at run time.
 #include "framework/media/BlitKernels.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "framework/media/BlitKernelsScalar.h"
 
 namespace Vell {
@@ -70,8 +73,14 @@ bool BlitKernels::Avx2Supported() {
 #endif
 }
 
+// VELL_SIMD=sse2 keeps to the SSE2 forms, as on a processor without AVX2.
+bool BlitKernels::Sse2Forced() {
+    const char* mode = std::getenv("VELL_SIMD");
+    return mode && std::strcmp(mode, "sse2") == 0;
+}
+
 const BlitKernels& BlitKernels::Active() {
-    static const BlitKernels& active = Avx2Supported() ? Avx2() : Sse2();
+    static const BlitKernels& active = Avx2Supported() && !Sse2Forced() ? Avx2() : Sse2();
     return active;
 }
 

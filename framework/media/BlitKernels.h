@@ -36,6 +36,8 @@ public:
     // Only to be called when Avx2Supported().
     static const BlitKernels& Avx2();
     static bool Avx2Supported();
+    // True when the environment asks for the SSE2 forms only.
+    static bool Sse2Forced();
     static const BlitKernels& Active();
 };
 

@@ -2,6 +2,7 @@
 // against the per-pixel rules, over random pixels, many widths and
 // unaligned starts. Each set is called directly, so both the vector and the
 // scalar paths are checked whatever set Active() would pick.
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -263,10 +264,28 @@ TEST_P(BlitKernelsTest, StretchedRowsBlendTheChosenColumnsByTheOverRule) {
     });
 }
 
-TEST(BlitKernelsChoiceTest, ActiveSetIsTheWidestTheProcessorRuns) {
-    const BlitKernels& expected =
-        BlitKernels::Avx2Supported() ? BlitKernels::Avx2() : BlitKernels::Sse2();
+TEST(BlitKernelsChoiceTest, ActiveSetIsTheWidestTheProcessorRunsUnlessSse2IsForced) {
+    const BlitKernels& expected = BlitKernels::Avx2Supported() && !BlitKernels::Sse2Forced()
+                                      ? BlitKernels::Avx2()
+                                      : BlitKernels::Sse2();
     EXPECT_EQ(&BlitKernels::Active(), &expected) << BlitKernels::Active().mName;
+}
+
+TEST(BlitKernelsChoiceTest, OnlyTheWordSse2ForcesTheSse2Forms) {
+    const char* saved = std::getenv("VELL_SIMD");
+    const std::string before = saved ? saved : "";
+    const struct {
+        const char* value;
+        bool forced;
+    } cases[] = {{"sse2", true}, {"avx2", false}, {"", false}, {"SSE", false}};
+    for (const auto& c : cases) {
+        setenv("VELL_SIMD", c.value, 1);
+        EXPECT_EQ(c.forced, BlitKernels::Sse2Forced()) << c.value;
+    }
+    unsetenv("VELL_SIMD");
+    EXPECT_FALSE(BlitKernels::Sse2Forced());
+    if (saved)
+        setenv("VELL_SIMD", before.c_str(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySet, BlitKernelsTest,
