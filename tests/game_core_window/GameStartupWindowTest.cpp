@@ -76,7 +76,10 @@ public:
     int mCloseAfter = -1;
 };
 
+// The loading thread runs on while a frame is drawn, so the bar shows a
+// count between the one before the paint and the one after it.
 struct BarSample {
+    int doneBefore;
     int done;
     int width;
 };
@@ -97,9 +100,10 @@ public:
     void ShowFatalPopup(const std::string& text) override { popups.push_back(text); }
 
     bool PaintDirty() override {
+        int doneBefore = mLoadingTasksDone;
         bool drew = GameApp::PaintDirty();
         if (drew && mLoadingScreen != nullptr && mDDInterface != nullptr)
-            SampleBar();
+            SampleBar(doneBefore);
         return drew;
     }
 
@@ -112,7 +116,7 @@ public:
 
     // The bar's drawn width on the screen: the run of bar colour from its
     // left end along its middle row.
-    void SampleBar() {
+    void SampleBar(int doneBefore) {
         Vell::DDImage* screen = mDDInterface->GetScreenImage();
         DWORD* bits = screen->GetBits();
         if (bits == nullptr)
@@ -122,7 +126,7 @@ public:
         while (LoadingScreen::kBarX + width < screen->GetWidth() &&
                IsBarColour(row[LoadingScreen::kBarX + width]))
             width++;
-        samples.push_back({mLoadingTasksDone, width});
+        samples.push_back({doneBefore, mLoadingTasksDone, width});
         mPaced->mMeasuredAt = mLoadingTasksDone;
         if (!snapshotFolder.empty() && samples.size() % 4 == 1)
             SaveSnapshot(screen, bits);
@@ -194,8 +198,10 @@ TEST_F(GameStartupWindowTest, LoadingBarGrowsFromEmptyToFullAndTheMenusAreEntere
     int lastWidth = 0;
     int widths = 0;
     for (const BarSample& sample : app->samples) {
-        int expected = GameDataFixture::kBarWidth * sample.done / 269;
-        EXPECT_NEAR(expected, sample.width, 2) << sample.done;
+        int least = GameDataFixture::kBarWidth * sample.doneBefore / 269;
+        int most = GameDataFixture::kBarWidth * sample.done / 269;
+        EXPECT_GE(sample.width, least - 2) << sample.doneBefore;
+        EXPECT_LE(sample.width, most + 2) << sample.done;
         EXPECT_GE(sample.width, lastWidth);
         EXPECT_LE(sample.width, GameDataFixture::kBarWidth);
         widths += sample.width > lastWidth ? 1 : 0;
