@@ -123,7 +123,7 @@ TEST_F(TemplateTableTest, EveryEffectNameHasAnAnimationThatRunsOut) {
             continue;
         for (const std::string& key : keys->second)
             EXPECT_FALSE(records[name][key].empty()) << name << " shows nothing for " << key;
-        for (const std::string& key : {"explodename", "fireballname"})
+        for (const char* key : {"explodename", "fireballname"})
             EXPECT_FALSE(records[name][key].empty()) << name << " shows nothing for " << key;
     }
     // An explosive brick's first animation is its blast, which strikes at cel 5.

@@ -161,8 +161,9 @@ protected:
         ASSERT_EQ(0, chdir(data.Root().c_str()));
     }
     void TearDown() override {
-        if (server.Running())
+        if (server.Running()) {
             EXPECT_EQ(0, chdir(previousFolder));
+        }
     }
 
     XvfbServer server;

@@ -300,8 +300,9 @@ TEST_F(GameDialogTest, PlayQueuesTheTickedFilesInListOrderWithTheirFullPaths)
     // the first path already.
     ASSERT_FALSE(queued.empty());
     EXPECT_EQ(levels + "\\c.lvq", queued.back());
-    if (queued.size() == 2)
+    if (queued.size() == 2) {
         EXPECT_EQ(levels + "\\a.lvq", queued.front());
+    }
     EXPECT_LE(queued.size(), 2u);
     mApp.mWidgetManager->DetachChild(mApp.mLevelStartScreen);
     delete mApp.mLevelStartScreen;
@@ -311,8 +312,9 @@ TEST_F(GameDialogTest, PlayQueuesTheTickedFilesInListOrderWithTheirFullPaths)
     list->SetChecked(1, true);
     dialog->StartCustomGame();
     ASSERT_LE(mApp.CustomLevelQueue.size(), 1u);
-    if (!mApp.CustomLevelQueue.empty())
+    if (!mApp.CustomLevelQueue.empty()) {
         EXPECT_EQ(levels + "\\sub\\d.lvq", mApp.CustomLevelQueue.front()) << "a full path through the sub-folder";
+    }
     mApp.mWidgetManager->DetachChild(mApp.mLevelStartScreen);
     delete mApp.mLevelStartScreen;
     mApp.mLevelStartScreen = nullptr;

@@ -23,11 +23,6 @@ public:
     void ListDetached(int) override { ++detached; }
 };
 
-std::u16string Wide(const std::string& ascii)
-{
-    return std::u16string(ascii.begin(), ascii.end());
-}
-
 class FileListWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -110,8 +110,9 @@ TEST_F(ScreensTest, FinishingALevelRecordsProgressOnceAndOpensTheNextScreen)
 
         LevelCompleteScreen screen(&mApp);
         screen.Advance();
-        if (c.player)
+        if (c.player) {
             EXPECT_EQ(c.progressAfter, gPlayerData.CurrentPlayer->Progress) << c.what;
+        }
         EXPECT_EQ(c.written, !ReadBytes("userdata/playerdata.dat").empty()) << c.what;
         if (c.written) {
             PlayerData reread;
@@ -125,8 +126,9 @@ TEST_F(ScreensTest, FinishingALevelRecordsProgressOnceAndOpensTheNextScreen)
             EXPECT_TRUE(mApp.mSceneSelectScreen->SceneDonePending) << c.what;
             EXPECT_EQ(SONG_MENU, mApp.CurrentSong) << c.what;
         }
-        if (c.custom && c.queued == 0)
+        if (c.custom && c.queued == 0) {
             EXPECT_EQ(SONG_MENU, mApp.CurrentSong) << c.what;
+        }
         Drop(mApp.mLevelStartScreen);
         Drop(mApp.mSceneSelectScreen);
     }

@@ -106,17 +106,20 @@ TEST_F(BrickHitTest, ABallWearsEachCodeDownAsItsRulesSay)
             for (Sprite* s : gSpriteManager.PendingSprites)
                 if (s->Kind == KindEffect)
                     effects.push_back(s->Name);
-            if (hit == 1)
+            if (hit == 1) {
                 EXPECT_EQ(c.firstHitEffects, effects);
-            if (hit == c.hitsToDie)
+            }
+            if (hit == c.hitsToDie) {
                 EXPECT_EQ(c.lastHitEffects, effects);
+            }
             if (c.sound >= 0)
                 EXPECT_EQ(1, CountSound(c.sound));
             else
                 EXPECT_TRUE(mSounds.empty());
             // Every hit on a power brick drops a random power-up.
-            if (std::string(c.brick) == "brick_ff_003")
+            if (std::string(c.brick) == "brick_ff_003") {
                 EXPECT_EQ(1, PendingOfKind(KindPowerUp));
+            }
         }
         EXPECT_EQ(0, brick->Live);
         EXPECT_EQ(0, brick->Object->Active);

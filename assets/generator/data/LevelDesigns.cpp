@@ -153,21 +153,23 @@ void WaveScene(LevelGrid& g, const Context& ctx) {
 void RingScene(LevelGrid& g, const Context& ctx) {
     const int n = ctx.level;
     struct Ring { double cx, cy, radius; int colour; };
-    std::vector<Ring> rings;
     const double mid = Mid(g);
     const double w = 2.0 / ctx.aspect;  // columns per column of the standard tiles
+    // Built by returning each list, not by assigning it: g++ 12 warns of a null copy on assignment.
+    const std::vector<Ring> rings = [&]() -> std::vector<Ring> {
     switch (n) {
-    case 0: rings = {{mid, 6, 5, 1}}; break;
-    case 1: rings = {{mid, 6, 5.5, 2}, {mid, 6, 3, 4}}; break;
-    case 2: rings = {{mid, 6, 6, 3}, {mid, 6, 4, 5}, {mid, 6, 2, 7}, {mid, 6, 0, 8}}; break;
-    case 3: rings = {{mid - 3.5 * w, 5, 3.5, 1}, {mid + 3.5 * w, 5, 3.5, 6}}; break;
-    case 4: rings = {{mid, 4, 3, 2}, {mid - 4 * w, 9, 3, 4}, {mid + 4 * w, 9, 3, 6}}; break;
-    case 5: rings = {{mid, 6, 6.5, 1}, {mid, 6, 4.5, 3}, {mid, 6, 2.5, 5}, {mid, 6, 0.5, 7}}; break;
-    case 6: rings = {{mid - 4.5 * w, 4, 3, 1}, {mid, 4, 3, 3}, {mid + 4.5 * w, 4, 3, 5}, {mid - 2.2 * w, 8, 3, 7}, {mid + 2.2 * w, 8, 3, 2}}; break;
-    case 7: rings = {{mid, 7, 7, 4}, {mid - 3 * w, 5, 2, 8}, {mid + 3 * w, 5, 2, 8}, {mid, 9, 1, 1}}; break;
-    case 8: rings = {{mid - 4 * w, 4, 2.5, 2}, {mid + 4 * w, 4, 2.5, 2}, {mid - 4 * w, 10, 2.5, 6}, {mid + 4 * w, 10, 2.5, 6}, {mid, 7, 3, 4}}; break;
-    default: rings = {{mid, 7, 7, 1}, {mid, 7, 5.5, 3}, {mid, 7, 4, 5}, {mid, 7, 2.5, 7}, {mid, 7, 1, 9}}; break;
+    case 0: return {{mid, 6, 5, 1}};
+    case 1: return {{mid, 6, 5.5, 2}, {mid, 6, 3, 4}};
+    case 2: return {{mid, 6, 6, 3}, {mid, 6, 4, 5}, {mid, 6, 2, 7}, {mid, 6, 0, 8}};
+    case 3: return {{mid - 3.5 * w, 5, 3.5, 1}, {mid + 3.5 * w, 5, 3.5, 6}};
+    case 4: return {{mid, 4, 3, 2}, {mid - 4 * w, 9, 3, 4}, {mid + 4 * w, 9, 3, 6}};
+    case 5: return {{mid, 6, 6.5, 1}, {mid, 6, 4.5, 3}, {mid, 6, 2.5, 5}, {mid, 6, 0.5, 7}};
+    case 6: return {{mid - 4.5 * w, 4, 3, 1}, {mid, 4, 3, 3}, {mid + 4.5 * w, 4, 3, 5}, {mid - 2.2 * w, 8, 3, 7}, {mid + 2.2 * w, 8, 3, 2}};
+    case 7: return {{mid, 7, 7, 4}, {mid - 3 * w, 5, 2, 8}, {mid + 3 * w, 5, 2, 8}, {mid, 9, 1, 1}};
+    case 8: return {{mid - 4 * w, 4, 2.5, 2}, {mid + 4 * w, 4, 2.5, 2}, {mid - 4 * w, 10, 2.5, 6}, {mid + 4 * w, 10, 2.5, 6}, {mid, 7, 3, 4}};
+    default: return {{mid, 7, 7, 1}, {mid, 7, 5.5, 3}, {mid, 7, 4, 5}, {mid, 7, 2.5, 7}, {mid, 7, 1, 9}};
     }
+    }();
     for (int r = 1; r <= 14; ++r)
         for (int c = 0; c < g.Columns(); ++c)
             for (const Ring& ring : rings)
@@ -276,14 +278,15 @@ void VortexScene(LevelGrid& g, const Context& ctx) {
     const int n = ctx.level;
     const int m = Mid(g);
     struct Hole { int column, row; char kind; };
-    std::vector<Hole> holes;
+    const std::vector<Hole> holes = [&]() -> std::vector<Hole> {
     switch (n % 5) {
-    case 0: holes = {{m, 8, 'g'}}; break;
-    case 1: holes = {{m - 5, 8, 'i'}, {m + 5, 8, 'i'}}; break;
-    case 2: holes = {{m, 7, 'h'}, {m - 6, 10, 'g'}, {m + 6, 10, 'g'}}; break;
-    case 3: holes = {{m - 5, 7, 'i'}, {m + 5, 7, 'i'}, {m, 11, 'h'}}; break;
-    default: holes = {{m - 6, 7, 'i'}, {m + 6, 7, 'i'}, {m, 8, 'g'}, {m - 3, 12, 'h'}, {m + 3, 12, 'h'}}; break;
+    case 0: return {{m, 8, 'g'}};
+    case 1: return {{m - 5, 8, 'i'}, {m + 5, 8, 'i'}};
+    case 2: return {{m, 7, 'h'}, {m - 6, 10, 'g'}, {m + 6, 10, 'g'}};
+    case 3: return {{m - 5, 7, 'i'}, {m + 5, 7, 'i'}, {m, 11, 'h'}};
+    default: return {{m - 6, 7, 'i'}, {m + 6, 7, 'i'}, {m, 8, 'g'}, {m - 3, 12, 'h'}, {m + 3, 12, 'h'}};
     }
+    }();
     // A bank of tiles along the top, thicker later on.
     const int bankRows = 2 + n / 3;
     for (int r = 1; r <= bankRows; ++r)
