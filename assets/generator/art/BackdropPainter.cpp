@@ -142,25 +142,44 @@ Canvas BackdropPainter::Hills(int w, int h) const {
     return frame;
 }
 
+namespace {
+
+// Lattice periods of the cloud noise across the picture's width.
+const float kCloudPeriod = 8.f;
+
+// Value noise shows its square lattice as blocky cloud edges. Warping the
+// lookup and averaging two lattices half a cell apart rounds them off; every
+// term repeats every kCloudPeriod in x, so the picture still tiles.
+float CloudNoise(float x, float y, int octaves) {
+    float dx = (Fbm(x, y + 17.3f, 2, 73, kCloudPeriod) - 0.5f) * 0.5f;
+    float dy = (Fbm(x, y + 41.7f, 2, 79, kCloudPeriod) - 0.5f) * 0.5f;
+    float a = Fbm(x + dx, y + dy, octaves, 61, kCloudPeriod);
+    float b = Fbm(x + dx + 0.5f, y + dy + 0.5f, octaves, 67, kCloudPeriod);
+    // Averaging flattens the contrast; stretch it back round the middle.
+    return 0.5f + ((a + b) * 0.5f - 0.5f) * 1.4f;
+}
+
+}  // namespace
+
 Canvas BackdropPainter::Clouds(int w, int h) const {
     // Painted with a margin that wraps round, softened, then cut back to w so
     // the softening joins across the seam too.
     const int margin = 16;
     Canvas c(w + 2 * margin, h);
     // Noise repeats every 800 pixels in x, so two copies side by side join.
-    const float freq = 8.f / float(w);
+    const float freq = kCloudPeriod / float(w);
     c.FillAll([=](float px, float y) {
         float x = std::fmod(px - margin + float(w), float(w));
         // The sky's colour varies with y and with a cosine of x only.
         Rgba sky = Mix(kSkyTop, kSkyBottom, SmoothStep(0.f, 1.f, y / h));
         float wave = 0.5f + 0.5f * std::cos(2 * kPi * x / w);
         sky = Mix(sky, Hsl(268, 0.55f, 0.28f), wave * 0.3f * (1.f - y / h));
-        float n = Fbm(x * freq, y * freq * 1.6f, 4, 61, 8.f);
+        float n = CloudNoise(x * freq, y * freq * 1.6f, 4);
         float band = std::exp(-std::pow((y - h * 0.35f) / (h * 0.28f), 2.f));
         float density = SmoothStep(0.42f, 0.72f, n * (0.6f + 0.6f * band));
         // Lit from above: compare the broad shape with itself a little lower.
-        float broad = Fbm(x * freq, y * freq * 1.6f, 2, 61, 8.f);
-        float below = Fbm(x * freq, (y + 10.f) * freq * 1.6f, 2, 61, 8.f);
+        float broad = CloudNoise(x * freq, y * freq * 1.6f, 2);
+        float below = CloudNoise(x * freq, (y + 10.f) * freq * 1.6f, 2);
         float lit = Clamp01(0.55f + (broad - below) * 5.f);
         Rgba cloud = Mix(Hsl(255, 0.35f, 0.22f), Hsl(205, 0.45f, 0.55f), lit);
         return Mix(sky, cloud, density * 0.85f);

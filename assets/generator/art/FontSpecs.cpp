@@ -21,8 +21,10 @@ FontSpec Cn1() {
     FontSpec f;
     f.id = "FONT_CN1";
     f.baseName = "cn1";
-    f.face = Face::SansBold;
-    f.pixelSize = 15;
+    // Condensed and smaller: the options dialog sets its check box captions
+    // beside one another, "Hardware Acceleration" must end before the speed column.
+    f.face = Face::CondensedBold;
+    f.pixelSize = 11;
     f.glyphs = {{'A', "O"}, {'B', "K"}, {'C', "Can"}, {'D', "cel"}, {'E', "Not"}, {'F', "ice"},
                 {'O', "Do you "}, {'Q', "really "}, {'P', "want "}, {'R', "to "}, {'S', "quit"},
                 {'T', " the "}, {'U', "Game"}, {'V', ""}, {'W', "?"}, {'X', ""}, {'t', " Opt"},
@@ -73,7 +75,8 @@ FontSpec EditorCn() {
     FontSpec f;
     f.id = "FONT_CN";
     f.baseName = "cn";
-    f.face = Face::SansBold;
+    // Condensed so the save prompt's question fits one line of its dialog.
+    f.face = Face::CondensedBold;
     f.pixelSize = 13;
     f.glyphs = {{'V', "Tem"}, {'W', "plate"}, {'Q', " Se"}, {'R', "t "}, {'S', "1"}, {'T', "2"},
                 {'U', "3"}, {'A', "O"}, {'B', "p"}, {'C', "e"}, {'D', "n"}, {'E', "Sa"},
