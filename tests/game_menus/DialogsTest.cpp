@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFolderTest.h"
 #include "MenusTestApp.h"
 #include "framework/media/Font.h"
 #include "framework/widgets/Checkbox.h"
@@ -72,23 +73,9 @@ TEST(MessageDialogsTest, MessagesGrowOneLinePerFull254PixelsOfText)
     EXPECT_FALSE(AskConfirm(nullptr, nullptr, "x", 600, 600));
 }
 
-class GameDialogTest : public ::testing::Test {
+class GameDialogTest : public GameFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(nullptr, getcwd(mPrevious, sizeof mPrevious));
-        ASSERT_EQ(0, chdir(mFolder.Root().c_str()));
-        mApp.mWidgetManager->SetSize(800, 600);
-    }
-    void TearDown() override
-    {
-        gPlayerData.ClearPlayers();
-        ASSERT_EQ(0, chdir(mPrevious));
-    }
-
-    GameApp mApp;
-    TestFolder mFolder{"game_menus_dialogs"};
-    char mPrevious[4096];
+    GameDialogTest() : GameFolderTest("game_menus_dialogs") {}
 };
 
 TEST_F(GameDialogTest, OptionsSetVolumesAtOnceAndKeepOneSpeedTicked)
@@ -304,9 +291,7 @@ TEST_F(GameDialogTest, PlayQueuesTheTickedFilesInListOrderWithTheirFullPaths)
         EXPECT_EQ(levels + "\\a.lvq", queued.front());
     }
     EXPECT_LE(queued.size(), 2u);
-    mApp.mWidgetManager->DetachChild(mApp.mLevelStartScreen);
-    delete mApp.mLevelStartScreen;
-    mApp.mLevelStartScreen = nullptr;
+    Drop(mApp.mLevelStartScreen);
 
     list->EnterFolder(u"sub");
     list->SetChecked(1, true);
@@ -315,9 +300,7 @@ TEST_F(GameDialogTest, PlayQueuesTheTickedFilesInListOrderWithTheirFullPaths)
     if (!mApp.CustomLevelQueue.empty()) {
         EXPECT_EQ(levels + "\\sub\\d.lvq", mApp.CustomLevelQueue.front()) << "a full path through the sub-folder";
     }
-    mApp.mWidgetManager->DetachChild(mApp.mLevelStartScreen);
-    delete mApp.mLevelStartScreen;
-    mApp.mLevelStartScreen = nullptr;
+    Drop(mApp.mLevelStartScreen);
     mApp.DismissDialog(CustomLevelDialog::DialogId);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFolderTest.h"
 #include "MenusTestApp.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
@@ -19,33 +20,9 @@
 
 namespace {
 
-class ScreensTest : public ::testing::Test {
+class ScreensTest : public GameFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(nullptr, getcwd(mPrevious, sizeof mPrevious));
-        ASSERT_EQ(0, chdir(mFolder.Root().c_str()));
-        mApp.mWidgetManager->SetSize(800, 600);
-    }
-    void TearDown() override
-    {
-        gPlayerData.ClearPlayers();
-        ASSERT_EQ(0, chdir(mPrevious));
-    }
-
-    template <class Screen>
-    void Drop(Screen*& screen)
-    {
-        if (!screen)
-            return;
-        mApp.mWidgetManager->DetachChild(screen);
-        delete screen;
-        screen = nullptr;
-    }
-
-    GameApp mApp;
-    TestFolder mFolder{"game_menus_screens"};
-    char mPrevious[4096];
+    ScreensTest() : GameFolderTest("game_menus_screens") {}
 };
 
 TEST_F(ScreensTest, EscapeOnThePauseMenuResumesLikeItsFirstButton)
