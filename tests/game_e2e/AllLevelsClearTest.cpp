@@ -28,8 +28,9 @@ protected:
         ASSERT_EQ(0, chdir(kDataFolder.c_str()));
     }
     void TearDown() override {
-        if (previous[0] != 0)
+        if (previous[0] != 0) {
             EXPECT_EQ(0, chdir(previous));
+        }
     }
     char previous[4096] = {0};
 };
