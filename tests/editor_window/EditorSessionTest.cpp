@@ -23,6 +23,7 @@
 #include "game/shared/ObjectRecord.h"
 #include "game/shared/ObjectTemplate.h"
 #include "support/ChildProcess.h"
+#include "support/ScreenshotCheck.h"
 #include "support/TestFolder.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
@@ -289,6 +290,10 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt) {
     EXPECT_TRUE(third.Objects.empty());
     ASSERT_TRUE(Capture(mainWindow, kShotFolder + "/editor_set3.png"));
     EXPECT_FALSE(editor->Exited()) << editor->Output();
+
+    // The editor's own screens show drawn pictures, not blanks or flat fills.
+    for (const char* shot : {"editor_start.png", "editor.png", "save_prompt.png"})
+        EXPECT_EQ("", ScreenshotFault(kShotFolder + "/" + shot, 0, 0));
 }
 
 }  // namespace

@@ -44,6 +44,7 @@
 #include "platform/user32/User32.h"
 #include "support/ChildProcess.h"
 #include "support/QuitWatchdog.h"
+#include "support/ScreenshotCheck.h"
 #include "support/XvfbServer.h"
 
 namespace {
@@ -54,6 +55,8 @@ const int kLostGameScore = 4321;
 const int kSettleUpdates = 12;
 const int kStepLimitUpdates = 3000;
 const int kEscape = 27;
+const int kScreenWidth = 800;
+const int kScreenHeight = 600;
 
 std::string ShotDir()
 {
@@ -539,6 +542,11 @@ TEST(GameMenusRun, APlayerPlaysLosesAndFindsEverythingAfterARestart)
     EXPECT_EQ(kLostGameScore, stored.Heroes.front()->Score);
 
     ASSERT_EQ(0, RunPhase("GameMenusRun.DISABLED_SecondRun", folder));
+
+    // Every screen the two runs shot shows a drawn picture of the field's size.
+    int checked = 0;
+    EXPECT_EQ("", ScreenshotFolderFaults(ShotDir(), kScreenWidth, kScreenHeight, &checked));
+    EXPECT_GE(checked, 20);
 }
 
 } // namespace
