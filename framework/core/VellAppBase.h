@@ -505,6 +505,7 @@ private:
     bool TakeDemoSyncEvent();
     int BoundDemoLength(int length) const;
     void ApplyDemoEvent();
+    void FollowReplayedPointer();
     void RecordDemoScreenMode();
     void ReadDemoStartScreenMode();
     void RecordDemoLoadingComplete();

@@ -492,12 +492,21 @@ void VellAppBase::ReplayDemoEvents() {
     }
 }
 
+// Code that asks the platform where the pointer is must see the replayed
+// position, not wherever the real pointer happens to be.
+void VellAppBase::FollowReplayedPointer() {
+    POINT screen{mReplayMouseX, mReplayMouseY};
+    ClientToScreen(mHWnd, &screen);
+    SetCursorPos(screen.x, screen.y);
+}
+
 void VellAppBase::ApplyDemoEvent() {
     Buffer& stream = *mDemoBuffer;
     if (mDemoShortForm) {
         if (mDemoCommand == DEMO_MOUSE_SMALL_MOVE) {
             mReplayMouseX += stream.GetBits(kSmallMoveBits, true);
             mReplayMouseY += stream.GetBits(kSmallMoveBits, true);
+            FollowReplayedPointer();
             mWidgetManager->RouteMouseMove(mReplayMouseX, mReplayMouseY);
         } else {
             bool down = stream.GetBits(1, false) != 0;
@@ -513,6 +522,7 @@ void VellAppBase::ApplyDemoEvent() {
     case DEMO_MOUSE_FAR_MOVE:
         mReplayMouseX = stream.GetBits(kFarMoveBits, true);
         mReplayMouseY = stream.GetBits(kFarMoveBits, true);
+        FollowReplayedPointer();
         mWidgetManager->RouteMouseMove(mReplayMouseX, mReplayMouseY);
         break;
     case DEMO_ACTIVATION:

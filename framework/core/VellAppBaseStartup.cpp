@@ -95,7 +95,9 @@ void VellAppBase::Initialize() {
     }
 
     PreLoadSettingsHook();
-    srand(GetTickCount());
+    // The runtime's generator follows the run's seed too, so a played-back
+    // demo draws the same numbers the recording did.
+    srand(mSeed);
     LoadSettings();
 
     RegisterWindowClasses();

@@ -129,6 +129,22 @@ TEST_F(StartupDemoTest, AQuotedDemoFileNameWithASpaceRecordsAndPlays) {
     EXPECT_FALSE(playback.Lines("LOG").empty());
 }
 
+// Games draw from the runtime's generator as well as the framework's; a
+// playback must get the recording's numbers from both.
+TEST_F(StartupDemoTest, APlaybackDrawsTheRecordingsRandomNumbers) {
+    ProgramRun recording = RunApp(mFolder.Path(), {"-record", "-demofile=numbers.dmo"});
+    ASSERT_EQ(0, recording.exitCode) << recording.output;
+    std::vector<std::string> recorded = recording.Lines("RAND");
+    ASSERT_EQ(1u, recorded.size()) << recording.output;
+    // The playback starts later, at another tick count: only the demo's
+    // seed can bring the numbers back.
+    ProgramRun playback = RunApp(mFolder.Path(), {"-play", "-demofile=numbers.dmo"});
+    ASSERT_EQ(0, playback.exitCode) << playback.output;
+    EXPECT_EQ(recorded, playback.Lines("RAND"));
+    ProgramRun plain = RunApp(mFolder.Path(), {});
+    EXPECT_NE(recorded, plain.Lines("RAND"));
+}
+
 TEST_F(StartupDemoTest, AHostileDemoFileEndsTheProgramWithItsErrorText) {
     Vell::Buffer none;
     WriteBytes(mFolder.File("other.dmo"), DemoFileBytes("9.9", none));

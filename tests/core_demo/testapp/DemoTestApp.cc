@@ -3,7 +3,8 @@
 // itself a fixed series of input messages and closes at update 12. Every
 // input that reaches its widget is printed as "LOG <update> <what>".
 // VELL_DEMO_REGKEY names its registry key (may be empty); VELL_DEMO_SET_MUSIC
-// sets the music level after start-up, to be saved at exit.
+// sets the music level after start-up, to be saved at exit. The first draws
+// of the runtime's generator are printed as "RAND <a> <b>".
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -96,6 +97,7 @@ public:
 
     void AfterInitHook() override {
         Print("MUSIC " + std::to_string((int)(mMusicLevel * 100 + 0.5)));
+        Print("RAND " + std::to_string(rand()) + " " + std::to_string(rand()));
         const char* music = getenv("VELL_DEMO_SET_MUSIC");
         if (music != nullptr)
             mMusicLevel = atof(music);
