@@ -21,6 +21,7 @@ namespace {
 
 const std::string kProgram = VELL_TESSARINE;
 const std::string kDataFolder = VELL_GAME_DATA;
+const int kPhotographAttempts = 20;
 
 // Runs a shell command and gives its output.
 std::string RunCommand(const std::string& command) {
@@ -66,19 +67,28 @@ TEST(TessarineProgramWindowTest, StartsOnTheGeneratedDataWithItsLoadingScreen) {
     // Photographs of the window while it loads and after.
     const char* keep = std::getenv("VELL_GAME_SNAPSHOTS");
     std::string folder = keep != nullptr ? std::string(keep) : home.Root();
-    auto photograph = [&](const std::string& file) {
+    auto photographOnce = [&](const std::string& file) {
         // The program may make its window again once the display is set up:
         // look it up for every photograph.
         window = FindWindow(server.DisplayName(), "Tessarine - 1.0");
+        if (window.empty())
+            return false;
         std::filesystem::remove(file);
         RunCommand("DISPLAY=" + server.DisplayName() + " timeout 20 import -window " + window + " " + file +
                    " 2>/dev/null");
         return std::filesystem::exists(file) && std::filesystem::file_size(file) > 0;
     };
-    bool first = false;
-    for (int attempt = 0; attempt < 20 && !first; attempt++)
-        first = photograph(folder + "/program0.png");
-    ASSERT_TRUE(first);
+    // A slow machine may re-make the window between the lookup and the
+    // capture: that photograph is taken again.
+    auto photograph = [&](const std::string& file) {
+        for (int attempt = 0; attempt < kPhotographAttempts; attempt++) {
+            if (photographOnce(file))
+                return true;
+            program.WaitForOutput("\x01never", std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    ASSERT_TRUE(photograph(folder + "/program0.png"));
     int shots = 1;
     for (int i = 1; i < 6; i++) {
         program.WaitForOutput("\x01never", std::chrono::milliseconds(300));
