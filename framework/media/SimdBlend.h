@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "framework/media/BlitKernels.h"
 #include "framework/media/PixelMath.h"
 #include "platform/win32/WinTypes.h"
@@ -36,8 +40,22 @@ inline void AddRun(DWORD* d, const DWORD* s, int count, bool weighByAlpha) {
     BlitKernels::Active().mAddRun(d, s, count, weighByAlpha);
 }
 
-// Opaque copy of a run; short runs (keyed sprites) skip the call to memcpy.
+// Opaque copy of a run. Short runs (keyed sprites) skip the call to
+// memcpy: whole groups of four, then one group ending at the run's end,
+// overlapping pixels already copied; nothing outside the run is touched.
 inline void CopyRun(DWORD* d, const DWORD* s, int count) {
+#if defined(__SSE2__)
+    if (count >= 4 && count <= 32) {
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+        if (i < count)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + count - 4),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + count - 4)));
+        return;
+    }
+#endif
     if (count < 16) {
         for (int i = 0; i < count; ++i)
             d[i] = s[i];

@@ -284,33 +284,117 @@ void SoftSurface::Fill(const RECT& rect, DWORD value)
     }
 }
 
+namespace {
+
+template <int Bytes>
+DWORD LoadPixel(const BYTE* at)
+{
+    DWORD value = 0;
+    std::memcpy(&value, at, Bytes);
+    return value;
+}
+
+template <int Bytes>
+void StorePixel(BYTE* at, DWORD value)
+{
+    std::memcpy(at, &value, Bytes);
+}
+
+// Rows of a stretched copy; columns holds each destination column's source
+// byte offset, found once per blit.
+template <int Bytes>
+void CopyScaledRows(BYTE* destFirst, int destPitch, const BYTE* sourcePixels, int sourcePitch,
+                    const RECT& dest, const RECT& sourceRect, const std::vector<size_t>& columns,
+                    bool keyed, DWORD keyLow, DWORD keyHigh)
+{
+    const long long dh = dest.bottom - dest.top;
+    const long long sh = sourceRect.bottom - sourceRect.top;
+    const size_t dw = columns.size();
+    for (long long row = 0; row < dh; ++row) {
+        const long long sy = sourceRect.top + row * sh / dh;
+        const BYTE* sourceRow = sourcePixels + size_t(sy) * size_t(sourcePitch);
+        BYTE* destRow = destFirst + size_t(row) * size_t(destPitch);
+        for (size_t col = 0; col < dw; ++col) {
+            const DWORD value = LoadPixel<Bytes>(sourceRow + columns[col]);
+            if (keyed && value >= keyLow && value <= keyHigh)
+                continue;
+            StorePixel<Bytes>(destRow + col * Bytes, value);
+        }
+    }
+}
+
+}  // namespace
+
 // Nearest-neighbour copy from the source rectangle onto the destination
 // rectangle; a keyed copy leaves destination pixels whose source value lies
 // in the key range.
-void SoftSurface::Copy(const RECT& dest, const SoftSurface& source, const RECT& sourceRect,
-                       bool keyed, DWORD keyLow, DWORD keyHigh)
+void SoftSurface::Copy(const RECT& dest, SoftSurface& source, const RECT& sourceRect, bool keyed,
+                       DWORD keyLow, DWORD keyHigh)
 {
+    mKeyRuns.Invalidate();
     const int bytes = mFormat.BytesPerPixel();
     const long long dw = dest.right - dest.left;
     const long long dh = dest.bottom - dest.top;
     const long long sw = sourceRect.right - sourceRect.left;
     const long long sh = sourceRect.bottom - sourceRect.top;
-    const bool sameSize = dw == sw && dh == sh;
-    const DWORD valueMask = mFormat.ValueMask();
-    for (long long row = 0; row < dh; ++row) {
-        const long long sy = sourceRect.top + (sameSize ? row : row * sh / dh);
-        const BYTE* sourceRow = source.mPixels.data() + size_t(sy) * source.mPitch;
-        BYTE* destRow = mPixels.data() + size_t(dest.top + row) * mPitch + size_t(dest.left) * bytes;
-        if (sameSize && !keyed) {
-            std::memmove(destRow, sourceRow + size_t(sourceRect.left) * bytes, size_t(dw) * bytes);
-            continue;
+    BYTE* destFirst = mPixels.data() + size_t(dest.top) * mPitch + size_t(dest.left) * bytes;
+    if (dw == sw && dh == sh) {
+        if (keyed) {
+            CopyKeyRuns(dest, source, sourceRect, keyLow, keyHigh);
+            return;
         }
-        for (long long col = 0; col < dw; ++col) {
-            const long long sx = sourceRect.left + (sameSize ? col : col * sw / dw);
-            const DWORD value = source.ReadPixel(sourceRow + size_t(sx) * bytes) & valueMask;
-            if (keyed && value >= keyLow && value <= keyHigh)
-                continue;
-            WritePixel(destRow + size_t(col) * bytes, value);
+        for (long long row = 0; row < dh; ++row)
+            std::memmove(destFirst + size_t(row) * mPitch,
+                         source.mPixels.data() + size_t(sourceRect.top + row) * source.mPitch +
+                             size_t(sourceRect.left) * bytes,
+                         size_t(dw) * bytes);
+        return;
+    }
+    std::vector<size_t> columns(static_cast<size_t>(dw));
+    for (long long col = 0; col < dw; ++col)
+        columns[size_t(col)] = size_t(sourceRect.left + col * sw / dw) * size_t(bytes);
+    const BYTE* sourcePixels = source.mPixels.data();
+    switch (bytes) {
+    case 1:
+        CopyScaledRows<1>(destFirst, mPitch, sourcePixels, source.mPitch, dest, sourceRect, columns,
+                          keyed, keyLow, keyHigh);
+        break;
+    case 2:
+        CopyScaledRows<2>(destFirst, mPitch, sourcePixels, source.mPitch, dest, sourceRect, columns,
+                          keyed, keyLow, keyHigh);
+        break;
+    case 3:
+        CopyScaledRows<3>(destFirst, mPitch, sourcePixels, source.mPitch, dest, sourceRect, columns,
+                          keyed, keyLow, keyHigh);
+        break;
+    default:
+        CopyScaledRows<4>(destFirst, mPitch, sourcePixels, source.mPitch, dest, sourceRect, columns,
+                          keyed, keyLow, keyHigh);
+        break;
+    }
+}
+
+// A same-size keyed copy: block copies of the source's runs outside the key,
+// found once per source picture and key; the destination is never read.
+void SoftSurface::CopyKeyRuns(const RECT& dest, SoftSurface& source, const RECT& sourceRect,
+                              DWORD keyLow, DWORD keyHigh)
+{
+    const int bytes = mFormat.BytesPerPixel();
+    source.mKeyRuns.Prepare(source.mPixels.data(), source.mPitch, source.mWidth, source.mHeight,
+                            bytes, keyLow, keyHigh);
+    const int left = sourceRect.left;
+    const int right = sourceRect.right;
+    for (LONG sy = sourceRect.top; sy < sourceRect.bottom; ++sy) {
+        const BYTE* sourceRow = source.mPixels.data() + size_t(sy) * source.mPitch;
+        BYTE* destRow = mPixels.data() + size_t(dest.top + (sy - sourceRect.top)) * mPitch +
+                        size_t(dest.left) * bytes;
+        const KeyRunTable::Run* end = source.mKeyRuns.RowEnd(int(sy));
+        for (const KeyRunTable::Run* run = source.mKeyRuns.FirstIn(int(sy), left);
+             run != end && int(run->begin) < right; ++run) {
+            const int first = std::max(int(run->begin), left);
+            const int last = std::min(int(run->end), right);
+            std::memcpy(destRow + size_t(first - left) * bytes, sourceRow + size_t(first) * bytes,
+                        size_t(last - first) * bytes);
         }
     }
 }
@@ -353,6 +437,7 @@ HRESULT SoftSurface::BltFrom(LPRECT destRect, SoftSurface* source, LPRECT source
         if (clipped && !ClipDestination(&dest, nullptr))
             return DD_OK;
         Fill(dest, effects->dwFillColor);
+        mKeyRuns.Invalidate();
         ShowOnScreen(dest);
         return DD_OK;
     }
@@ -444,6 +529,8 @@ HRESULT SoftSurface::Flip(IDirectDrawSurface7* target, DWORD flags)
     if (!(flags & DDFLIP_NOVSYNC))
         VerticalBlank::WaitForNext();
     mPixels.swap(mBackBuffer->mPixels);
+    mKeyRuns.Invalidate();
+    mBackBuffer->mKeyRuns.Invalidate();
     ShowOnScreen(WholeRect());
     return DD_OK;
 }
@@ -642,6 +729,7 @@ HRESULT SoftSurface::LockInto(LPRECT rect, void** bits, DWORD flags)
         return DDERR_INVALIDRECT;
     mLocked = true;
     mLockedRect = area;
+    mKeyRuns.Invalidate();
     *bits = mPixels.data() + size_t(area.top) * mPitch + size_t(area.left) * mFormat.BytesPerPixel();
     return DD_OK;
 }
@@ -706,6 +794,7 @@ HRESULT SoftSurface::GetDC(HDC* dc)
         return DDERR_CANTCREATEDC;
     mDC = made;
     *dc = made;
+    mKeyRuns.Invalidate();
     return DD_OK;
 }
 

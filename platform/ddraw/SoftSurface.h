@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ddraw/DDraw.h"
+#include "platform/ddraw/KeyRunTable.h"
 #include "platform/ddraw/SurfaceFormat.h"
 
 class SdlPresenter;
@@ -75,7 +76,12 @@ public:
     int Height() const { return mHeight; }
     int Pitch() const { return mPitch; }
     const SurfaceFormat& Format() const { return mFormat; }
-    BYTE* Pixels() { return mPixels.data(); }
+    // Whoever takes the pixels may change them.
+    BYTE* Pixels()
+    {
+        mKeyRuns.Invalidate();
+        return mPixels.data();
+    }
     // The palette of an 8-bit surface; null when none was set.
     SoftPalette* Palette() const { return mPalette; }
 
@@ -92,8 +98,10 @@ private:
     HRESULT BltFrom(LPRECT destRect, SoftSurface* source, LPRECT sourceRect, DWORD flags,
                     LPDDBLTFX effects);
     void Fill(const RECT& rect, DWORD value);
-    void Copy(const RECT& dest, const SoftSurface& source, const RECT& sourceRect, bool keyed,
+    void Copy(const RECT& dest, SoftSurface& source, const RECT& sourceRect, bool keyed,
               DWORD keyLow, DWORD keyHigh);
+    void CopyKeyRuns(const RECT& dest, SoftSurface& source, const RECT& sourceRect, DWORD keyLow,
+                     DWORD keyHigh);
     DWORD ReadPixel(const BYTE* at) const;
     void WritePixel(BYTE* at, DWORD value) const;
     HRESULT LockInto(LPRECT rect, void** bits, DWORD flags);
@@ -114,6 +122,9 @@ private:
     DDCOLORKEY mSrcKey;
     bool mHasDestKey;
     DDCOLORKEY mDestKey;
+    // The runs a keyed blit from this surface copies; dropped whenever the
+    // pixels may change.
+    KeyRunTable mKeyRuns;
     bool mLocked;
     RECT mLockedRect;
     HDC mDC;

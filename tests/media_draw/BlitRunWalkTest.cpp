@@ -76,7 +76,9 @@ TEST(BlitRunWalkTest, WhiteBlitsOntoOpaqueImagesFollowTheRuleWhateverTheRuns) {
     };
     // Source rects cutting into runs, destinations partly outside.
     const Rect sourceRects[] = {Rect(0, 0, kSourceWidth, kSourceHeight), Rect(7, 1, 650, 2),
-                                Rect(290, 0, 40, 3), Rect(255, 0, 300, 1)};
+                                Rect(290, 0, 40, 3), Rect(255, 0, 300, 1),
+                                Rect(3, 0, 5, 3),    Rect(100, 2, 1, 1),
+                                Rect(41, 0, 13, 3)};
     const int destXs[] = {0, 3, -11, 150};
     std::mt19937 random(31);
     for (const RunCase& c : cases) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "platform/ddraw/DDraw.h"
@@ -23,6 +25,15 @@ DDPIXELFORMAT RgbFormat(DWORD bits, DWORD red, DWORD green, DWORD blue, DWORD al
 
 DDPIXELFORMAT Format565() { return RgbFormat(16, 0xF800, 0x07E0, 0x001F); }
 DDPIXELFORMAT FormatX888() { return RgbFormat(32, 0xFF0000, 0xFF00, 0xFF); }
+
+DDPIXELFORMAT FormatPalette8()
+{
+    DDPIXELFORMAT format = {};
+    format.dwSize = sizeof(format);
+    format.dwFlags = DDPF_RGB | DDPF_PALETTEINDEXED8;
+    format.dwRGBBitCount = 8;
+    return format;
+}
 
 class SoftDirectDrawTest : public ::testing::Test {
 protected:
@@ -94,12 +105,8 @@ struct FormatCase {
 
 TEST_F(SoftDirectDrawTest, EverySupportedFormatKeepsItsLayoutAndPadsItsRows)
 {
-    DDPIXELFORMAT palette = {};
-    palette.dwSize = sizeof(palette);
-    palette.dwFlags = DDPF_RGB | DDPF_PALETTEINDEXED8;
-    palette.dwRGBBitCount = 8;
     const FormatCase cases[] = {
-        {"8-bit palette", palette, 1},
+        {"8-bit palette", FormatPalette8(), 1},
         {"565", Format565(), 2},
         {"555", RgbFormat(16, 0x7C00, 0x03E0, 0x001F), 2},
         {"4444", RgbFormat(16, 0x0F00, 0x00F0, 0x000F, 0xF000), 2},
@@ -198,6 +205,120 @@ TEST_F(SoftDirectDrawTest, SourceColourKeySkipsExactlyTheKeyValue)
     ForEachPixel<WORD>(target, [&](int, int, WORD& p) { p = 0x1234; });
     ASSERT_EQ(DD_OK, target->BltFast(0, 0, source, nullptr, DDBLTFAST_SRCCOLORKEY));
     ForEachPixel<WORD>(target, [&](int x, int, WORD& p) { EXPECT_EQ(expected[x], p) << x; });
+}
+
+// Every pixel of a surface as a value of its size, row by row.
+std::vector<DWORD> ReadValues(IDirectDrawSurface* surface, int bytes)
+{
+    std::vector<DWORD> values;
+    DDSURFACEDESC desc = {};
+    desc.dwSize = sizeof(desc);
+    EXPECT_EQ(DD_OK, surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr));
+    for (DWORD y = 0; y < desc.dwHeight; ++y)
+        for (DWORD x = 0; x < desc.dwWidth; ++x) {
+            DWORD value = 0;
+            std::memcpy(&value, static_cast<BYTE*>(desc.lpSurface) + y * desc.lPitch + x * bytes, bytes);
+            values.push_back(value);
+        }
+    EXPECT_EQ(DD_OK, surface->Unlock(nullptr));
+    return values;
+}
+
+void WriteValues(IDirectDrawSurface* surface, int bytes, const std::vector<DWORD>& values)
+{
+    DDSURFACEDESC desc = {};
+    desc.dwSize = sizeof(desc);
+    ASSERT_EQ(DD_OK, surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr));
+    for (DWORD y = 0; y < desc.dwHeight; ++y)
+        for (DWORD x = 0; x < desc.dwWidth; ++x)
+            std::memcpy(static_cast<BYTE*>(desc.lpSurface) + y * desc.lPitch + x * bytes,
+                        &values[y * desc.dwWidth + x], bytes);
+    ASSERT_EQ(DD_OK, surface->Unlock(nullptr));
+}
+
+// Keyed blits copy their runs from a table kept with the source; it must
+// follow every change of the source's pixels and of its key, and every cut
+// of the source rectangle through a run.
+TEST_F(SoftDirectDrawTest, KeyedBlitsCopyExactlyThePixelsOutsideTheKeyRangeAfterEveryChange)
+{
+    const FormatCase cases[] = {
+        {"8-bit palette", FormatPalette8(), 1},
+        {"565", Format565(), 2},
+        {"888", RgbFormat(24, 0xFF0000, 0xFF00, 0xFF), 3},
+        {"X888", FormatX888(), 4},
+    };
+    const int kWidth = 70, kHeight = 6;
+    struct Cut {
+        RECT from;
+        int x, y;
+    };
+    const Cut cuts[] = {
+        {{0, 0, kWidth, kHeight}, 0, 0},   {{1, 1, 2, 5}, 60, 0},  {{3, 0, 67, 6}, 5, 0},
+        {{0, 2, 70, 3}, 0, 5},             {{17, 0, 40, 4}, 31, 2}, {{69, 0, 70, 6}, 0, 0},
+    };
+    std::mt19937 random(11);
+    for (const FormatCase& c : cases) {
+        IDirectDrawSurface* source = Make(kWidth, kHeight, c.format);
+        IDirectDrawSurface* target = Make(kWidth, kHeight, c.format);
+        if (!source || !target)
+            continue;
+        const DWORD valueMask = c.bytes == 4 ? 0xFFFFFFFFu : (1u << (8 * c.bytes)) - 1;
+        DDCOLORKEY key = {5, 7};
+        // Keyed values and others in runs of every length; row 1 wholly
+        // keyed, row 2 wholly drawn.
+        auto picture = [&]() {
+            std::vector<DWORD> values(size_t(kWidth) * kHeight);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth;) {
+                    const int run = 1 + int(random() % 9);
+                    DWORD value = random() % 3 ? DWORD(random()) & valueMask : 4 + random() % 5;
+                    for (int i = x; i < std::min(kWidth, x + run); ++i)
+                        values[size_t(y) * kWidth + i] = y == 1 ? 6 : y == 2 ? (value | 0x10) : value;
+                    x += run;
+                }
+            return values;
+        };
+        auto check = [&](const char* step) {
+            const std::vector<DWORD> from = ReadValues(source, c.bytes);
+            for (const Cut& cut : cuts) {
+                std::vector<DWORD> expected(size_t(kWidth) * kHeight);
+                for (size_t i = 0; i < expected.size(); ++i)
+                    expected[i] = DWORD(i * 2654435761u) & valueMask;
+                WriteValues(target, c.bytes, expected);
+                for (LONG sy = cut.from.top; sy < cut.from.bottom; ++sy)
+                    for (LONG sx = cut.from.left; sx < cut.from.right; ++sx) {
+                        const DWORD value = from[size_t(sy) * kWidth + sx];
+                        const int dy = cut.y + int(sy - cut.from.top), dx = cut.x + int(sx - cut.from.left);
+                        if (dx < kWidth && dy < kHeight &&
+                            !(value >= key.dwColorSpaceLowValue && value <= key.dwColorSpaceHighValue))
+                            expected[size_t(dy) * kWidth + dx] = value;
+                    }
+                RECT from = cut.from;
+                ASSERT_EQ(DD_OK, target->BltFast(cut.x, cut.y, source, &from, DDBLTFAST_SRCCOLORKEY))
+                    << c.name << " " << step;
+                ASSERT_EQ(expected, ReadValues(target, c.bytes))
+                    << c.name << " " << step << " from " << cut.from.left << "," << cut.from.top;
+            }
+        };
+        WriteValues(source, c.bytes, picture());
+        ASSERT_EQ(DD_OK, source->SetColorKey(DDCKEY_SRCBLT | DDCKEY_COLORSPACE, &key));
+        check("first");
+        WriteValues(source, c.bytes, picture());
+        check("after a lock");
+        key = {0x10, 0x10};
+        ASSERT_EQ(DD_OK, source->SetColorKey(DDCKEY_SRCBLT, &key));
+        check("after a new key");
+        DDBLTFX fx = {};
+        fx.dwSize = sizeof(fx);
+        fx.dwFillColor = 0x10;
+        RECT band = {10, 0, 30, 6};
+        ASSERT_EQ(DD_OK, source->Blt(&band, nullptr, nullptr, DDBLT_COLORFILL, &fx));
+        check("after a fill");
+        IDirectDrawSurface* other = Make(kWidth, kHeight, c.format);
+        WriteValues(other, c.bytes, picture());
+        ASSERT_EQ(DD_OK, source->Blt(nullptr, other, nullptr, DDBLT_WAIT, nullptr));
+        check("after a blit onto it");
+    }
 }
 
 TEST_F(SoftDirectDrawTest, KeyedBlitWithoutAKeyIsRefused)
@@ -434,12 +555,8 @@ TEST_F(SoftDirectDrawTest, NoBeamPositionButAPacedVerticalBlank)
 
 TEST_F(SoftDirectDrawTest, PalettizedSurfacesCopyTheirIndices)
 {
-    DDPIXELFORMAT palette = {};
-    palette.dwSize = sizeof(palette);
-    palette.dwFlags = DDPF_RGB | DDPF_PALETTEINDEXED8;
-    palette.dwRGBBitCount = 8;
-    IDirectDrawSurface* source = Make(3, 2, palette);
-    IDirectDrawSurface* target = Make(3, 2, palette);
+    IDirectDrawSurface* source = Make(3, 2, FormatPalette8());
+    IDirectDrawSurface* target = Make(3, 2, FormatPalette8());
     ForEachPixel<BYTE>(source, [](int x, int y, BYTE& p) { p = BYTE(10 * y + x); });
     ASSERT_EQ(DD_OK, target->Blt(nullptr, source, nullptr, DDBLT_WAIT, nullptr));
     ForEachPixel<BYTE>(target, [](int x, int y, BYTE& p) { EXPECT_EQ(BYTE(10 * y + x), p); });

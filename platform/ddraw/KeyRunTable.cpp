@@ -1,0 +1,72 @@
+#include "platform/ddraw/KeyRunTable.h"
+
+#include <algorithm>
+#include <cstring>
+
+template <class Read>
+void KeyRunTable::Find(const BYTE* pixels, int pitch, int width, int height, int bytesPerPixel,
+                       Read read)
+{
+    const DWORD low = mKeyLow, high = mKeyHigh;
+    auto keyed = [&](const BYTE* at) {
+        const DWORD value = read(at);
+        return value >= low && value <= high;
+    };
+    mRowStart.assign(size_t(height) + 1, 0);
+    mRuns.clear();
+    for (int y = 0; y < height; ++y) {
+        const BYTE* row = pixels + size_t(y) * size_t(pitch);
+        int x = 0;
+        while (x < width) {
+            while (x < width && keyed(row + size_t(x) * bytesPerPixel))
+                ++x;
+            const int begin = x;
+            while (x < width && !keyed(row + size_t(x) * bytesPerPixel))
+                ++x;
+            if (x > begin)
+                mRuns.push_back({uint16_t(begin), uint16_t(x)});
+        }
+        mRowStart[size_t(y) + 1] = uint32_t(mRuns.size());
+    }
+}
+
+void KeyRunTable::Prepare(const BYTE* pixels, int pitch, int width, int height, int bytesPerPixel,
+                          DWORD keyLow, DWORD keyHigh)
+{
+    if (mValid && keyLow == mKeyLow && keyHigh == mKeyHigh)
+        return;
+    mKeyLow = keyLow;
+    mKeyHigh = keyHigh;
+    switch (bytesPerPixel) {
+    case 1:
+        Find(pixels, pitch, width, height, 1, [](const BYTE* at) { return DWORD(at[0]); });
+        break;
+    case 2:
+        Find(pixels, pitch, width, height, 2, [](const BYTE* at) {
+            uint16_t value;
+            std::memcpy(&value, at, sizeof(value));
+            return DWORD(value);
+        });
+        break;
+    case 3:
+        Find(pixels, pitch, width, height, 3, [](const BYTE* at) {
+            return DWORD(at[0]) | (DWORD(at[1]) << 8) | (DWORD(at[2]) << 16);
+        });
+        break;
+    default:
+        Find(pixels, pitch, width, height, 4, [](const BYTE* at) {
+            DWORD value;
+            std::memcpy(&value, at, sizeof(value));
+            return value;
+        });
+        break;
+    }
+    mValid = true;
+}
+
+const KeyRunTable::Run* KeyRunTable::FirstIn(int y, int left) const
+{
+    const Run* first = mRuns.data() + mRowStart[size_t(y)];
+    return std::upper_bound(first, RowEnd(y), left,
+                            [](int column, const Run& run) { return column < int(run.end); });
+}

@@ -1,0 +1,40 @@
+// The runs of pixels a source-keyed blit copies, row by row: found once for
+// a surface's pixels and key, so every later keyed blit from it copies whole
+// runs and tests no pixel against the key again.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/ddraw/DDraw.h"
+
+class KeyRunTable {
+public:
+    // Columns [begin, end) of a row whose values lie outside the key.
+    struct Run {
+        uint16_t begin;
+        uint16_t end;
+    };
+
+    // The pixels changed: the next Prepare finds the runs again.
+    void Invalidate() { mValid = false; }
+
+    // Finds the runs of every row unless the table already holds them for
+    // this key. Sides are at most 16384, so columns fit 16 bits.
+    void Prepare(const BYTE* pixels, int pitch, int width, int height, int bytesPerPixel,
+                 DWORD keyLow, DWORD keyHigh);
+
+    // The runs of row y that reach into columns [left, right), in order.
+    const Run* FirstIn(int y, int left) const;
+    const Run* RowEnd(int y) const { return mRuns.data() + mRowStart[size_t(y) + 1]; }
+
+private:
+    template <class Read>
+    void Find(const BYTE* pixels, int pitch, int width, int height, int bytesPerPixel, Read read);
+
+    bool mValid = false;
+    DWORD mKeyLow = 0;
+    DWORD mKeyHigh = 0;
+    std::vector<uint32_t> mRowStart;
+    std::vector<Run> mRuns;
+};
