@@ -445,80 +445,53 @@ struct LineWalk {
 };
 
 // Steps along the line as the surface routines do and calls plot(x, y) for
-// every pixel.
+// every pixel. The walk runs along the longer axis from the end with the
+// smaller coordinate there; the shorter axis steps when the error term says
+// so, and the walk stops where that leaves the line's bounding box.
 template <class Plot>
 void WalkLine(LineWalk line, Plot plot)
 {
-    const double left = std::min(line.x1, line.x2);
-    const double right = std::max(line.x1, line.x2);
-    const double top = std::min(line.y1, line.y2);
-    const double bottom = std::max(line.y1, line.y2);
-    double dx = line.x2 - line.x1;
-    double dy = line.y2 - line.y1;
+    const double dx = line.x2 - line.x1;
+    const double dy = line.y2 - line.y1;
     const bool xMajor = line.compareDoubles ? std::fabs(dx) > std::fabs(dy)
                                             : std::abs(int(dx)) > std::abs(int(dy));
-    if (xMajor) {
-        double xs = line.x1, ys = line.y1, xe = line.x2;
-        if (dx < 0) {
-            xs = line.x2;
-            ys = line.y2;
-            xe = line.x1;
-            dx = -dx;
-            dy = -dy;
-        }
-        int step = 1;
-        if (dy < 0) {
-            step = -1;
-            dy = -dy;
-        }
-        int x = int(xs);
-        int y = int(ys);
-        const int up = int(2 * (dy - dx));
-        const int flat = int(2 * dy);
-        int e = int((ys - int(ys)) * flat + int(2 * dy - dx));
-        plot(x, y);
-        for (x = x + 1; x <= xe; ++x) {
-            if (e > 0) {
-                e += up;
-                y += step;
-                if (x < left || y < top || x > right || y > bottom)
-                    return;
-            } else {
-                e += flat;
-            }
-            plot(x, y);
-        }
-        return;
-    }
-    double xs = line.x1, ys = line.y1, ye = line.y2;
-    if (dy < 0) {
-        xs = line.x2;
-        ys = line.y2;
-        ye = line.y1;
-        dx = -dx;
-        dy = -dy;
-    }
+    // (major, minor) coordinates: (x, y) for a flat line, (y, x) for a steep one.
+    const double major1 = xMajor ? line.x1 : line.y1, minor1 = xMajor ? line.y1 : line.x1;
+    const double major2 = xMajor ? line.x2 : line.y2, minor2 = xMajor ? line.y2 : line.x2;
+    const double majorLow = std::min(major1, major2), majorHigh = std::max(major1, major2);
+    const double minorLow = std::min(minor1, minor2), minorHigh = std::max(minor1, minor2);
+    const bool forward = major2 - major1 >= 0;
+    const double startMinor = forward ? minor1 : minor2;
+    const double endMajor = forward ? major2 : major1;
+    const double span = std::fabs(major2 - major1);
+    double rise = forward ? minor2 - minor1 : minor1 - minor2;
     int step = 1;
-    if (dx < 0) {
+    if (rise < 0) {
         step = -1;
-        dx = -dx;
+        rise = -rise;
     }
-    int x = int(xs);
-    int y = int(ys);
-    const int up = int(2 * (dx - dy));
-    const int flat = int(2 * dx);
-    int e = int((xs - int(xs)) * flat + int(2 * dx - dy));
-    plot(x, y);
-    for (y = y + 1; y <= ye; ++y) {
+    auto put = [&](int major, int minor) {
+        if (xMajor)
+            plot(major, minor);
+        else
+            plot(minor, major);
+    };
+    int major = int(forward ? major1 : major2);
+    int minor = int(startMinor);
+    const int up = int(2 * (rise - span));
+    const int flat = int(2 * rise);
+    int e = int((startMinor - int(startMinor)) * flat + int(2 * rise - span));
+    put(major, minor);
+    for (major = major + 1; major <= endMajor; ++major) {
         if (e > 0) {
             e += up;
-            x += step;
-            if (x < left || y < top || x > right || y > bottom)
+            minor += step;
+            if (major < majorLow || minor < minorLow || major > majorHigh || minor > minorHigh)
                 return;
         } else {
             e += flat;
         }
-        plot(x, y);
+        put(major, minor);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "DisplayFixture.h"
@@ -82,6 +83,49 @@ TEST_F(SurfaceImageTest, OpaqueLineStepsTheBresenhamPixels)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(expected[y][x], SurfacePixel(*image, x, y) != 0) << x << "," << y;
+}
+
+// Lines step along their longer axis from the end with the smaller
+// coordinate there: a line is the same drawn from either end, and the line
+// mirrored across the diagonal draws the mirrored pixels.
+TEST_F(SurfaceImageTest, LinesAreTheSameFromEitherEndAndMirrorAcrossTheDiagonal)
+{
+    const int kSide = 24;
+    const Color colors[] = {Color(255, 255, 255, 255), Color(200, 100, 50, 120)};
+    std::mt19937 random(3);
+    auto coordinate = [&]() { return 0.5 + double(random() % 2200) / 100.0; };
+    for (int depth : {16, 32}) {
+        ASSERT_EQ(DDInterface::RESULT_OK, OpenWindowed(depth));
+        const DWORD background = SurfacePixel(*MakeSurfaceImage(1, 1, 0xFF406080), 0, 0);
+        for (const Color& color : colors)
+            for (int mode = 0; mode < 2; ++mode)
+                for (int n = 0; n < 40; ++n) {
+                    const double x1 = coordinate(), y1 = coordinate();
+                    const double x2 = coordinate(), y2 = coordinate();
+                    const double dx = x2 - x1, dy = y2 - y1;
+                    // Equal spans have no longer axis to mirror.
+                    if (std::abs(int(dx)) == std::abs(int(dy)) || std::fabs(dx) == std::fabs(dy) ||
+                        x1 == x2 || y1 == y2)
+                        continue;
+                    auto line = MakeSurfaceImage(kSide, kSide, 0xFF406080);
+                    auto reversed = MakeSurfaceImage(kSide, kSide, 0xFF406080);
+                    auto mirrored = MakeSurfaceImage(kSide, kSide, 0xFF406080);
+                    line->DrawLine(x1, y1, x2, y2, color, mode);
+                    reversed->DrawLine(x2, y2, x1, y1, color, mode);
+                    mirrored->DrawLine(y1, x1, y2, x2, color, mode);
+                    int drawn = 0;
+                    for (int y = 0; y < kSide; ++y)
+                        for (int x = 0; x < kSide; ++x) {
+                            const DWORD p = SurfacePixel(*line, x, y);
+                            drawn += p != background ? 1 : 0;
+                            ASSERT_EQ(p, SurfacePixel(*reversed, x, y))
+                                << depth << " mode " << mode << " line " << n << " at " << x << "," << y;
+                            ASSERT_EQ(p, SurfacePixel(*mirrored, y, x))
+                                << depth << " mode " << mode << " line " << n << " at " << x << "," << y;
+                        }
+                    EXPECT_GE(drawn, 2) << depth << " mode " << mode << " line " << n;
+                }
+    }
 }
 
 TEST_F(SurfaceImageTest, HorizontalLineBecomesAFillOfTheTruncatedSpan)
