@@ -12,29 +12,27 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchDisplay.h"
+#include "bench/support/BenchRun.h"
 #include "framework/core/VellAppBase.h"
 #include "framework/media/Color.h"
 #include "framework/media/D3DInterface.h"
 #include "framework/media/DDImage.h"
 #include "framework/media/DDInterface.h"
-#include "framework/media/Rect.h"
 #include "framework/media/MemoryImage.h"
-#include "platform/ddraw/DDrawTestHooks.h"
-#include "platform/kernel32/Kernel32.h"
+#include "framework/media/Rect.h"
 
 using namespace Vell;
 
 namespace {
 
-const int kFrameWidth = 800;
-const int kFrameHeight = 600;
+const int kFrameWidth = BenchDisplay::kWidth;
+const int kFrameHeight = BenchDisplay::kHeight;
 const int kSpriteSize = 32;
 const int kSpriteCount = 150;
 const int kTurnedSprites = 50;
@@ -72,18 +70,10 @@ struct Place {
 
 class FrameScene {
 public:
-    FrameScene(FrameMode mode, int ring) : mMode(mode)
+    FrameScene(FrameMode mode, int ring)
+        : mMode(mode), mDesktop(mode == Display16 ? 16 : 32), mApp(new VellAppBase())
     {
-        LoadLibraryA("ddraw.dll");
-        DDrawTestSetDesktopBitsPerPixel(mode == Display16 ? 16 : 32);
-        const bool use3D = mode == Display3D;
-        mApp.reset(new VellAppBase());
-        mApp->mWidth = kFrameWidth;
-        mApp->mHeight = kFrameHeight;
-        mDisplay = new DDInterface(mApp.get());
-        mApp->mDDInterface = mDisplay;
-        mDisplay->mIs3D = use3D;
-        mResult = mDisplay->Init(nullptr, true);
+        mDisplay = BenchDisplay::OpenDisplay(*mApp, mode == Display3D);
         for (int i = 0; i < ring; ++i)
             mBackdrops.push_back(Make(kFrameWidth, kFrameHeight, 1 + unsigned(i) * 17, false));
         if (mode == InMemory) {
@@ -101,13 +91,12 @@ public:
 
     ~FrameScene()
     {
-        DDrawTestSetDesktopBitsPerPixel(0);
         mCanvas.reset();
         mImages.clear();
         mApp.reset();
     }
 
-    bool Ready() const { return mResult == DDInterface::RESULT_OK; }
+    bool Ready() const { return mDisplay != nullptr; }
 
     void Draw()
     {
@@ -148,10 +137,10 @@ private:
     }
 
     FrameMode mMode;
+    BenchDisplay::Desktop mDesktop;
     std::unique_ptr<VellAppBase> mApp;
     std::unique_ptr<MemoryImage> mCanvas;
     DDInterface* mDisplay = nullptr;
-    int mResult = -1;
     std::vector<std::unique_ptr<DDImage>> mImages;
     std::vector<DDImage*> mBackdrops;
     size_t mNext = 0;
@@ -178,61 +167,23 @@ void BM_Frame(benchmark::State& state)
     state.SetLabel(std::string(kModeNames[mode]) + (ring > 1 ? " cold" : ""));
 }
 
-// Keeps each frame's time (the median when repeated) by mode and ring.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::pair<int, int>, double> milliseconds;
-    std::map<std::pair<int, int>, double> cpuMilliseconds;  // beside, on a loaded machine
-    std::map<std::pair<int, int>, bool> fromMedian;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Aggregate && !median)
-                continue;
-            int mode = 0, ring = 0;
-            if (std::sscanf(run.run_name.args.c_str(), "mode:%d/ring:%d", &mode, &ring) != 2)
-                continue;
-            const std::pair<int, int> key(mode, ring);
-            if (fromMedian[key] && !median)
-                continue;
-            milliseconds[key] = run.GetAdjustedRealTime();
-            cpuMilliseconds[key] = run.GetAdjustedCPUTime();
-            fromMedian[key] = median;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    const double* Find(int mode, int ring) const
-    {
-        auto found = milliseconds.find({mode, ring});
-        return found == milliseconds.end() ? nullptr : &found->second;
-    }
-};
-
-void PrintTargets(const RatioReporter& reporter, int ring)
+std::string FrameName(FrameMode mode, int ring)
 {
-    const char* heat = ring > 1 ? "cold" : "warm";
-    const double* memory = reporter.Find(InMemory, ring);
+    return "BM_Frame/mode:" + std::to_string(int(mode)) + "/ring:" + std::to_string(ring);
+}
+
+void PrintTargets(const BenchRun::TimeKeeper& times, int ring)
+{
+    const std::string heat = ring > 1 ? "cold " : "warm ";
     for (FrameMode mode : {Display16, Display32}) {
-        const double* frame = reporter.Find(mode, ring);
-        if (!frame)
-            continue;
-        if (memory)
-            std::printf("  %s %s / memory frame: %.2fx (target <= %.1fx) %s\n", heat,
-                        kModeNames[mode], *frame / *memory, kTargetRatio,
-                        *frame / *memory <= kTargetRatio ? "ok" : "MISSED");
-        std::printf("  %s %s frame: %.3f ms, CPU %.3f ms (target <= %.1f ms) %s\n", heat,
-                    kModeNames[mode], *frame, reporter.cpuMilliseconds.at({int(mode), ring}),
-                    kTarget2DMilliseconds, *frame <= kTarget2DMilliseconds ? "ok" : "MISSED");
+        const std::string name = heat + kModeNames[mode];
+        times.PrintRatio((name + " / memory frame").c_str(), FrameName(mode, ring),
+                         FrameName(InMemory, ring), kTargetRatio);
+        times.PrintLimit((name + " frame").c_str(), FrameName(mode, ring), kTarget2DMilliseconds,
+                         "ms");
     }
-    if (const double* deep = reporter.Find(Display3D, ring))
-        std::printf("  %s 3-D frame: %.3f ms, CPU %.3f ms (target <= %.1f ms) %s\n", heat, *deep,
-                    reporter.cpuMilliseconds.at({int(Display3D), ring}), kTarget3DMilliseconds,
-                    *deep <= kTarget3DMilliseconds ? "ok" : "MISSED");
+    times.PrintLimit((heat + "3-D frame").c_str(), FrameName(Display3D, ring),
+                     kTarget3DMilliseconds, "ms");
 }
 
 }  // namespace
@@ -244,14 +195,9 @@ BENCHMARK(BM_Frame)
 
 int main(int argc, char** argv)
 {
-    // The display needs a video driver; without a screen SDL's offscreen one.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    PrintTargets(reporter, 1);
-    PrintTargets(reporter, kColdRing);
-    benchmark::Shutdown();
-    return 0;
+    BenchDisplay::UseHeadlessDrivers();
+    return BenchRun::RunAndReport(argc, argv, [](const BenchRun::TimeKeeper& times) {
+        PrintTargets(times, 1);
+        PrintTargets(times, kColdRing);
+    });
 }

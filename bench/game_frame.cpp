@@ -16,11 +16,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchDisplay.h"
+#include "bench/support/BenchRun.h"
 #include "framework/media/DDImage.h"
 #include "framework/media/DDInterface.h"
 #include "framework/media/DSoundManager.h"
@@ -36,8 +37,6 @@
 #include "game/play/SpriteManager.h"
 #include "game/shared/AnimatedBackground.h"
 #include "game/shared/ObjectTemplate.h"
-#include "platform/ddraw/DDrawTestHooks.h"
-#include "platform/kernel32/Kernel32.h"
 #include "platform/user32/User32.h"
 
 namespace {
@@ -70,25 +69,21 @@ std::string DataFolder()
 // playing a full level.
 class GameFrame {
 public:
-    explicit GameFrame(int bitsPerPixel)
+    explicit GameFrame(int bitsPerPixel) : mDesktop(bitsPerPixel)
     {
         mOk = chdir(DataFolder().c_str()) == 0;
         if (!mOk) {
             mError = "no game data at " + DataFolder();
             return;
         }
-        LoadLibraryA("ddraw.dll");
-        DDrawTestSetDesktopBitsPerPixel(bitsPerPixel);
         mApp.reset(new GameApp());
         mApp->mBitsPerPixel = bitsPerPixel;
         mApp->mAutoEnable3D = false;  // software drawing only
         mApp->SpeedLevel = 2;
         mApp->Lives = 3;
         mApp->Level = 5;
-        mDisplay = new Vell::DDInterface(mApp.get());
-        mApp->mDDInterface = mDisplay;
-        mDisplay->mIs3D = false;
-        if (mDisplay->Init(nullptr, true) != Vell::DDInterface::RESULT_OK) {
+        mDisplay = BenchDisplay::OpenDisplay(*mApp, false);
+        if (mDisplay == nullptr) {
             Fail("the display could not be set up");
             return;
         }
@@ -121,7 +116,6 @@ public:
         gLevelData.ClearTemplates();
         gGameLogic.ClearEffects();
         mApp.reset();
-        DDrawTestSetDesktopBitsPerPixel(0);
     }
 
     bool Ready() const { return mOk; }
@@ -266,6 +260,7 @@ private:
         mNextBrick += 13;
     }
 
+    BenchDisplay::Desktop mDesktop;
     std::unique_ptr<GameApp> mApp;
     Vell::DDInterface* mDisplay = nullptr;
     Board* mBoard = nullptr;
@@ -293,18 +288,6 @@ void RunFrames(benchmark::State& state, int bitsPerPixel)
 void BM_GameFrame_16(benchmark::State& state) { RunFrames(state, 16); }
 void BM_GameFrame_32(benchmark::State& state) { RunFrames(state, 32); }
 
-class TargetReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> milliseconds;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (!run.error_occurred)
-                milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 BENCHMARK(BM_GameFrame_16)->Unit(benchmark::kMillisecond);
@@ -312,20 +295,14 @@ BENCHMARK(BM_GameFrame_32)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    benchmark::Initialize(&argc, argv);
-    TargetReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (const char* png = std::getenv("VELL_GAME_FRAME_PNG")) {
-        if (gLastFrame != nullptr && gLastFrame->WritePicture(png))
-            std::printf("  last frame written to %s\n", png);
-    }
-    gLastFrame.reset();
-    for (const auto& entry : reporter.milliseconds)
-        std::printf("  %s: %.3f ms a frame (target <= %.1f ms) %s\n", entry.first.c_str(),
-                    entry.second, kTargetMilliseconds,
-                    entry.second <= kTargetMilliseconds ? "ok" : "MISSED");
-    benchmark::Shutdown();
-    return 0;
+    BenchDisplay::UseHeadlessDrivers();
+    return BenchRun::RunAndReport(argc, argv, [](const BenchRun::TimeKeeper& times) {
+        if (const char* png = std::getenv("VELL_GAME_FRAME_PNG")) {
+            if (gLastFrame != nullptr && gLastFrame->WritePicture(png))
+                std::printf("  last frame written to %s\n", png);
+        }
+        gLastFrame.reset();
+        for (const char* name : {"BM_GameFrame_16", "BM_GameFrame_32"})
+            times.PrintLimit(name, name, kTargetMilliseconds, "ms");
+    });
 }

@@ -3,8 +3,11 @@
 // bandwidth limit. Every benchmark of our routines checks its output against
 // a plain reference routine, so a speed-up can never change pixels.
 //
+// SDL's and pixman's sprites are checked against our rule too (equal but for
+// their rounding), so no figure compares different work.
+//
 // Run: cmake --build build --target bench_software_draw && build/bench/bench_software_draw
-//   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   [--vell_simd=sse2] --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // (with repetitions the ratios compare medians).
 // The ratio table at the end compares each competitor pair.
 #include <SDL.h>
@@ -12,15 +15,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchRun.h"
+#include "bench/support/SpriteShapes.h"
 #include "framework/media/Graphics.h"
 #include "framework/media/MemoryImage.h"
 #include "framework/media/PixelMath.h"
@@ -63,11 +68,13 @@ struct SpritePlace {
     int x, y;
 };
 
-std::vector<SpritePlace> SpritePlaces(int count) {
+std::vector<SpritePlace> SpritePlaces(int count, int width = kSpriteSize,
+                                      int height = kSpriteSize) {
     std::mt19937 random(99);
     std::vector<SpritePlace> places(static_cast<size_t>(count));
     for (SpritePlace& p : places)
-        p = {int(random() % (kFrameWidth - kSpriteSize)), int(random() % (kFrameHeight - kSpriteSize))};
+        p = {int(random() % unsigned(kFrameWidth - width)),
+             int(random() % unsigned(kFrameHeight - height))};
     return places;
 }
 
@@ -295,8 +302,61 @@ void BM_Copy_Frame_Memcpy(benchmark::State& state) {
 
 // ---------------------------------------------------- sprite blits (1000)
 
-// alphaKind: 1 keyed, 2 soft alpha. destKind: opaque frame, or one with
-// transparency (the over rule).
+const Color kTint(255, 160, 80, 200);
+
+// Where the other libraries' sprites are checked: a grid of places that do
+// not overlap, so each checked pixel holds one blend and rounding cannot add
+// up.
+std::vector<SpritePlace> CheckPlaces(int width, int height) {
+    std::vector<SpritePlace> places;
+    for (int y = 4; y + height <= kFrameHeight; y += height + 8)
+        for (int x = 4; x + width <= kFrameWidth; x += width + 8)
+            places.push_back({x, y});
+    return places;
+}
+
+// Our rule's result of drawing the sprite at every place onto the frame.
+template <int blendMode, bool tinted>
+std::vector<DWORD> OurResult(std::vector<DWORD> frame, const std::vector<DWORD>& sprite,
+                             int width, int height, bool spriteAlpha,
+                             const std::vector<SpritePlace>& places) {
+    for (const SpritePlace& p : places) {
+        if (blendMode == 0)
+            reference::BlitNormal(frame, kFrameWidth, true, sprite, width, height, p.x, p.y,
+                                  tinted ? kTint : Color::White);
+        else
+            reference::BlitAdditive(frame, kFrameWidth, sprite, width, height, spriteAlpha, p.x,
+                                    p.y);
+    }
+    return frame;
+}
+
+// Another library's frame against ours for the same draws: equal but for
+// rounding (at most `tolerance` in any channel), or the benchmark reports
+// an error instead of a figure. The largest difference is shown.
+void CheckAgainstOurs(benchmark::State& state, const std::vector<DWORD>& theirs,
+                      const std::vector<DWORD>& ours, int tolerance) {
+    int largest = 0;
+    for (size_t i = 0; i < ours.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int a = int(theirs[i] >> shift & 0xFF), b = int(ours[i] >> shift & 0xFF);
+            largest = std::max(largest, a > b ? a - b : b - a);
+        }
+    state.counters["max_diff"] = largest;
+    if (largest > tolerance) {
+        const std::string error = "output differs from our rule by " + std::to_string(largest) +
+                                  ", more than rounding";
+        state.SkipWithError(error.c_str());
+    }
+}
+
+// Rounding apart from ours: none for keyed copies, a few steps where the
+// libraries blend by their own formulas (pixman's tint rounds twice). Work
+// that is not the same differs by far more.
+int ToleranceFor(int alphaKind) { return alphaKind == 1 ? 0 : 4; }
+
+// alphaKind: 1 keyed, 2 soft alpha. blendMode 1 is additive; tinted draws
+// with kTint.
 template <int alphaKind, int blendMode, bool tinted>
 void SpritesOurs(benchmark::State& state) {
     auto sprite = MakeImage(kSpriteSize, kSpriteSize, 5, alphaKind);
@@ -304,22 +364,17 @@ void SpritesOurs(benchmark::State& state) {
         sprite->HasAlpha = false;
     auto dest = MakeImage(kFrameWidth, kFrameHeight, 6, 0);
     std::vector<SpritePlace> places = SpritePlaces(kSpriteCount);
-    Color color = tinted ? Color(255, 160, 80, 200) : Color::White;
+    Color color = tinted ? kTint : Color::White;
     std::vector<DWORD> spritePixels(sprite->GetBits(), sprite->GetBits() + kSpriteSize * kSpriteSize);
 
     // One pass checked against the reference before timing.
-    std::vector<DWORD> expected(dest->GetBits(), dest->GetBits() + kFramePixels);
-    for (const SpritePlace& p : places) {
+    std::vector<DWORD> before(dest->GetBits(), dest->GetBits() + kFramePixels);
+    for (const SpritePlace& p : places)
         dest->DrawImage(sprite.get(), p.x, p.y, Rect(0, 0, kSpriteSize, kSpriteSize), color,
                         blendMode);
-        if (blendMode == 0)
-            reference::BlitNormal(expected, kFrameWidth, true, spritePixels, kSpriteSize,
-                                  kSpriteSize, p.x, p.y, color);
-        else
-            reference::BlitAdditive(expected, kFrameWidth, spritePixels, kSpriteSize, kSpriteSize,
-                                    sprite->HasAlpha, p.x, p.y);
-    }
-    Check(state, SameAs(dest->GetBits(), expected));
+    Check(state, SameAs(dest->GetBits(),
+                        OurResult<blendMode, tinted>(before, spritePixels, kSpriteSize,
+                                                     kSpriteSize, sprite->HasAlpha, places)));
     for (auto _ : state) {
         for (const SpritePlace& p : places)
             dest->DrawImage(sprite.get(), p.x, p.y, Rect(0, 0, kSpriteSize, kSpriteSize), color,
@@ -331,10 +386,13 @@ void SpritesOurs(benchmark::State& state) {
 
 template <int alphaKind, int blendMode, bool tinted>
 void SpritesSDL(benchmark::State& state) {
-    std::vector<DWORD> src = MakePixels(kSpriteSize, kSpriteSize, 5, alphaKind);
-    std::vector<DWORD> dst = MakePixels(kFrameWidth, kFrameHeight, 6, 0);
+    const std::vector<DWORD> spritePixels = MakePixels(kSpriteSize, kSpriteSize, 5, alphaKind);
+    std::vector<DWORD> src = spritePixels;
+    const std::vector<DWORD> frame = MakePixels(kFrameWidth, kFrameHeight, 6, 0);
+    std::vector<DWORD> dst = frame, checked = frame;
     SDL_Surface* s = SurfaceOver(src, kSpriteSize, kSpriteSize);
     SDL_Surface* d = SurfaceOver(dst, kFrameWidth, kFrameHeight);
+    SDL_Surface* c = SurfaceOver(checked, kFrameWidth, kFrameHeight);
     if (alphaKind == 1) {
         // A colour key instead of an alpha channel, as SDL does keyed blits.
         for (DWORD& p : src)
@@ -345,47 +403,167 @@ void SpritesSDL(benchmark::State& state) {
         SDL_SetSurfaceBlendMode(s, blendMode == 1 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     }
     if (tinted) {
-        SDL_SetSurfaceColorMod(s, 255, 160, 80);
-        SDL_SetSurfaceAlphaMod(s, 200);
+        SDL_SetSurfaceColorMod(s, kTint.mRed, kTint.mGreen, kTint.mBlue);
+        SDL_SetSurfaceAlphaMod(s, kTint.mAlpha);
     }
-    std::vector<SpritePlace> places = SpritePlaces(kSpriteCount);
-    for (auto _ : state) {
+    auto draw = [&](SDL_Surface* onto, const std::vector<SpritePlace>& places) {
         for (const SpritePlace& p : places) {
             SDL_Rect at = {p.x, p.y, kSpriteSize, kSpriteSize};
-            SDL_BlitSurface(s, nullptr, d, &at);
+            SDL_BlitSurface(s, nullptr, onto, &at);
         }
+    };
+    std::vector<SpritePlace> places = SpritePlaces(kSpriteCount);
+    for (auto _ : state) {
+        draw(d, places);
         benchmark::ClobberMemory();
     }
+    const std::vector<SpritePlace> grid = CheckPlaces(kSpriteSize, kSpriteSize);
+    draw(c, grid);
+    CheckAgainstOurs(state, checked,
+                     OurResult<blendMode, tinted>(frame, spritePixels, kSpriteSize, kSpriteSize,
+                                                  true, grid),
+                     ToleranceFor(alphaKind));
     SDL_FreeSurface(s);
     SDL_FreeSurface(d);
+    SDL_FreeSurface(c);
     state.SetItemsProcessed(int64_t(state.iterations()) * kSpriteCount);
 }
 
-template <int alphaKind, int blendMode, bool tinted>
-void SpritesPixman(benchmark::State& state) {
-    std::vector<DWORD> src = MakePixels(kSpriteSize, kSpriteSize, 5, alphaKind);
-    // pixman works on premultiplied pixels.
-    for (DWORD& p : src) {
+// pixman works on premultiplied pixels.
+void Premultiply(std::vector<DWORD>& pixels) {
+    for (DWORD& p : pixels) {
         DWORD a = AlphaOf(p);
         p = PackARGB(a, RedOf(p) * a / 255, GreenOf(p) * a / 255, BlueOf(p) * a / 255);
     }
-    std::vector<DWORD> dst = MakePixels(kFrameWidth, kFrameHeight, 6, 0);
+}
+
+// A tinted sprite in pixman is the same work in two steps: the sprite
+// through a component-alpha mask of the premultiplied tint into a scratch
+// picture (each channel times the tint's, alpha times the tint's alpha),
+// then the scratch over the frame.
+template <int alphaKind, int blendMode, bool tinted>
+void SpritesPixman(benchmark::State& state) {
+    const std::vector<DWORD> spritePixels = MakePixels(kSpriteSize, kSpriteSize, 5, alphaKind);
+    std::vector<DWORD> src = spritePixels;
+    Premultiply(src);
+    const std::vector<DWORD> frame = MakePixels(kFrameWidth, kFrameHeight, 6, 0);
+    std::vector<DWORD> dst = frame, checked = frame;
     pixman_image_t* s = PixmanOver(src, kSpriteSize, kSpriteSize);
     pixman_image_t* d = PixmanOver(dst, kFrameWidth, kFrameHeight);
-    pixman_color_t maskColor = {0, 0, 0, uint16_t(200 * 257)};
-    pixman_image_t* mask = tinted ? pixman_image_create_solid_fill(&maskColor) : nullptr;
+    pixman_image_t* c = PixmanOver(checked, kFrameWidth, kFrameHeight);
+    pixman_image_t* mask = nullptr;
+    pixman_image_t* scratch = nullptr;
+    if (tinted) {
+        auto premultiplied = [](int channel) { return uint16_t(channel * kTint.mAlpha / 255 * 257); };
+        pixman_color_t tint = {premultiplied(kTint.mRed), premultiplied(kTint.mGreen),
+                               premultiplied(kTint.mBlue), uint16_t(kTint.mAlpha * 257)};
+        mask = pixman_image_create_solid_fill(&tint);
+        pixman_image_set_component_alpha(mask, 1);
+        scratch = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSpriteSize, kSpriteSize, nullptr, 0);
+    }
     pixman_op_t op = blendMode == 1 ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    auto draw = [&](pixman_image_t* onto, const std::vector<SpritePlace>& places) {
+        for (const SpritePlace& p : places) {
+            if (tinted) {
+                pixman_image_composite32(PIXMAN_OP_SRC, s, mask, scratch, 0, 0, 0, 0, 0, 0,
+                                         kSpriteSize, kSpriteSize);
+                pixman_image_composite32(op, scratch, nullptr, onto, 0, 0, 0, 0, p.x, p.y,
+                                         kSpriteSize, kSpriteSize);
+            } else {
+                pixman_image_composite32(op, s, nullptr, onto, 0, 0, 0, 0, p.x, p.y, kSpriteSize,
+                                         kSpriteSize);
+            }
+        }
+    };
     std::vector<SpritePlace> places = SpritePlaces(kSpriteCount);
     for (auto _ : state) {
-        for (const SpritePlace& p : places)
-            pixman_image_composite32(op, s, mask, d, 0, 0, 0, 0, p.x, p.y, kSpriteSize,
-                                     kSpriteSize);
+        draw(d, places);
         benchmark::ClobberMemory();
     }
+    const std::vector<SpritePlace> grid = CheckPlaces(kSpriteSize, kSpriteSize);
+    draw(c, grid);
+    CheckAgainstOurs(state, checked,
+                     OurResult<blendMode, tinted>(frame, spritePixels, kSpriteSize, kSpriteSize,
+                                                  true, grid),
+                     ToleranceFor(alphaKind));
     if (mask)
         pixman_image_unref(mask);
+    if (scratch)
+        pixman_image_unref(scratch);
     pixman_image_unref(s);
     pixman_image_unref(d);
+    pixman_image_unref(c);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSpriteCount);
+}
+
+// Keyed sprites of a real shape (SpriteShapes): ours, and SDL's colour-keyed
+// blit with run-length acceleration, which encodes the sprite into runs at
+// its first blit; SDL's frame must equal ours.
+void BM_Keyed_Ours(benchmark::State& state) {
+    const SpriteShapes::Shape shape = SpriteShapes::Shape(state.range(0));
+    const SpriteShapes::Size size = SpriteShapes::SizeOf(shape);
+    const std::vector<DWORD> spritePixels = SpriteShapes::Pixels(shape, 5);
+    MemoryImage sprite(nullptr);
+    sprite.SetBits(spritePixels.data(), size.width, size.height);
+    auto dest = MakeImage(kFrameWidth, kFrameHeight, 6, 0);
+    const std::vector<DWORD> frame(dest->GetBits(), dest->GetBits() + kFramePixels);
+    const std::vector<SpritePlace> places = SpritePlaces(kSpriteCount, size.width, size.height);
+    const Rect whole(0, 0, size.width, size.height);
+    for (auto _ : state) {
+        for (const SpritePlace& p : places)
+            dest->DrawImage(&sprite, p.x, p.y, whole, Color::White, 0);
+        benchmark::ClobberMemory();
+    }
+    auto check = MakeImage(kFrameWidth, kFrameHeight, 6, 0);
+    for (const SpritePlace& p : places)
+        check->DrawImage(&sprite, p.x, p.y, whole, Color::White, 0);
+    Check(state, SameAs(check->GetBits(), OurResult<0, false>(frame, spritePixels, size.width,
+                                                              size.height, true, places)));
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSpriteCount);
+}
+
+void BM_Keyed_SDL_RLE(benchmark::State& state) {
+    const SpriteShapes::Shape shape = SpriteShapes::Shape(state.range(0));
+    const SpriteShapes::Size size = SpriteShapes::SizeOf(shape);
+    const std::vector<DWORD> spritePixels = SpriteShapes::Pixels(shape, 5);
+    const std::vector<DWORD> frame = MakePixels(kFrameWidth, kFrameHeight, 6, 0);
+    std::vector<DWORD> dst = frame, checked = frame;
+    const DWORD kKey = 0xFFFF00FF;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32,
+                                                    SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x) {
+            const DWORD p = spritePixels[size_t(y) * size.width + x];
+            reinterpret_cast<Uint32*>(static_cast<BYTE*>(s->pixels) + y * s->pitch)[x] =
+                p >> 24 ? (p == kKey ? p ^ 1 : p) : kKey;
+        }
+    SDL_Surface* d = SurfaceOver(dst, kFrameWidth, kFrameHeight);
+    SDL_Surface* c = SurfaceOver(checked, kFrameWidth, kFrameHeight);
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    SDL_SetColorKey(s, SDL_TRUE, kKey);
+    SDL_SetSurfaceRLE(s, 1);
+    const std::vector<SpritePlace> places = SpritePlaces(kSpriteCount, size.width, size.height);
+    auto draw = [&](SDL_Surface* onto) {
+        for (const SpritePlace& p : places) {
+            SDL_Rect at = {p.x, p.y, size.width, size.height};
+            SDL_BlitSurface(s, nullptr, onto, &at);
+        }
+    };
+    for (auto _ : state) {
+        draw(d);
+        benchmark::ClobberMemory();
+    }
+    draw(c);
+    if (!(s->flags & SDL_RLEACCEL))
+        state.SkipWithError("SDL did not encode the sprite in runs");
+    else
+        CheckAgainstOurs(state, checked,
+                         OurResult<0, false>(frame, spritePixels, size.width, size.height, true,
+                                             places),
+                         0);
+    SDL_FreeSurface(s);
+    SDL_FreeSurface(d);
+    SDL_FreeSurface(c);
     state.SetItemsProcessed(int64_t(state.iterations()) * kSpriteCount);
 }
 
@@ -437,10 +615,7 @@ void BM_AlphaFrame_SDL(benchmark::State& state) {
 
 void BM_AlphaFrame_Pixman(benchmark::State& state) {
     std::vector<DWORD> src = MakePixels(kFrameWidth, kFrameHeight, 7, 2);
-    for (DWORD& p : src) {
-        DWORD a = AlphaOf(p);
-        p = PackARGB(a, RedOf(p) * a / 255, GreenOf(p) * a / 255, BlueOf(p) * a / 255);
-    }
+    Premultiply(src);
     std::vector<DWORD> dst = MakePixels(kFrameWidth, kFrameHeight, 8, 0);
     pixman_image_t* s = PixmanOver(src, kFrameWidth, kFrameHeight);
     pixman_image_t* d = PixmanOver(dst, kFrameWidth, kFrameHeight);
@@ -538,10 +713,7 @@ void BM_Rotate_Ours(benchmark::State& state) {
 
 void BM_Rotate_Pixman(benchmark::State& state) {
     std::vector<DWORD> src = MakePixels(kSpriteSize, kSpriteSize, 11, 2);
-    for (DWORD& p : src) {
-        DWORD a = AlphaOf(p);
-        p = PackARGB(a, RedOf(p) * a / 255, GreenOf(p) * a / 255, BlueOf(p) * a / 255);
-    }
+    Premultiply(src);
     std::vector<DWORD> dst = MakePixels(kFrameWidth, kFrameHeight, 12, 0);
     pixman_image_t* s = PixmanOver(src, kSpriteSize, kSpriteSize);
     pixman_image_t* d = PixmanOver(dst, kFrameWidth, kFrameHeight);
@@ -596,33 +768,6 @@ void BM_FullFrame_Ours(benchmark::State& state) {
     }
 }
 
-// ------------------------------------------------------------ the ratios
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            // With repetitions only the median stands for a benchmark.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
-                continue;
-            times[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatio(const char* label, const std::string& ours, const std::string& other,
-                    double target) {
-        auto a = times.find(ours), b = times.find(other);
-        if (a == times.end() || b == times.end())
-            return;
-        double ratio = a->second / b->second;
-        std::printf("  %-44s %6.2fx  (target <= %.2fx) %s\n", label, ratio, target,
-                    ratio <= target ? "ok" : "MISSED");
-    }
-};
-
 } // namespace
 
 BENCHMARK(BM_Fill_Opaque_Ours);
@@ -647,6 +792,8 @@ BENCHMARK(BM_Sprites_Additive_Pixman);
 BENCHMARK(BM_Sprites_Tinted_Ours);
 BENCHMARK(BM_Sprites_Tinted_SDL);
 BENCHMARK(BM_Sprites_Tinted_Pixman);
+BENCHMARK(BM_Keyed_Ours)->ArgName("shape")->DenseRange(SpriteShapes::Holes, SpriteShapes::Brick);
+BENCHMARK(BM_Keyed_SDL_RLE)->ArgName("shape")->DenseRange(SpriteShapes::Holes, SpriteShapes::Brick);
 BENCHMARK(BM_AlphaFrame_Ours);
 BENCHMARK(BM_AlphaFrame_SDL);
 BENCHMARK(BM_AlphaFrame_Pixman);
@@ -657,11 +804,10 @@ BENCHMARK(BM_Rotate_Ours);
 BENCHMARK(BM_Rotate_Pixman);
 BENCHMARK(BM_FullFrame_Ours)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatios (our time / their time; lower is better):\n");
+namespace {
+
+void PrintRatios(const BenchRun::TimeKeeper& reporter) {
+    std::printf("Ratios (our time / their time; lower is better):\n");
     reporter.PrintRatio("fill, opaque vs memset", "BM_Fill_Opaque_Ours", "BM_Fill_Opaque_Memset", 2.0);
     reporter.PrintRatio("fill, opaque vs SDL_FillRect", "BM_Fill_Opaque_Ours", "BM_Fill_Opaque_SDL", 2.0);
     reporter.PrintRatio("fill, alpha vs pixman", "BM_Fill_Alpha_Ours", "BM_Fill_Alpha_Pixman", 1.5);
@@ -669,21 +815,25 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("opaque copy vs SDL_BlitSurface", "BM_Copy_Frame_Ours", "BM_Copy_Frame_SDL", 2.0);
     reporter.PrintRatio("keyed sprites vs SDL_BlitSurface", "BM_Sprites_Keyed_Ours", "BM_Sprites_Keyed_SDL", 1.0);
     reporter.PrintRatio("keyed sprites vs pixman", "BM_Sprites_Keyed_Ours", "BM_Sprites_Keyed_Pixman", 1.5);
+    for (int shape : {SpriteShapes::Holes, SpriteShapes::Disc, SpriteShapes::Brick}) {
+        const std::string arg = "/shape:" + std::to_string(shape);
+        reporter.PrintRatio((std::string("keyed ") + SpriteShapes::kNames[shape] + " vs SDL run-length").c_str(),
+                            "BM_Keyed_Ours" + arg, "BM_Keyed_SDL_RLE" + arg, 1.0);
+    }
     reporter.PrintRatio("alpha sprites vs SDL_BlitSurface", "BM_Sprites_Alpha_Ours", "BM_Sprites_Alpha_SDL", 1.0);
     reporter.PrintRatio("alpha sprites vs pixman", "BM_Sprites_Alpha_Ours", "BM_Sprites_Alpha_Pixman", 1.5);
     reporter.PrintRatio("additive sprites vs SDL_BlitSurface", "BM_Sprites_Additive_Ours", "BM_Sprites_Additive_SDL", 1.0);
     reporter.PrintRatio("additive sprites vs pixman", "BM_Sprites_Additive_Ours", "BM_Sprites_Additive_Pixman", 1.5);
     reporter.PrintRatio("tinted sprites vs SDL_BlitSurface", "BM_Sprites_Tinted_Ours", "BM_Sprites_Tinted_SDL", 1.0);
-    reporter.PrintRatio("tinted sprites vs pixman", "BM_Sprites_Tinted_Ours", "BM_Sprites_Tinted_Pixman", 1.5);
+    reporter.PrintRatio("tinted sprites vs pixman (colour mask)", "BM_Sprites_Tinted_Ours", "BM_Sprites_Tinted_Pixman", 1.5);
     reporter.PrintRatio("alpha frame vs SDL_BlitSurface", "BM_AlphaFrame_Ours", "BM_AlphaFrame_SDL", 1.0);
     reporter.PrintRatio("alpha frame vs pixman", "BM_AlphaFrame_Ours", "BM_AlphaFrame_Pixman", 1.5);
     reporter.PrintRatio("quick stretch vs SDL_BlitScaled", "BM_Stretch_Ours", "BM_Stretch_SDL", 1.0);
     reporter.PrintRatio("quick stretch vs pixman", "BM_Stretch_Ours", "BM_Stretch_Pixman", 1.5);
     reporter.PrintRatio("rotations vs pixman bilinear", "BM_Rotate_Ours", "BM_Rotate_Pixman", 1.5);
-    auto frame = reporter.times.find("BM_FullFrame_Ours");
-    if (frame != reporter.times.end())
-        std::printf("  %-44s %6.3f ms (target < 2 ms) %s\n", "full frame on one core",
-                    frame->second, frame->second < 2.0 ? "ok" : "MISSED");
-    benchmark::Shutdown();
-    return 0;
+    reporter.PrintLimit("full frame on one core", "BM_FullFrame_Ours", 2.0, "ms");
 }
+
+} // namespace
+
+int main(int argc, char** argv) { return BenchRun::RunAndReport(argc, argv, PrintRatios); }
