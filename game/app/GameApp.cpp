@@ -14,9 +14,11 @@
 #include "game/player/PlayerData.h"
 #include "game/play/Board.h"
 #include "game/play/GameLogic.h"
+#include "game/play/SpriteManager.h"
 #include "game/screens/LevelStartScreen.h"
 #include "game/text/UnicodeFont.h"
 #include "game/shared/AnimatedBackground.h"
+#include "game/shared/ParticleSystem.h"
 #include "game/shared/SharedImages.h"
 
 namespace {
@@ -77,6 +79,19 @@ void DeleteHeldScreen(Vell::WidgetManager* manager, Screen*& screen) {
     screen = nullptr;
 }
 
+// The play state lives in globals that outlast a game; a game leaves them as
+// a fresh program has them, so a second game in the same process (a replay,
+// a test) plays exactly as the first would.
+void ReturnPlayStateToStart() {
+    gSpriteManager.Clear();
+    gSpriteManager.RunSwitch = 1;
+    gLevelData.ClearObjects();
+    gLevelData.ClearTemplates();
+    gGameLogic.ClearEffects();
+    gAnimatedBackground.Restart();
+    gParticleSystem.DeleteAll();
+}
+
 }  // namespace
 
 GameApp* TheGameApp() {
@@ -126,6 +141,7 @@ GameApp::~GameApp() {
     mResourceManager->UnloadGroup("FormLoading");
     mResourceManager->UnloadGroup("Game");
     CustomLevelQueue.clear();
+    ReturnPlayStateToStart();
     SetSharedImageLookup(nullptr);
 }
 

@@ -14,6 +14,9 @@ AnimatedBackground gAnimatedBackground;
 
 namespace {
 
+// The global as constructed, before anything ran it.
+const AnimatedBackground kFirstBackdrop = gAnimatedBackground;
+
 const int kFieldWidth = 800;
 const int kFieldHeight = 600;
 const float kSweepX = 585.0f;
@@ -79,6 +82,10 @@ AnimatedBackground::~AnimatedBackground() {}
 
 void AnimatedBackground::SetMode(int mode) {
     Mode = mode;
+}
+
+void AnimatedBackground::Restart() {
+    *this = kFirstBackdrop;
 }
 
 void AnimatedBackground::Update() {

@@ -57,6 +57,9 @@ public:
 
     // Only the mode changes; every mode keeps its own state.
     void SetMode(int mode);
+    // Back to the state the program starts with, for a new game in the same
+    // process: the same first waits, and no draw from rand.
+    void Restart();
     // One step of the current mode; other values do nothing.
     void Update();
     // Paints the current mode; other values draw nothing.

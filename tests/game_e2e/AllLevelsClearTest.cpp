@@ -1,39 +1,22 @@
 // Every built-in level can be cleared: the autopilot plays each one on the
 // generated data, from the level start screen to the cleared board.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "AutopilotGame.h"
+#include "GameDataFolderTest.h"
 
 namespace {
 
-const std::string kDataFolder = VELL_GAME_DATA;
 const int kMaxUpdatesPerLevel = 100000;
 const int kLevelsPerScene = 10;
 
-class AllLevelsClearTest : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(kDataFolder + "/properties/resources.xml")) {
-            GTEST_SKIP() << "no generated data tree in " << kDataFolder;
-        }
-        ASSERT_NE(nullptr, getcwd(previous, sizeof previous));
-        ASSERT_EQ(0, chdir(kDataFolder.c_str()));
-    }
-    void TearDown() override {
-        if (previous[0] != 0) {
-            EXPECT_EQ(0, chdir(previous));
-        }
-    }
-    char previous[4096] = {0};
-};
+class AllLevelsClearTest : public GameDataFolderTest, public ::testing::WithParamInterface<int> {};
 
 // The levels of a scene this build plays: all ten, or in the slower
 // sanitizer build the one that shares the scene's number.

@@ -5,6 +5,7 @@
 
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
+#include "game/menus/LevelCompleteScreen.h"
 #include "game/play/Board.h"
 #include "game/play/BrickCode.h"
 #include "game/play/SpriteManager.h"
@@ -21,6 +22,13 @@ const int kPointerY = 580;
 // Updates without a brick going before iron walls become targets too: a
 // pocket behind them is reached by wearing the iron down.
 const int kStallUpdates = 5000;
+// The middle of the level complete screen's continue button.
+const int kContinueX = 744;
+const int kContinueY = 582;
+
+LPARAM ClientPoint(int x, int y) {
+    return (LPARAM)(((DWORD)(WORD)y << 16) | (DWORD)(WORD)x);
+}
 
 bool MustGo(const Sprite* brick) {
     std::string code = BrickCodeOf(brick);
@@ -88,9 +96,33 @@ float Autopilot::PaddleCentre() {
 }
 
 void Autopilot::MovePointerTo(float clientX) {
-    POINT point{(LONG)std::lround(clientX), kPointerY};
+    MovePointerTo((int)std::lround(clientX), kPointerY);
+}
+
+// As a mouse does: the pointer moves, and the window hears of it by a
+// message that the next input pass takes (and a recording keeps).
+void Autopilot::MovePointerTo(int clientX, int clientY) {
+    POINT point{clientX, clientY};
     ClientToScreen(mApp->mHWnd, &point);
     SetCursorPos(point.x, point.y);
+    if (mHand == PilotHand::WindowMessages)
+        mApp->HandleWindowMessage(mApp->mHWnd, WM_MOUSEMOVE, 0, ClientPoint(clientX, clientY));
+}
+
+void Autopilot::Click(float clientX, int clientY) {
+    int x = (int)std::lround(clientX);
+    MovePointerTo(x, clientY);
+    if (mHand == PilotHand::WindowMessages) {
+        mApp->HandleWindowMessage(mApp->mHWnd, WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(x, clientY));
+        mApp->HandleWindowMessage(mApp->mHWnd, WM_LBUTTONUP, 0, ClientPoint(x, clientY));
+        return;
+    }
+    // Straight to the widgets the click lands on the whole pixel under the
+    // point, which the levels' recorded update counts were taken with.
+    Vell::WidgetManager* manager = mApp->mWidgetManager;
+    manager->RouteMouseMove((int)clientX, clientY);
+    manager->RouteMouseDown((int)clientX, clientY, 1);
+    manager->RouteMouseUp((int)clientX, clientY, 1);
 }
 
 void Autopilot::SteerBeforeUpdate() {
@@ -109,10 +141,11 @@ void Autopilot::ServeIfAiming() {
     Board* board = mApp->mBoard;
     if (board == nullptr || board->State != StateAiming)
         return;
-    Vell::WidgetManager* manager = mApp->mWidgetManager;
-    float x = PaddleCentre();
-    MovePointerTo(x);
-    manager->RouteMouseMove((int)x, kPointerY);
-    manager->RouteMouseDown((int)x, kPointerY, 1);
-    manager->RouteMouseUp((int)x, kPointerY, 1);
+    Click(PaddleCentre(), kPointerY);
+}
+
+void Autopilot::ContinueIfLevelComplete() {
+    LevelCompleteScreen* screen = mApp->mLevelCompleteScreen;
+    if (screen != nullptr && screen->State == AwaitingContinue)
+        Click((float)kContinueX, kContinueY);
 }

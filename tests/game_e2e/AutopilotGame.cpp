@@ -32,8 +32,6 @@ AutopilotGame::AutopilotGame() {
 
 AutopilotGame::~AutopilotGame() {
     LeaveLevel();
-    gLevelData.ClearTemplates();
-    gGameLogic.ClearEffects();
 }
 
 bool AutopilotGame::Load() {
@@ -65,14 +63,18 @@ void AutopilotGame::OneUpdate() {
     RunDeferredDeletes();
 }
 
-int AutopilotGame::PlayLevel(int scene, int level, int maxUpdates) {
+void AutopilotGame::StartGame(int scene, int level, int lives) {
     Scene = scene;
     Level = level;
     Score = 0;
-    Lives = kStartingLives;
+    Lives = lives;
+    LevelStartScreen::Open(this);
+}
+
+int AutopilotGame::PlayLevel(int scene, int level, int maxUpdates) {
     // The same game every run: power-ups and blasts draw from rand.
     std::srand((unsigned)(scene * 100 + level));
-    LevelStartScreen::Open(this);
+    StartGame(scene, level, kStartingLives);
     Autopilot pilot(this, (uint32_t)(scene * 100 + level));
     int updates = 0;
     while (updates < maxUpdates) {
@@ -96,6 +98,15 @@ int AutopilotGame::PlayLevel(int scene, int level, int maxUpdates) {
         ListBricksLeft();
     LeaveLevel();
     return cleared ? updates : -1;
+}
+
+bool AutopilotGame::RunUntilServe(int maxUpdates) {
+    for (int updates = 0; updates < maxUpdates; ++updates) {
+        if (mBoard != nullptr && mBoard->State == StateAiming)
+            return true;
+        OneUpdate();
+    }
+    return false;
 }
 
 // What kept a level from being cleared, for the level's designer.

@@ -20,6 +20,13 @@ public:
     // until it is cleared; the number of updates it took, or -1 when it was
     // not cleared within maxUpdates.
     int PlayLevel(int scene, int level, int maxUpdates);
+    // Starts a game at level scene_level with the given lives, through the
+    // level start screen, as the scene select screen does.
+    void StartGame(int scene, int level, int lives);
+
+    // Runs updates with nobody at the mouse; true once the Board waits for
+    // the serve.
+    bool RunUntilServe(int maxUpdates);
 
     bool KeepFolderHook(const std::string&) override { return true; }
     void ShowFatalPopup(const std::string& text) override { popups.push_back(text); }
