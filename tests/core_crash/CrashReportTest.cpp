@@ -15,7 +15,9 @@
 
 namespace {
 
-const std::chrono::milliseconds kRunTimeout(30000);
+// A sanitizer build of the child can take half a minute just to start on a
+// machine loaded by the rest of the suite; only a hang should fail the test.
+const std::chrono::milliseconds kRunTimeout(120000);
 
 // Each run names the program apart from every other run (test programs run
 // in parallel), or it would take itself for a second copy and quit.
