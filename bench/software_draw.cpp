@@ -3,8 +3,11 @@
 // bandwidth limit. Every benchmark of our routines checks its output against
 // a plain reference routine, so a speed-up can never change pixels.
 //
-// SDL's and pixman's sprites are checked against our rule too (equal but for
-// their rounding), so no figure compares different work.
+// SDL's and pixman's sprites, alpha frames, stretches and alpha fill are
+// checked against our rule too (equal but for their rounding), so no figure
+// compares different work; a benchmark whose output differs reports an
+// error instead of a time. Rotations are not: pixman's bilinear rule is
+// another one.
 //
 // Run: cmake --build build --target bench_software_draw && build/bench/bench_software_draw
 //   [--vell_simd=sse2] --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -170,6 +173,41 @@ void Check(benchmark::State& state, bool ok) {
         state.SkipWithError("output differs from the reference routine");
 }
 
+// Another library's frame against ours for the same draws: equal but for
+// rounding (at most `tolerance` in any channel), or the benchmark reports
+// an error instead of a figure. The largest difference is shown.
+void CheckAgainstOurs(benchmark::State& state, const std::vector<DWORD>& theirs,
+                      const std::vector<DWORD>& ours, int tolerance) {
+    int largest = 0;
+    for (size_t i = 0; i < ours.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int a = int(theirs[i] >> shift & 0xFF), b = int(ours[i] >> shift & 0xFF);
+            largest = std::max(largest, a > b ? a - b : b - a);
+        }
+    state.counters["max_diff"] = largest;
+    if (largest > tolerance) {
+        const std::string error = "output differs from our rule by " + std::to_string(largest) +
+                                  ", more than rounding";
+        state.SkipWithError(error.c_str());
+    }
+}
+
+// Rounding apart from ours: none for keyed copies, a few steps where the
+// libraries blend by their own formulas (pixman's tint rounds twice). Work
+// that is not the same differs by far more.
+const int kBlendTolerance = 4;
+int ToleranceFor(int alphaKind) { return alphaKind == 1 ? 0 : kBlendTolerance; }
+
+// Runs `draw` once on a copy of `start` and checks the result against
+// `expected` (our rule's result) as above.
+template <typename Draw>
+void CheckOnce(benchmark::State& state, const std::vector<DWORD>& start,
+               const std::vector<DWORD>& expected, int tolerance, Draw draw) {
+    std::vector<DWORD> frame = start;
+    draw(frame);
+    CheckAgainstOurs(state, frame, expected, tolerance);
+}
+
 // ------------------------------------------------------------------- fills
 
 void BM_Fill_Opaque_Ours(benchmark::State& state) {
@@ -242,6 +280,16 @@ void BM_Fill_Alpha_Pixman(benchmark::State& state) {
                                  kFrameWidth, kFrameHeight);
         benchmark::ClobberMemory();
     }
+    const std::vector<DWORD> start = MakePixels(kFrameWidth, kFrameHeight, 2, 0);
+    std::vector<DWORD> expected = start;
+    reference::Fill(expected, kFrameWidth, Rect(0, 0, kFrameWidth, kFrameHeight),
+                    Color(200, 100, 50, 100));
+    CheckOnce(state, start, expected, kBlendTolerance, [&](std::vector<DWORD>& frame) {
+        pixman_image_t* onto = PixmanOver(frame, kFrameWidth, kFrameHeight);
+        pixman_image_composite32(PIXMAN_OP_OVER, solid, nullptr, onto, 0, 0, 0, 0, 0, 0,
+                                 kFrameWidth, kFrameHeight);
+        pixman_image_unref(onto);
+    });
     pixman_image_unref(solid);
     pixman_image_unref(dest);
     state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
@@ -330,30 +378,6 @@ std::vector<DWORD> OurResult(std::vector<DWORD> frame, const std::vector<DWORD>&
     }
     return frame;
 }
-
-// Another library's frame against ours for the same draws: equal but for
-// rounding (at most `tolerance` in any channel), or the benchmark reports
-// an error instead of a figure. The largest difference is shown.
-void CheckAgainstOurs(benchmark::State& state, const std::vector<DWORD>& theirs,
-                      const std::vector<DWORD>& ours, int tolerance) {
-    int largest = 0;
-    for (size_t i = 0; i < ours.size(); ++i)
-        for (int shift = 0; shift < 32; shift += 8) {
-            const int a = int(theirs[i] >> shift & 0xFF), b = int(ours[i] >> shift & 0xFF);
-            largest = std::max(largest, a > b ? a - b : b - a);
-        }
-    state.counters["max_diff"] = largest;
-    if (largest > tolerance) {
-        const std::string error = "output differs from our rule by " + std::to_string(largest) +
-                                  ", more than rounding";
-        state.SkipWithError(error.c_str());
-    }
-}
-
-// Rounding apart from ours: none for keyed copies, a few steps where the
-// libraries blend by their own formulas (pixman's tint rounds twice). Work
-// that is not the same differs by far more.
-int ToleranceFor(int alphaKind) { return alphaKind == 1 ? 0 : 4; }
 
 // alphaKind: 1 keyed, 2 soft alpha. blendMode 1 is additive; tinted draws
 // with kTint.
@@ -598,6 +622,14 @@ void BM_AlphaFrame_Ours(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
 }
 
+// Our rule's result of the alpha frame over the opaque frame.
+std::vector<DWORD> AlphaFrameResult() {
+    std::vector<DWORD> expected = MakePixels(kFrameWidth, kFrameHeight, 8, 0);
+    reference::BlitNormal(expected, kFrameWidth, true, MakePixels(kFrameWidth, kFrameHeight, 7, 2),
+                          kFrameWidth, kFrameHeight, 0, 0, Color::White);
+    return expected;
+}
+
 void BM_AlphaFrame_SDL(benchmark::State& state) {
     std::vector<DWORD> src = MakePixels(kFrameWidth, kFrameHeight, 7, 2);
     std::vector<DWORD> dst = MakePixels(kFrameWidth, kFrameHeight, 8, 0);
@@ -608,6 +640,12 @@ void BM_AlphaFrame_SDL(benchmark::State& state) {
         SDL_BlitSurface(s, nullptr, d, nullptr);
         benchmark::ClobberMemory();
     }
+    CheckOnce(state, MakePixels(kFrameWidth, kFrameHeight, 8, 0), AlphaFrameResult(),
+              kBlendTolerance, [&](std::vector<DWORD>& frame) {
+                  SDL_Surface* onto = SurfaceOver(frame, kFrameWidth, kFrameHeight);
+                  SDL_BlitSurface(s, nullptr, onto, nullptr);
+                  SDL_FreeSurface(onto);
+              });
     SDL_FreeSurface(s);
     SDL_FreeSurface(d);
     state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
@@ -624,12 +662,27 @@ void BM_AlphaFrame_Pixman(benchmark::State& state) {
                                  kFrameHeight);
         benchmark::ClobberMemory();
     }
+    CheckOnce(state, MakePixels(kFrameWidth, kFrameHeight, 8, 0), AlphaFrameResult(),
+              kBlendTolerance, [&](std::vector<DWORD>& frame) {
+                  pixman_image_t* onto = PixmanOver(frame, kFrameWidth, kFrameHeight);
+                  pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, onto, 0, 0, 0, 0, 0, 0,
+                                           kFrameWidth, kFrameHeight);
+                  pixman_image_unref(onto);
+              });
     pixman_image_unref(s);
     pixman_image_unref(d);
     state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
 }
 
 // ------------------------------------------------------------- stretches
+
+// Our rule's result of the half-size keyed picture stretched over the frame.
+std::vector<DWORD> StretchResult() {
+    const int w = kFrameWidth / 2, h = kFrameHeight / 2;
+    std::vector<DWORD> expected = MakePixels(kFrameWidth, kFrameHeight, 10, 0);
+    reference::QuickStretch(expected, kFrameWidth, kFrameHeight, MakePixels(w, h, 9, 1), w, h);
+    return expected;
+}
 
 void BM_Stretch_Ours(benchmark::State& state) {
     const int w = kFrameWidth / 2, h = kFrameHeight / 2;
@@ -659,6 +712,12 @@ void BM_Stretch_SDL(benchmark::State& state) {
         SDL_BlitScaled(s, nullptr, d, nullptr);
         benchmark::ClobberMemory();
     }
+    CheckOnce(state, MakePixels(kFrameWidth, kFrameHeight, 10, 0), StretchResult(), kBlendTolerance,
+              [&](std::vector<DWORD>& frame) {
+                  SDL_Surface* onto = SurfaceOver(frame, kFrameWidth, kFrameHeight);
+                  SDL_BlitScaled(s, nullptr, onto, nullptr);
+                  SDL_FreeSurface(onto);
+              });
     SDL_FreeSurface(s);
     SDL_FreeSurface(d);
     state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
@@ -681,6 +740,13 @@ void BM_Stretch_Pixman(benchmark::State& state) {
                                  kFrameHeight);
         benchmark::ClobberMemory();
     }
+    CheckOnce(state, MakePixels(kFrameWidth, kFrameHeight, 10, 0), StretchResult(), kBlendTolerance,
+              [&](std::vector<DWORD>& frame) {
+                  pixman_image_t* onto = PixmanOver(frame, kFrameWidth, kFrameHeight);
+                  pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, onto, 0, 0, 0, 0, 0, 0,
+                                           kFrameWidth, kFrameHeight);
+                  pixman_image_unref(onto);
+              });
     pixman_image_unref(s);
     pixman_image_unref(d);
     state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
