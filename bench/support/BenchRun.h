@@ -70,8 +70,8 @@ public:
 
     const std::map<std::string, Times>& All() const { return mTimes; }
 
-    // "label  0.83x wall, 0.80x CPU (target <= 1.00x) ok": the target is
-    // judged on wall time, CPU time beside it for a loaded machine.
+    // "label  0.83x wall ok, 0.80x CPU ok (target <= 1.00x)": judged on
+    // both, since wall time also counts the other work of a loaded machine.
     void PrintRatio(const char* label, const std::string& ours, const std::string& theirs,
                     double target) const
     {
@@ -79,22 +79,28 @@ public:
         const Times* b = Find(theirs);
         if (!a || !b)
             return;
-        const double wall = a->wall / b->wall;
-        std::printf("  %-46s %6.2fx wall, %6.2fx CPU (target <= %.2fx) %s\n", label, wall,
-                    a->cpu / b->cpu, target, wall <= target ? "ok" : "MISSED");
+        const double wall = a->wall / b->wall, cpu = a->cpu / b->cpu;
+        std::printf("  %-46s %6.2fx wall %-6s %6.2fx CPU %-6s (target <= %.2fx)\n", label, wall,
+                    Verdict(wall, target), cpu, Verdict(cpu, target), target);
     }
 
-    // "label: 0.812 ms, CPU 0.790 ms (target <= 1.0 ms) ok", in the
+    // "label  0.812 ms wall ok, 0.790 ms CPU ok (target <= 1.0 ms)", in the
     // benchmark's own time unit.
     void PrintLimit(const char* label, const std::string& name, double limit,
                     const char* unit) const
     {
         if (const Times* t = Find(name))
-            std::printf("  %-46s %.3f %s, CPU %.3f %s (target <= %.1f %s) %s\n", label, t->wall,
-                        unit, t->cpu, unit, limit, unit, t->wall <= limit ? "ok" : "MISSED");
+            std::printf("  %-46s %6.3f %s wall %-6s %6.3f %s CPU %-6s (target <= %.1f %s)\n", label,
+                        t->wall, unit, Verdict(t->wall, limit), t->cpu, unit,
+                        Verdict(t->cpu, limit), limit, unit);
     }
 
 private:
+    static const char* Verdict(double value, double target)
+    {
+        return value <= target ? "ok" : "MISSED";
+    }
+
     std::map<std::string, Times> mTimes;
     std::map<std::string, bool> mFromMedian;
 };
