@@ -233,14 +233,20 @@ void TimeSprites(benchmark::State& state, SurfaceBench& bench, Image& image, con
         state.SkipWithError("no frame surface");
         return;
     }
-    for (auto _ : state) {
+    // The frame stays locked over the batch, as the widget manager keeps the
+    // screen locked over a paint.
+    auto draw = [&](DDImage& onto) {
+        const bool locked = onto.LockSurface();
         for (const Place& p : places)
-            frame->DrawImage(&image, p.x, p.y, source, kWhite, 0);
-    }
+            onto.DrawImage(&image, p.x, p.y, source, kWhite, 0);
+        if (locked)
+            onto.UnlockSurface();
+    };
+    for (auto _ : state)
+        draw(*frame);
     state.SetItemsProcessed(state.iterations() * kSpriteCount);
 
-    for (const Place& p : places)
-        check->DrawImage(&image, p.x, p.y, source, kWhite, 0);
+    draw(*check);
     if (!MatchesReference(bench.format(), backdrop, sprite, places, bench.ReadBack(*check)))
         state.SkipWithError("output differs from the reference");
 }
