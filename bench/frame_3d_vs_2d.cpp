@@ -10,7 +10,6 @@
 // ratios use the medians.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -19,6 +18,7 @@
 
 #include "bench/support/BenchDisplay.h"
 #include "bench/support/BenchRun.h"
+#include "bench/support/SpriteShapes.h"
 #include "framework/core/VellAppBase.h"
 #include "framework/media/Color.h"
 #include "framework/media/D3DInterface.h"
@@ -47,20 +47,12 @@ enum FrameMode { InMemory = 0, Display16 = 1, Display32 = 2, Display3D = 3 };
 
 std::vector<DWORD> Pixels(int width, int height, unsigned seed, bool soft)
 {
+    if (soft)
+        return SpriteShapes::SoftDisc(width, height, seed);
     std::mt19937 random(seed);
     std::vector<DWORD> pixels(size_t(width) * height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            DWORD alpha = 255;
-            if (soft) {
-                // A round sprite with a soft rim.
-                const int dx = 2 * x - width + 1, dy = 2 * y - height + 1;
-                const int r2 = dx * dx + dy * dy, edge = width * width;
-                alpha = r2 >= edge ? 0 : DWORD(std::min(255, (edge - r2) * 255 / (edge / 4)));
-            }
-            pixels[size_t(y) * width + x] = alpha << 24 | (random() & 0xFFFFFF);
-        }
-    }
+    for (DWORD& p : pixels)
+        p = 0xFF000000u | (random() & 0xFFFFFF);
     return pixels;
 }
 

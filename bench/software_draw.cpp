@@ -45,7 +45,11 @@ const size_t kFramePixels = size_t(kFrameWidth) * kFrameHeight;
 
 // ---------------------------------------------------------------- fixtures
 
+// alphaKind: 0 opaque, 1 keyed, 2 every alpha at random, 3 a disc with a
+// soft rim.
 std::vector<DWORD> MakePixels(int width, int height, unsigned seed, int alphaKind) {
+    if (alphaKind == 3)
+        return SpriteShapes::SoftDisc(width, height, seed);
     std::mt19937 random(seed);
     std::vector<DWORD> pixels(size_t(width) * height);
     for (size_t i = 0; i < pixels.size(); ++i) {
@@ -379,8 +383,7 @@ std::vector<DWORD> OurResult(std::vector<DWORD> frame, const std::vector<DWORD>&
     return frame;
 }
 
-// alphaKind: 1 keyed, 2 soft alpha. blendMode 1 is additive; tinted draws
-// with kTint.
+// alphaKind as MakePixels. blendMode 1 is additive; tinted draws with kTint.
 template <int alphaKind, int blendMode, bool tinted>
 void SpritesOurs(benchmark::State& state) {
     auto sprite = MakeImage(kSpriteSize, kSpriteSize, 5, alphaKind);
@@ -426,6 +429,9 @@ void SpritesSDL(benchmark::State& state) {
     } else {
         SDL_SetSurfaceBlendMode(s, blendMode == 1 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     }
+    // The soft disc has runs to skip and to copy: SDL's run-length path.
+    if (alphaKind == 3 && SDL_SetSurfaceRLE(s, 1) != 0)
+        state.SkipWithError(SDL_GetError());
     if (tinted) {
         SDL_SetSurfaceColorMod(s, kTint.mRed, kTint.mGreen, kTint.mBlue);
         SDL_SetSurfaceAlphaMod(s, kTint.mAlpha);
@@ -447,6 +453,8 @@ void SpritesSDL(benchmark::State& state) {
                      OurResult<blendMode, tinted>(frame, spritePixels, kSpriteSize, kSpriteSize,
                                                   true, grid),
                      ToleranceFor(alphaKind));
+    if (alphaKind == 3 && !(s->flags & SDL_RLEACCEL))
+        state.SkipWithError("SDL did not encode the sprite in runs");
     SDL_FreeSurface(s);
     SDL_FreeSurface(d);
     SDL_FreeSurface(c);
@@ -597,6 +605,9 @@ void BM_Sprites_Keyed_Pixman(benchmark::State& s) { SpritesPixman<1, 0, false>(s
 void BM_Sprites_Alpha_Ours(benchmark::State& s) { SpritesOurs<2, 0, false>(s); }
 void BM_Sprites_Alpha_SDL(benchmark::State& s) { SpritesSDL<2, 0, false>(s); }
 void BM_Sprites_Alpha_Pixman(benchmark::State& s) { SpritesPixman<2, 0, false>(s); }
+void BM_Sprites_Disc_Ours(benchmark::State& s) { SpritesOurs<3, 0, false>(s); }
+void BM_Sprites_Disc_SDL_RLE(benchmark::State& s) { SpritesSDL<3, 0, false>(s); }
+void BM_Sprites_Disc_Pixman(benchmark::State& s) { SpritesPixman<3, 0, false>(s); }
 void BM_Sprites_Additive_Ours(benchmark::State& s) { SpritesOurs<2, 1, false>(s); }
 void BM_Sprites_Additive_SDL(benchmark::State& s) { SpritesSDL<2, 1, false>(s); }
 void BM_Sprites_Additive_Pixman(benchmark::State& s) { SpritesPixman<2, 1, false>(s); }
@@ -852,6 +863,9 @@ BENCHMARK(BM_Sprites_Keyed_Pixman);
 BENCHMARK(BM_Sprites_Alpha_Ours);
 BENCHMARK(BM_Sprites_Alpha_SDL);
 BENCHMARK(BM_Sprites_Alpha_Pixman);
+BENCHMARK(BM_Sprites_Disc_Ours);
+BENCHMARK(BM_Sprites_Disc_SDL_RLE);
+BENCHMARK(BM_Sprites_Disc_Pixman);
 BENCHMARK(BM_Sprites_Additive_Ours);
 BENCHMARK(BM_Sprites_Additive_SDL);
 BENCHMARK(BM_Sprites_Additive_Pixman);
@@ -888,6 +902,8 @@ void PrintRatios(const BenchRun::TimeKeeper& reporter) {
     }
     reporter.PrintRatio("alpha sprites vs SDL_BlitSurface", "BM_Sprites_Alpha_Ours", "BM_Sprites_Alpha_SDL", 1.0);
     reporter.PrintRatio("alpha sprites vs pixman", "BM_Sprites_Alpha_Ours", "BM_Sprites_Alpha_Pixman", 1.5);
+    reporter.PrintRatio("soft discs vs SDL run-length", "BM_Sprites_Disc_Ours", "BM_Sprites_Disc_SDL_RLE", 1.0);
+    reporter.PrintRatio("soft discs vs pixman", "BM_Sprites_Disc_Ours", "BM_Sprites_Disc_Pixman", 1.5);
     reporter.PrintRatio("additive sprites vs SDL_BlitSurface", "BM_Sprites_Additive_Ours", "BM_Sprites_Additive_SDL", 1.0);
     reporter.PrintRatio("additive sprites vs pixman", "BM_Sprites_Additive_Ours", "BM_Sprites_Additive_Pixman", 1.5);
     reporter.PrintRatio("tinted sprites vs SDL_BlitSurface", "BM_Sprites_Tinted_Ours", "BM_Sprites_Tinted_SDL", 1.0);

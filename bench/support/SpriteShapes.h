@@ -1,7 +1,9 @@
-// Keyed sprites of the shapes a game draws, besides random holes: each
-// pixel opaque (alpha 255) or fully transparent (alpha 0), colours random.
+// Sprites of the shapes a game draws. Keyed ones, besides random holes:
+// each pixel opaque (alpha 255) or fully transparent (alpha 0); and a disc
+// with a soft rim, as a ball or a glow. Colours are random.
 #pragma once
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -51,6 +53,24 @@ inline std::vector<DWORD> Pixels(Shape shape, unsigned seed)
             const DWORD alpha = Inside(shape, x, y, size, random) ? 0xFF000000u : 0;
             pixels[size_t(y) * size.width + x] = alpha | (random() & 0xFFFFFF);
         }
+    return pixels;
+}
+
+// Opaque inside, fading over the outer half of the radius, transparent
+// outside.
+inline std::vector<DWORD> SoftDisc(int width, int height, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<DWORD> pixels(size_t(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int dx = 2 * x - width + 1, dy = 2 * y - height + 1;
+            const int r2 = dx * dx + dy * dy, edge = width * width;
+            const DWORD alpha =
+                r2 >= edge ? 0 : DWORD(std::min(255, (edge - r2) * 255 / (edge / 4)));
+            pixels[size_t(y) * width + x] = alpha << 24 | (random() & 0xFFFFFF);
+        }
+    }
     return pixels;
 }
 
