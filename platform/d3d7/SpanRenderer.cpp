@@ -3,12 +3,16 @@
 #include <algorithm>
 
 #include "platform/d3d7/PixelCodec.h"
+#include "platform/d3d7/SpanRules.h"
 
 namespace {
 
+using SpanRules::AddSaturate;
+using SpanRules::BlendRow;
+using SpanRules::Channel;
+using SpanRules::Div255;
+
 const DWORD kWhite = 0xFFFFFFFFu;
-const uint32_t kLowLanes = 0x00FF00FFu;
-const uint32_t kCarryLanes = 0x01000100u;
 
 // ---------------------------------------------------------------------------
 // Texel fetch and addressing
@@ -38,15 +42,6 @@ inline int Address(int64_t index, int size)
     } else {
         return int(index < 0 ? 0 : (index >= size ? size - 1 : index));
     }
-}
-
-// Weights (256 - f, f) on two lanes at once; f = 0 gives a exactly.
-inline DWORD Lerp(DWORD a, DWORD b, uint32_t f)
-{
-    const uint32_t g = 256 - f;
-    const uint32_t rb = (((a & kLowLanes) * g + (b & kLowLanes) * f) >> 8) & kLowLanes;
-    const uint32_t ag = (((a >> 8) & kLowLanes) * g + ((b >> 8) & kLowLanes) * f) & ~kLowLanes;
-    return rb | ag;
 }
 
 // Whether every sample of a span, from the texel index at its first
@@ -83,10 +78,10 @@ void SamplePoint(const RasterTexture& texture, int64_t u, int64_t v, int64_t du,
     }
 }
 
-// Samples between the four nearest texel centres.
+// The four texels around each sample, between whose centres it lies.
 template <PixelLayout L, bool WrapU, bool WrapV>
-void SampleLinear(const RasterTexture& texture, int64_t u, int64_t v, int64_t du, int64_t dv,
-                  int count, DWORD* out)
+bool GatherLinear(const RasterTexture& texture, int64_t u, int64_t v, int64_t du, int64_t dv,
+                  int count, BilinearTaps& taps)
 {
     const int64_t half = 0x8000;
     u -= half;
@@ -95,59 +90,49 @@ void SampleLinear(const RasterTexture& texture, int64_t u, int64_t v, int64_t du
     if (SpanInside(u, du, count, texture.width - 2) && SpanInside(v, dv, count, texture.height - 2)) {
         if (dv == 0) {
             // Rows of an axis-aligned draw: the two texel rows and the
-            // vertical weight hold for the whole span.
+            // vertical weight hold for the whole span, filtered down first.
             const BYTE* row0 = TextureRow(texture, int(v >> 16));
             const BYTE* row1 = row0 + texture.pitch;
-            const uint32_t fv = uint32_t(v >> 8) & 0xFF;
-            if (du == (int64_t(1) << 16)) {
-                // One texel per pixel: each column blend serves two pixels.
-                const int x0 = int(u >> 16);
-                const uint32_t fu = uint32_t(u >> 8) & 0xFF;
-                DWORD left = Lerp(FetchTexel<L>(texture, row0, x0), FetchTexel<L>(texture, row1, x0), fv);
-                for (int i = 0; i < count; ++i) {
-                    const int x = x0 + i + 1;
-                    const DWORD right = Lerp(FetchTexel<L>(texture, row0, x), FetchTexel<L>(texture, row1, x), fv);
-                    out[i] = Lerp(left, right, fu);
-                    left = right;
-                }
-                return;
-            }
+            const DWORD fv = BilinearTaps::Weight(v);
             for (int i = 0; i < count; ++i, u += du) {
                 const int x0 = int(u >> 16);
-                const uint32_t fu = uint32_t(u >> 8) & 0xFF;
-                const DWORD left = Lerp(FetchTexel<L>(texture, row0, x0), FetchTexel<L>(texture, row1, x0), fv);
-                const DWORD right =
-                    Lerp(FetchTexel<L>(texture, row0, x0 + 1), FetchTexel<L>(texture, row1, x0 + 1), fv);
-                out[i] = Lerp(left, right, fu);
+                taps.upperLeft[i] = FetchTexel<L>(texture, row0, x0);
+                taps.upperRight[i] = FetchTexel<L>(texture, row0, x0 + 1);
+                taps.lowerLeft[i] = FetchTexel<L>(texture, row1, x0);
+                taps.lowerRight[i] = FetchTexel<L>(texture, row1, x0 + 1);
+                taps.fu[i] = BilinearTaps::Weight(u);
+                taps.fv[i] = fv;
             }
-            return;
+            return true;
         }
         for (int i = 0; i < count; ++i, u += du, v += dv) {
             const int x0 = int(u >> 16);
             const BYTE* row0 = TextureRow(texture, int(v >> 16));
             const BYTE* row1 = row0 + texture.pitch;
-            const uint32_t fu = uint32_t(u >> 8) & 0xFF;
-            const DWORD upper = Lerp(FetchTexel<L>(texture, row0, x0), FetchTexel<L>(texture, row0, x0 + 1), fu);
-            const DWORD lower = Lerp(FetchTexel<L>(texture, row1, x0), FetchTexel<L>(texture, row1, x0 + 1), fu);
-            out[i] = Lerp(upper, lower, uint32_t(v >> 8) & 0xFF);
+            taps.upperLeft[i] = FetchTexel<L>(texture, row0, x0);
+            taps.upperRight[i] = FetchTexel<L>(texture, row0, x0 + 1);
+            taps.lowerLeft[i] = FetchTexel<L>(texture, row1, x0);
+            taps.lowerRight[i] = FetchTexel<L>(texture, row1, x0 + 1);
+            taps.fu[i] = BilinearTaps::Weight(u);
+            taps.fv[i] = BilinearTaps::Weight(v);
         }
-        return;
+        return false;
     }
     for (int i = 0; i < count; ++i, u += du, v += dv) {
-        const int64_t uu = u;
-        const int64_t vv = v;
-        const int64_t left = uu >> 16;
-        const int64_t top = vv >> 16;
-        const uint32_t fu = uint32_t(uu >> 8) & 0xFF;
-        const uint32_t fv = uint32_t(vv >> 8) & 0xFF;
+        const int64_t left = u >> 16;
+        const int64_t top = v >> 16;
         const int x0 = Address<WrapU>(left, texture.width);
         const int x1 = Address<WrapU>(left + 1, texture.width);
         const BYTE* row0 = TextureRow(texture, Address<WrapV>(top, texture.height));
         const BYTE* row1 = TextureRow(texture, Address<WrapV>(top + 1, texture.height));
-        const DWORD upper = Lerp(FetchTexel<L>(texture, row0, x0), FetchTexel<L>(texture, row0, x1), fu);
-        const DWORD lower = Lerp(FetchTexel<L>(texture, row1, x0), FetchTexel<L>(texture, row1, x1), fu);
-        out[i] = Lerp(upper, lower, fv);
+        taps.upperLeft[i] = FetchTexel<L>(texture, row0, x0);
+        taps.upperRight[i] = FetchTexel<L>(texture, row0, x1);
+        taps.lowerLeft[i] = FetchTexel<L>(texture, row1, x0);
+        taps.lowerRight[i] = FetchTexel<L>(texture, row1, x1);
+        taps.fu[i] = BilinearTaps::Weight(u);
+        taps.fv[i] = BilinearTaps::Weight(v);
     }
+    return false;
 }
 
 template <PixelLayout L>
@@ -159,173 +144,62 @@ void CopyTexels(const RasterTexture& texture, int tx, int ty, int count, DWORD* 
 }
 
 template <PixelLayout L>
-SpanRenderer::SampleFn PickSampler(bool linear, bool wrapU, bool wrapV)
+SpanRenderer::SampleFn PickSampler(bool wrapU, bool wrapV)
 {
-    if (linear) {
-        if (wrapU)
-            return wrapV ? &SampleLinear<L, true, true> : &SampleLinear<L, true, false>;
-        return wrapV ? &SampleLinear<L, false, true> : &SampleLinear<L, false, false>;
-    }
     if (wrapU)
         return wrapV ? &SamplePoint<L, true, true> : &SamplePoint<L, true, false>;
     return wrapV ? &SamplePoint<L, false, true> : &SamplePoint<L, false, false>;
 }
 
-SpanRenderer::SampleFn SamplerFor(PixelLayout layout, bool linear, bool wrapU, bool wrapV)
+template <PixelLayout L>
+SpanRenderer::GatherFn PickGather(bool wrapU, bool wrapV)
+{
+    if (wrapU)
+        return wrapV ? &GatherLinear<L, true, true> : &GatherLinear<L, true, false>;
+    return wrapV ? &GatherLinear<L, false, true> : &GatherLinear<L, false, false>;
+}
+
+// Calls Pick<L>(args...) for the texture layout L.
+template <template <PixelLayout> class Pick, class... Args>
+auto ForLayout(PixelLayout layout, Args... args)
 {
     switch (layout) {
     case PixelLayout::Argb8888:
-        return PickSampler<PixelLayout::Argb8888>(linear, wrapU, wrapV);
+        return Pick<PixelLayout::Argb8888>::Of(args...);
     case PixelLayout::Xrgb8888:
-        return PickSampler<PixelLayout::Xrgb8888>(linear, wrapU, wrapV);
+        return Pick<PixelLayout::Xrgb8888>::Of(args...);
     case PixelLayout::Rgb565:
-        return PickSampler<PixelLayout::Rgb565>(linear, wrapU, wrapV);
+        return Pick<PixelLayout::Rgb565>::Of(args...);
     case PixelLayout::Rgb555:
-        return PickSampler<PixelLayout::Rgb555>(linear, wrapU, wrapV);
+        return Pick<PixelLayout::Rgb555>::Of(args...);
     case PixelLayout::Argb4444:
-        return PickSampler<PixelLayout::Argb4444>(linear, wrapU, wrapV);
+        return Pick<PixelLayout::Argb4444>::Of(args...);
     case PixelLayout::Palette8:
-        return PickSampler<PixelLayout::Palette8>(linear, wrapU, wrapV);
+        return Pick<PixelLayout::Palette8>::Of(args...);
     case PixelLayout::Rgb888:
-        return PickSampler<PixelLayout::Rgb888>(linear, wrapU, wrapV);
+        break;
     }
-    return nullptr;
+    return Pick<PixelLayout::Rgb888>::Of(args...);
 }
 
-SpanRenderer::CopyFn CopierFor(PixelLayout layout)
-{
-    switch (layout) {
-    case PixelLayout::Argb8888:
-        return &CopyTexels<PixelLayout::Argb8888>;
-    case PixelLayout::Xrgb8888:
-        return &CopyTexels<PixelLayout::Xrgb8888>;
-    case PixelLayout::Rgb565:
-        return &CopyTexels<PixelLayout::Rgb565>;
-    case PixelLayout::Rgb555:
-        return &CopyTexels<PixelLayout::Rgb555>;
-    case PixelLayout::Argb4444:
-        return &CopyTexels<PixelLayout::Argb4444>;
-    case PixelLayout::Palette8:
-        return &CopyTexels<PixelLayout::Palette8>;
-    case PixelLayout::Rgb888:
-        return &CopyTexels<PixelLayout::Rgb888>;
-    }
-    return nullptr;
-}
+template <PixelLayout L>
+struct SamplerOf {
+    static SpanRenderer::SampleFn Of(bool wrapU, bool wrapV) { return PickSampler<L>(wrapU, wrapV); }
+};
+
+template <PixelLayout L>
+struct GatherOf {
+    static SpanRenderer::GatherFn Of(bool wrapU, bool wrapV) { return PickGather<L>(wrapU, wrapV); }
+};
+
+template <PixelLayout L>
+struct CopierOf {
+    static SpanRenderer::CopyFn Of() { return &CopyTexels<L>; }
+};
 
 // ---------------------------------------------------------------------------
-// Channel arithmetic
+// Blending
 // ---------------------------------------------------------------------------
-// x / 255 rounded, for x up to 255 * 255 (per lane when packed).
-inline uint32_t Div255(uint32_t x)
-{
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
-
-inline uint32_t Div255Lanes(uint32_t x)
-{
-    x += 0x00800080u;
-    return ((x + ((x >> 8) & kLowLanes)) >> 8) & kLowLanes;
-}
-
-// Every channel of c scaled by a / 255.
-inline DWORD ScaleAll(DWORD c, uint32_t a)
-{
-    return Div255Lanes((c & kLowLanes) * a) | (Div255Lanes(((c >> 8) & kLowLanes) * a) << 8);
-}
-
-inline uint32_t AddSaturateLanes(uint32_t a, uint32_t b)
-{
-    const uint32_t sum = (a & kLowLanes) + (b & kLowLanes);
-    const uint32_t carry = sum & kCarryLanes;
-    return (sum | (carry - (carry >> 8))) & kLowLanes;
-}
-
-inline DWORD AddSaturate(DWORD a, DWORD b)
-{
-    return AddSaturateLanes(a, b) | (AddSaturateLanes(a >> 8, b >> 8) << 8);
-}
-
-inline DWORD OverBlend(DWORD s, DWORD d, uint32_t a)
-{
-    const uint32_t na = 255 - a;
-    const uint32_t rb = Div255Lanes((s & kLowLanes) * a + (d & kLowLanes) * na);
-    const uint32_t ag = Div255Lanes(((s >> 8) & kLowLanes) * a + ((d >> 8) & kLowLanes) * na);
-    return rb | (ag << 8);
-}
-
-inline uint32_t Channel(DWORD c, int shift) { return (c >> shift) & 0xFF; }
-
-uint32_t BlendFactor(DWORD factor, DWORD s, DWORD d, int shift)
-{
-    const uint32_t sa = s >> 24;
-    const uint32_t da = d >> 24;
-    switch (factor) {
-    case D3DBLEND_ZERO:
-        return 0;
-    case D3DBLEND_ONE:
-        return 255;
-    case D3DBLEND_SRCCOLOR:
-        return Channel(s, shift);
-    case D3DBLEND_INVSRCCOLOR:
-        return 255 - Channel(s, shift);
-    case D3DBLEND_SRCALPHA:
-        return sa;
-    case D3DBLEND_INVSRCALPHA:
-        return 255 - sa;
-    case D3DBLEND_DESTALPHA:
-        return da;
-    case D3DBLEND_INVDESTALPHA:
-        return 255 - da;
-    case D3DBLEND_DESTCOLOR:
-        return Channel(d, shift);
-    case D3DBLEND_INVDESTCOLOR:
-        return 255 - Channel(d, shift);
-    case D3DBLEND_SRCALPHASAT:
-        return shift == 24 ? 255 : std::min(sa, 255 - da);
-    default:
-        return 255;
-    }
-}
-
-DWORD GeneralBlend(DWORD s, DWORD d, DWORD srcBlend, DWORD destBlend)
-{
-    DWORD out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t value = Div255(Channel(s, shift) * BlendFactor(srcBlend, s, d, shift)) +
-                               Div255(Channel(d, shift) * BlendFactor(destBlend, s, d, shift));
-        out |= std::min<uint32_t>(value, 255) << shift;
-    }
-    return out;
-}
-
-template <PixelLayout T, BlendKind B>
-void BlendRow(BYTE* row, int x, const DWORD* source, int count, DWORD srcBlend, DWORD destBlend)
-{
-    typedef PixelCodec<T> Codec;
-    for (int i = 0; i < count; ++i) {
-        const DWORD s = source[i];
-        if constexpr (B == BlendKind::Replace) {
-            Codec::Store(row, x + i, s);
-        } else if constexpr (B == BlendKind::AlphaBlend) {
-            const uint32_t a = s >> 24;
-            if (a == 0)
-                continue;
-            Codec::Store(row, x + i, a == 255 ? s : OverBlend(s, Codec::Load(row, x + i), a));
-        } else if constexpr (B == BlendKind::AlphaAdd) {
-            const uint32_t a = s >> 24;
-            if (a == 0)
-                continue;
-            Codec::Store(row, x + i, AddSaturate(Codec::Load(row, x + i), ScaleAll(s, a)));
-        } else if constexpr (B == BlendKind::Add) {
-            Codec::Store(row, x + i, AddSaturate(Codec::Load(row, x + i), s));
-        } else {
-            Codec::Store(row, x + i, GeneralBlend(s, Codec::Load(row, x + i), srcBlend, destBlend));
-        }
-    }
-}
-
 template <PixelLayout T>
 SpanRenderer::BlendFn PickBlend(BlendKind kind)
 {
@@ -449,25 +323,79 @@ bool IsOpaqueLayout(PixelLayout layout)
            layout == PixelLayout::Xrgb8888 || layout == PixelLayout::Rgb888;
 }
 
+
+bool IsSixteenBitTarget(PixelLayout layout)
+{
+    return layout == PixelLayout::Rgb565 || layout == PixelLayout::Rgb555;
+}
+
+bool IsWordTarget(PixelLayout layout)
+{
+    return layout == PixelLayout::Xrgb8888 || layout == PixelLayout::Argb8888;
+}
+
+// The kernels' row for a blend onto the target, or null where the
+// per-layout scalar rows serve (three-byte pixels, the general blend, and
+// 16-bit pixels in the scalar set).
+SpanKernels::RowFn KernelRowFor(const SpanKernels& kernels, PixelLayout target, BlendKind kind)
+{
+    if (IsWordTarget(target) || (kernels.vector && IsSixteenBitTarget(target)))
+        return kernels.RowFor(kind);
+    return nullptr;
+}
+
 }  // namespace
 
-SpanRenderer::SpanRenderer(const RasterTarget& target, const RasterState& state)
+SpanRenderer::SpanRenderer(const RasterTarget& target, const RasterState& state, const SpanKernels& kernels)
     : mTarget(target),
       mState(state),
+      mKernels(kernels),
       mSample(nullptr),
+      mGather(nullptr),
       mCopy(nullptr),
+      mDecode(nullptr),
       mBlend(BlendFor(target.layout, state.blend)),
       mOpaqueBlend(BlendFor(target.layout, OpaqueBlendKind(state.blend))),
+      mRow(KernelRowFor(kernels, target.layout, state.blend)),
+      mOpaqueRow(KernelRowFor(kernels, target.layout, OpaqueBlendKind(state.blend))),
+      mDecodeTarget(target.layout == PixelLayout::Rgb555 ? kernels.decode555 : kernels.decode565),
+      mEncodeTarget(target.layout == PixelLayout::Rgb555 ? kernels.encode555 : kernels.encode565),
       mTextureOpaque(state.textured && IsOpaqueLayout(state.texture.layout)),
       mSimpleAlpha(state.alphaOp != D3DTOP_DISABLE &&
-                   SimpleStageForm(state.alphaOp, state.alphaArg1, state.alphaArg2) != 0),
-      mBuffer(),
-      mDiffuse()
+                   SimpleStageForm(state.alphaOp, state.alphaArg1, state.alphaArg2) != 0)
 {
-    if (state.textured) {
-        mSample = SamplerFor(state.texture.layout, state.linear, state.wrapU, state.wrapV);
-        mCopy = CopierFor(state.texture.layout);
+    if (!state.textured)
+        return;
+    const PixelLayout layout = state.texture.layout;
+    if (state.linear)
+        mGather = ForLayout<GatherOf>(layout, state.wrapU, state.wrapV);
+    else
+        mSample = ForLayout<SamplerOf>(layout, state.wrapU, state.wrapV);
+    mCopy = ForLayout<CopierOf>(layout);
+    if (layout == PixelLayout::Rgb565)
+        mDecode = kernels.decode565;
+    else if (layout == PixelLayout::Rgb555)
+        mDecode = kernels.decode555;
+}
+
+void SpanRenderer::Sample(int64_t u, int64_t v, int64_t du, int64_t dv, int count)
+{
+    if (mGather) {
+        const bool downFirst = mGather(mState.texture, u, v, du, dv, count, mTaps);
+        mKernels.bilinear(mTaps, 0, count, downFirst, mBuffer);
+        return;
     }
+    mSample(mState.texture, u, v, du, dv, count, mBuffer);
+}
+
+void SpanRenderer::Copy(int tx, int ty, int count)
+{
+    if (mDecode) {
+        const BYTE* row = mState.texture.pixels + size_t(ty) * size_t(mState.texture.pitch);
+        mDecode(reinterpret_cast<const uint16_t*>(row) + tx, count, mBuffer);
+        return;
+    }
+    mCopy(mState.texture, tx, ty, count, mBuffer);
 }
 
 void SpanRenderer::Render(int x, int y, int count, const SpanAttributes& span, bool opaqueDiffuse)
@@ -477,7 +405,7 @@ void SpanRenderer::Render(int x, int y, int count, const SpanAttributes& span, b
     for (int offset = 0; offset < count; offset += kChunk) {
         const int n = std::min(kChunk, count - offset);
         if (mState.textured) {
-            mSample(mState.texture, u, v, span.du, span.dv, n, mBuffer);
+            Sample(u, v, span.du, span.dv, n);
             u += span.du * n;
             v += span.dv * n;
             Shade(mBuffer, n, span, offset);
@@ -501,7 +429,7 @@ void SpanRenderer::RenderCopy(int x, int y, int count, int tx, int ty, DWORD dif
     const bool opaque = (diffuse >> 24) == 0xFF && mTextureOpaque && mSimpleAlpha;
     for (int offset = 0; offset < count; offset += kChunk) {
         const int n = std::min(kChunk, count - offset);
-        mCopy(mState.texture, tx + offset, ty, n, mBuffer);
+        Copy(tx + offset, ty, n);
         Shade(mBuffer, n, flat, 0);
         Write(x + offset, y, mBuffer, n, opaque);
     }
@@ -568,5 +496,33 @@ DWORD SpanRenderer::CombineOne(DWORD texel, DWORD diffuse) const
 void SpanRenderer::Write(int x, int y, const DWORD* source, int count, bool opaque)
 {
     BYTE* row = mTarget.pixels + size_t(y) * size_t(mTarget.pitch);
-    (opaque ? mOpaqueBlend : mBlend)(row, x, source, count, mState.srcBlend, mState.destBlend);
+    const SpanKernels::RowFn kernelRow = opaque ? mOpaqueRow : mRow;
+    if (!kernelRow) {
+        (opaque ? mOpaqueBlend : mBlend)(row, x, source, count, mState.srcBlend, mState.destBlend);
+        return;
+    }
+    if (IsWordTarget(mTarget.layout)) {
+        kernelRow(reinterpret_cast<DWORD*>(row) + x, source, count, mTarget.layout == PixelLayout::Xrgb8888);
+        return;
+    }
+    // 16-bit pixels widen and narrow back exactly, so blending a widened
+    // copy leaves untouched pixels as they were.
+    uint16_t* pixels = reinterpret_cast<uint16_t*>(row) + x;
+    if (kernelRow == mKernels.replace) {
+        mEncodeTarget(source, count, pixels);
+        return;
+    }
+    mDecodeTarget(pixels, count, mTargetRow);
+    kernelRow(mTargetRow, source, count, true);
+    // The spare top bit of 5-5-5 pixels does not survive the round trip:
+    // pixels under clear source texels get theirs back.
+    const bool keepSpareBit = mTarget.layout == PixelLayout::Rgb555 && kernelRow != mKernels.add;
+    if (keepSpareBit)
+        std::copy(pixels, pixels + count, mTargetWords);
+    mEncodeTarget(mTargetRow, count, pixels);
+    if (keepSpareBit) {
+        for (int i = 0; i < count; ++i)
+            if ((source[i] >> 24) == 0)
+                pixels[i] = mTargetWords[i];
+    }
 }
