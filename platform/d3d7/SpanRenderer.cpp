@@ -13,6 +13,8 @@ using SpanRules::Channel;
 using SpanRules::Div255;
 
 const DWORD kWhite = 0xFFFFFFFFu;
+// The widest vector the kernels use, in pixels.
+const int kTapRounding = 8;
 
 // ---------------------------------------------------------------------------
 // Texel fetch and addressing
@@ -382,7 +384,18 @@ void SpanRenderer::Sample(int64_t u, int64_t v, int64_t du, int64_t dv, int coun
 {
     if (mGather) {
         const bool downFirst = mGather(mState.texture, u, v, du, dv, count, mTaps);
-        mKernels.bilinear(mTaps, 0, count, downFirst, mBuffer);
+        // Whole vectors only: the taps past the span repeat its last ones,
+        // and what they give is never read.
+        const int whole = std::min(kChunk, (count + kTapRounding - 1) / kTapRounding * kTapRounding);
+        for (int i = count; i < whole; ++i) {
+            mTaps.upperLeft[i] = mTaps.upperLeft[count - 1];
+            mTaps.upperRight[i] = mTaps.upperRight[count - 1];
+            mTaps.lowerLeft[i] = mTaps.lowerLeft[count - 1];
+            mTaps.lowerRight[i] = mTaps.lowerRight[count - 1];
+            mTaps.fu[i] = mTaps.fu[count - 1];
+            mTaps.fv[i] = mTaps.fv[count - 1];
+        }
+        mKernels.bilinear(mTaps, 0, whole, downFirst, mBuffer);
         return;
     }
     mSample(mState.texture, u, v, du, dv, count, mBuffer);
