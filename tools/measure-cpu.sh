@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Measures the game's CPU use under Xvfb, as a share of one core, idle on the
-# title screen (the name question open).
+# Measures the game's CPU use under Xvfb, as a share of one core: idle on the
+# title screen (the name question open), then in play on level 1 of scene 1,
+# the paddle swept to and fro and the ball served again whenever it is lost.
 #
 #   tools/measure-cpu.sh [programs-folder] [seconds-per-phase]
 #
@@ -16,8 +17,9 @@ done
 [ -x "$bin/tessarine" ] || { echo "measure-cpu: no game in $bin (build the targets tessarine and game-data)" >&2; exit 1; }
 
 scratch=$(mktemp -d /tmp/tessarine-cpu.XXXXXX)
-xvfb_pid= game_pid=
+xvfb_pid= game_pid= sweep_pid=
 cleanup() {
+  [ -n "$sweep_pid" ] && kill "$sweep_pid" 2>/dev/null || true
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$scratch"
@@ -71,9 +73,53 @@ measure() {
     'BEGIN { printf "%.1f%% of one core", 100 * t / hz / s }'
 }
 
+alive() {
+  kill -0 "$game_pid" 2>/dev/null && return
+  wait "$game_pid" || echo "measure-cpu: the game ended ($?):" >&2
+  cat "$scratch/game.log" >&2
+  exit 1
+}
+shoot() { [ -z "${MEASURE_SHOTS:-}" ] || DISPLAY=$display import -window root "$MEASURE_SHOTS/$1.png"; }
+# A click at (x, y) in the game's window (the field's own coordinates).
+click() { DISPLAY=$display xdotool mousemove --window "$window" "$1" "$2" click 1; }
+
 sleep 8  # loading, then the title screen settles
-kill -0 "$game_pid" 2>/dev/null || { wait "$game_pid" || echo "measure-cpu: the game ended ($?):" >&2; cat "$scratch/game.log" >&2; exit 1; }
+alive
+find_window  # the window may have been made anew when the display was set up
 echo "idle on the title screen: $(measure)"
-[ -n "${MEASURE_SHOTS:-}" ] && DISPLAY=$display import -window root "$MEASURE_SHOTS/title.png"
+shoot title
+
+# Into play: a name for the new player, Start Game, scene 1, serve.
+click 200 255
+DISPLAY=$display xdotool type --delay 50 "Cpu"
+click 203 281
+sleep 2
+click 700 193
+sleep 2  # the scene panel slides in
+click 101 115
+sleep 5  # the level start screen reveals the bricks
+alive
+click 400 300
+sleep 1
+shoot play
+
+# The paddle sweeps across the field while the game runs; a click serves
+# again after a lost ball (and does nothing while the ball is in play).
+sweep() {
+  local end=$((SECONDS + seconds + 2)) x
+  while [ "$SECONDS" -lt "$end" ]; do
+    for x in 150 250 350 450 550 650 550 450 350 250; do
+      DISPLAY=$display xdotool mousemove --window "$window" "$x" 400
+      sleep 0.1
+    done
+    click 400 400
+  done
+}
+sweep &
+sweep_pid=$!
+echo "in play, level 1 of scene 1: $(measure)"
+kill "$sweep_pid" 2>/dev/null || true
+alive
+shoot play_after
 
 echo "(machine load while measuring: $(cut -d' ' -f1-3 /proc/loadavg))"

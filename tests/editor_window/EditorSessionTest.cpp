@@ -74,6 +74,30 @@ uint32_t PixelOf(const ImageLib::Image& image, int x, int y) {
     return image.bits[size_t(y) * image.width + x] & 0xFFFFFF;
 }
 
+// The plain dialog windows' face colour, and the least share of a file
+// dialog it covers once painted (the rest is lists, fields and buttons).
+const uint32_t kDialogFace = 0xF0F0F0;
+const double kDialogFaceShare = 0.3;
+
+double ShareOfColour(const ImageLib::Image& image, uint32_t colour) {
+    size_t count = 0;
+    const size_t pixels = size_t(image.width) * size_t(image.height);
+    for (size_t i = 0; i < pixels; ++i) count += (image.bits[i] & 0xFFFFFF) == colour ? 1 : 0;
+    return pixels ? double(count) / double(pixels) : 0.0;
+}
+
+// Known pictures where the editor's layout puts them.
+const KnownPart kKnownParts[] = {
+    // The tool panel's left edge and its hide arrow, both left out of the
+    // screenshot button's picture.
+    {"editor_start", "editor/toolpanel", 0, 0, 10, 333, 0, 267, 0, "screenshot_button"},
+    {"editor_start", "editor/arrow_down", 0, 0, 74, 33, 363, 267, 0, "screenshot_button"},
+    // The save prompt (218, 145, 364 x 150).
+    {"save_prompt", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 218, 145, 0, "editor"},
+    {"save_prompt", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner, kDialogCorner, 562, 275, 0,
+     "editor"},
+};
+
 bool Near(uint32_t a, uint32_t b) {
     for (int shift : {0, 8, 16}) {
         if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 24) return false;
@@ -132,9 +156,20 @@ protected:
     // Captures the window until the pixel test holds; false after the timeout.
     template <typename Test>
     bool CaptureUntil(const std::string& window, const std::string& path, Test test) {
+        return CaptureFoundUntil([&] { return window; }, path, test);
+    }
+    // The same for the window of a title, looked up for every capture: a
+    // slow machine may make a dialog's window anew after it was first found.
+    template <typename Test>
+    bool CaptureTitledUntil(const std::string& title, const std::string& path, Test test) {
+        return CaptureFoundUntil([&] { return FindWindow(title); }, path, test);
+    }
+    template <typename Find, typename Test>
+    bool CaptureFoundUntil(Find find, const std::string& path, Test test) {
         const auto end = std::chrono::steady_clock::now() + kStartTimeout;
         while (std::chrono::steady_clock::now() < end) {
-            if (Capture(window, path)) {
+            const std::string window = find();
+            if (!window.empty() && Capture(window, path)) {
                 std::unique_ptr<ImageLib::Image> shot = ReadPng(path);
                 if (shot && test(*shot)) return true;
             }
@@ -221,10 +256,11 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt) {
 
     // The file dialog, looked at before the name is typed.
     ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
-    const std::string dialog = FindWindow("Save As");
-    ASSERT_FALSE(dialog.empty());
-    ASSERT_TRUE(CaptureUntil(dialog, kShotFolder + "/file_dialog.png", [](const ImageLib::Image& s) {
-        return PixelOf(s, s.width / 2, s.height / 2) != PixelOf(s, 2, 2) || PixelOf(s, 10, 10) != 0;
+    ASSERT_FALSE(FindWindow("Save As").empty());
+    // Until the dialog has painted itself, a capture of its window shows
+    // whatever lay under it.
+    ASSERT_TRUE(CaptureTitledUntil("Save As", kShotFolder + "/file_dialog.png", [](const ImageLib::Image& s) {
+        return ShareOfColour(s, kDialogFace) >= kDialogFaceShare;
     }));
     RunTool({timeout, "20", import, "-window", "root", kShotFolder + "/file_dialog_over_editor.png"});
     Corvenal::LevelFile saved;
@@ -291,9 +327,12 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt) {
     ASSERT_TRUE(Capture(mainWindow, kShotFolder + "/editor_set3.png"));
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 
-    // The editor's own screens show drawn pictures, not blanks or flat fills.
+    // The editor's own screens show drawn pictures, not blanks or flat fills,
+    // with the known pictures in their places.
     for (const char* shot : {"editor_start.png", "editor.png", "save_prompt.png"})
         EXPECT_EQ("", ScreenshotFault(kShotFolder + "/" + shot, 0, 0));
+    EXPECT_EQ("", KnownPartFaults(kShotFolder, kDataTree + "/images", kKnownParts,
+                                  sizeof kKnownParts / sizeof kKnownParts[0]));
 }
 
 }  // namespace

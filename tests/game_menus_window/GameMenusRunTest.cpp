@@ -35,6 +35,7 @@
 #include "game/menus/SceneSelectScreen.h"
 #include "game/menus/TitleScreen.h"
 #include "game/play/Board.h"
+#include "game/play/GameLogic.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"
 #include "game/player/PlayerData.h"
@@ -55,8 +56,13 @@ const int kLostGameScore = 4321;
 const int kSettleUpdates = 12;
 const int kStepLimitUpdates = 3000;
 const int kEscape = 27;
+const int kBlasts = 6;
+const int kCapsules = 3;
 const int kScreenWidth = 800;
 const int kScreenHeight = 600;
+// The loading shot is taken with the bar between these shares of its length.
+const double kLoadingShotFrom = 0.15;
+const double kLoadingShotTo = 0.8;
 
 std::string ShotDir()
 {
@@ -85,12 +91,29 @@ public:
 
     bool KeepFolderHook(const std::string&) override { return true; }
 
+    bool ShootLoading = false;
+
     bool RunUpdate() override
     {
         bool updated = GameApp::RunUpdate();
+        if (!mShuttingDown && !mLoadingDone)
+            ShootLoadingPartWay();
         if (!mShuttingDown && mLoadingDone)
             Tick();
         return updated;
+    }
+
+    // The loading screen once, with its bar well under way and well short
+    // of the end.
+    void ShootLoadingPartWay()
+    {
+        if (!ShootLoading || !mLoadingThreadStarted)
+            return;
+        const double progress = LoadingProgress();
+        if (progress < kLoadingShotFrom || progress > kLoadingShotTo)
+            return;
+        ShootLoading = false;
+        Shot("00_loading_bar");
     }
 
     void Tick()
@@ -115,6 +138,10 @@ public:
 
     void Shot(const std::string& name)
     {
+        // On a busy machine updates may run ahead of the last painted frame:
+        // paint the whole screen as it stands now.
+        mWidgetManager->DirtyWholeTree();
+        mWidgetManager->PaintScreen();
         SaveScreenshot();
         // The newest file of the screenshot folder is the one just written.
         std::string newest;
@@ -184,6 +211,28 @@ void KillEvery(int kind)
         if (sprite->Kind == kind)
             sprite->Live = 0;
     }
+}
+
+int CountLive(int kind)
+{
+    int count = 0;
+    for (Sprite* sprite : gSpriteManager.AllSprites)
+        count += sprite->Kind == kind && sprite->Live ? 1 : 0;
+    return count;
+}
+
+// Blasts over some bricks and power-up capsules falling, as hits make them.
+void SpawnEffects()
+{
+    std::vector<Sprite*> bricks;
+    for (Sprite* sprite : gSpriteManager.AllSprites) {
+        if (sprite->Kind == KindBrick && sprite->Live && int(bricks.size()) < kBlasts)
+            bricks.push_back(sprite);
+    }
+    for (Sprite* brick : bricks)
+        gGameLogic.SpawnEffect(brick, "explodename");
+    for (int i = 1; i <= kCapsules; ++i)
+        gGameLogic.DropPowerUp(GameLogic::PowerUpNameOfNumber(i), 100.0f + 150.0f * i, 260.0f);
 }
 
 // Steps from the title to a level of scene 1 in play.
@@ -269,7 +318,12 @@ std::vector<Step> FirstRunScript()
                          scripted.Click(400, 300);
                      }, 30});
     steps.push_back({"ball launched", [](GameApp& app) { return app.mBoard && app.mBoard->State == StatePlaying; },
-                     [](GameApp&) { KillEvery(KindBrick); }, 5});
+                     [](GameApp&) { SpawnEffects(); }, 5});
+    steps.push_back({"effects showing", [](GameApp&) { return CountLive(KindEffect) > 0 && CountLive(KindPowerUp) > 0; },
+                     [](GameApp& app) {
+                         static_cast<ScriptedGameApp&>(app).Shot("06b_board_effects");
+                         KillEvery(KindBrick);
+                     }, 2});
     steps.push_back({"level complete", [](GameApp& app) {
                          return app.mLevelCompleteScreen && app.mLevelCompleteScreen->State == AwaitingContinue;
                      },
@@ -411,6 +465,44 @@ void AddCustomRun(std::vector<Step>& steps)
                      }});
 }
 
+// A level of scene 1 played as its tenth: the scene is finished, and the
+// scene select screen comes back with the message.
+void AddLastLevelOfScene1(std::vector<Step>& steps)
+{
+    steps.push_back({"board of the last level", [](GameApp& app) {
+                         return !app.CustomMode && app.mBoard && app.mBoard->State == StateAiming;
+                     },
+                     [](GameApp& app) { static_cast<ScriptedGameApp&>(app).Click(400, 300); }, 30});
+    steps.push_back({"last level launched", [](GameApp& app) { return app.mBoard && app.mBoard->State == StatePlaying; },
+                     [](GameApp& app) {
+                         app.Level = 10;
+                         KillEvery(KindBrick);
+                     }, 5});
+    steps.push_back({"last level complete", [](GameApp& app) {
+                         return app.mLevelCompleteScreen && app.mLevelCompleteScreen->State == AwaitingContinue;
+                     },
+                     [](GameApp& app) {
+                         static_cast<ScriptedGameApp&>(app).ClickWidget(app.mLevelCompleteScreen->mContinueButton);
+                     }});
+    steps.push_back({"scene finished message", [](GameApp& app) {
+                         return app.mSceneSelectScreen && app.mSceneSelectScreen->State == SceneMessageShown &&
+                                app.FindDialog(237);
+                     },
+                     [](GameApp& app) {
+                         auto& scripted = static_cast<ScriptedGameApp&>(app);
+                         scripted.Shot("23_scene_finished");
+                         scripted.ClickWidget(app.FindDialog(237)->mYesButton);
+                     }});
+    steps.push_back({"scene select after the message", [](GameApp& app) {
+                         return app.mSceneSelectScreen && app.mSceneSelectScreen->State == SceneChoosing &&
+                                !app.FindDialog(237);
+                     },
+                     [](GameApp& app) {
+                         static_cast<ScriptedGameApp&>(app).Shot("24_scene_select_finished");
+                         app.BeginShutdown();
+                     }});
+}
+
 std::vector<Step> SecondRunScript()
 {
     std::vector<Step> steps;
@@ -433,26 +525,30 @@ std::vector<Step> SecondRunScript()
                          return app.mSceneSelectScreen && app.mSceneSelectScreen->State == SceneChoosing;
                      },
                      [](GameApp& app) {
-                         static_cast<ScriptedGameApp&>(app).Shot("22_scene_select_progress");
-                         app.BeginShutdown();
+                         auto& scripted = static_cast<ScriptedGameApp&>(app);
+                         scripted.Shot("22_scene_select_progress");
+                         scripted.ClickWidget(app.mSceneSelectScreen->mButtons[0]);
                      }});
+    AddLastLevelOfScene1(steps);
     return steps;
 }
 
 // Runs the game in the folder with the script; false with the reason.
-void RunGame(std::vector<Step> steps)
+void RunGame(std::vector<Step> steps, bool shootLoading)
 {
     const char* folder = std::getenv(kFolderVariable);
     ASSERT_NE(nullptr, folder);
     ASSERT_EQ(0, chdir(folder));
     ScriptedGameApp app;
     app.Steps = std::move(steps);
+    app.ShootLoading = shootLoading;
     app.Initialize();
     ASSERT_TRUE(app.mInitialized);
     app.Run();
     EXPECT_EQ("", app.Failure);
     EXPECT_EQ(app.Steps.size(), app.Next) << "stopped before: "
                                           << (app.Next < app.Steps.size() ? app.Steps[app.Next].name : "");
+    EXPECT_FALSE(app.ShootLoading) << "the loading bar was never seen part-way";
     for (const std::string& shot : app.Shots)
         printf("screenshot %s\n", shot.c_str());
 }
@@ -505,14 +601,99 @@ int RunPhase(const std::string& filter, const std::string& folder)
     return code;
 }
 
+// The known pictures of the run's screens; controls are shots of the same run.
+const KnownPart kKnownParts[] = {
+    // The loading screen's logo, its bar begun at the left and not yet at the right.
+    {"00_loading_bar", "loader_logo", 0, 0, 800, 270, 0, 0, 0, "03_title"},
+    {"00_loading_bar", "loader_bar", 0, 0, 40, 24, 199, 279, 0, "03_title"},
+    {"00_loading_bar", "loader_logo", 560, 279, 40, 24, 560, 279, 0, "03_title"},
+    // The player name question (90, 175, 420 x 150), the title's menu column.
+    {"01_title_name_question", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 90, 175, 0, "03_title"},
+    {"01_title_name_question", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner, kDialogCorner, 490, 305, 0, "03_title"},
+    {"03_title", "menu", 0, 0, 202, 90, 598, 0, 0, "04_scene_select"},
+    // Options from the title (105, 120, 390 x 320).
+    {"03a_options", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 105, 120, 0, "03_title"},
+    {"03a_options", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner, kDialogCorner, 475, 420, 0, "03_title"},
+    // Player select (165, 138, 270 x 283).
+    {"03b_player_select", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 165, 138, 0, "03_title"},
+    {"03b_player_select", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner, kDialogCorner, 415, 401, 0, "03_title"},
+    // The quit question at x 150, as high as its text.
+    {"03c_quit_question", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 150, 100, 200, "03_title"},
+    // Scene select: the header plate, the panel between the rows, scene 1's
+    // button, the back plate and button in the corner.
+    {"04_scene_select", "scenetext", 0, 0, 364, 22, 218, 0, 0, "03_title"},
+    {"04_scene_select", "selectscene", 0, 22, 800, 25, 0, 22, 0, "03_title"},
+
+    {"04_scene_select", "btn_scene1_up", 0, 0, 180, 106, 11, 62, 0, "03_title"},
+    {"04_scene_select", "prev", 0, 0, 110, 30, 690, 538, 0, "03_title"},
+    {"04_scene_select", "btn_back_up", 0, 0, 78, 24, 705, 570, 0, "03_title"},
+    // The 22-row score bar over the play field, clear of the score line's text.
+    {"05_level_start", "hintbar", 0, 0, 90, 22, 0, 0, 0, "03_title"},
+    {"06_board", "hintbar", 0, 0, 90, 22, 0, 0, 0, "03_title"},
+    {"06_board", "hintbar", 720, 0, 80, 22, 720, 0, 0, "03_title"},
+    {"06b_board_effects", "hintbar", 0, 0, 90, 22, 0, 0, 0, "03_title"},
+    // Level complete: the panel at rest in the corner with its button.
+    {"07_level_complete", "nextlevel", 0, 0, 110, 30, 690, 538, 0, "06_board"},
+    {"07_level_complete", "btn_nextlevel_up", 0, 0, 78, 24, 705, 570, 0, "06_board"},
+    {"07_level_complete", "hintbar", 0, 0, 90, 22, 0, 0, 0, "03_title"},
+    // Pause (299, 104, 202 x 351) on its own frame.
+    {"09_pause", "dialogm_box", 0, 0, kDialogCorner, kDialogCorner, 299, 104, 0, "08_next_level_start"},
+    {"09_pause", "dialogm_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner, kDialogCorner, 481, 435, 0, "08_next_level_start"},
+    // Options from the pause menu (205, 120, 390 x 320).
+    {"10_options", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 205, 120, 0, "09_pause"},
+    {"10_options", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner, kDialogCorner, 575, 420, 0, "09_pause"},
+    // The back-to-menus question at x 250, as high as its text.
+    {"11_back_to_menus_question", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 250, 100, 200, "09_pause"},
+    // Game over: the text and the left base where they stop.
+    {"13_game_over", "gameover_text", 0, 0, 172, 74, 314, 263, 0, "06_board"},
+    {"13_game_over", "gameover_base", 0, 0, 42, 102, 0, 249, 0, "06_board"},
+    // Heroes after the game (205, 165, 390 x 230) and from the title (105, 165).
+    {"14_heroes_new_score", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 205, 165, 0, "13_game_over"},
+    {"14_heroes_new_score", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner, kDialogCorner, 575, 375, 0, "13_game_over"},
+    {"17_heroes_after_restart", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 105, 165, 0, "16_title_after_restart"},
+    {"17_heroes_after_restart", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner, kDialogCorner, 475, 375, 0, "16_title_after_restart"},
+    // Custom levels (165, 138, 270 x 283).
+    {"18_custom_levels_ticked", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 165, 138, 0, "16_title_after_restart"},
+    {"18_custom_levels_ticked", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner, kDialogCorner, 415, 401, 0, "16_title_after_restart"},
+    {"20_custom_level_complete", "nextlevel", 0, 0, 110, 30, 690, 538, 0, "19_custom_level_start"},
+    {"20_custom_level_complete", "btn_nextlevel_up", 0, 0, 78, 24, 705, 570, 0, "19_custom_level_start"},
+    // The scene-finished message at x 250, as high as its text, and the
+    // finished scene's bar under its button.
+    {"23_scene_finished", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 250, 100, 225, "22_scene_select_progress"},
+    {"24_scene_select_finished", "hibar", 0, 0, 184, 2, 9, 173, 0, "22_scene_select_progress"},
+};
+
+// Every screen the two runs photograph.
+const char* const kShots[] = {
+    "00_loading_bar", "01_title_name_question", "02_name_typed", "03_title", "03a_options", "03b_player_select",
+    "03c_quit_question", "04_scene_select", "05_level_start", "06_board", "06b_board_effects",
+    "07_level_complete", "08_next_level_start", "09_pause", "10_options", "11_back_to_menus_question",
+    "12_title_after_pause", "13_game_over", "14_heroes_new_score", "15_title_after_game_over",
+    "16_title_after_restart", "17_heroes_after_restart", "18_custom_levels_ticked", "19_custom_level_start",
+    "20_custom_level_complete", "21_title_after_custom_run", "22_scene_select_progress", "23_scene_finished",
+    "24_scene_select_finished",
+};
+
+std::string ShotPath(const char* name)
+{
+    return ShotDir() + "/" + name + ".png";
+}
+
+// Removes the shots of an earlier run, so each one checked is this run's.
+void ClearShots()
+{
+    for (const char* shot : kShots)
+        std::remove(ShotPath(shot).c_str());
+}
+
 TEST(GameMenusRun, DISABLED_FirstRun)
 {
-    RunGame(FirstRunScript());
+    RunGame(FirstRunScript(), true);
 }
 
 TEST(GameMenusRun, DISABLED_SecondRun)
 {
-    RunGame(SecondRunScript());
+    RunGame(SecondRunScript(), false);
 }
 
 TEST(GameMenusRun, APlayerPlaysLosesAndFindsEverythingAfterARestart)
@@ -523,6 +704,7 @@ TEST(GameMenusRun, APlayerPlaysLosesAndFindsEverythingAfterARestart)
         GTEST_SKIP() << "no generated data tree in " << data << " (target game-data)";
     XvfbServer server;
     VELL_START_XVFB_OR_SKIP(server);
+    ClearShots();
     char pattern[] = "/tmp/game_menus_run_XXXXXX";
     const std::string folder = MakeRunFolder(mkdtemp(pattern));
 
@@ -543,10 +725,12 @@ TEST(GameMenusRun, APlayerPlaysLosesAndFindsEverythingAfterARestart)
 
     ASSERT_EQ(0, RunPhase("GameMenusRun.DISABLED_SecondRun", folder));
 
-    // Every screen the two runs shot shows a drawn picture of the field's size.
-    int checked = 0;
-    EXPECT_EQ("", ScreenshotFolderFaults(ShotDir(), kScreenWidth, kScreenHeight, &checked));
-    EXPECT_GE(checked, 20);
+    // Every screen the two runs shot is there and shows a drawn picture of
+    // the field's size, with the known pictures where the layout puts them.
+    for (const char* shot : kShots)
+        EXPECT_EQ("", ScreenshotFault(ShotPath(shot), kScreenWidth, kScreenHeight));
+    EXPECT_EQ("", KnownPartFaults(ShotDir(), std::string(VELL_GAME_DATA_DIR) + "/images", kKnownParts,
+                                  sizeof kKnownParts / sizeof kKnownParts[0]));
 }
 
 } // namespace

@@ -63,8 +63,11 @@ FontSpec Cn3() {
     f.baseName = "cn3";
     f.face = Face::SansBold;
     f.pixelSize = 15;
+    // The scene-finished message wraps where a glyph overflows its line, so
+    // "levels" is one glyph and its joint a blank: the line breaks before
+    // the word, not inside it.
     f.glyphs = {{'A', "Congrats"}, {'B', " to "}, {'C', "You"}, {'D', " have"}, {'E', " fin"},
-                {'F', "ished"}, {'G', " all"}, {'H', " ten"}, {'I', " lev"}, {'J', "els"},
+                {'F', "ished"}, {'G', " all"}, {'H', " ten"}, {'I', " levels"}, {'J', ""},
                 {'K', " of this"}, {'L', " sce"}, {'M', "ne!"}, {'N', "Cus"}, {'O', "tom "},
                 {'P', "Lev"}, {'Q', "els"}, {'R', "Pl"}, {'S', "ay"}, {'T', "Clo"}, {'U', "se"}};
     f.captions = {"ABC", "CDEFGHIJKLM", "NOPQ", "RS", "TU"};
