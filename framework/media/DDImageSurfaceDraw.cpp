@@ -162,35 +162,109 @@ void BlendVolatileRows(const SurfaceTarget& target, const F& f, const MemoryImag
     }
 }
 
-// Opaque or keyed copy: with run tables, only the visible runs are
-// written, and nothing is read from the destination.
+// SSE2 keyed copy for the constant layouts: pixels whose source alpha is
+// 0 keep the destination, the others take the source value. A group wholly
+// opaque is stored without reading the destination, a wholly transparent
+// one is skipped. Returns how many pixels it drew (whole groups only).
+template <class F>
+int CopyKeyedSse2(typename F::Pixel* out, const DWORD* in, int count)
+{
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128();
+    auto clearOf = [&](__m128i v) { return _mm_cmpeq_epi32(_mm_and_si128(v, alphaMask), zero); };
+    auto select = [&](__m128i* target, __m128i clear, __m128i value) {
+        const int bits = _mm_movemask_epi8(clear);
+        if (bits == 0xFFFF)
+            return;
+        if (bits != 0)
+            value = _mm_or_si128(_mm_and_si128(clear, _mm_loadu_si128(target)),
+                                 _mm_andnot_si128(clear, value));
+        _mm_storeu_si128(target, value);
+    };
+    int done = 0;
+    if constexpr (F::sixteen) {
+        for (; done + 8 <= count; done += 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done + 4));
+            // Sign-extended low halves pack without saturating.
+            const __m128i value = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
+                                                  _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+            select(reinterpret_cast<__m128i*>(out + done), _mm_packs_epi32(clearOf(a), clearOf(b)),
+                   value);
+        }
+    } else {
+        for (; done + 4 <= count; done += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done));
+            select(reinterpret_cast<__m128i*>(out + done), clearOf(v), v);
+        }
+    }
+    return done;
+}
+
+template <class Pixel>
+void CopyVisible(Pixel* out, const SourceRow& in, int first, int end)
+{
+    for (int i = first; i < end; ++i)
+        if (AlphaOf(in[i]) != 0)
+            out[i] = Pixel(in[i]);
+}
+
+// Opaque or keyed copy: with run tables, only the visible pixels are
+// written. Long opaque runs are block copies with no destination read; on
+// the constant layouts the pixels between them (and whole narrow rows, where
+// walking runs costs more than it saves) go through the vector select.
 template <class F>
 void CopyRows(const SurfaceTarget& target, const F&, const BlitSource& from, const BYTE* runs,
               const Rect& srcRect, int x, int y)
 {
     using Pixel = typename F::Pixel;
     const int width = srcRect.mWidth;
+    const int kLongRun = 16, kWalkWidth = 64;
     for (int row = 0; row < srcRect.mHeight; ++row) {
         const SourceRow in = RowOf(from, srcRect, row);
         Pixel* out = target.Row<Pixel>(y + row) + x;
-        if (!runs) {
+        auto copy = [&](int col, int run) {
             if (!in.indices && sizeof(Pixel) == sizeof(DWORD))
-                std::memcpy(out, in.native + in.base, size_t(width) * sizeof(DWORD));
+                std::memcpy(out + col, in.native + in.base + col, size_t(run) * sizeof(DWORD));
             else
-                for (int col = 0; col < width; ++col)
-                    out[col] = Pixel(in[col]);
+                for (int i = col; i < col + run; ++i)
+                    out[i] = Pixel(in[i]);
+        };
+        if (!runs) {
+            copy(0, width);
             continue;
         }
         const BYTE* rowRuns = runs + in.base;
+        if constexpr (F::fixed) {
+            if (!in.indices) {
+                auto visible = [&](int first, int end) {
+                    const int done = CopyKeyedSse2<F>(out + first, in.native + in.base + first, end - first);
+                    CopyVisible(out, in, first + done, end);
+                };
+                if (width < kWalkWidth) {
+                    visible(0, width);
+                    continue;
+                }
+                int col = 0, pending = 0;
+                while (col < width) {
+                    const int run = std::min<int>(std::max<int>(rowRuns[col], 1), width - col);
+                    if (run >= kLongRun && AlphaOf(in[col]) != 0) {
+                        visible(pending, col);
+                        copy(col, run);
+                        col += run;
+                        pending = col;
+                    } else {
+                        col += std::max(run, kLongRun);
+                    }
+                }
+                visible(pending, width);
+                continue;
+            }
+        }
         for (int col = 0; col < width;) {
             const int run = std::min<int>(std::max<int>(rowRuns[col], 1), width - col);
-            if (AlphaOf(in[col]) != 0) {
-                if (!in.indices && sizeof(Pixel) == sizeof(DWORD))
-                    std::memcpy(out + col, in.native + in.base + col, size_t(run) * sizeof(DWORD));
-                else
-                    for (int i = col; i < col + run; ++i)
-                        out[i] = Pixel(in[i]);
-            }
+            if (AlphaOf(in[col]) != 0)
+                copy(col, run);
             col += run;
         }
     }

@@ -257,26 +257,13 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcR
         return;
     }
 
-    // A keyed source (no translucent pixels) is all runs to copy or skip,
-    // at any width.
-    const bool keyedSource = !source->HasAlpha;
     for (int row = 0; row < src.mHeight; ++row) {
         const DWORD* s = sourceRows.Row(src.mX, src.mY + row, src.mWidth);
         DWORD* d = bits + size_t(y + row) * size_t(mWidth) + size_t(x);
-        if (opaqueWhite && keyedSource) {
-            const BYTE* rowRuns =
-                runs + size_t(src.mY + row) * size_t(source->mWidth) + size_t(src.mX);
-            for (int col = 0; col < src.mWidth;) {
-                const int run = std::max(1, std::min<int>(rowRuns[col], src.mWidth - col));
-                const DWORD alpha = AlphaOf(s[col]);
-                if (alpha == 255)
-                    CopyRun(d + col, s + col, run);
-                else if (alpha != 0)
-                    kernels.mBlitRowOntoOpaque(d + col, s + col, run);
-                col += run;
-            }
-        } else if (opaqueWhite && src.mWidth < kWalkWidth) {
-            // Rows this short gain nothing from block copies.
+        if (opaqueWhite && src.mWidth < kWalkWidth) {
+            // Rows this short gain nothing from block copies: the vector
+            // routine's select of source or destination beats walking the
+            // runs even for keyed sprites of one opaque run a row.
             kernels.mBlitRowOntoOpaque(d, s, src.mWidth);
         } else if (opaqueWhite) {
             // Long opaque runs go straight to a block copy; the pixels

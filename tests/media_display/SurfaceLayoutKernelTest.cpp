@@ -1,6 +1,6 @@
 // The display-surface drawing loops compiled for the common pixel layouts
 // must leave exactly the pixels the run-time layout loops leave: every blit
-// kind, widths 1-64, every column offset, on a noisy destination whose
+// kind, widths 0-64, every column offset, on a noisy destination whose
 // untouched pixels around the sprite serve as guards.
 #include <gtest/gtest.h>
 
@@ -22,15 +22,25 @@ namespace {
 const int kTargetWidth = 96;
 const int kTargetHeight = 24;
 
-enum SourceKind { Keyed, Soft, Solid, Glow };
+// Shaped: a keyed ellipse, long opaque runs between transparent ends.
+// Every width to 19, then every 7th, and the whole 64-pixel source.
+const int kWidths[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                       14, 15, 16, 17, 18, 19, 20, 27, 34, 41, 48, 55, 62, 64};
+
+enum SourceKind { Keyed, Soft, Solid, Glow, Shaped };
 
 std::vector<DWORD> SourcePixels(int width, int height, SourceKind kind, unsigned seed)
 {
     std::mt19937 random(seed);
     std::vector<DWORD> pixels(size_t(width) * height);
-    for (DWORD& p : pixels) {
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        DWORD& p = pixels[i];
+        const double dx = (double(i % size_t(width)) + 0.5) / width - 0.5;
+        const double dy = (double(i / size_t(width)) + 0.5) / height - 0.5;
         DWORD alpha = 255;
-        if (kind == Keyed)
+        if (kind == Shaped)
+            alpha = dx * dx + dy * dy <= 0.25 ? 255 : 0;
+        else if (kind == Keyed)
             alpha = random() % 3 == 0 ? 0 : 255;
         else if (kind == Soft)
             alpha = random() % 3 == 0 ? 0 : (random() % 2 ? 255 : random() & 0xFF);
@@ -117,11 +127,11 @@ TEST_F(SurfaceLayoutKernelTest, EveryBlitMatchesTheRunTimeLayoutPixelForPixel)
         mDisplay = new DDInterface(mApp.get());
         mApp->mDDInterface = mDisplay;
         ASSERT_EQ(DDInterface::RESULT_OK, OpenWindowed(layout.bits)) << layout.name;
-        for (SourceKind kind : {Keyed, Soft, Solid, Glow}) {
+        for (SourceKind kind : {Keyed, Soft, Solid, Glow, Shaped}) {
             MemoryImage source(mApp.get());
             std::vector<DWORD> pixels = SourcePixels(64, 12, kind, 5 + unsigned(kind));
             source.SetBits(pixels.data(), 64, 12);
-            for (int width = 1; width <= 64; width += (width < 20 ? 1 : 7)) {
+            for (int width : kWidths) {
                 for (int offset = 0; offset < 4; ++offset) {
                     const Rect part(64 - width, 1, width, 10);
                     const int x = 8 + offset;
