@@ -120,13 +120,19 @@ bool GatherLinear(const RasterTexture& texture, int64_t u, int64_t v, int64_t du
         }
         return false;
     }
+    // Spans that reach an edge mostly lie inside: only the samples at the
+    // edge pay for addressing.
+    const uint64_t innerColumns = uint64_t(texture.width) - 1;
+    const uint64_t innerRows = uint64_t(texture.height) - 1;
     for (int i = 0; i < count; ++i, u += du, v += dv) {
         const int64_t left = u >> 16;
         const int64_t top = v >> 16;
-        const int x0 = Address<WrapU>(left, texture.width);
-        const int x1 = Address<WrapU>(left + 1, texture.width);
-        const BYTE* row0 = TextureRow(texture, Address<WrapV>(top, texture.height));
-        const BYTE* row1 = TextureRow(texture, Address<WrapV>(top + 1, texture.height));
+        const bool inside = uint64_t(left) < innerColumns && uint64_t(top) < innerRows;
+        const int x0 = inside ? int(left) : Address<WrapU>(left, texture.width);
+        const int x1 = inside ? int(left) + 1 : Address<WrapU>(left + 1, texture.width);
+        const BYTE* row0 = TextureRow(texture, inside ? int(top) : Address<WrapV>(top, texture.height));
+        const BYTE* row1 = inside ? row0 + texture.pitch
+                                  : TextureRow(texture, Address<WrapV>(top + 1, texture.height));
         taps.upperLeft[i] = FetchTexel<L>(texture, row0, x0);
         taps.upperRight[i] = FetchTexel<L>(texture, row0, x1);
         taps.lowerLeft[i] = FetchTexel<L>(texture, row1, x0);

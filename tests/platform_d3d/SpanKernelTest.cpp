@@ -273,14 +273,15 @@ TEST(SpanKernelTest, VectorSetsDrawExactlyTheScalarPixels)
         {"555 tinted copy", PixelLayout::Rgb555, false, false, Walk::Copy, 0x90FF8040, false, D3DTOP_MODULATE},
         {"x888 copy", PixelLayout::Xrgb8888, false, false, Walk::Copy, kWhite, false, D3DTOP_MODULATE},
     };
-    for (const SpanKernels* kernels : VectorSets()) {
-        for (const DrawCase& c : cases) {
-            const Texture texture(c.texture);
-            for (size_t t = 0; t < std::size(kTargets); ++t) {
-                for (size_t b = 0; b < std::size(kBlends); ++b) {
-                    const RasterState state = StateFor(c, texture.record, kBlends[b]);
-                    Target expected(kTargets[t]), actual(kTargets[t]);
-                    DrawAll(c, state, expected, SpanKernels::Scalar());
+    for (const DrawCase& c : cases) {
+        const Texture texture(c.texture);
+        for (size_t t = 0; t < std::size(kTargets); ++t) {
+            for (size_t b = 0; b < std::size(kBlends); ++b) {
+                const RasterState state = StateFor(c, texture.record, kBlends[b]);
+                Target expected(kTargets[t]);
+                DrawAll(c, state, expected, SpanKernels::Scalar());
+                for (const SpanKernels* kernels : VectorSets()) {
+                    Target actual(kTargets[t]);
                     DrawAll(c, state, actual, *kernels);
                     SCOPED_TRACE(std::string(kernels->name) + ", " + c.name + " onto " + kTargetNames[t] + ", " +
                                  kBlendNames[b]);
