@@ -34,15 +34,169 @@ bool ClipToTarget(const SurfaceTarget& target, const Rect& rect, Rect* clipped)
     return true;
 }
 
-template <class Pixel, class Op>
-void ForEachPixel(const SurfaceTarget& target, const Rect& area, Op op)
+// Runs op over every pixel of the area; rowStart(row, width), when given,
+// draws a leading part of each row first and returns how many pixels it drew.
+template <class Pixel, class Op, class RowStart>
+void ForEachPixel(const SurfaceTarget& target, const Rect& area, Op op, RowStart rowStart)
 {
     for (int y = area.mY; y < area.mY + area.mHeight; ++y) {
         Pixel* row = target.Row<Pixel>(y) + area.mX;
-        for (int x = 0; x < area.mWidth; ++x)
+        for (int x = rowStart(row, area.mWidth); x < area.mWidth; ++x)
             row[x] = Pixel(op(DWORD(row[x])));
     }
 }
+
+template <class Pixel, class Op>
+void ForEachPixel(const SurfaceTarget& target, const Rect& area, Op op)
+{
+    ForEachPixel<Pixel>(target, area, op, [](Pixel*, int) { return 0; });
+}
+
+// SSE2 forms of the per-channel rules on the constant layouts, eight 16-bit
+// or four 32-bit pixels at a time. Each returns how many pixels it drew
+// (whole groups only; the caller finishes with the scalar rule). Every
+// intermediate fits its 16-bit lane, so the pixels are the scalar rule's.
+namespace Sse2Rows {
+
+inline __m128i Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+inline void Store(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+
+// Eight native values as 16-bit pixels: sign-extended low halves pack
+// without saturating.
+inline __m128i NativeTo16(const DWORD* in)
+{
+    const __m128i a = Load(in);
+    const __m128i b = Load(in + 4);
+    return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
+                           _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+}
+
+template <class F>
+__m128i Top(int c)
+{
+    return _mm_set1_epi16(short((1 << F::chanBits[c]) - 1));
+}
+
+// Channel c of eight 16-bit pixels, in the low bits of each lane.
+template <class F>
+__m128i Channel(__m128i pixels, int c)
+{
+    return _mm_and_si128(_mm_srli_epi16(pixels, F::shift[c]), Top<F>(c));
+}
+
+// A 32-bit layout's factors for blue, green, red and the unused byte, as
+// the lanes of an unpacked pixel hold them.
+inline __m128i ByteFactors(const DWORD k[3])
+{
+    return _mm_set_epi16(0, short(k[0]), short(k[1]), short(k[2]), 0, short(k[0]), short(k[1]),
+                         short(k[2]));
+}
+
+// Each colour byte of v times its factor, over 256.
+inline __m128i ScaleBytes(__m128i v, __m128i factors)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), factors), 8);
+    const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), factors), 8);
+    return _mm_packus_epi16(low, high);
+}
+
+// A translucent fill: source + the destination's share, per channel
+// ((D_c (256 - a) + m_c) >> 8) & m_c at 16 bits, ((D_c (256 - a)) >> 8) & m_c
+// at 32.
+template <class F>
+int FillBlended(typename F::Pixel* out, int count, DWORD source, DWORD inverse)
+{
+    int done = 0;
+    if constexpr (F::sixteen) {
+        const __m128i value = _mm_set1_epi16(short(source));
+        const __m128i scale = _mm_set1_epi16(short(inverse));
+        for (; done + 8 <= count; done += 8) {
+            const __m128i d = Load(out + done);
+            __m128i terms = _mm_setzero_si128();
+            #pragma GCC unroll 3
+            for (int c = 0; c < 3; ++c) {
+                const __m128i top = Top<F>(c);
+                const __m128i x = _mm_add_epi16(_mm_mullo_epi16(Channel<F>(d, c), scale), top);
+                terms = _mm_or_si128(terms,
+                                     _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(x, 8), top), F::shift[c]));
+            }
+            Store(out + done, _mm_add_epi16(value, terms));
+        }
+    } else {
+        const __m128i value = _mm_set1_epi32(int(source));
+        const DWORD scale[3] = {inverse, inverse, inverse};
+        const __m128i factors = ByteFactors(scale);
+        const __m128i colours = _mm_set1_epi32(0x00FFFFFF);
+        for (; done + 4 <= count; done += 4) {
+            const __m128i terms = _mm_and_si128(ScaleBytes(Load(out + done), factors), colours);
+            Store(out + done, _mm_add_epi32(value, terms));
+        }
+    }
+    return done;
+}
+
+// min(top_c, D_c + add_c) per channel, where add is the source's channels,
+// scaled by k over 256 unless white.
+template <class F>
+__m128i AddClamped16(__m128i d, __m128i v, bool white, const DWORD k[3])
+{
+    __m128i result = _mm_setzero_si128();
+    #pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c) {
+        __m128i add = Channel<F>(v, c);
+        if (!white)
+            add = _mm_srli_epi16(_mm_mullo_epi16(add, _mm_set1_epi16(short(k[c]))), 8);
+        const __m128i sum = _mm_min_epi16(_mm_add_epi16(Channel<F>(d, c), add), Top<F>(c));
+        result = _mm_or_si128(result, _mm_slli_epi16(sum, F::shift[c]));
+    }
+    return result;
+}
+
+// The additive fill: min(top_c, q_c + D_c) per channel.
+template <class F>
+int FillAdded(typename F::Pixel* out, int count, const DWORD q[3])
+{
+    int done = 0;
+    if constexpr (F::sixteen) {
+        DWORD amount = 0;
+        for (int c = 0; c < 3; ++c)
+            amount |= q[c] << F::shift[c];
+        const __m128i v = _mm_set1_epi16(short(amount));
+        for (; done + 8 <= count; done += 8)
+            Store(out + done, AddClamped16<F>(Load(out + done), v, true, q));
+    } else {
+        const __m128i v = _mm_set1_epi32(int((q[0] << 16) | (q[1] << 8) | q[2]));
+        const __m128i colours = _mm_set1_epi32(0x00FFFFFF);
+        for (; done + 4 <= count; done += 4)
+            Store(out + done, _mm_and_si128(_mm_adds_epu8(Load(out + done), v), colours));
+    }
+    return done;
+}
+
+// An additive row from native source values: min(top_c, D_c + S_c), or with
+// S_c scaled by k_c over 256 when tinted.
+template <class F>
+int AddRow(typename F::Pixel* out, const DWORD* in, int count, bool white, const DWORD k[3])
+{
+    int done = 0;
+    if constexpr (F::sixteen) {
+        for (; done + 8 <= count; done += 8)
+            Store(out + done, AddClamped16<F>(Load(out + done), NativeTo16(in + done), white, k));
+    } else {
+        const __m128i factors = ByteFactors(k);
+        const __m128i colours = _mm_set1_epi32(0x00FFFFFF);
+        for (; done + 4 <= count; done += 4) {
+            __m128i v = Load(in + done);
+            if (!white)
+                v = ScaleBytes(v, factors);
+            Store(out + done, _mm_and_si128(_mm_adds_epu8(Load(out + done), v), colours));
+        }
+    }
+    return done;
+}
+
+}  // namespace Sse2Rows
 
 // Σ sat_c[q_c + (D_c >> s_c)] << s_c: the clamped sum of per-channel
 // amounts q and the destination pixel.
@@ -406,7 +560,12 @@ void AddRuns(const SurfaceTarget& target, const F& f, const BlitSource& from, co
             const int run = std::min<int>(std::max<int>(rowRuns[col], 1), width - col);
             const int end = col + run;
             if ((in[col] & 0xFFFFFF) != 0) {
-                for (int i = col; i < end; ++i) {
+                int i = col;
+                if constexpr (F::fixed)
+                    if (!blend.mirrored && !in.indices)
+                        i += Sse2Rows::AddRow<F>(&out[col], in.native + in.base + col, end - col,
+                                                 blend.white, k);
+                for (; i < end; ++i) {
                     const DWORD v = in[i];
                     const DWORD d = out[i];
                     DWORD result = 0;
@@ -470,6 +629,7 @@ bool DDImage::SurfaceFillRect(const Rect& rect, const Color& rawColor)
     if (ClipToTarget(target, rect, &area)) {
         WithSurfaceFormat(target, [&](const auto& f) {
             using Pixel = typename std::decay_t<decltype(f)>::Pixel;
+            using F = std::decay_t<decltype(f)>;
             if (alpha == 255) {
                 ForEachPixel<Pixel>(target, area, [&](DWORD) { return source; });
                 return;
@@ -484,6 +644,10 @@ bool DDImage::SurfaceFillRect(const Rect& rect, const Color& rawColor)
                     result += DWORD(term) & f.mask[c];
                 }
                 return result;
+            }, [&](Pixel* row, int width) {
+                if constexpr (F::fixed)
+                    return Sse2Rows::FillBlended<F>(row, width, source, 256 - alpha);
+                return 0;
             });
         });
     }
@@ -502,7 +666,13 @@ bool DDImage::SurfaceFillRectAdditive(const Rect& rect, const Color& rawColor)
     if (ClipToTarget(target, rect, &area)) {
         WithSurfaceFormat(target, [&](const auto& f) {
             using Pixel = typename std::decay_t<decltype(f)>::Pixel;
-            ForEachPixel<Pixel>(target, area, [&](DWORD d) { return AddClamped(f, d, q); });
+            using F = std::decay_t<decltype(f)>;
+            ForEachPixel<Pixel>(target, area, [&](DWORD d) { return AddClamped(f, d, q); },
+                                [&](Pixel* row, int width) {
+                                    if constexpr (F::fixed)
+                                        return Sse2Rows::FillAdded<F>(row, width, q);
+                                    return 0;
+                                });
         });
     }
     return UnlockSurface();
