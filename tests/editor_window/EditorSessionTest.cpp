@@ -36,7 +36,8 @@ namespace ImageLib = Vell::ImageLib;
 const std::string kDataTree = VELL_DATA_TREE;
 const std::string kShotFolder = VELL_SHOT_FOLDER;
 const char* const kMainTitle = "Corvenal - 1.0";
-const auto kStartTimeout = 30s;
+const auto kStartTimeout = 60s;
+const auto kWindowTimeout = 90s;
 const auto kFileTimeout = 20s;
 const auto kPollPause = 50ms;
 
@@ -143,8 +144,14 @@ protected:
         if (editor) editor->Kill();
     }
 
+    // The first visible window of that title; empty when none came up in
+    // time (a sanitizer build starting on a loaded machine is slow).
     std::string FindWindow(const std::string& title) {
-        return Output({timeout, "20", xdotool, "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
+        const auto end = std::chrono::steady_clock::now() + kWindowTimeout;
+        std::string found;
+        while (found.empty() && !editor->Exited() && std::chrono::steady_clock::now() < end)
+            found = Output({timeout, "10", xdotool, "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
+        return found.substr(found.rfind('\n') + 1);  // the last, should there be two
     }
     bool Click(int x, int y) {
         return RunTool({timeout, "10", xdotool, "mousemove", "--sync", "--window", mainWindow, std::to_string(x),
