@@ -1,11 +1,7 @@
 #include "editor/app/EditorResources.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "framework/media/ResourceManager.h"
-#include "framework/media/ResourceManagerException.h"
-#include "framework/media/SharedImageHandle.h"
+#include "game/shared/ResourceBinding.h"
 #include "game/shared/SharedImages.h"
 
 namespace Corvenal {
@@ -35,9 +31,7 @@ void BindOne(Vell::ResourceManager* manager, int id) {
         gSlots[id].font = manager->FontOrThrow(kNames[id]);
         return;
     }
-    // The manager keeps its own handle, so the image outlives this one.
-    Vell::SharedImageHandle handle = manager->ImageOrThrow(kNames[id]);
-    gSlots[id].image = handle.GetImage();
+    gSlots[id].image = FetchManagedImage(manager, kNames[id]);
 }
 
 Vell::Image* SharedImageSlot(SharedImage which) {
@@ -58,17 +52,8 @@ Vell::Image* SharedImageSlot(SharedImage which) {
 }  // namespace
 
 bool BindInitResources(Vell::ResourceManager* manager) {
-    std::vector<int> ids;
-    for (int id = 0; id < EDITOR_RESOURCE_COUNT; ++id) ids.push_back(id);
-    // The order decides only which slots are filled when a fetch fails.
-    std::sort(ids.begin(), ids.end(),
-              [](int a, int b) { return std::string(kNames[a]) < std::string(kNames[b]); });
-    try {
-        for (int id : ids) BindOne(manager, id);
-    } catch (const Vell::ResourceManagerException&) {
-        return false;
-    }
-    return true;
+    return BindIdsInNameOrder(kNames, 0, EDITOR_RESOURCE_COUNT - 1,
+                              [manager](int id) { BindOne(manager, id); });
 }
 
 Vell::Image* ImageByIndex(int id) { return IsId(id) && !IsFontId(id) ? gSlots[id].image : nullptr; }

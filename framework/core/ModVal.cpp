@@ -19,7 +19,6 @@ const char* const kErrorCaption = "MODVAL ERROR!";
 const char* const kLineErrorCaption = "MODVAL ERROR";
 const char* const kWarningCaption = "MODVAL WARNING!";
 const char* const kListSeparator = "\r\n  ";
-const size_t kModulePathChars = 4096;
 const int kMarkerNameOffset = 2;
 
 struct ModValState {
@@ -39,11 +38,6 @@ ModValState& State() {
     return state;
 }
 
-std::string ProgramPath() {
-    std::vector<char> path(kModulePathChars, '\0');
-    DWORD length = GetModuleFileNameA(nullptr, path.data(), (DWORD)path.size());
-    return std::string(path.data(), length);
-}
 
 // Reads one line of any length; false at the end of the file.
 bool ReadLine(FILE* file, std::string& line) {

@@ -1,5 +1,7 @@
 #include "framework/core/PathUtils.h"
 
+#include <vector>
+
 #include "platform/kernel32/Crt.h"
 #include "platform/kernel32/Kernel32.h"
 
@@ -10,6 +12,7 @@ namespace {
 // File times count 100 ns steps from 1601; this is 1970 on that scale.
 const LONGLONG kUnixEpochFileTime = 116444736000000000LL;
 const LONGLONG kFileTimeStepsPerSecond = 10000000LL;
+const size_t kModulePathChars = 4096;
 
 bool IsSeparator(char c) {
     return c == '\\' || c == '/';
@@ -170,6 +173,12 @@ int FileWriteTime(const std::string& path) {
     LONGLONG fileTime = ((LONGLONG)found.ftLastWriteTime.dwHighDateTime << 32) |
                         found.ftLastWriteTime.dwLowDateTime;
     return (int)((fileTime - kUnixEpochFileTime) / kFileTimeStepsPerSecond);
+}
+
+std::string ProgramPath() {
+    std::vector<char> path(kModulePathChars, '\0');
+    DWORD length = GetModuleFileNameA(nullptr, path.data(), (DWORD)path.size());
+    return std::string(path.data(), length);
 }
 
 }  // namespace Vell

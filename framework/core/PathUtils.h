@@ -14,5 +14,7 @@ std::string ResolvePath(const std::string& path, const std::string& baseFolder);
 void CreateFolderTree(const std::string& path);
 bool DeleteFolderTree(const std::string& folder);
 int FileWriteTime(const std::string& path);
+// The running program's own file.
+std::string ProgramPath();
 
 }  // namespace Vell

@@ -97,167 +97,182 @@ struct DeferredDelete {
 typedef std::list<DeferredDelete> DeferredDeleteList;
 
 class VellAppBase : public ButtonListener, public DialogListener {
+    // Starting values; a program's constructor may change them.
+    static constexpr const char* kDefaultProductName = "Product";
+    static constexpr const char* kDefaultTitle = "VellApp";
+    static constexpr const char* kDefaultDemoPrefix = "vellapp";
+    static constexpr int kDefaultWidth = 640;
+    static constexpr int kDefaultHeight = 480;
+    static constexpr int kDefaultBitsPerPixel = 16;
+    static constexpr double kDefaultVolume = 0.85;
+    static constexpr int kDefaultUpdatePeriodMs = 10;
+    static constexpr int kDefaultRefreshRate = 100;
+    static constexpr int kDefaultMinVidMemory3D = 6;
+    static constexpr int kDefaultRecommendedVidMemory3D = 14;
+    // Idle time before the idle pause, until the screen-saver timeout is read.
+    static constexpr DWORD kDefaultIdleThresholdMs = 60000;
+
 public:
     // ---- Identity and configuration (a program's constructor may change
     // these before Initialize) ----
-    int SpeedLevel;
-    DWORD mSeed;
+    int SpeedLevel = 2;
+    DWORD mSeed = 0;
     std::string mConfirmCaptionPrefix;
-    std::string mProductName;
-    std::string mTitle;
+    std::string mProductName = kDefaultProductName;
+    std::string mTitle = kDefaultTitle;
     std::string mRegKey;
-    int mTimingDiscardCountdown;
-    int mPreferredX;
-    int mPreferredY;
-    int mWidth;
-    int mHeight;
-    int mBitsPerPixel;
-    double mMusicLevel;
-    double mEffectsLevel;
-    double mSavedMusicLevel;
-    double mSavedEffectsLevel;
-    bool mNoSound;
-    bool mUseFMod;
-    bool mCommandLineRead;
-    HANDLE mInstanceMutex;
-    bool mSingleInstance;
-    UINT mNotifyMessage;
+    int mTimingDiscardCountdown = 0;
+    int mPreferredX = -1;
+    int mPreferredY = -1;
+    int mWidth = kDefaultWidth;
+    int mHeight = kDefaultHeight;
+    int mBitsPerPixel = kDefaultBitsPerPixel;
+    double mMusicLevel = kDefaultVolume;
+    double mEffectsLevel = kDefaultVolume;
+    double mSavedMusicLevel = 0.0;
+    double mSavedEffectsLevel = 0.0;
+    bool mNoSound = false;
+    bool mUseFMod = false;
+    bool mCommandLineRead = false;
+    HANDLE mInstanceMutex = nullptr;
+    bool mSingleInstance = true;
+    UINT mNotifyMessage = 0;
     BYTE mSaturationTable[512];
 
     // ---- Owned parts and registries ----
-    WidgetManager* mWidgetManager;
+    WidgetManager* mWidgetManager = nullptr;
     DialogMap mDialogMap;
     DialogList mDialogList;
-    DWORD mMainThreadId;
+    DWORD mMainThreadId = 0;
 
     // ---- Run state ----
-    bool mHidden;
-    bool mShuttingDown;
-    bool mLeaveStep;
-    bool mWindowed;
-    bool mDisplayWindowed;
-    bool mWindowedImpossible;
-    bool mFullScreenImpossible;
-    bool mInitialized;
-    DWORD mStartTick;
-    HWND mHWnd;
-    HWND mInvisHWnd;
-    bool mScreensaverMode;
-    bool mAllowMonitorPowerOff;
+    bool mHidden = false;
+    bool mShuttingDown = false;
+    bool mLeaveStep = false;
+    bool mWindowed = true;
+    bool mDisplayWindowed = true;
+    bool mWindowedImpossible = false;
+    bool mFullScreenImpossible = false;
+    bool mInitialized = false;
+    DWORD mStartTick = 0;
+    HWND mHWnd = nullptr;
+    HWND mInvisHWnd = nullptr;
+    bool mScreensaverMode = false;
+    bool mAllowMonitorPowerOff = true;
     MessageQueue mMessageQueue;
-    bool mInPopup;
-    bool mFullScreenFlip;
-    DDInterface* mDDInterface;
-    bool mVideoMemoryScreen;
-    MusicInterface* mMusicInterface;
-    bool mSettingsLoaded;
+    bool mInPopup = false;
+    bool mFullScreenFlip = true;
+    DDInterface* mDDInterface = nullptr;
+    bool mVideoMemoryScreen = false;
+    MusicInterface* mMusicInterface = nullptr;
+    bool mSettingsLoaded = false;
     std::string mProductVersion;
-    bool mBrowsePending;
-    bool mQuitAfterBrowse;
+    bool mBrowsePending = false;
+    bool mQuitAfterBrowse = false;
     std::string mPendingWebAddress;
-    DWORD mBrowseStartTick;
-    DWORD mLastTimerTick;
-    DWORD mTimerRunStart;
-    int mMuteCount;
-    int mAutoMuteCount;
-    bool mMutedForFastForward;
-    bool mMuteWhenInactive;
+    DWORD mBrowseStartTick = 0;
+    DWORD mLastTimerTick = 0;
+    DWORD mTimerRunStart = 0;
+    int mMuteCount = 0;
+    int mAutoMuteCount = 0;
+    bool mMutedForFastForward = false;
+    bool mMuteWhenInactive = true;
     ImageSet mImageSet;
     SharedImageMap mSharedImageMap;
-    bool mPurgeSharedImages;
+    bool mPurgeSharedImages = false;
 
     // Main-loop timing.
-    int mPassesSinceDraw;
-    int mUpdatePeriod;
-    bool mPainting;
-    bool mDrewNothing;
-    bool mUpdatedSinceDraw;
-    double mFractionAccumulator;
-    double mLag;
-    DWORD mLastLagTick;
-    DWORD mLastInputTick;
-    int mSleepCount;
-    int mDrawCount;
-    int mUpdateCount;
-    int mStepState;
-    int mStepDepth;
-    double mUpdateMultiplier;
-    bool mPaused;
-    int mFastForwardTarget;
-    bool mRunToEnd;
-    bool mSingleStep;
-    DWORD mLastPresentTick;
-    DWORD mNextDrawTick;
-    int mStepMode;
+    int mPassesSinceDraw = 0;
+    int mUpdatePeriod = kDefaultUpdatePeriodMs;
+    bool mPainting = false;
+    bool mDrewNothing = false;
+    bool mUpdatedSinceDraw = true;
+    double mFractionAccumulator = 0.0;
+    double mLag = 0.0;
+    DWORD mLastLagTick = 0;
+    DWORD mLastInputTick = 0;
+    int mSleepCount = 0;
+    int mDrawCount = 0;
+    int mUpdateCount = 0;
+    int mStepState = STEP_INPUT;
+    int mStepDepth = 0;
+    double mUpdateMultiplier = 1.0;
+    bool mPaused = false;
+    int mFastForwardTarget = 0;
+    bool mRunToEnd = false;
+    bool mSingleStep = false;
+    DWORD mLastPresentTick = 0;
+    DWORD mNextDrawTick = 0;
+    int mStepMode = STEP_MODE_NORMAL;
 
-    int mCursorMode;
-    DSoundManager* mSoundManager;
-    HCURSOR mHandCursor;
-    HCURSOR mDraggingCursor;
+    int mCursorMode = CURSOR_POINTER;
+    DSoundManager* mSoundManager = nullptr;
+    HCURSOR mHandCursor = nullptr;
+    HCURSOR mDraggingCursor = nullptr;
     DeferredDeleteList mDeferredDeletes;
-    bool mMouseInside;
-    bool mMainLoopRunning;
-    bool mActive;
-    bool mMinimized;
-    bool mHasFocus;
-    int mDrawTimeTotal;
-    bool mDebugOverlayOn;
-    int mOverlayMode;
-    int mLastPresentDuration;
+    bool mMouseInside = false;
+    bool mMainLoopRunning = false;
+    bool mActive = false;
+    bool mMinimized = false;
+    bool mHasFocus = true;
+    int mDrawTimeTotal = 0;
+    bool mDebugOverlayOn = false;
+    int mOverlayMode = 0;
+    int mLastPresentDuration = 0;
 
     // Threads. Plain flags polled across threads.
-    bool mLoadingThreadWanted;
-    bool mLoadingThreadStarted;
-    volatile bool mLoadingDone;
-    bool mLoadingCompleteHandled;
-    bool mLoadingPacing;
-    volatile bool mLoadingFailed;
-    volatile bool mCursorThreadRunning;
-    bool mCustomCursors;
-    bool mForcePresent;
-    int mLoadingTaskTotal;
-    int mLoadingTasksDone;
+    bool mLoadingThreadWanted = true;
+    bool mLoadingThreadStarted = false;
+    volatile bool mLoadingDone = false;
+    bool mLoadingCompleteHandled = false;
+    bool mLoadingPacing = false;
+    volatile bool mLoadingFailed = false;
+    volatile bool mCursorThreadRunning = false;
+    bool mCustomCursors = false;
+    bool mForcePresent = false;
+    int mLoadingTaskTotal = 0;
+    int mLoadingTasksDone = 0;
 
     // Demo state.
-    bool mRecording;
-    bool mPlaying;
-    bool mWindowClosed;
-    std::string mDemoFilePrefix;
-    std::string mDemoFileName;
-    Buffer* mDemoBuffer;
-    int mLastEventUpdate;
-    bool mLoadingSeen;
-    int mReplayMouseX;
-    int mReplayMouseY;
-    int mDemoTotalUpdates;
-    bool mDemoHeaderPending;
-    bool mDemoShortForm;
-    int mDemoCommand;
+    bool mRecording = false;
+    bool mPlaying = false;
+    bool mWindowClosed = false;
+    std::string mDemoFilePrefix = kDefaultDemoPrefix;
+    std::string mDemoFileName = mDemoFilePrefix + ".dmo";
+    Buffer* mDemoBuffer = nullptr;
+    int mLastEventUpdate = 0;
+    bool mLoadingSeen = false;
+    int mReplayMouseX = 0;
+    int mReplayMouseY = 0;
+    int mDemoTotalUpdates = 0;
+    bool mDemoHeaderPending = true;
+    bool mDemoShortForm = false;
+    int mDemoCommand = 0;
     std::vector<DemoMarker> mDemoMarkers;
     // Set from any thread (the crash catcher) to stop every recorder before
     // the recording is saved; never cleared.
-    std::atomic<bool> mDemoFrozen;
+    std::atomic<bool> mDemoFrozen{false};
     // Recorders inside a write; a freeze waits (bounded) for them to leave.
-    std::atomic<int> mDemoWritersActive;
+    std::atomic<int> mDemoWritersActive{0};
 
-    bool mDebugKeysEnabled;
-    bool mCtrlDown;
-    bool mAltDown;
-    int mRefreshRate;
-    bool mVSyncUpdates;
-    bool mVSyncBroken;
-    int mVSyncBrokenCount;
-    DWORD mVSyncBrokenTestStartTick;
-    int mVSyncBrokenTestUpdates;
-    bool mWaitForVSync;
-    bool mSoftVSyncWait;
-    bool m3DSettingChanged;
-    bool mAutoEnable3D;
-    bool mTest3D;
-    int mMinVidMemory3D;
-    int mRecommendedVidMemory3D;
+    bool mDebugKeysEnabled = false;
+    bool mCtrlDown = false;
+    bool mAltDown = false;
+    int mRefreshRate = kDefaultRefreshRate;
+    bool mVSyncUpdates = false;
+    bool mVSyncBroken = false;
+    int mVSyncBrokenCount = 0;
+    DWORD mVSyncBrokenTestStartTick = 0;
+    int mVSyncBrokenTestUpdates = 0;
+    bool mWaitForVSync = false;
+    bool mSoftVSyncWait = true;
+    bool m3DSettingChanged = false;
+    bool mAutoEnable3D = false;
+    bool mTest3D = false;
+    int mMinVidMemory3D = kDefaultMinVidMemory3D;
+    int mRecommendedVidMemory3D = kDefaultRecommendedVidMemory3D;
     StringTable mStringTable;
-    ResourceManager* mResourceManager;
+    ResourceManager* mResourceManager = nullptr;
 
 public:
     VellAppBase();
@@ -454,15 +469,15 @@ public:
 private:
     // Main-loop state kept per application rather than per process, so
     // that successive application objects in one process start clean.
-    bool mIdlePause;
-    bool mDisplayLost;
-    DWORD mLastRecoveryTick;
-    DWORD mLastIdleCheck;
-    DWORD mLastTimeoutRead;
-    DWORD mIdleThresholdMs;
-    bool mScreenSaverEnabled;
-    bool mFastForwardStarted;
-    DWORD mFastForwardDrawTick;
+    bool mIdlePause = false;
+    bool mDisplayLost = false;
+    DWORD mLastRecoveryTick = 0;
+    DWORD mLastIdleCheck = 0;
+    DWORD mLastTimeoutRead = 0;
+    DWORD mIdleThresholdMs = kDefaultIdleThresholdMs;
+    bool mScreenSaverEnabled = true;
+    bool mFastForwardStarted = false;
+    DWORD mFastForwardDrawTick = 0;
 
     bool IsVSyncPacedSlice() const;
     void TestUpdateSpeed(DWORD now);
@@ -475,7 +490,7 @@ private:
     void AttachScreenImage();
 
     // Overlay fonts and images, made on first use.
-    DebugOverlayState* mOverlayState;
+    DebugOverlayState* mOverlayState = nullptr;
     DebugOverlayState& OverlayState();
     void PrepareDebugOverlays();
     void DrawDebugOverlays();

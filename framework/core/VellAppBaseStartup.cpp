@@ -1,8 +1,8 @@
 // Start-up, run and shutdown of the application.
 #include <cstdlib>
-#include <vector>
 
 #include "framework/core/MersenneTwister.h"
+#include "framework/core/PathUtils.h"
 #include "framework/core/TextUtils.h"
 #include "framework/core/VellAppBase.h"
 #include "framework/core/VellAppBaseInternal.h"
@@ -28,20 +28,8 @@ const char* const kMainWindowClass = "MainWindow";
 const char* const kInvisWindowClass = "InvisWindow";
 const char* const kMainIconName = "IDI_MAIN_ICON";
 const char* const kManifestFolder = "properties\\";
-const size_t kModulePathChars = 4096;
 const DWORD kShutdownPollMs = 10;
 const int kExitWaitPolls = 200;  // at most about two seconds
-
-std::string ProgramPath() {
-    std::vector<char> path(kModulePathChars, '\0');
-    DWORD length = GetModuleFileNameA(nullptr, path.data(), (DWORD)path.size());
-    return std::string(path.data(), length);
-}
-
-std::string FolderOfPath(const std::string& path) {
-    size_t separator = path.find_last_of("\\/");
-    return separator == std::string::npos ? std::string() : path.substr(0, separator);
-}
 
 void RegisterWindowClasses() {
     WNDCLASSA mainClass = {};
@@ -79,7 +67,7 @@ void VellAppBase::Initialize() {
 
     if (gHInstance == nullptr)
         gHInstance = GetModuleHandleA(nullptr);
-    std::string programFolder = FolderOfPath(ProgramPath());
+    std::string programFolder = PathFolder(ProgramPath(), false);
     if (!KeepFolderHook(programFolder))
         SetCurrentDirectoryA(programFolder.c_str());
 

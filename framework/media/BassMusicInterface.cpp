@@ -56,17 +56,7 @@ DWORD BassMusicInterface::ChannelOf(const MusicInfo& info) {
     return static_cast<DWORD>(info.firstHandle ? info.firstHandle : info.secondHandle);
 }
 
-MusicInfo* BassMusicInterface::Find(int songId) {
-    auto it = mSongs.find(songId);
-    return it == mSongs.end() ? nullptr : &it->second;
-}
-
-const MusicInfo* BassMusicInterface::FindSong(int songId) const {
-    auto it = mSongs.find(songId);
-    return it == mSongs.end() ? nullptr : &it->second;
-}
-
-void BassMusicInterface::ApplyLevel(const MusicInfo& info) {
+void BassMusicInterface::ApplySongLevel(int songId, const MusicInfo& info) {
     gBassInstance->BASS_ChannelSetAttributes(ChannelOf(info), kFrequencyUnchanged,
                                              VolumeOf(info.level), kPanUnchanged);
 }
@@ -114,22 +104,13 @@ void BassMusicInterface::PlaySong(int songId, int offset, bool noLoop) {
     if (!info) return;
     info->level = info->cap;
     info->levelStep = 0;
-    ApplyLevel(*info);
+    ApplySongLevel(songId, *info);
     gBassInstance->BASS_ChannelStop(ChannelOf(*info));
     StartChannel(*info, offset, noLoop);
 }
 
-void BassMusicInterface::StopChannel(MusicInfo& info) {
-    info.level = 0;
+void BassMusicInterface::StopSongChannel(int songId, MusicInfo& info) {
     gBassInstance->BASS_ChannelStop(ChannelOf(info));
-}
-
-void BassMusicInterface::StopSong(int songId) {
-    if (MusicInfo* info = Find(songId)) StopChannel(*info);
-}
-
-void BassMusicInterface::StopAllSongs() {
-    for (auto& entry : mSongs) StopChannel(entry.second);
 }
 
 void BassMusicInterface::PauseSong(int songId) {
@@ -158,7 +139,7 @@ static void FreeSongHandles(const MusicInfo& info) {
 void BassMusicInterface::UnloadSong(int songId) {
     MusicInfo* info = Find(songId);
     if (!info) return;
-    StopChannel(*info);
+    StopSilenced(songId, *info);
     FreeSongHandles(*info);
     mSongs.erase(songId);
 }
@@ -174,7 +155,7 @@ void BassMusicInterface::FadeSongIn(int songId, int offset, double speed, bool n
     if (!info) return;
     info->levelStep = speed;
     gBassInstance->BASS_ChannelStop(ChannelOf(*info));
-    ApplyLevel(*info);
+    ApplySongLevel(songId, *info);
     if (info->firstHandle && offset == -1)
         gBassInstance->BASS_MusicPlay(static_cast<HMUSIC>(info->firstHandle));
     else
@@ -188,26 +169,12 @@ void BassMusicInterface::FadeSongOut(int songId, bool stopWhenSilent, double spe
     info->stopWhenSilent = stopWhenSilent;
 }
 
-void BassMusicInterface::FadeAllOut(bool stopWhenSilent, double speed) {
-    for (auto& entry : mSongs) {
-        entry.second.levelStep = -speed;
-        entry.second.stopWhenSilent = stopWhenSilent;
-    }
-}
-
-void BassMusicInterface::SetSongLevel(int songId, double level) {
-    MusicInfo* info = Find(songId);
-    if (!info) return;
-    info->level = level;
-    ApplyLevel(*info);
-}
-
 void BassMusicInterface::SetSongMaxLevel(int songId, double level) {
     MusicInfo* info = Find(songId);
     if (!info) return;
     info->cap = level;
     if (info->level > level) info->level = level;
-    ApplyLevel(*info);
+    ApplySongLevel(songId, *info);
 }
 
 bool BassMusicInterface::IsSongPlaying(int songId) {
@@ -229,23 +196,6 @@ void BassMusicInterface::SetMusicLevel(double level) {
 void BassMusicInterface::SetAmplification(int songId, double level) {
     if (MusicInfo* info = Find(songId))
         gBassInstance->BASS_MusicSetAmplify(ChannelOf(*info), static_cast<DWORD>(VolumeOf(level)));
-}
-
-void BassMusicInterface::Update() {
-    for (auto& entry : mSongs) {
-        MusicInfo& info = entry.second;
-        if (info.levelStep == 0) continue;
-        info.level += info.levelStep;
-        if (info.level > info.cap) {
-            info.level = info.cap;
-            info.levelStep = 0;
-        } else if (info.level < 0) {
-            info.level = 0;
-            info.levelStep = 0;
-            if (info.stopWhenSilent) gBassInstance->BASS_ChannelStop(ChannelOf(info));
-        }
-        ApplyLevel(info);
-    }
 }
 
 }  // namespace Vell

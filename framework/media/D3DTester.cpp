@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/core/LibraryLookUp.h"
 #include "framework/core/PathUtils.h"
 #include "framework/core/TextUtils.h"
 #include "framework/core/VellAppBase.h"
@@ -31,14 +32,6 @@ const char* const kRefusedCards = "vhwb.dat";
 const char* const kAllowedCards = "vhw.dat";
 
 typedef HRESULT(WINAPI* DirectDrawCreateExFunc)(GUID*, LPVOID*, REFIID, IUnknown*);
-
-template <class Function>
-Function LookUp(HMODULE module, const char* name)
-{
-    return module ? reinterpret_cast<Function>(
-                        reinterpret_cast<void (*)()>(GetProcAddress(module, name)))
-                  : nullptr;
-}
 
 std::string FixedText(const char* text, size_t capacity)
 {

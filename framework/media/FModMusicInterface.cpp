@@ -84,22 +84,12 @@ FModMusicInterface::~FModMusicInterface() {
     mSongs.clear();
 }
 
-MusicInfo* FModMusicInterface::Find(int songId) {
-    auto it = mSongs.find(songId);
-    return it == mSongs.end() ? nullptr : &it->second;
-}
-
-const MusicInfo* FModMusicInterface::FindSong(int songId) const {
-    auto it = mSongs.find(songId);
-    return it == mSongs.end() ? nullptr : &it->second;
-}
-
 void FModMusicInterface::Register(int songId, const MusicInfo& info) {
     // An id already in use keeps its song.
     mSongs.emplace(songId, info);
 }
 
-void FModMusicInterface::ApplyVolume(int songId, const MusicInfo& info) {
+void FModMusicInterface::ApplySongLevel(int songId, const MusicInfo& info) {
     if (info.secondHandle) {
         gFModInstance->FMUSIC_SetMasterVolume(
             ModuleOf(info), static_cast<int>(info.level * mModuleVolumeScale * mGlobalLevel));
@@ -189,13 +179,13 @@ void FModMusicInterface::PlaySong(int songId, int offset, bool noLoop) {
     info->level = info->cap;
     info->levelStep = 0;
     if (info->secondHandle) {
-        ApplyVolume(songId, *info);
+        ApplySongLevel(songId, *info);
         gFModInstance->FMUSIC_SetLooping(ModuleOf(*info), noLoop ? 0 : 1);
         gFModInstance->FMUSIC_PlaySong(ModuleOf(*info));
         gFModInstance->FMUSIC_SetOrder(ModuleOf(*info), offset);
     } else {
         StartSample(songId, *info);
-        ApplyVolume(songId, *info);
+        ApplySongLevel(songId, *info);
     }
 }
 
@@ -204,14 +194,14 @@ void FModMusicInterface::FadeSongIn(int songId, int offset, double speed, bool n
     if (!info) return;
     info->levelStep = speed;
     if (info->secondHandle) {
-        ApplyVolume(songId, *info);
+        ApplySongLevel(songId, *info);
         gFModInstance->FMUSIC_SetLooping(ModuleOf(*info), noLoop ? 0 : 1);
         if (!gFModInstance->FMUSIC_IsPlaying(ModuleOf(*info)))
             gFModInstance->FMUSIC_PlaySong(ModuleOf(*info));
         if (offset != -1) gFModInstance->FMUSIC_SetOrder(ModuleOf(*info), offset);
     } else {
         if (!gFModInstance->FSOUND_IsPlaying(songId)) StartSample(songId, *info);
-        ApplyVolume(songId, *info);
+        ApplySongLevel(songId, *info);
     }
 }
 
@@ -220,20 +210,6 @@ void FModMusicInterface::StopSongChannel(int songId, MusicInfo& info) {
         gFModInstance->FMUSIC_StopSong(ModuleOf(info));
     else
         gFModInstance->FSOUND_StopSound(songId);
-}
-
-void FModMusicInterface::StopSong(int songId) {
-    MusicInfo* info = Find(songId);
-    if (!info) return;
-    info->level = 0;
-    StopSongChannel(songId, *info);
-}
-
-void FModMusicInterface::StopAllSongs() {
-    for (auto& entry : mSongs) {
-        entry.second.level = 0;
-        StopSongChannel(entry.first, entry.second);
-    }
 }
 
 void FModMusicInterface::PauseSong(int songId) {
@@ -261,20 +237,6 @@ void FModMusicInterface::FadeSongOut(int songId, bool stopWhenSilent, double spe
     info->stopWhenSilent = stopWhenSilent;
 }
 
-void FModMusicInterface::FadeAllOut(bool stopWhenSilent, double speed) {
-    for (auto& entry : mSongs) {
-        entry.second.levelStep = -speed;
-        entry.second.stopWhenSilent = stopWhenSilent;
-    }
-}
-
-void FModMusicInterface::SetSongLevel(int songId, double level) {
-    MusicInfo* info = Find(songId);
-    if (!info) return;
-    info->level = level;
-    ApplyVolume(songId, *info);
-}
-
 bool FModMusicInterface::IsSongPlaying(int songId) {
     MusicInfo* info = Find(songId);
     if (!info) return false;
@@ -285,24 +247,7 @@ bool FModMusicInterface::IsSongPlaying(int songId) {
 
 void FModMusicInterface::SetMusicLevel(double level) {
     mGlobalLevel = level;
-    for (auto& entry : mSongs) ApplyVolume(entry.first, entry.second);
-}
-
-void FModMusicInterface::Update() {
-    for (auto& entry : mSongs) {
-        MusicInfo& info = entry.second;
-        if (info.levelStep == 0) continue;
-        info.level += info.levelStep;
-        if (info.level > info.cap) {
-            info.level = info.cap;
-            info.levelStep = 0;
-        } else if (info.level < 0) {
-            info.level = 0;
-            info.levelStep = 0;
-            if (info.stopWhenSilent) StopSongChannel(entry.first, info);
-        }
-        ApplyVolume(entry.first, info);
-    }
+    for (auto& entry : mSongs) ApplySongLevel(entry.first, entry.second);
 }
 
 }  // namespace Vell

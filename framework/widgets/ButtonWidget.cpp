@@ -12,23 +12,34 @@ namespace Vell {
 
 namespace {
 
-const char* const DefaultFontFace = "SansSerif";
-const int OpaqueAlpha = 255;
+const char* const kDefaultFontFace = "SansSerif";
+const int kOpaqueAlpha = 255;
 // Sums of fade steps such as 0.1 miss 1.0 by a rounding error; values this
 // close count as the end of the fade.
-const double FadeEpsilon = 1e-9;
+const double kFadeEpsilon = 1e-9;
 
-const Color FaceColor(212, 212, 212);
-const Color EdgeShadowColor(132, 132, 132);
-const Color DarkEdgeColor(0, 0, 0);
-const Color LightEdgeColor(255, 255, 255);
+const Color kFaceColor(212, 212, 212);
+const Color kEdgeShadowColor(132, 132, 132);
+const Color kDarkEdgeColor(0, 0, 0);
+const Color kLightEdgeColor(255, 255, 255);
 
 bool HasWidth(const Rect& r)
 {
     return r.mWidth != 0;
 }
 
-} // namespace
+// The outer edge of a drawn face: lit on one side, dark on the other.
+void DrawFaceEdge(Graphics* g, int w, int h, const Color& topLeft, const Color& bottomRight)
+{
+    g->SetColor(topLeft);
+    g->FillRect(0, 0, w - 1, 1);
+    g->FillRect(0, 0, 1, h - 1);
+    g->SetColor(bottomRight);
+    g->FillRect(0, h - 1, w, 1);
+    g->FillRect(w - 1, 0, 1, h);
+}
+
+}  // namespace
 
 ButtonWidget::ButtonWidget(int id, ButtonListener* listener)
     : mId(id), mButtonListener(listener)
@@ -143,13 +154,13 @@ void ButtonWidget::Update()
     if (mHovered) {
         if (mOverAlphaFadeInSpeed > 0.0 && mOverAlpha < 1.0) {
             mOverAlpha += mOverAlphaFadeInSpeed;
-            if (mOverAlpha > 1.0 - FadeEpsilon)
+            if (mOverAlpha > 1.0 - kFadeEpsilon)
                 mOverAlpha = 1.0;
             RequestRedraw();
         }
     } else if (!mPressed && mOverAlpha > 0.0) {
         mOverAlpha = mOverAlphaSpeed > 0.0 ? mOverAlpha - mOverAlphaSpeed : 0.0;
-        if (mOverAlpha < FadeEpsilon)
+        if (mOverAlpha < kFadeEpsilon)
             mOverAlpha = 0.0;
         RequestRedraw();
     }
@@ -158,14 +169,14 @@ void ButtonWidget::Update()
 void ButtonWidget::EnsureLabelFont(int points, int charSet)
 {
     if (mFont == nullptr && !mLabel.empty())
-        mFont = new SysFont(gVellApp, DefaultFontFace, points, charSet, false, false, false);
+        mFont = new SysFont(gVellApp, kDefaultFontFace, points, charSet, false, false, false);
 }
 
 void ButtonWidget::Draw(Graphics* g)
 {
     if (mBtnNoDraw)
         return;
-    EnsureLabelFont(DefaultFontPoints, 0);
+    EnsureLabelFont(kDefaultFontPoints, 0);
     bool downLook = IsPressedLook() != mInverted;
 
     int labelX = 0;
@@ -206,7 +217,7 @@ void ButtonWidget::DrawImageFaces(Graphics* g, bool downLook, int labelX, int la
     } else if (mOverAlpha > 0.0 && HasOverState()) {
         if (HasNormalState())
             DrawStateImage(g, mButtonImage, mNormalRect, 0, 0);
-        g->SetColor(Color(255, 255, 255, static_cast<int>(mOverAlpha * OpaqueAlpha)));
+        g->SetColor(Color(255, 255, 255, static_cast<int>(mOverAlpha * kOpaqueAlpha)));
         g->SetImageTinting(true);
         DrawStateImage(g, mOverImage, mOverRect, 0, 0);
         g->SetImageTinting(false);
@@ -224,33 +235,23 @@ void ButtonWidget::DrawPlainFace(Graphics* g, bool downLook, int labelX, int lab
     int w = mWidth;
     int h = mHeight;
     if (!mFrameNoDraw) {
-        g->SetColor(FaceColor);
+        g->SetColor(kFaceColor);
         g->FillRect(0, 0, w, h);
     }
     if (downLook) {
         if (!mFrameNoDraw) {
-            g->SetColor(DarkEdgeColor);
-            g->FillRect(0, 0, w - 1, 1);
-            g->FillRect(0, 0, 1, h - 1);
-            g->SetColor(LightEdgeColor);
-            g->FillRect(0, h - 1, w, 1);
-            g->FillRect(w - 1, 0, 1, h);
-            g->SetColor(EdgeShadowColor);
+            DrawFaceEdge(g, w, h, kDarkEdgeColor, kLightEdgeColor);
+            g->SetColor(kEdgeShadowColor);
             g->FillRect(1, 1, w - 3, 1);
             g->FillRect(1, 1, 1, h - 3);
         }
-        g->SetColor(DarkEdgeColor);
+        g->SetColor(kDarkEdgeColor);
         DrawLabel(g, labelX + 1, labelY + 1);
         return;
     }
     if (!mFrameNoDraw) {
-        g->SetColor(LightEdgeColor);
-        g->FillRect(0, 0, w - 1, 1);
-        g->FillRect(0, 0, 1, h - 1);
-        g->SetColor(DarkEdgeColor);
-        g->FillRect(0, h - 1, w, 1);
-        g->FillRect(w - 1, 0, 1, h);
-        g->SetColor(EdgeShadowColor);
+        DrawFaceEdge(g, w, h, kLightEdgeColor, kDarkEdgeColor);
+        g->SetColor(kEdgeShadowColor);
         g->FillRect(1, h - 2, w - 2, 1);
         g->FillRect(w - 2, 1, 1, h - 2);
     }
@@ -264,4 +265,4 @@ void ButtonWidget::DrawLabel(Graphics* g, int x, int y)
         g->DrawString(mLabel, x, y);
 }
 
-} // namespace Vell
+}  // namespace Vell

@@ -1,5 +1,6 @@
-#ifndef VELL_WIDGETS_BUTTONWIDGET_H
-#define VELL_WIDGETS_BUTTONWIDGET_H
+// A push button with image faces (or a drawn face) and a label; it reports
+// to its ButtonListener with its id.
+#pragma once
 
 #include <string>
 
@@ -9,8 +10,6 @@ namespace Vell {
 
 class ButtonListener;
 
-// A push button with image faces (or a drawn face) and a label; it reports
-// to its ButtonListener with its id.
 class ButtonWidget : public Widget {
 public:
     enum ColorRole {
@@ -22,7 +21,7 @@ public:
         JustifyRight = 1,
         JustifyLeft = -1,
     };
-    static const int DefaultFontPoints = 10;
+    static const int kDefaultFontPoints = 10;
 
     int mId;
     std::string mLabel;
@@ -75,6 +74,4 @@ protected:
     void DrawLabel(Graphics* g, int x, int y);
 };
 
-} // namespace Vell
-
-#endif
+}  // namespace Vell

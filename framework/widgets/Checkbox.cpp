@@ -61,4 +61,4 @@ void Checkbox::Draw(Graphics* g)
     }
 }
 
-} // namespace Vell
+}  // namespace Vell

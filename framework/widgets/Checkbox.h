@@ -1,5 +1,5 @@
-#ifndef VELL_WIDGETS_CHECKBOX_H
-#define VELL_WIDGETS_CHECKBOX_H
+// A toggle drawn from one or two images, or as a box with a cross.
+#pragma once
 
 #include "framework/widgets/Widget.h"
 
@@ -7,7 +7,6 @@ namespace Vell {
 
 class CheckboxListener;
 
-// A toggle drawn from one or two images, or as a box with a cross.
 class Checkbox : public Widget {
 public:
     CheckboxListener* mListener;
@@ -32,6 +31,4 @@ public:
     void OnMouseDown(int x, int y, int clickCode) override;
 };
 
-} // namespace Vell
-
-#endif
+}  // namespace Vell

@@ -1,5 +1,5 @@
-#ifndef VELL_WIDGETS_CHECKBOXLISTENER_H
-#define VELL_WIDGETS_CHECKBOXLISTENER_H
+// The interface through which a checkbox reports a change of its tick.
+#pragma once
 
 namespace Vell {
 
@@ -10,6 +10,4 @@ public:
     virtual void CheckboxChecked(int id, bool ticked) {}
 };
 
-} // namespace Vell
-
-#endif
+}  // namespace Vell

@@ -20,24 +20,24 @@ std::string DialogCancelLabel = "CANCEL";
 
 namespace {
 
-const char* const DefaultFontFace = "SansSerif";
-const int DefaultButtonHeight = 24;
-const int DefaultTextMargin = 24;
-const int GapAroundButtons = 8;
-const int GapBeforeFooter = 8;
-const int WrapSlack = 4;
-const int WrapInset = 2;
-const int DragOverhang = 8;
-const int LeftClick = 1;
+const char* const kDefaultFontFace = "SansSerif";
+const int kDefaultButtonHeight = 24;
+const int kDefaultTextMargin = 24;
+const int kGapAroundButtons = 8;
+const int kGapBeforeFooter = 8;
+const int kWrapSlack = 4;
+const int kWrapInset = 2;
+const int kDragOverhang = 8;
+const int kLeftClick = 1;
 
 // Drawn box (without a component image): outline and fill insets and the
 // half-transparent shadow along the right and bottom edges.
-const int BoxInset = 12;
-const int ShadowSize = 12;
-const int ShadowStart = 24;
-const Color ShadowColor(0, 0, 0, 128);
+const int kBoxInset = 12;
+const int kShadowSize = 12;
+const int kShadowStart = 24;
+const Color kShadowColor(0, 0, 0, 128);
 
-const int DefaultColors[Dialog::NumColors][3] = {
+const int kDefaultColors[Dialog::NumColors][3] = {
     {255, 255, 255}, {255, 255, 0}, {255, 255, 255}, {255, 255, 255},
     {255, 255, 255}, {80, 80, 80},  {255, 255, 255},
 };
@@ -51,13 +51,13 @@ int ClampInt(int value, int low, int high)
     return value;
 }
 
-} // namespace
+}  // namespace
 
 // Watches one running AwaitResult: the destructor reports here when the
 // dialog is deleted inside the wait, so the wait never reads freed memory.
 struct Dialog::AwaitWatch {
     bool mAlive = true;
-    int mResult = DialogNoResult;
+    int mResult = kDialogNoResult;
 };
 
 Dialog::Dialog(Image* componentImage, Image* buttonImage, int dialogId, bool modal,
@@ -69,16 +69,16 @@ Dialog::Dialog(Image* componentImage, Image* buttonImage, int dialogId, bool mod
       mDialogFooter(footer),
       mDialogLines(lines),
       mButtonMode(buttonMode),
-      mContentInsets(DefaultTextMargin, DefaultTextMargin, DefaultTextMargin, DefaultTextMargin),
+      mContentInsets(kDefaultTextMargin, kDefaultTextMargin, kDefaultTextMargin, kDefaultTextMargin),
       mId(dialogId),
       mIsModal(modal)
 {
     mTranslucent = true;
     mHasTransparentParts = true;
-    mButtonHeight = buttonImage != nullptr ? buttonImage->GetHeight() : DefaultButtonHeight;
+    mButtonHeight = buttonImage != nullptr ? buttonImage->GetHeight() : kDefaultButtonHeight;
     CreateButtons(buttonImage);
     for (int role = 0; role < NumColors; ++role) {
-        const int* rgb = DefaultColors[role];
+        const int* rgb = kDefaultColors[role];
         Color color(rgb[0], rgb[1], rgb[2]);
         bool drawnButtons = buttonImage == nullptr &&
                             (role == ColorButtonText || role == ColorButtonTextHilite);
@@ -161,10 +161,10 @@ void Dialog::UseBodyFont(Font* font)
 void Dialog::EnsureFonts()
 {
     if (mHeaderFont == nullptr)
-        mHeaderFont = new SysFont(gVellApp, DefaultFontFace, HeaderFontPoints, 0, false, false,
+        mHeaderFont = new SysFont(gVellApp, kDefaultFontFace, kHeaderFontPoints, 0, false, false,
                                   false);
     if (mLinesFont == nullptr)
-        mLinesFont = new SysFont(gVellApp, DefaultFontFace, LinesFontPoints, 0, false, false,
+        mLinesFont = new SysFont(gVellApp, kDefaultFontFace, kLinesFontPoints, 0, false, false,
                                  false);
 }
 
@@ -186,21 +186,21 @@ int Dialog::HeightForWidth(int width)
         Graphics measure;
         measure.SetFont(mLinesFont);
         int wrapWidth = width - mContentInsets.mLeft - mContentInsets.mRight -
-                        mBackgroundInsets.mLeft - mBackgroundInsets.mRight - WrapSlack;
+                        mBackgroundInsets.mLeft - mBackgroundInsets.mRight - kWrapSlack;
         h += MeasureWrappedHeight(&measure, wrapWidth, mDialogLines,
                                   mLinesFont->LineSpacing() + mLineSpacingOffset);
         somethingAbove = true;
     }
     if (!mDialogFooter.empty() && mButtonMode != DialogFooterButton) {
         if (somethingAbove)
-            h += GapBeforeFooter;
+            h += kGapBeforeFooter;
         h += mHeaderFont->LineSpacing();
         somethingAbove = true;
     }
     if (mYesButton != nullptr) {
         if (somethingAbove)
-            h += GapAroundButtons;
-        h += mButtonHeight + GapAroundButtons;
+            h += kGapAroundButtons;
+        h += mButtonHeight + kGapAroundButtons;
     }
     return h;
 }
@@ -218,7 +218,7 @@ int Dialog::AwaitResult(bool dismiss)
     AwaitWatch watch;
     mAwaitWatches.push_back(&watch);
     bool running = app->StepOnce(nullptr);
-    while (running && watch.mAlive && mManager != nullptr && mResult == DialogNoResult)
+    while (running && watch.mAlive && mManager != nullptr && mResult == kDialogNoResult)
         running = app->StepOnce(nullptr);
     if (!watch.mAlive)
         return watch.mResult; // dismissed and deleted inside the wait
@@ -277,12 +277,12 @@ void Dialog::DrawBox(Graphics* g)
         return;
     }
     g->SetColor(ColorAt(ColorOutline));
-    g->DrawRect(BoxInset, BoxInset, mWidth - 2 * BoxInset - 1, mHeight - 2 * BoxInset - 1);
+    g->DrawRect(kBoxInset, kBoxInset, mWidth - 2 * kBoxInset - 1, mHeight - 2 * kBoxInset - 1);
     g->SetColor(ColorAt(ColorBkg));
-    g->FillRect(BoxInset + 1, BoxInset + 1, mWidth - 2 * BoxInset - 2, mHeight - 2 * BoxInset - 2);
-    g->SetColor(ShadowColor);
-    g->FillRect(mWidth - ShadowSize, ShadowStart, ShadowSize, mHeight - ShadowStart - ShadowSize);
-    g->FillRect(ShadowStart, mHeight - ShadowSize, mWidth - ShadowStart, ShadowSize);
+    g->FillRect(kBoxInset + 1, kBoxInset + 1, mWidth - 2 * kBoxInset - 2, mHeight - 2 * kBoxInset - 2);
+    g->SetColor(kShadowColor);
+    g->FillRect(mWidth - kShadowSize, kShadowStart, kShadowSize, mHeight - kShadowStart - kShadowSize);
+    g->FillRect(kShadowStart, mHeight - kShadowSize, mWidth - kShadowStart, kShadowSize);
 }
 
 void Dialog::Draw(Graphics* g)
@@ -301,14 +301,14 @@ void Dialog::Draw(Graphics* g)
     }
     g->SetFont(mLinesFont);
     g->SetColor(ColorAt(ColorLines));
-    Rect textRect(mContentInsets.mLeft + mBackgroundInsets.mLeft + WrapInset, y,
+    Rect textRect(mContentInsets.mLeft + mBackgroundInsets.mLeft + kWrapInset, y,
                   mWidth - mContentInsets.mRight - mContentInsets.mLeft -
-                      mBackgroundInsets.mRight - mBackgroundInsets.mLeft - WrapSlack,
+                      mBackgroundInsets.mRight - mBackgroundInsets.mLeft - kWrapSlack,
                   0);
     y += DrawWordWrapped(g, textRect, mDialogLines, mLinesFont->LineSpacing() + mLineSpacingOffset,
                          -1);
     if (!mDialogFooter.empty() && mButtonMode != DialogFooterButton) {
-        y += mHeaderFont->LineSpacing() + GapBeforeFooter;
+        y += mHeaderFont->LineSpacing() + kGapBeforeFooter;
         g->SetFont(mHeaderFont);
         g->SetColor(ColorAt(ColorFooter));
         DrawCenteredLine(g, y, mDialogFooter);
@@ -335,7 +335,7 @@ void Dialog::Resize(int x, int y, int width, int height)
 
 void Dialog::OnMouseDown(int x, int y, int clickCode)
 {
-    if (clickCode == LeftClick) {
+    if (clickCode == kLeftClick) {
         ApplyCursorMode(CURSOR_DRAGGING);
         mDragging = true;
         mDragMouseX = x;
@@ -350,10 +350,10 @@ void Dialog::OnMouseDrag(int x, int y)
         return;
     int areaWidth = mManager != nullptr ? mManager->mWidth : mWidth;
     int areaHeight = mManager != nullptr ? mManager->mHeight : mHeight;
-    int newLeft = ClampInt(mX + x - mDragMouseX, -DragOverhang, areaWidth - mWidth + DragOverhang);
-    int newTop = ClampInt(mY + y - mDragMouseY, -DragOverhang, areaHeight - mHeight + DragOverhang);
-    mDragMouseX = ClampInt(x - (newLeft - mX), DragOverhang, mWidth - DragOverhang - 1);
-    mDragMouseY = ClampInt(y - (newTop - mY), DragOverhang, mHeight - DragOverhang - 1);
+    int newLeft = ClampInt(mX + x - mDragMouseX, -kDragOverhang, areaWidth - mWidth + kDragOverhang);
+    int newTop = ClampInt(mY + y - mDragMouseY, -kDragOverhang, areaHeight - mHeight + kDragOverhang);
+    mDragMouseX = ClampInt(x - (newLeft - mX), kDragOverhang, mWidth - kDragOverhang - 1);
+    mDragMouseY = ClampInt(y - (newTop - mY), kDragOverhang, mHeight - kDragOverhang - 1);
     Move(newLeft, newTop);
 }
 
@@ -380,4 +380,4 @@ void Dialog::ButtonReleased(int id)
         mDialogListener->DialogButtonReleased(mId, id);
 }
 
-} // namespace Vell
+}  // namespace Vell

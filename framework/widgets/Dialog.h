@@ -1,5 +1,6 @@
-#ifndef VELL_WIDGETS_DIALOG_H
-#define VELL_WIDGETS_DIALOG_H
+// The message box: header, word-wrapped lines, footer and up to two buttons;
+// draggable, and modal while registered when so made.
+#pragma once
 
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ enum DialogButtonModes {
 };
 
 // The result of a dialog whose buttons were not released yet.
-const int DialogNoResult = 0x7FFFFFFF;
+const int kDialogNoResult = 0x7FFFFFFF;
 
 // Program-wide button labels, set at start-up.
 extern std::string DialogYesLabel;
@@ -35,8 +36,6 @@ extern std::string DialogNoLabel;
 extern std::string DialogOkLabel;
 extern std::string DialogCancelLabel;
 
-// The message box: header, word-wrapped lines, footer and up to two buttons;
-// draggable, and modal while registered when so made.
 class Dialog : public Widget, public ButtonListener {
 public:
     enum ColorRole {
@@ -49,8 +48,8 @@ public:
         ColorOutline = 6,
         NumColors = 7,
     };
-    static const int HeaderFontPoints = 14;
-    static const int LinesFontPoints = 12;
+    static const int kHeaderFontPoints = 14;
+    static const int kLinesFontPoints = 12;
 
     DialogListener* mDialogListener;
     Image* mComponentImage;
@@ -72,7 +71,7 @@ public:
     int mDragMouseY = 0;
     int mId;
     bool mIsModal;
-    int mResult = DialogNoResult;
+    int mResult = kDialogNoResult;
     int mButtonHorzSpacing = 8;
     int mButtonSidePadding = 0;
 
@@ -115,6 +114,4 @@ private:
     void DrawBox(Graphics* g);
 };
 
-} // namespace Vell
-
-#endif
+}  // namespace Vell

@@ -8,14 +8,14 @@ namespace Vell {
 
 namespace {
 
-const int DialogButtonCharSet = 1;
+const int kDialogButtonCharSet = 1;
 
 bool HasArea(const Rect& r)
 {
     return r.mWidth > 0 && r.mHeight > 0;
 }
 
-} // namespace
+}  // namespace
 
 DialogButton::DialogButton(Image* componentImage, int id, ButtonListener* listener)
     : ButtonWidget(id, listener), mComponentImage(componentImage)
@@ -48,7 +48,7 @@ void DialogButton::Draw(Graphics* g)
         ButtonWidget::Draw(g);
         return;
     }
-    EnsureLabelFont(DefaultFontPoints, DialogButtonCharSet);
+    EnsureLabelFont(kDefaultFontPoints, kDialogButtonCharSet);
     bool pressed = IsPressedLook();
 
     if (mNormalRect.mWidth == 0) {
@@ -73,4 +73,4 @@ void DialogButton::Draw(Graphics* g)
     }
 }
 
-} // namespace Vell
+}  // namespace Vell

@@ -1,14 +1,13 @@
-#ifndef VELL_WIDGETS_DIALOGBUTTON_H
-#define VELL_WIDGETS_DIALOGBUTTON_H
+// A button drawn from one stretchable component image (a nine-part box).
+#pragma once
 
 #include "framework/widgets/ButtonWidget.h"
 
 namespace Vell {
 
-// A button drawn from one stretchable component image (a nine-part box).
 class DialogButton : public ButtonWidget {
 public:
-    static const int DefaultFontPoints = 12;
+    static const int kDefaultFontPoints = 12;
 
     Image* mComponentImage;
     int mTranslateX = 1;
@@ -25,6 +24,4 @@ private:
     const Rect& FaceSourceRect() const;
 };
 
-} // namespace Vell
-
-#endif
+}  // namespace Vell

@@ -3,19 +3,19 @@
 #include "framework/core/VellAppBase.h"
 #include "framework/media/Font.h"
 #include "framework/media/Graphics.h"
+#include "framework/media/SysFont.h"
 #include "framework/widgets/EditWidgetListener.h"
 #include "framework/widgets/WidgetManager.h"
-#include "framework/media/SysFont.h"
 
 namespace Vell {
 
 namespace {
 
-const char* const DefaultFontFace = "SansSerif";
-const int OpaqueAlpha = 255;
-const int CaretWidth = 2;
-const int FastScrollStep = 10;
-const int MinScrollWidth = 9;
+const char* const kDefaultFontFace = "SansSerif";
+const int kOpaqueAlpha = 255;
+const int kCaretWidth = 2;
+const int kFastScrollStep = 10;
+const int kMinScrollWidth = 9;
 
 enum EditKeys {
     KeyBackspace = 8,
@@ -40,11 +40,11 @@ enum EditCharacters {
     LastPrintable = 126,
 };
 
-const int DefaultColors[EditWidget::NumColors][3] = {
+const int kDefaultColors[EditWidget::NumColors][3] = {
     {255, 255, 255}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {255, 255, 255},
 };
 
-} // namespace
+}  // namespace
 
 // The state of one key as HandleKey works through it.
 struct EditWidget::KeyState {
@@ -62,7 +62,7 @@ struct EditWidget::KeyState {
 
 EditWidget::EditWidget(int id, EditWidgetListener* listener) : mId(id), mListener(listener)
 {
-    LoadColorsRGB(DefaultColors, NumColors);
+    LoadColorsRGB(kDefaultColors, NumColors);
 }
 
 EditWidget::~EditWidget()
@@ -74,7 +74,7 @@ EditWidget::~EditWidget()
 Font* EditWidget::EnsureFont()
 {
     if (mFont == nullptr)
-        mFont = new SysFont(gVellApp, DefaultFontFace, DefaultFontPoints, 0, false, false, false);
+        mFont = new SysFont(gVellApp, kDefaultFontFace, kDefaultFontPoints, 0, false, false, false);
     return mFont;
 }
 
@@ -157,7 +157,7 @@ void EditWidget::EnforceWidthLimits()
 
 void EditWidget::KeepCaretInView(bool fast)
 {
-    int step = fast ? FastScrollStep : 1;
+    int step = fast ? kFastScrollStep : 1;
     std::string display = DisplayText();
     int length = static_cast<int>(display.size());
     if (mLeftPos > length)
@@ -169,10 +169,10 @@ void EditWidget::KeepCaretInView(bool fast)
         RequestRedraw();
     }
     Font* font = EnsureFont();
-    if (font == nullptr || mWidth < MinScrollWidth)
+    if (font == nullptr || mWidth < kMinScrollWidth)
         return;
     while (TextWidthOf(font, display, 0, mCursorPos) - TextWidthOf(font, display, 0, mLeftPos) >=
-           mWidth - 2 * TextInset) {
+           mWidth - 2 * kTextInset) {
         int next = mLeftPos + step < length - 1 ? mLeftPos + step : length - 1;
         // A field too narrow for one character would never get there.
         if (next <= mLeftPos)
@@ -453,7 +453,7 @@ void EditWidget::AssignText(const std::string& text, bool showFromStart)
 
 void EditWidget::RequestRedraw()
 {
-    if (ColorAt(ColorBkg).mAlpha == OpaqueAlpha) {
+    if (ColorAt(ColorBkg).mAlpha == kOpaqueAlpha) {
         Widget::RequestRedraw();
         return;
     }
@@ -584,35 +584,35 @@ void EditWidget::Draw(Graphics* g)
         int baseline = top + mFont->Ascent();
 
         Graphics text(*g);
-        text.IntersectClipRect(TextInset, 0, mWidth - 2 * TextInset, mHeight);
+        text.IntersectClipRect(kTextInset, 0, mWidth - 2 * kTextInset, mHeight);
         text.SetFont(mFont);
         text.SetColor(ColorAt(ColorText));
-        text.DrawString(visible, TextInset, baseline);
+        text.DrawString(visible, kTextInset, baseline);
 
         int caretX = CaretX(display, mCursorPos);
-        int start = caretX + (mShowingCursor ? 0 : CaretWidth);
-        int end = HasSelection() ? CaretX(display, mHilitePos) : caretX + CaretWidth;
-        int maxX = mWidth - 2 * TextInset;
+        int start = caretX + (mShowingCursor ? 0 : kCaretWidth);
+        int end = HasSelection() ? CaretX(display, mHilitePos) : caretX + kCaretWidth;
+        int maxX = mWidth - 2 * kTextInset;
         start = start < 0 ? 0 : (start > maxX ? maxX : start);
         end = end < 0 ? 0 : (end > maxX ? maxX : end);
         int lo = start < end ? start : end;
         int span = start < end ? end - start : start - end;
 
         Graphics mark(*g);
-        mark.IntersectClipRect(lo + TextInset, top, span, fontHeight);
+        mark.IntersectClipRect(lo + kTextInset, top, span, fontHeight);
         mark.SetFont(mFont);
         if (mFocused || mDrawSelOverride) {
             mark.SetColor(ColorAt(ColorHilite));
-            mark.FillRect(lo + TextInset, top, span, fontHeight);
+            mark.FillRect(lo + kTextInset, top, span, fontHeight);
             mark.SetColor(ColorAt(ColorHiliteText));
         } else {
             mark.SetColor(ColorAt(ColorText));
         }
-        mark.DrawString(visible, TextInset, baseline);
+        mark.DrawString(visible, kTextInset, baseline);
     }
 
     g->SetColor(ColorAt(ColorOutline));
     g->DrawRect(0, 0, mWidth - 1, mHeight - 1);
 }
 
-} // namespace Vell
+}  // namespace Vell

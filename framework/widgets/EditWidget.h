@@ -1,5 +1,7 @@
-#ifndef VELL_WIDGETS_EDITWIDGET_H
-#define VELL_WIDGETS_EDITWIDGET_H
+// A single-line text field with caret, selection, clipboard, one-step
+// undo, character and width limits, a password character and horizontal
+// scrolling that keeps the caret in view.
+#pragma once
 
 #include <string>
 #include <utility>
@@ -11,9 +13,6 @@ namespace Vell {
 
 class EditWidgetListener;
 
-// A single-line text field with caret, selection, clipboard, one-step
-// undo, character and width limits, a password character and horizontal
-// scrolling that keeps the caret in view.
 class EditWidget : public Widget {
 public:
     enum ColorRole {
@@ -24,8 +23,8 @@ public:
         ColorHiliteText = 4,
         NumColors = 5,
     };
-    static const int DefaultFontPoints = 10;
-    static const int TextInset = 4;
+    static const int kDefaultFontPoints = 10;
+    static const int kTextInset = 4;
 
     using WidthCheck = std::pair<Font*, int>;
 
@@ -105,6 +104,4 @@ private:
     int CaretX(const std::string& display, int index);
 };
 
-} // namespace Vell
-
-#endif
+}  // namespace Vell

@@ -1,12 +1,11 @@
-#ifndef VELL_WIDGETS_EDITWIDGETLISTENER_H
-#define VELL_WIDGETS_EDITWIDGETLISTENER_H
+// Lets the owner of an edit field hear Enter and refuse keys, characters
+// and whole new texts.
+#pragma once
 
 #include <string>
 
 namespace Vell {
 
-// Lets the owner of an edit field hear Enter and refuse keys, characters
-// and whole new texts.
 class EditWidgetListener {
 public:
     virtual ~EditWidgetListener() = default;
@@ -18,6 +17,4 @@ public:
     virtual bool AcceptText(int id, const std::string& newText) { return true; }
 };
 
-} // namespace Vell
-
-#endif
+}  // namespace Vell

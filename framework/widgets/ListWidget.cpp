@@ -12,12 +12,12 @@ namespace Vell {
 
 namespace {
 
-const int WheelRows = 5;
-const int WidthSlack = 16;
-const int ChainLimit = 256;
-const char* const FillerText = "-";
+const int kWheelRows = 5;
+const int kWidthSlack = 16;
+const int kChainLimit = 256;
+const char* const kFillerText = "-";
 
-const int DefaultColors[ListWidget::NumColors][3] = {
+const int kDefaultColors[ListWidget::NumColors][3] = {
     {255, 255, 255}, {255, 255, 255}, {0, 0, 0}, {0, 192, 0}, {0, 0, 128}, {255, 255, 255},
 };
 
@@ -48,12 +48,12 @@ int ShiftAfterDelete(int row, int at)
     return row > at ? row - 1 : row;
 }
 
-} // namespace
+}  // namespace
 
 ListWidget::ListWidget(int id, Font* font, ListWidgetListener* listener)
     : mId(id), mFont(font), mListener(listener), mItemHeight(font != nullptr ? font->Height() : -1)
 {
-    LoadColorsRGB(DefaultColors, NumColors);
+    LoadColorsRGB(kDefaultColors, NumColors);
 }
 
 ListWidget::~ListWidget() = default;
@@ -72,7 +72,7 @@ bool ListWidget::IsRow(int row) const
 ListWidget* ListWidget::ChainHead()
 {
     ListWidget* head = this;
-    for (int guard = 0; head->mPrev != nullptr && head->mPrev != this && guard < ChainLimit; ++guard)
+    for (int guard = 0; head->mPrev != nullptr && head->mPrev != this && guard < kChainLimit; ++guard)
         head = head->mPrev;
     return head;
 }
@@ -80,7 +80,7 @@ ListWidget* ListWidget::ChainHead()
 std::vector<ListWidget*> ListWidget::Chain()
 {
     std::vector<ListWidget*> chain;
-    for (ListWidget* l = ChainHead(); l != nullptr && chain.size() < ChainLimit; l = l->mNext) {
+    for (ListWidget* l = ChainHead(); l != nullptr && chain.size() < kChainLimit; l = l->mNext) {
         chain.push_back(l);
         if (l->mNext == chain.front())
             break;
@@ -124,7 +124,7 @@ int ListWidget::AppendLine(const std::string& text, bool sorted)
     Color color = ColorAt(ColorText);
     for (ListWidget* list : Chain()) {
         size_t pos = static_cast<size_t>(at) < list->mLines.size() ? at : list->mLines.size();
-        list->mLines.insert(list->mLines.begin() + pos, list == this ? text : FillerText);
+        list->mLines.insert(list->mLines.begin() + pos, list == this ? text : kFillerText);
         size_t colorPos = pos < list->mLineColors.size() ? pos : list->mLineColors.size();
         list->mLineColors.insert(list->mLineColors.begin() + colorPos, color);
         // The selection stays on its line; the hover row is where the mouse is.
@@ -226,7 +226,7 @@ void ListWidget::SortLines(bool ascending)
         int selected = -1;
         for (int k = 0; k < count; ++k) {
             int from = order[k];
-            lines.push_back(list->IsRow(from) ? list->mLines[from] : std::string(FillerText));
+            lines.push_back(list->IsRow(from) ? list->mLines[from] : std::string(kFillerText));
             colors.push_back(static_cast<size_t>(from) < list->mLineColors.size()
                                  ? list->mLineColors[from]
                                  : ColorAt(ColorText));
@@ -251,12 +251,12 @@ int ListWidget::WidestLineWidth()
             if (w > widest)
                 widest = w;
         }
-    return widest + WidthSlack;
+    return widest + kWidthSlack;
 }
 
 int ListWidget::ContentHeight()
 {
-    return EffectiveRowHeight() * LineCount() + 2 * BoxInset;
+    return EffectiveRowHeight() * LineCount() + 2 * kBoxInset;
 }
 
 void ListWidget::SelectLine(int row)
@@ -279,8 +279,8 @@ void ListWidget::Resize(int x, int y, int width, int height)
 {
     Widget::Resize(x, y, width, height);
     int rowHeight = EffectiveRowHeight();
-    if (height > rowHeight + 2 * BoxInset)
-        mPageSize = static_cast<double>(height - 2 * BoxInset) / rowHeight;
+    if (height > rowHeight + 2 * kBoxInset)
+        mPageSize = static_cast<double>(height - 2 * kBoxInset) / rowHeight;
     else
         mPageSize = 1.0;
     if (mScrollbar != nullptr)
@@ -299,7 +299,7 @@ void ListWidget::OnMouseWheel(int notches)
 {
     if (mScrollbar == nullptr || notches == 0)
         return;
-    mScrollbar->SetPosition(notches > 0 ? mPosition - WheelRows : mPosition + WheelRows);
+    mScrollbar->SetPosition(notches > 0 ? mPosition - kWheelRows : mPosition + kWheelRows);
 }
 
 void ListWidget::OnZOrderChanged()
@@ -319,7 +319,7 @@ void ListWidget::SetColorAt(int index, const Color& color)
 
 void ListWidget::OnMouseMove(int x, int y)
 {
-    int row = static_cast<int>(static_cast<double>(y - BoxInset) / EffectiveRowHeight() + mPosition);
+    int row = static_cast<int>(static_cast<double>(y - kBoxInset) / EffectiveRowHeight() + mPosition);
     if (row < 0 || row >= LineCount())
         row = -1;
     if (row != mHiliteIdx) {
@@ -361,10 +361,10 @@ void ListWidget::Draw(Graphics* g)
 
     if (mFont != nullptr) {
         Graphics text(*g);
-        text.IntersectClipRect(BoxInset, BoxInset, mWidth - 2 * BoxInset, mHeight - 2 * BoxInset);
+        text.IntersectClipRect(kBoxInset, kBoxInset, mWidth - 2 * kBoxInset, mHeight - 2 * kBoxInset);
         text.SetFont(mFont);
         Graphics fill(*g);
-        fill.IntersectClipRect(0, BoxInset, mWidth, mHeight - 2 * BoxInset);
+        fill.IntersectClipRect(0, kBoxInset, mWidth, mHeight - 2 * kBoxInset);
 
         int first = static_cast<int>(mPosition);
         int last = first + static_cast<int>(mPageSize) + 1;
@@ -377,7 +377,7 @@ void ListWidget::Draw(Graphics* g)
         bool hasSelectTextRole = mColors.size() >= NumColors;
 
         for (int i = first; i <= last; ++i) {
-            int top = static_cast<int>((i - mPosition) * rowHeight) + BoxInset;
+            int top = static_cast<int>((i - mPosition) * rowHeight) + kBoxInset;
             if (i == mSelectIdx || (mDrawSelectWhenHilited && i == mHiliteIdx)) {
                 fill.SetColor(ColorAt(ColorSelect));
                 fill.FillRect(0, top, mWidth, rowHeight);
@@ -391,11 +391,11 @@ void ListWidget::Draw(Graphics* g)
             else
                 text.SetColor(rowColor);
             const std::string& line = mLines[i];
-            int x = BoxInset;
+            int x = kBoxInset;
             if (mJustify == JustifyCenter)
                 x = (mWidth - mFont->TextWidth(line)) / 2;
             else if (mJustify != JustifyLeft)
-                x = mWidth - mFont->TextWidth(line) - BoxInset;
+                x = mWidth - mFont->TextWidth(line) - kBoxInset;
             text.DrawString(line, x, top + textOffset + mFont->Ascent());
         }
     }
@@ -406,4 +406,4 @@ void ListWidget::Draw(Graphics* g)
     }
 }
 
-} // namespace Vell
+}  // namespace Vell

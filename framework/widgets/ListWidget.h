@@ -1,5 +1,7 @@
-#ifndef VELL_WIDGETS_LISTWIDGET_H
-#define VELL_WIDGETS_LISTWIDGET_H
+// Lines of text, one per row, with hover, selection, sorting and scrolling.
+// Lists linked through their previous and next links form the columns of
+// one table and share rows, hover, selection and scrolling.
+#pragma once
 
 #include <string>
 #include <vector>
@@ -12,9 +14,6 @@ namespace Vell {
 class ListWidgetListener;
 class ScrollbarWidget;
 
-// Lines of text, one per row, with hover, selection, sorting and scrolling.
-// Lists linked through their previous and next links form the columns of
-// one table and share rows, hover, selection and scrolling.
 class ListWidget : public Widget, public ScrollListener {
 public:
     enum ColorRole {
@@ -31,7 +30,7 @@ public:
         JustifyCenter = 1,
         JustifyRight = 2,
     };
-    static const int BoxInset = 4;
+    static const int kBoxInset = 4;
 
     int mId;
     Font* mFont;
@@ -95,6 +94,4 @@ private:
     void UpdateScrollRange();
 };
 
-} // namespace Vell
-
-#endif
+}  // namespace Vell

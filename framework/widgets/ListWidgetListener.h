@@ -1,5 +1,6 @@
-#ifndef VELL_WIDGETS_LISTWIDGETLISTENER_H
-#define VELL_WIDGETS_LISTWIDGETLISTENER_H
+// The interface through which a list reports clicks, hover changes and
+// being detached.
+#pragma once
 
 namespace Vell {
 
@@ -12,6 +13,4 @@ public:
     virtual void ListHoverLineChanged(int listId, int oldRow, int newRow) {}
 };
 
-} // namespace Vell
-
-#endif
+}  // namespace Vell

@@ -1,9 +1,8 @@
-#ifndef VELL_WIDGETS_MARGINS_H
-#define VELL_WIDGETS_MARGINS_H
+// Four inner margins of a widget or dialog.
+#pragma once
 
 namespace Vell {
 
-// Four inner margins of a widget or dialog.
 struct Margins {
     int mLeft = 0;
     int mTop = 0;
@@ -15,6 +14,4 @@ struct Margins {
         : mLeft(left), mTop(top), mRight(right), mBottom(bottom) {}
 };
 
-} // namespace Vell
-
-#endif
+}  // namespace Vell

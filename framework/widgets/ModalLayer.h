@@ -1,11 +1,10 @@
-#ifndef VELL_WIDGETS_MODALLAYER_H
-#define VELL_WIDGETS_MODALLAYER_H
+// The manager's modal state saved when a modal widget is pushed.
+#pragma once
 
 namespace Vell {
 
 class Widget;
 
-// The manager's modal state saved when a modal widget is pushed.
 struct ModalLayer {
     Widget* mModalWidget = nullptr;
     Widget* mPrevBaseModal = nullptr;
@@ -14,6 +13,4 @@ struct ModalLayer {
     int mPrevBelowModalRemove = 0;
 };
 
-} // namespace Vell
-
-#endif
+}  // namespace Vell

@@ -1,5 +1,6 @@
-#ifndef VELL_WIDGETS_PASSFLAGS_H
-#define VELL_WIDGETS_PASSFLAGS_H
+// The flags that say which passes (update, draw, clipping, mouse, focus)
+// reach which widgets of the tree.
+#pragma once
 
 namespace Vell {
 
@@ -29,6 +30,4 @@ inline int ApplyPassMasks(int word, int addMask, int removeMask)
     return (word | addMask) & ~removeMask;
 }
 
-} // namespace Vell
-
-#endif
+}  // namespace Vell

@@ -1,5 +1,5 @@
-#ifndef VELL_WIDGETS_SCROLLLISTENER_H
-#define VELL_WIDGETS_SCROLLLISTENER_H
+// The interface through which a scroll bar reports its new position.
+#pragma once
 
 namespace Vell {
 
@@ -10,6 +10,4 @@ public:
     virtual void ScrollPositionChanged(int id, double value) {}
 };
 
-} // namespace Vell
-
-#endif
+}  // namespace Vell

@@ -8,27 +8,27 @@ namespace Vell {
 
 namespace {
 
-const int BackwardArrowId = 0;
-const int ForwardArrowId = 1;
+const int kBackwardArrowId = 0;
+const int kForwardArrowId = 1;
 
 int RoundHalfUp(double value)
 {
     return static_cast<int>(value + 0.5);
 }
 
-} // namespace
+}  // namespace
 
 ScrollbarWidget::ScrollbarWidget(int id, ScrollListener* listener)
     : mId(id), mScrollListener(listener)
 {
     SetDisabled(true);
-    mUpButton = new ScrollbuttonWidget(BackwardArrowId, this, ScrollbuttonWidget::ArrowById);
-    mDownButton = new ScrollbuttonWidget(ForwardArrowId, this, ScrollbuttonWidget::ArrowById);
+    mUpButton = new ScrollbuttonWidget(kBackwardArrowId, this, ScrollbuttonWidget::ArrowById);
+    mDownButton = new ScrollbuttonWidget(kForwardArrowId, this, ScrollbuttonWidget::ArrowById);
     mUpButton->SetDisabled(true);
     mDownButton->SetDisabled(true);
     AttachChild(mUpButton);
     AttachChild(mDownButton);
-    LoadColorsRGB(ScrollbuttonWidget::DefaultColors, ScrollbuttonWidget::NumColors);
+    LoadColorsRGB(ScrollbuttonWidget::kDefaultColors, ScrollbuttonWidget::NumColors);
 }
 
 ScrollbarWidget::~ScrollbarWidget()
@@ -131,7 +131,7 @@ int ScrollbarWidget::ThumbExtent()
     if (mPageSize > mMaxValue || mMaxValue <= 0.0)
         return 0;
     int extent = RoundHalfUp(TrackExtent() * mPageSize / mMaxValue);
-    return extent < MinThumbExtent ? MinThumbExtent : extent;
+    return extent < kMinThumbExtent ? kMinThumbExtent : extent;
 }
 
 int ScrollbarWidget::ThumbOffset()
@@ -238,9 +238,9 @@ void ScrollbarWidget::OnMouseUp(int x, int y)
 void ScrollbarWidget::RepeatPaging(int beforeOrAfter, double step)
 {
     if (CompareWithThumb(mLastMouseX, mLastMouseY) == beforeOrAfter) {
-        if (++mUpdateAcc >= RepeatDelay) {
+        if (++mUpdateAcc >= kRepeatDelay) {
             SetPosition(mValue + step);
-            mUpdateAcc = PagingRepeatRestart;
+            mUpdateAcc = kPagingRepeatRestart;
         }
     } else {
         mUpdateMode = PagingNone;
@@ -259,7 +259,7 @@ void ScrollbarWidget::Update()
 
 void ScrollbarWidget::StepBy(int id)
 {
-    SetPosition(id == BackwardArrowId ? mValue - 1.0 : mValue + 1.0);
+    SetPosition(id == kBackwardArrowId ? mValue - 1.0 : mValue + 1.0);
 }
 
 void ScrollbarWidget::ButtonPressed(int id)
@@ -270,9 +270,9 @@ void ScrollbarWidget::ButtonPressed(int id)
 
 void ScrollbarWidget::ButtonHeldTick(int id)
 {
-    if (++mButtonAcc >= RepeatDelay) {
+    if (++mButtonAcc >= kRepeatDelay) {
         StepBy(id);
-        mButtonAcc = ArrowRepeatRestart;
+        mButtonAcc = kArrowRepeatRestart;
     }
 }
 
@@ -298,4 +298,4 @@ void ScrollbarWidget::Draw(Graphics* g)
     }
 }
 
-} // namespace Vell
+}  // namespace Vell

@@ -1,5 +1,6 @@
-#ifndef VELL_WIDGETS_SCROLLBARWIDGET_H
-#define VELL_WIDGETS_SCROLLBARWIDGET_H
+// A scroll bar with an arrow button at each end, a track, a thumb sized by
+// the visible part, paging with auto-repeat and thumb dragging.
+#pragma once
 
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Widget.h"
@@ -9,8 +10,6 @@ namespace Vell {
 class ScrollbuttonWidget;
 class ScrollListener;
 
-// A scroll bar with an arrow button at each end, a track, a thumb sized by
-// the visible part, paging with auto-repeat and thumb dragging.
 class ScrollbarWidget : public Widget, public ButtonListener {
 public:
     enum PagingDirection {
@@ -18,10 +17,10 @@ public:
         PagingBackward = 1,
         PagingForward = 2,
     };
-    static const int MinThumbExtent = 8;
-    static const int RepeatDelay = 25;
-    static const int PagingRepeatRestart = 20;
-    static const int ArrowRepeatRestart = 24;
+    static const int kMinThumbExtent = 8;
+    static const int kRepeatDelay = 25;
+    static const int kPagingRepeatRestart = 20;
+    static const int kArrowRepeatRestart = 24;
 
     ScrollbuttonWidget* mUpButton;
     ScrollbuttonWidget* mDownButton;
@@ -81,6 +80,4 @@ private:
     void RepeatPaging(int towardsThumb, double step);
 };
 
-} // namespace Vell
-
-#endif
+}  // namespace Vell

@@ -5,18 +5,18 @@
 namespace Vell {
 
 namespace {
-const int ArrowStrokes = 4;
-const int ArrowDepth = 4;
-} // namespace
+const int kArrowStrokes = 4;
+const int kArrowDepth = 4;
+}  // namespace
 
-const int ScrollbuttonWidget::DefaultColors[NumColors][3] = {
+const int ScrollbuttonWidget::kDefaultColors[NumColors][3] = {
     {232, 232, 232}, {212, 212, 212}, {255, 255, 255}, {0, 0, 0}, {132, 132, 132}, {0, 0, 0},
 };
 
 ScrollbuttonWidget::ScrollbuttonWidget(int id, ButtonListener* listener, int arrowType)
     : ButtonWidget(id, listener), mType(arrowType)
 {
-    LoadColorsRGB(DefaultColors, NumColors);
+    LoadColorsRGB(kDefaultColors, NumColors);
 }
 
 ScrollbuttonWidget::~ScrollbuttonWidget() = default;
@@ -58,14 +58,14 @@ void ScrollbuttonWidget::Draw(Graphics* g)
 
     g->SetColor(ColorAt(mDisabled ? ColorFace : ColorArrow));
     bool forward = ArrowPointsForward();
-    for (int i = 0; i < ArrowStrokes; ++i) {
+    for (int i = 0; i < kArrowStrokes; ++i) {
         int length = 2 * i + 1;
-        int step = forward ? ArrowDepth - 1 - i : i;
+        int step = forward ? kArrowDepth - 1 - i : i;
         if (ArrowIsHorizontal())
-            g->FillRect((w - ArrowDepth) / 2 + step + shift, h / 2 - i - 1 + shift, 1, length);
+            g->FillRect((w - kArrowDepth) / 2 + step + shift, h / 2 - i - 1 + shift, 1, length);
         else
-            g->FillRect(w / 2 - i - 1 + shift, (h - ArrowDepth) / 2 + step + shift, length, 1);
+            g->FillRect(w / 2 - i - 1 + shift, (h - kArrowDepth) / 2 + step + shift, length, 1);
     }
 }
 
-} // namespace Vell
+}  // namespace Vell

@@ -1,11 +1,10 @@
-#ifndef VELL_WIDGETS_SCROLLBUTTONWIDGET_H
-#define VELL_WIDGETS_SCROLLBUTTONWIDGET_H
+// A small bevelled button with an arrow drawn in it.
+#pragma once
 
 #include "framework/widgets/ButtonWidget.h"
 
 namespace Vell {
 
-// A small bevelled button with an arrow drawn in it.
 class ScrollbuttonWidget : public ButtonWidget {
 public:
     enum ColorRole {
@@ -25,7 +24,7 @@ public:
         ArrowLeft = 3,
         ArrowHorizontal = 4,
     };
-    static const int DefaultColors[NumColors][3];
+    static const int kDefaultColors[NumColors][3];
 
     bool mHorizontal = false;
     int mType;
@@ -39,6 +38,4 @@ public:
     bool ArrowPointsForward() const;
 };
 
-} // namespace Vell
-
-#endif
+}  // namespace Vell

@@ -8,7 +8,7 @@
 namespace Vell {
 
 namespace {
-const int TrackParts = 3;
+const int kTrackParts = 3;
 }
 
 Slider::Slider(Image* trackImage, Image* thumbImage, int id, SliderListener* listener)
@@ -42,7 +42,7 @@ void Slider::SetPosition(double value)
 
 void Slider::DrawTrack(Graphics* g)
 {
-    int part = mTrackImage->GetWidth() / TrackParts;
+    int part = mTrackImage->GetWidth() / kTrackParts;
     int trackHeight = mTrackImage->GetHeight();
     if (part <= 0)
         return; // an image narrower than three pixels has no parts to repeat
@@ -112,4 +112,4 @@ void Slider::OnMouseLeave()
         ApplyCursorMode(CURSOR_POINTER);
 }
 
-} // namespace Vell
+}  // namespace Vell

@@ -1,5 +1,5 @@
-#ifndef VELL_WIDGETS_SLIDER_H
-#define VELL_WIDGETS_SLIDER_H
+// A value from 0 to 1 chosen by dragging a thumb image along a track image.
+#pragma once
 
 #include "framework/widgets/Widget.h"
 
@@ -7,7 +7,6 @@ namespace Vell {
 
 class SliderListener;
 
-// A value from 0 to 1 chosen by dragging a thumb image along a track image.
 class Slider : public Widget {
 public:
     SliderListener* mListener;
@@ -40,6 +39,4 @@ private:
     void DrawTrack(Graphics* g);
 };
 
-} // namespace Vell
-
-#endif
+}  // namespace Vell

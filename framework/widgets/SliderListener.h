@@ -1,5 +1,5 @@
-#ifndef VELL_WIDGETS_SLIDERLISTENER_H
-#define VELL_WIDGETS_SLIDERLISTENER_H
+// The interface through which a slider reports its new value.
+#pragma once
 
 namespace Vell {
 
@@ -10,6 +10,4 @@ public:
     virtual void SliderValueChanged(int id, double value) {}
 };
 
-} // namespace Vell
-
-#endif
+}  // namespace Vell

@@ -10,8 +10,8 @@ namespace Vell {
 
 namespace {
 
-const int DecimalBase = 10;
-const int DigitsInStrip = 10;
+const int kDecimalBase = 10;
+const int kDigitsInStrip = 10;
 
 VellAppBase* AppOf(const WidgetContainer* widget)
 {
@@ -34,7 +34,7 @@ private:
     bool mWas;
 };
 
-} // namespace
+}  // namespace
 
 Widget::Widget() = default;
 
@@ -286,7 +286,7 @@ int Widget::MeasureWrappedHeight(Graphics* g, int width, const std::string& text
 int Widget::CountDigits(int value)
 {
     int digits = 1;
-    for (long long power = DecimalBase; power <= value; power *= DecimalBase)
+    for (long long power = kDecimalBase; power <= value; power *= kDecimalBase)
         ++digits;
     return digits;
 }
@@ -296,7 +296,7 @@ void Widget::DrawDigitStripNumber(Graphics* g, int value, int x, int y, Image* d
 {
     if (digits == nullptr || value < 0)
         return;
-    int cellWidth = digits->GetWidth() / DigitsInStrip;
+    int cellWidth = digits->GetWidth() / kDigitsInStrip;
     std::string text = std::to_string(value);
     int offset = 0;
     for (char c : text) {
@@ -356,4 +356,4 @@ void Widget::ApplyLayoutFlags(int flags, const WidgetContainer* reference, int d
     Resize(x, y, w, h);
 }
 
-} // namespace Vell
+}  // namespace Vell

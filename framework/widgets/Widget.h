@@ -1,5 +1,5 @@
-#ifndef VELL_WIDGETS_WIDGET_H
-#define VELL_WIDGETS_WIDGET_H
+// The base of every screen, control, dialog and board.
+#pragma once
 
 #include <string>
 #include <vector>
@@ -52,7 +52,6 @@ enum MouseButtonIndex {
     MouseButtonMiddle = 2,
 };
 
-// The base of every screen, control, dialog and board.
 class Widget : public WidgetContainer {
 public:
     bool mVisible = true;
@@ -130,6 +129,4 @@ protected:
     void ApplyCursorMode(int mode) const;
 };
 
-} // namespace Vell
-
-#endif
+}  // namespace Vell

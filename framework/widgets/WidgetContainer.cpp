@@ -72,7 +72,7 @@ void RestoreWords(PassFlags& flags, const SavedFlagWords& saved)
     flags.mBelowModal = saved.mBelow;
 }
 
-} // namespace
+}  // namespace
 
 WidgetContainer::WidgetContainer() : mWalkCursor(mChildren.end()) {}
 
@@ -466,4 +466,4 @@ Point WidgetContainer::GetAbsolutePosition() const
     return Point(x, y);
 }
 
-} // namespace Vell
+}  // namespace Vell

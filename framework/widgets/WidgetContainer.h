@@ -1,5 +1,7 @@
-#ifndef VELL_WIDGETS_WIDGETCONTAINER_H
-#define VELL_WIDGETS_WIDGETCONTAINER_H
+// An ordered list of child widgets (later children lie above earlier ones)
+// with the links to its manager and parent and a dirty mark. The list does
+// not own its children: owners detach and delete them.
+#pragma once
 
 #include <list>
 
@@ -13,9 +15,6 @@ class Graphics;
 class Widget;
 class WidgetManager;
 
-// An ordered list of child widgets (later children lie above earlier ones)
-// with the links to its manager and parent and a dirty mark. The list does
-// not own its children: owners detach and delete them.
 class WidgetContainer {
 public:
     using WidgetList = std::list<Widget*>;
@@ -97,6 +96,4 @@ private:
                             WidgetList::iterator removed);
 };
 
-} // namespace Vell
-
-#endif
+}  // namespace Vell

@@ -11,11 +11,11 @@ namespace Vell {
 
 namespace {
 
-const int MiddleClickCode = 3;
-const int LeftClickCode = 1;
-const int RightClickCode = -1;
+const int kMiddleClickCode = 3;
+const int kLeftClickCode = 1;
+const int kRightClickCode = -1;
 
-} // namespace
+}  // namespace
 
 WidgetManager::WidgetManager(VellAppBase* app) : mApp(app)
 {
@@ -118,7 +118,7 @@ int WidgetManager::ButtonBitOf(int clickCode)
 {
     if (clickCode < 0)
         return MouseBitRight;
-    if (clickCode == MiddleClickCode)
+    if (clickCode == kMiddleClickCode)
         return MouseBitMiddle;
     return MouseBitLeft;
 }
@@ -280,7 +280,7 @@ bool WidgetManager::RouteMouseUp(int x, int y, int clickCode)
 void WidgetManager::SendHeldButtonsUp(Widget* widget, int buttons)
 {
     static const int bits[] = {MouseBitLeft, MouseBitRight, MouseBitMiddle};
-    static const int codes[] = {LeftClickCode, RightClickCode, MiddleClickCode};
+    static const int codes[] = {kLeftClickCode, kRightClickCode, kMiddleClickCode};
     for (int i = 0; i < 3; ++i) {
         if (!(buttons & bits[i]))
             continue;
@@ -346,7 +346,7 @@ bool WidgetManager::RouteMouseWheel(int notches)
 
 bool WidgetManager::IsKeyDown(int virtualKey) const
 {
-    return virtualKey >= 0 && virtualKey < KeyStateCount && mKeyDown[virtualKey];
+    return virtualKey >= 0 && virtualKey < kKeyStateCount && mKeyDown[virtualKey];
 }
 
 void WidgetManager::ClearKeyState()
@@ -357,7 +357,7 @@ void WidgetManager::ClearKeyState()
 
 bool WidgetManager::RouteKeyDown(int virtualKey)
 {
-    if (virtualKey >= 0 && virtualKey < KeyStateCount)
+    if (virtualKey >= 0 && virtualKey < kKeyStateCount)
         mKeyDown[virtualKey] = true;
     if (mFocusWidget != nullptr)
         mFocusWidget->OnKeyDown(virtualKey);
@@ -366,7 +366,7 @@ bool WidgetManager::RouteKeyDown(int virtualKey)
 
 bool WidgetManager::RouteKeyUp(int virtualKey)
 {
-    if (virtualKey >= 0 && virtualKey < KeyStateCount)
+    if (virtualKey >= 0 && virtualKey < kKeyStateCount)
         mKeyDown[virtualKey] = false;
     if (virtualKey == WidgetKeyTab && IsKeyDown(WidgetKeyControl))
         return true;
@@ -413,7 +413,7 @@ void WidgetManager::OnAppLostFocus()
     if (!mHasFocus)
         return;
     mButtonsDown = 0;
-    for (int key = 0; key < KeyStateCount; ++key)
+    for (int key = 0; key < kKeyStateCount; ++key)
         if (mKeyDown[key])
             RouteKeyUp(key);
     mHasFocus = false;
@@ -482,4 +482,4 @@ void WidgetManager::PopModalLayer(Widget* widget)
     }
 }
 
-} // namespace Vell
+}  // namespace Vell

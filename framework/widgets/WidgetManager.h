@@ -1,5 +1,6 @@
-#ifndef VELL_WIDGETS_WIDGETMANAGER_H
-#define VELL_WIDGETS_WIDGETMANAGER_H
+// The root of the widget tree: routes input by hover, capture, focus and
+// modal layer, runs the update passes and paints the dirty top-level widgets.
+#pragma once
 
 #include <list>
 
@@ -19,12 +20,10 @@ enum MouseButtonBits {
     MouseBitMiddle = 4,
 };
 
-// The root of the widget tree: routes input by hover, capture, focus and
-// modal layer, runs the update passes and paints the dirty top-level widgets.
 class WidgetManager : public WidgetContainer {
 public:
-    static const int KeyStateCount = 255;
-    static const int DefaultPassFlags = PassUpdate | PassDraw | PassClip | PassMouse | PassFocus;
+    static const int kKeyStateCount = 255;
+    static const int kDefaultPassFlags = PassUpdate | PassDraw | PassClip | PassMouse | PassFocus;
 
     VellAppBase* mApp = nullptr;
     Image* mScreenImage = nullptr;
@@ -44,8 +43,8 @@ public:
     bool mMousePositionKnown = false;
     int mCapturedButtons = 0;
     int mButtonsDown = 0;
-    bool mKeyDown[KeyStateCount] = {};
-    int mDefaultFlags = DefaultPassFlags;
+    bool mKeyDown[kKeyStateCount] = {};
+    int mDefaultFlags = kDefaultPassFlags;
 
     explicit WidgetManager(VellAppBase* app);
     ~WidgetManager() override;
@@ -96,6 +95,4 @@ private:
     bool PaintTopLevel(PassFlags& flags, Graphics& screen, bool uses3D);
 };
 
-} // namespace Vell
-
-#endif
+}  // namespace Vell

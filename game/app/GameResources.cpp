@@ -1,13 +1,8 @@
 // The game's resource slots and their binders.
 #include "game/app/GameResources.h"
 
-#include <algorithm>
-#include <vector>
-
-#include "framework/media/Image.h"
 #include "framework/media/ResourceManager.h"
-#include "framework/media/ResourceManagerException.h"
-#include "framework/media/SharedImageHandle.h"
+#include "game/shared/ResourceBinding.h"
 
 namespace {
 
@@ -51,12 +46,9 @@ bool IsKind(int id, Kind kind) {
 void BindOne(Vell::ResourceManager* manager, int id) {
     Slot& slot = gSlots[id];
     switch (KindOf(id)) {
-    case Kind::Image: {
-        // The manager keeps its own handle, so the image outlives this one.
-        Vell::SharedImageHandle handle = manager->ImageOrThrow(kNames[id]);
-        slot.image = handle.GetImage();
+    case Kind::Image:
+        slot.image = FetchManagedImage(manager, kNames[id]);
         break;
-    }
     case Kind::Sound:
         slot.sound = manager->SoundOrThrow(kNames[id]);
         break;
@@ -66,21 +58,8 @@ void BindOne(Vell::ResourceManager* manager, int id) {
     }
 }
 
-// Binds the ids of one group in byte-wise order of their names: the order
-// decides only which slots are filled when a fetch fails.
 bool BindRange(Vell::ResourceManager* manager, int first, int last) {
-    std::vector<int> ids;
-    for (int id = first; id <= last; id++)
-        ids.push_back(id);
-    std::sort(ids.begin(), ids.end(),
-              [](int a, int b) { return std::string(kNames[a]) < std::string(kNames[b]); });
-    try {
-        for (int id : ids)
-            BindOne(manager, id);
-    } catch (const Vell::ResourceManagerException&) {
-        return false;
-    }
-    return true;
+    return BindIdsInNameOrder(kNames, first, last, [manager](int id) { BindOne(manager, id); });
 }
 
 }  // namespace

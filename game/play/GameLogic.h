@@ -112,6 +112,8 @@ private:
     void TakeBall(Sprite* hole, Sprite* ball);
     void CountDown(Sprite* brick, bool deadAnimationForIron);
     void DieAtOnce(Sprite* brick);
+    void DropOwnPowerUp(Sprite* brick);
+    void OnPiercingBallHit(Sprite* brick, Sprite* ball, const char* effectName, int solidSound);
     void Destroy(Sprite* brick);
     void TurnWeaker(Sprite* brick, const char* weakerCode);
     void StartSmallBall(Sprite* ball);

@@ -32,6 +32,22 @@ bool IsSolidCode(const std::string& code)
     return code == "aa" || code == "bb" || code == "cc" || code == "dd" || code == "ff";
 }
 
+// Bricks that fireballs, thru balls and blasts destroy at once.
+bool DiesAtOnce(const std::string& code)
+{
+    return code == "ee" || IsSolidCode(code);
+}
+
+// The brick a hit turns a layered brick into; null for other bricks.
+const char* WeakerCode(const std::string& code)
+{
+    if (code == "bb")
+        return "aa";
+    if (code == "cc")
+        return "bb";
+    return nullptr;
+}
+
 void Release(ObjectTemplate* object)
 {
     if (object != nullptr)
@@ -80,9 +96,7 @@ void GameLogic::CountDown(Sprite* brick, bool deadAnimationForIron)
     if (deadAnimationForIron && HasBrickCode(brick, "dd"))
         SpawnEffect(brick, "deadname");
     Destroy(brick);
-    std::string powerUp = PowerUpOf(brick);
-    if (powerUp != "none")
-        DropPowerUp(powerUp, brick->CenterX(), brick->CenterY());
+    DropOwnPowerUp(brick);
 }
 
 void GameLogic::DieAtOnce(Sprite* brick)
@@ -94,6 +108,11 @@ void GameLogic::DieAtOnce(Sprite* brick)
         DropPowerUp("random", brick->CenterX(), brick->CenterY());
         return;
     }
+    DropOwnPowerUp(brick);
+}
+
+void GameLogic::DropOwnPowerUp(Sprite* brick)
+{
     std::string powerUp = PowerUpOf(brick);
     if (powerUp != "none")
         DropPowerUp(powerUp, brick->CenterX(), brick->CenterY());
@@ -139,14 +158,10 @@ void GameLogic::OnBallHit(Sprite* brick, Sprite* ball)
     if (code == "aa") {
         SpawnEffect(brick, "deadname");
         PlaySound(SOUND_BALLDEAD);
-    } else if (code == "bb") {
+    } else if (const char* weaker = WeakerCode(code)) {
         SpawnEffect(brick, "hitname");
         PlaySound(SOUND_HITCRASH);
-        TurnWeaker(brick, "aa");
-    } else if (code == "cc") {
-        SpawnEffect(brick, "hitname");
-        PlaySound(SOUND_HITCRASH);
-        TurnWeaker(brick, "bb");
+        TurnWeaker(brick, weaker);
     } else if (code == "dd") {
         SpawnEffect(brick, "hitname");
         PlaySound(SOUND_IRON);
@@ -195,36 +210,35 @@ void GameLogic::StartSmallBall(Sprite* ball)
 
 void GameLogic::OnFireballHit(Sprite* brick, Sprite* ball)
 {
-    std::string code = BrickCodeOf(brick);
-    if (IsHole(code)) {
-        TakeBall(brick, ball);
-        return;
-    }
-    if (code != "ee" && !IsSolidCode(code))
-        return;
-    SpawnEffect(brick, "fireballname");
-    PlaySound(code == "ee" ? SOUND_FIREEXPLODE : SOUND_FIREBALLHIT);
-    DieAtOnce(brick);
+    OnPiercingBallHit(brick, ball, "fireballname", SOUND_FIREBALLHIT);
 }
 
 void GameLogic::OnThruBallHit(Sprite* brick, Sprite* ball)
+{
+    OnPiercingBallHit(brick, ball, "deadname", SOUND_THRUHIT);
+}
+
+// Fireballs and thru balls: holes take them, every other brick they can
+// break dies at once; explosive bricks always sound as explosions.
+void GameLogic::OnPiercingBallHit(Sprite* brick, Sprite* ball, const char* effectName,
+                                  int solidSound)
 {
     std::string code = BrickCodeOf(brick);
     if (IsHole(code)) {
         TakeBall(brick, ball);
         return;
     }
-    if (code != "ee" && !IsSolidCode(code))
+    if (!DiesAtOnce(code))
         return;
-    SpawnEffect(brick, "deadname");
-    PlaySound(code == "ee" ? SOUND_FIREEXPLODE : SOUND_THRUHIT);
+    SpawnEffect(brick, effectName);
+    PlaySound(code == "ee" ? SOUND_FIREEXPLODE : solidSound);
     DieAtOnce(brick);
 }
 
 void GameLogic::OnBlastSpriteHit(Sprite* brick, Sprite*)
 {
     std::string code = BrickCodeOf(brick);
-    if (code != "ee" && !IsSolidCode(code))
+    if (!DiesAtOnce(code))
         return;
     SpawnEffect(brick, "explodename");
     PlaySound(SOUND_FIREEXPLODE);
@@ -234,12 +248,9 @@ void GameLogic::OnBlastSpriteHit(Sprite* brick, Sprite*)
 void GameLogic::OnBlastHit(Sprite* brick)
 {
     std::string code = BrickCodeOf(brick);
-    if (code == "bb") {
+    if (const char* weaker = WeakerCode(code)) {
         SpawnEffect(brick, "hitname");
-        TurnWeaker(brick, "aa");
-    } else if (code == "cc") {
-        SpawnEffect(brick, "hitname");
-        TurnWeaker(brick, "bb");
+        TurnWeaker(brick, weaker);
     } else if (code == "ee") {
         SpawnEffect(brick, "deadname");
     }

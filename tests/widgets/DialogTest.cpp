@@ -257,7 +257,7 @@ TEST_F(DialogTest, AwaitResultDoesNotDismissAnotherDialogUnderItsId)
             mApp.RegisterDialog(second);
         },
     };
-    EXPECT_EQ(first->AwaitResult(true), DialogNoResult);
+    EXPECT_EQ(first->AwaitResult(true), kDialogNoResult);
     EXPECT_EQ(mApp.FindDialog(6), second);
     delete first;
 }
@@ -266,7 +266,7 @@ TEST_F(DialogTest, ShutdownEndsTheWait)
 {
     Dialog* dialog = mApp.OpenDialog(6, true, "", "", "", DialogYesNoButtons);
     mApp.mStopAfter = 3;
-    EXPECT_EQ(dialog->AwaitResult(false), DialogNoResult);
+    EXPECT_EQ(dialog->AwaitResult(false), kDialogNoResult);
     EXPECT_EQ(mApp.mStepsRun, 3);
     EXPECT_EQ(mApp.FindDialog(6), dialog);
 }
