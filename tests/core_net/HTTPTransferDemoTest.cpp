@@ -40,23 +40,24 @@ struct TransferRun {
     std::string content;
 };
 
-// One transfer polled once per update, the update count advancing as the
-// main loop's would, until it ends (or the step limit when it never does).
+// One transfer polled once per update, as the main loop runs an update: the
+// events due are replayed first (the fillers that bridge long gaps among
+// them), then the update count advances and the program asks for the result;
+// until the transfer ends or the update limit.
 TransferRun RunTransfer(VellAppBase& app, const std::string& address, bool sleepBetween)
 {
     TransferRun run;
     HTTPTransfer transfer;
     transfer.StartRequest(address, kRequest);
-    for (int update = app.mUpdateCount + 1; update < app.mUpdateCount + kMostUpdates; ++update) {
+    for (int updates = 0; updates < kMostUpdates; ++updates) {
+        app.ReplayDemoEvents();
+        app.mUpdateCount++;
         int result = transfer.ResultCode();
         run.results.push_back(result);
-        if (result != HTTPTransfer::RESULT_BUSY) {
-            app.mUpdateCount = update;
+        if (result != HTTPTransfer::RESULT_BUSY)
             break;
-        }
         if (sleepBetween)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        app.mUpdateCount = update;
     }
     run.content = transfer.Content();
     return run;
@@ -65,8 +66,10 @@ TransferRun RunTransfer(VellAppBase& app, const std::string& address, bool sleep
 TEST(HTTPTransferDemoTest, RecordedResultsReplayIdenticallyWithoutTheNetwork)
 {
     TestServer::Script script;
-    script.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 13\r\n\r\nrecorded body"};
-    script.pauseMs = 0;
+    // The body comes well after the head, so the recording spans more
+    // updates than one event's time step and the playback must cross fillers.
+    script.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 13\r\n\r\n", "recorded body"};
+    script.pauseMs = 100;
     TestServer server(script);
     const std::string good = "http://127.0.0.1:" + std::to_string(server.Port()) + "/report";
     const std::string refused = "http://127.0.0.1:" + std::to_string(TestServer::UnusedPort()) + "/report";
@@ -139,6 +142,7 @@ TEST(HTTPTransferDemoTest, PlaybackWaitsForTheEventOfItsOwnTransfer)
     EXPECT_EQ(transfer.ResultCode(), HTTPTransfer::RESULT_BUSY);
     int result = HTTPTransfer::RESULT_BUSY;
     for (int update = 3; update < kMostUpdates && result == HTTPTransfer::RESULT_BUSY; ++update) {
+        player.ReplayDemoEvents();
         player.mUpdateCount = update;
         result = transfer.ResultCode();
     }
