@@ -2,8 +2,9 @@
 // generated data tree: the player name, a scene, a level played to its end,
 // the next level, pause and options, back to the menus, a lost game, the
 // heroes table; then a second run that finds what the first one stored.
-// Each run is a process of its own; screenshots of every screen are kept
-// under the build folder.
+// Apart from those, a player finishes a scene. Each run is a process of its
+// own; screenshots of every screen are kept under the build folder and
+// checked for the pictures the layout puts in known places.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -490,7 +491,7 @@ void AddLastLevelOfScene1(std::vector<Step>& steps)
                      },
                      [](GameApp& app) {
                          auto& scripted = static_cast<ScriptedGameApp&>(app);
-                         scripted.Shot("23_scene_finished");
+                         scripted.Shot("31_scene_finished");
                          scripted.ClickWidget(app.FindDialog(237)->mYesButton);
                      }});
     steps.push_back({"scene select after the message", [](GameApp& app) {
@@ -498,9 +499,27 @@ void AddLastLevelOfScene1(std::vector<Step>& steps)
                                 !app.FindDialog(237);
                      },
                      [](GameApp& app) {
-                         static_cast<ScriptedGameApp&>(app).Shot("24_scene_select_finished");
+                         static_cast<ScriptedGameApp&>(app).Shot("32_scene_select_finished");
                          app.BeginShutdown();
                      }});
+}
+
+// A new player goes straight to scene 1 and finishes it.
+std::vector<Step> FinishedSceneScript()
+{
+    std::vector<Step> steps;
+    steps.push_back({"name question", [](GameApp& app) { return app.mTitleScreen && DialogAs<PlayerNameDialog>(app, 4); },
+                     [](GameApp& app) { static_cast<ScriptedGameApp&>(app).Type(kPlayerName); }});
+    steps.push_back({"name typed", [](GameApp& app) {
+                         auto* dialog = DialogAs<PlayerNameDialog>(app, 4);
+                         return dialog && dialog->mEdit->mString == kPlayerName;
+                     },
+                     [](GameApp& app) {
+                         static_cast<ScriptedGameApp&>(app).ClickWidget(DialogAs<PlayerNameDialog>(app, 4)->mOkButton);
+                     }});
+    AddStartScene1(steps, "30");
+    AddLastLevelOfScene1(steps);
+    return steps;
 }
 
 std::vector<Step> SecondRunScript()
@@ -527,9 +546,8 @@ std::vector<Step> SecondRunScript()
                      [](GameApp& app) {
                          auto& scripted = static_cast<ScriptedGameApp&>(app);
                          scripted.Shot("22_scene_select_progress");
-                         scripted.ClickWidget(app.mSceneSelectScreen->mButtons[0]);
+                         app.BeginShutdown();
                      }});
-    AddLastLevelOfScene1(steps);
     return steps;
 }
 
@@ -657,10 +675,13 @@ const KnownPart kKnownParts[] = {
     {"18_custom_levels_ticked", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner, kDialogCorner, 415, 401, 0, "16_title_after_restart"},
     {"20_custom_level_complete", "nextlevel", 0, 0, 110, 30, 690, 538, 0, "19_custom_level_start"},
     {"20_custom_level_complete", "btn_nextlevel_up", 0, 0, 78, 24, 705, 570, 0, "19_custom_level_start"},
-    // The scene-finished message at x 250, as high as its text, and the
-    // finished scene's bar under its button.
-    {"23_scene_finished", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 250, 100, 225, "22_scene_select_progress"},
-    {"24_scene_select_finished", "hibar", 0, 0, 184, 2, 9, 173, 0, "22_scene_select_progress"},
+};
+
+// The scene-finished message at x 250, as high as its text, and the finished
+// scene's bar under its button.
+const KnownPart kFinishedSceneParts[] = {
+    {"31_scene_finished", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 250, 100, 225, "30_scene_select"},
+    {"32_scene_select_finished", "hibar", 0, 0, 184, 2, 9, 173, 0, "30_scene_select"},
 };
 
 // Every screen the two runs photograph.
@@ -670,20 +691,41 @@ const char* const kShots[] = {
     "07_level_complete", "08_next_level_start", "09_pause", "10_options", "11_back_to_menus_question",
     "12_title_after_pause", "13_game_over", "14_heroes_new_score", "15_title_after_game_over",
     "16_title_after_restart", "17_heroes_after_restart", "18_custom_levels_ticked", "19_custom_level_start",
-    "20_custom_level_complete", "21_title_after_custom_run", "22_scene_select_progress", "23_scene_finished",
-    "24_scene_select_finished",
+    "20_custom_level_complete", "21_title_after_custom_run", "22_scene_select_progress",
 };
+
+const char* const kFinishedSceneShots[] = {"30_scene_select", "31_scene_finished", "32_scene_select_finished"};
 
 std::string ShotPath(const char* name)
 {
     return ShotDir() + "/" + name + ".png";
 }
 
-// Removes the shots of an earlier run, so each one checked is this run's.
-void ClearShots()
+bool HaveGameData()
 {
-    for (const char* shot : kShots)
+    struct stat info {};
+    return stat((std::string(VELL_GAME_DATA_DIR) + "/properties/resources.xml").c_str(), &info) == 0;
+}
+
+// A new folder for a run; the shots of an earlier run are removed, so each
+// one checked is this run's.
+template <size_t Count>
+std::string NewRunFolder(const char* const (&shots)[Count])
+{
+    for (const char* shot : shots)
         std::remove(ShotPath(shot).c_str());
+    char pattern[] = "/tmp/game_menus_run_XXXXXX";
+    return MakeRunFolder(mkdtemp(pattern));
+}
+
+// Each shot is there and shows a drawn picture of the field's size, with
+// the known pictures where the layout puts them.
+template <size_t Shots, size_t Parts>
+void CheckShots(const char* const (&shots)[Shots], const KnownPart (&parts)[Parts])
+{
+    for (const char* shot : shots)
+        EXPECT_EQ("", ScreenshotFault(ShotPath(shot), kScreenWidth, kScreenHeight));
+    EXPECT_EQ("", KnownPartFaults(ShotDir(), std::string(VELL_GAME_DATA_DIR) + "/images", parts, Parts));
 }
 
 TEST(GameMenusRun, DISABLED_FirstRun)
@@ -696,17 +738,18 @@ TEST(GameMenusRun, DISABLED_SecondRun)
     RunGame(SecondRunScript(), false);
 }
 
+TEST(GameMenusRun, DISABLED_FinishedScene)
+{
+    RunGame(FinishedSceneScript(), false);
+}
+
 TEST(GameMenusRun, APlayerPlaysLosesAndFindsEverythingAfterARestart)
 {
-    const std::string data = VELL_GAME_DATA_DIR;
-    struct stat info {};
-    if (stat((data + "/properties/resources.xml").c_str(), &info) != 0)
-        GTEST_SKIP() << "no generated data tree in " << data << " (target game-data)";
+    if (!HaveGameData())
+        GTEST_SKIP() << "no generated data tree in " << VELL_GAME_DATA_DIR << " (target game-data)";
     XvfbServer server;
     VELL_START_XVFB_OR_SKIP(server);
-    ClearShots();
-    char pattern[] = "/tmp/game_menus_run_XXXXXX";
-    const std::string folder = MakeRunFolder(mkdtemp(pattern));
+    const std::string folder = NewRunFolder(kShots);
 
     ASSERT_EQ(0, RunPhase("GameMenusRun.DISABLED_FirstRun", folder));
     PlayerData stored;
@@ -725,12 +768,20 @@ TEST(GameMenusRun, APlayerPlaysLosesAndFindsEverythingAfterARestart)
 
     ASSERT_EQ(0, RunPhase("GameMenusRun.DISABLED_SecondRun", folder));
 
-    // Every screen the two runs shot is there and shows a drawn picture of
-    // the field's size, with the known pictures where the layout puts them.
-    for (const char* shot : kShots)
-        EXPECT_EQ("", ScreenshotFault(ShotPath(shot), kScreenWidth, kScreenHeight));
-    EXPECT_EQ("", KnownPartFaults(ShotDir(), std::string(VELL_GAME_DATA_DIR) + "/images", kKnownParts,
-                                  sizeof kKnownParts / sizeof kKnownParts[0]));
+    CheckShots(kShots, kKnownParts);
+}
+
+// Kept apart from the long run above so each stays well inside the time a
+// test may take under a sanitizer on a loaded machine.
+TEST(GameMenusRun, FinishingTheTenthLevelOfASceneShowsTheMessageAndTheSceneDone)
+{
+    if (!HaveGameData())
+        GTEST_SKIP() << "no generated data tree in " << VELL_GAME_DATA_DIR << " (target game-data)";
+    XvfbServer server;
+    VELL_START_XVFB_OR_SKIP(server);
+    const std::string folder = NewRunFolder(kFinishedSceneShots);
+    ASSERT_EQ(0, RunPhase("GameMenusRun.DISABLED_FinishedScene", folder));
+    CheckShots(kFinishedSceneShots, kFinishedSceneParts);
 }
 
 } // namespace
