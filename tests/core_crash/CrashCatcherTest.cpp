@@ -28,6 +28,7 @@
 #include "platform/user32/ScriptedMessageBox.h"
 #include "support/TestFolder.h"
 #include "support/TestServer.h"
+#include "support/WorkingFolder.h"
 
 using Vell::CrashCatcher;
 
@@ -238,26 +239,9 @@ TEST(CrashCatcherTest, RegisterLinesUseTheX64Names) {
 
 class CrashFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vell_crashfile_XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        mFolder = pattern;
-        ASSERT_TRUE(getcwd(mPrevious, sizeof(mPrevious)));
-        ASSERT_EQ(0, chdir(mFolder.c_str()));
-    }
-    void TearDown() override {
-        EXPECT_EQ(0, chdir(mPrevious));
-        std::error_code ignored;
-        std::filesystem::remove_all(mFolder, ignored);
-    }
-    std::string Read(const std::string& name) {
-        std::ifstream file(mFolder + "/" + name, std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-    std::string mFolder;
-    char mPrevious[4096] = {};
+    void SetUp() override { ASSERT_TRUE(mFolder.Entered()); }
+    std::string Read(const std::string& name) { return mFolder.ReadText(name); }
+    WorkingFolder mFolder{"vell_crashfile"};
 };
 
 TEST_F(CrashFileTest, CrashTextIsReplacedByTheReportAndALineBreak) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TestFolder.h"
+
 struct CrashChildResult {
     bool ended = false;      // false: still running at the timeout (killed)
     bool bySignal = false;
@@ -16,17 +18,14 @@ struct CrashChildResult {
 
 class CrashChild {
 public:
-    CrashChild();
-    ~CrashChild();
-
     // Runs the program with the switches and extra environment settings.
     CrashChildResult Run(const std::vector<std::string>& switches, const std::vector<std::string>& env,
                          std::chrono::milliseconds timeout);
-    std::string Folder() const { return mFolder; }
+    std::string Folder() const { return mFolder.Root(); }
     // The whole file from the child's folder; empty when missing.
-    std::string ReadFile(const std::string& name) const;
-    bool HasFile(const std::string& name) const;
+    std::string ReadFile(const std::string& name) const { return mFolder.ReadText(name); }
+    bool HasFile(const std::string& name) const { return mFolder.Has(name); }
 
 private:
-    std::string mFolder;
+    TestFolder mFolder{"vell_crash"};
 };

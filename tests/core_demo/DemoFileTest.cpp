@@ -22,8 +22,8 @@ namespace {
 class DemoFileTest : public ::testing::Test {
 protected:
     std::string Load(const std::string& bytes, DemoApp& app) {
-        WriteBytes(mFolder.File("test.dmo"), bytes);
-        app.mDemoFileName = mFolder.File("test.dmo");
+        WriteBytes(mFolder.Path("test.dmo"), bytes);
+        app.mDemoFileName = mFolder.Path("test.dmo");
         app.mPlaying = true;
         std::string error;
         if (app.LoadDemoFile(error))
@@ -53,7 +53,7 @@ protected:
         }
     }
 
-    DemoFolder mFolder;
+    SettingsFolder mFolder{"vell_demo"};
 };
 
 struct BadFile {
@@ -111,10 +111,10 @@ TEST_F(DemoFileTest, DamagedFilesGiveTheirErrorText) {
 
 TEST_F(DemoFileTest, AMissingFileIsNamedInTheError) {
     DemoApp app;
-    app.mDemoFileName = mFolder.File("absent.dmo");
+    app.mDemoFileName = mFolder.Path("absent.dmo");
     std::string error;
     EXPECT_FALSE(app.LoadDemoFile(error));
-    EXPECT_EQ("Demo file not found: " + mFolder.File("absent.dmo"), error);
+    EXPECT_EQ("Demo file not found: " + mFolder.Path("absent.dmo"), error);
 }
 
 TEST_F(DemoFileTest, MarkersSeedAndTotalsComeBackFromASavedRecording) {
@@ -122,7 +122,7 @@ TEST_F(DemoFileTest, MarkersSeedAndTotalsComeBackFromASavedRecording) {
         DemoApp app;
         app.mRecording = true;
         app.mSeed = 0xCAFEF00D;
-        app.mDemoFileName = mFolder.File("saved.dmo");
+        app.mDemoFileName = mFolder.Path("saved.dmo");
         app.mDemoMarkers.push_back({"boss", 40});
         app.mDemoMarkers.push_back({"end", 75});
         app.mUpdateCount = 80;
@@ -131,7 +131,7 @@ TEST_F(DemoFileTest, MarkersSeedAndTotalsComeBackFromASavedRecording) {
         app.SaveDemoFile();
     }
     DemoApp app;
-    app.mDemoFileName = mFolder.File("saved.dmo");
+    app.mDemoFileName = mFolder.Path("saved.dmo");
     std::string error;
     ASSERT_TRUE(app.LoadDemoFile(error)) << error;
     EXPECT_EQ(0xCAFEF00Du, app.mSeed);
@@ -149,9 +149,9 @@ TEST_F(DemoFileTest, ARecordingTruncatedAnywhereLoadsOrFailsCleanly) {
     {
         DemoApp app;
         app.mRecording = true;
-        app.mDemoFileName = mFolder.File("full.dmo");
+        app.mDemoFileName = mFolder.Path("full.dmo");
         app.mDemoMarkers.push_back({"middle", 20});
-        LoggingWidget::sDataFile = mFolder.File("data.bin");
+        LoggingWidget::sDataFile = mFolder.Path("data.bin");
         WriteBytes(LoggingWidget::sDataFile, "file bytes");
         app.LoadSettings();
         std::vector<std::string> log;
@@ -167,7 +167,7 @@ TEST_F(DemoFileTest, ARecordingTruncatedAnywhereLoadsOrFailsCleanly) {
             app.RunUpdate();
         }
         app.SaveDemoFile();
-        full = ReadBytes(mFolder.File("full.dmo"));
+        full = ReadBytes(mFolder.Path("full.dmo"));
     }
     ASSERT_GT(full.size(), 60u);
     int loaded = 0;
@@ -308,7 +308,7 @@ TEST_F(DemoFileTest, GapsAreBridgedByFillerEvents) {
 TEST_F(DemoFileTest, AFreezeStopsRecordersAndSavesTheRecordingWithItsEndEvent) {
     DemoApp app;
     app.mRecording = true;
-    app.mDemoFileName = mFolder.File("frozen.dmo");
+    app.mDemoFileName = mFolder.Path("frozen.dmo");
     app.mUpdateCount = 3;
     EXPECT_TRUE(app.FreezeAndSaveDemo());
     EXPECT_TRUE(app.DemoFrozen());
@@ -320,7 +320,7 @@ TEST_F(DemoFileTest, AFreezeStopsRecordersAndSavesTheRecordingWithItsEndEvent) {
     EXPECT_FALSE(app.FreezeAndSaveDemo());
 
     DemoApp player;
-    ASSERT_EQ("ok", Load(ReadBytes(mFolder.File("frozen.dmo")), player));
+    ASSERT_EQ("ok", Load(ReadBytes(mFolder.Path("frozen.dmo")), player));
     EXPECT_EQ(3, player.mDemoTotalUpdates);
     player.mUpdateCount = 3;
     EXPECT_TRUE(player.ReadDemoCommandHeader());
@@ -334,7 +334,7 @@ TEST_F(DemoFileTest, AFreezeStopsRecordersAndSavesTheRecordingWithItsEndEvent) {
 TEST_F(DemoFileTest, AFreezeFromAnotherThreadSavesAConsistentRecording) {
     DemoApp app;
     app.mRecording = true;
-    app.mDemoFileName = mFolder.File("crashed.dmo");
+    app.mDemoFileName = mFolder.Path("crashed.dmo");
     std::atomic<bool> saved{false};
     std::thread crash([&]() {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -352,7 +352,7 @@ TEST_F(DemoFileTest, AFreezeFromAnotherThreadSavesAConsistentRecording) {
         app.HandleWindowMessage(nullptr, WM_KEYDOWN, 'Z', 0);
         app.DispatchQueuedMessages(false);
     }
-    std::string file = ReadBytes(mFolder.File("crashed.dmo"));
+    std::string file = ReadBytes(mFolder.Path("crashed.dmo"));
     std::string stream((const char*)app.mDemoBuffer->Bytes(), (size_t)app.mDemoBuffer->ByteCount());
     ASSERT_GE(file.size(), stream.size());
     EXPECT_EQ(stream, file.substr(file.size() - stream.size()));
@@ -374,7 +374,7 @@ TEST_F(DemoFileTest, AFreezeFromAnotherThreadSavesAConsistentRecording) {
 
 // A write that fails part way reports failure and leaves the old file.
 TEST_F(DemoFileTest, AFailedFileWriteKeepsTheOldFileAndSaysSo) {
-    std::string path = mFolder.File("player.dat");
+    std::string path = mFolder.Path("player.dat");
     WriteBytes(path, "old contents");
     DemoApp app;
     std::string big(100000, 'x');
@@ -391,8 +391,8 @@ TEST_F(DemoFileTest, AFailedFileWriteKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ("old contents", ReadBytes(path));
     EXPECT_TRUE(app.SaveBytesFile(path, "new", 3));
     EXPECT_EQ("new", ReadBytes(path));
-    EXPECT_TRUE(app.SaveBytesFile(mFolder.File("deeper/folders/file.dat"), "x", 1));
-    EXPECT_EQ("x", ReadBytes(mFolder.File("deeper/folders/file.dat")));
+    EXPECT_TRUE(app.SaveBytesFile(mFolder.Path("deeper/folders/file.dat"), "x", 1));
+    EXPECT_EQ("x", ReadBytes(mFolder.Path("deeper/folders/file.dat")));
 }
 
 TEST_F(DemoFileTest, AfterTheWindowClosedPlaybackAnswersWithoutTheStream) {
@@ -408,13 +408,13 @@ TEST_F(DemoFileTest, AfterTheWindowClosedPlaybackAnswersWithoutTheStream) {
     EXPECT_FALSE(app.RegReadInt("MusicVolume", value));
     EXPECT_TRUE(app.RegWriteInt("MusicVolume", 3));
     EXPECT_FALSE(app.LoadBufferFile("file", data));
-    EXPECT_TRUE(app.SaveBytesFile(mFolder.File("never.dat"), "x", 1));
+    EXPECT_TRUE(app.SaveBytesFile(mFolder.Path("never.dat"), "x", 1));
     EXPECT_TRUE(app.FileIsPresent("file"));
     std::string text = "unchanged";
     app.DemoPassString(text);
     EXPECT_EQ("unchanged", text);
     EXPECT_EQ(readBit, app.mDemoBuffer->ReadBit());
-    EXPECT_EQ("", ReadBytes(mFolder.File("never.dat")));
+    EXPECT_EQ("", ReadBytes(mFolder.Path("never.dat")));
 }
 
 TEST_F(DemoFileTest, HttpResultsAreTakenOnlyByTheirTransferWhenDue) {

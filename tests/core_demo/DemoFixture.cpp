@@ -10,20 +10,6 @@ const char* const kDemoProductVersion = "1.0";
 const char* const kDemoRegistryKey = "Demo Test";
 std::string LoggingWidget::sDataFile;
 
-DemoFolder::DemoFolder() {
-    char pattern[] = "/tmp/vell-demo-XXXXXX";
-    mPath = mkdtemp(pattern);
-    setenv("VELL_SETTINGS_DIR", mPath.c_str(), 1);
-}
-
-DemoFolder::~DemoFolder() {
-    unsetenv("VELL_SETTINGS_DIR");
-    std::string command = "rm -rf '" + mPath + "'";
-    if (std::system(command.c_str()) != 0) {
-        // A folder left behind under /tmp is harmless.
-    }
-}
-
 void LoggingWidget::Note(const std::string& text) {
     if (mLog == nullptr)
         return;

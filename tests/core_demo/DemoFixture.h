@@ -1,6 +1,6 @@
-// Pieces the demo tests share: a private temporary folder (also the settings
-// folder), a widget that logs what reaches it, and an application whose
-// demo state the tests drive directly.
+// Pieces the demo tests share: a widget that logs what reaches it, and an
+// application whose demo state the tests drive directly. Each test keeps its
+// files in a SettingsFolder, which is also its settings folder.
 #pragma once
 
 #include <cstdint>
@@ -10,18 +10,7 @@
 #include "framework/core/Buffer.h"
 #include "framework/core/VellAppBase.h"
 #include "framework/widgets/Widget.h"
-
-// A new folder under /tmp for one test; VELL_SETTINGS_DIR points into it.
-class DemoFolder {
-public:
-    DemoFolder();
-    ~DemoFolder();
-    const std::string& Path() const { return mPath; }
-    std::string File(const std::string& name) const { return mPath + "/" + name; }
-
-private:
-    std::string mPath;
-};
+#include "support/SettingsFolder.h"
 
 // Logs every input hook with the update count at which it ran. Repeated
 // moves to the same point carry nothing and are logged once.

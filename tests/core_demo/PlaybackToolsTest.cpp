@@ -43,7 +43,7 @@ protected:
         return status == ERROR_SUCCESS ? std::string(text) : "<missing>";
     }
 
-    DemoFolder mFolder;
+    SettingsFolder mFolder{"vell_demo"};
     DemoApp mApp;
 };
 

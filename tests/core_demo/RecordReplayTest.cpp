@@ -90,8 +90,8 @@ enum class Pace { Normal, FastForward, SingleSteps };
 class RecordReplayTest : public ::testing::TestWithParam<Session> {
 protected:
     void SetUp() override {
-        mDemo = mFolder.File("session.dmo");
-        LoggingWidget::sDataFile = mFolder.File("saves/data.bin");
+        mDemo = mFolder.Path("session.dmo");
+        LoggingWidget::sDataFile = mFolder.Path("saves/data.bin");
     }
 
     std::vector<std::string> Record(const Session& session) {
@@ -155,7 +155,7 @@ protected:
         return log;
     }
 
-    DemoFolder mFolder;
+    SettingsFolder mFolder{"vell_demo"};
     std::string mDemo;
 };
 

@@ -97,8 +97,8 @@ std::vector<std::string> Play(const std::string& demo, char paceKey) {
 }
 
 TEST(ReplayedPointerTest, ThePlatformReportsEachReplayedMoveAtNormalSpeedAndFastForward) {
-    DemoFolder folder;
-    std::string demo = folder.File("pointer.dmo");
+    SettingsFolder folder("vell_demo");
+    std::string demo = folder.Path("pointer.dmo");
     Record(demo);
     std::vector<std::string> expected;
     for (const Move& move : kMoves)

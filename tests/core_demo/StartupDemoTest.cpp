@@ -63,54 +63,54 @@ bool Exists(const std::string& path) {
 
 class StartupDemoTest : public ::testing::Test {
 protected:
-    DemoFolder mFolder;
+    SettingsFolder mFolder{"vell_demo"};
 };
 
 TEST_F(StartupDemoTest, ARunSavesItsSettingsAndAStoredFiftyReadsAsHalf) {
-    ProgramRun first = RunApp(mFolder.Path(), {}, {"VELL_DEMO_SET_MUSIC=0.5"});
+    ProgramRun first = RunApp(mFolder.Root(), {}, {"VELL_DEMO_SET_MUSIC=0.5"});
     ASSERT_EQ(0, first.exitCode) << first.output;
     EXPECT_EQ(std::vector<std::string>{"MUSIC 85"}, first.Lines("MUSIC"));
-    std::string settings = ReadBytes(mFolder.File("demo_testapp.settings"));
+    std::string settings = ReadBytes(mFolder.Path("demo_testapp.settings"));
     EXPECT_NE(std::string::npos, settings.find("MusicVolume")) << settings;
     EXPECT_NE(std::string::npos, settings.find("InProgress")) << settings;
 
-    ProgramRun second = RunApp(mFolder.Path(), {});
+    ProgramRun second = RunApp(mFolder.Root(), {});
     EXPECT_EQ(std::vector<std::string>{"MUSIC 50"}, second.Lines("MUSIC")) << second.output;
-    ProgramRun third = RunApp(mFolder.Path(), {});
+    ProgramRun third = RunApp(mFolder.Root(), {});
     EXPECT_EQ(std::vector<std::string>{"MUSIC 50"}, third.Lines("MUSIC")) << third.output;
 }
 
 TEST_F(StartupDemoTest, AnEmptyRegistryKeyWritesNoSettings) {
-    ProgramRun run = RunApp(mFolder.Path(), {}, {"VELL_DEMO_REGKEY="});
+    ProgramRun run = RunApp(mFolder.Root(), {}, {"VELL_DEMO_REGKEY="});
     ASSERT_EQ(0, run.exitCode) << run.output;
-    EXPECT_FALSE(Exists(mFolder.File("demo_testapp.settings")));
+    EXPECT_FALSE(Exists(mFolder.Path("demo_testapp.settings")));
 }
 
 TEST_F(StartupDemoTest, NumberedRecordingsKeepTheLimitAndPlayBackTheNewest) {
-    WriteBytes(mFolder.File("vellapp3.dmo"), "old");
-    WriteBytes(mFolder.File("vellapp7.dmo"), "old");
-    ProgramRun recording = RunApp(mFolder.Path(), {"-recnum=2"});
+    WriteBytes(mFolder.Path("vellapp3.dmo"), "old");
+    WriteBytes(mFolder.Path("vellapp7.dmo"), "old");
+    ProgramRun recording = RunApp(mFolder.Root(), {"-recnum=2"});
     ASSERT_EQ(0, recording.exitCode) << recording.output;
-    EXPECT_FALSE(Exists(mFolder.File("vellapp3.dmo")));
-    EXPECT_TRUE(Exists(mFolder.File("vellapp7.dmo")));
-    ASSERT_TRUE(Exists(mFolder.File("vellapp8.dmo")));
+    EXPECT_FALSE(Exists(mFolder.Path("vellapp3.dmo")));
+    EXPECT_TRUE(Exists(mFolder.Path("vellapp7.dmo")));
+    ASSERT_TRUE(Exists(mFolder.Path("vellapp8.dmo")));
     std::vector<std::string> recorded = recording.Lines("LOG");
     ASSERT_GE(recorded.size(), 6u) << recording.output;
 
     // The registry has moved on since; the playback must not notice.
-    ProgramRun changed = RunApp(mFolder.Path(), {}, {"VELL_DEMO_SET_MUSIC=0.2"});
+    ProgramRun changed = RunApp(mFolder.Root(), {}, {"VELL_DEMO_SET_MUSIC=0.2"});
     ASSERT_EQ(0, changed.exitCode);
 
-    ProgramRun playback = RunApp(mFolder.Path(), {"-playnum=1"});
+    ProgramRun playback = RunApp(mFolder.Root(), {"-playnum=1"});
     ASSERT_EQ(0, playback.exitCode) << playback.output;
     EXPECT_EQ(recorded, playback.Lines("LOG"));
     EXPECT_EQ(recording.Lines("MUSIC"), playback.Lines("MUSIC"));
 
-    ProgramRun junk = RunApp(mFolder.Path(), {"-playnum=2"});
+    ProgramRun junk = RunApp(mFolder.Root(), {"-playnum=2"});
     EXPECT_EQ(0, junk.exitCode);
     EXPECT_NE(std::string::npos, junk.output.find("Invalid demo file.")) << junk.output;
 
-    ProgramRun missing = RunApp(mFolder.Path(), {"-playnum=3"});
+    ProgramRun missing = RunApp(mFolder.Root(), {"-playnum=3"});
     EXPECT_EQ(0, missing.exitCode);
     EXPECT_NE(std::string::npos, missing.output.find("Demo file not found: vellapp6.dmo"))
         << missing.output;
@@ -120,10 +120,10 @@ TEST_F(StartupDemoTest, NumberedRecordingsKeepTheLimitAndPlayBackTheNewest) {
 // The shell takes the quotes off; the program's command line quotes the
 // argument again, as Windows would pass it.
 TEST_F(StartupDemoTest, AQuotedDemoFileNameWithASpaceRecordsAndPlays) {
-    ProgramRun recording = RunApp(mFolder.Path(), {"-record", "-demofile=my demos/run one.dmo"});
+    ProgramRun recording = RunApp(mFolder.Root(), {"-record", "-demofile=my demos/run one.dmo"});
     ASSERT_EQ(0, recording.exitCode) << recording.output;
-    ASSERT_TRUE(Exists(mFolder.File("my demos/run one.dmo")));
-    ProgramRun playback = RunApp(mFolder.Path(), {"-play", "-demofile=my demos/run one.dmo"});
+    ASSERT_TRUE(Exists(mFolder.Path("my demos/run one.dmo")));
+    ProgramRun playback = RunApp(mFolder.Root(), {"-play", "-demofile=my demos/run one.dmo"});
     ASSERT_EQ(0, playback.exitCode) << playback.output;
     EXPECT_EQ(recording.Lines("LOG"), playback.Lines("LOG"));
     EXPECT_FALSE(playback.Lines("LOG").empty());
@@ -132,23 +132,23 @@ TEST_F(StartupDemoTest, AQuotedDemoFileNameWithASpaceRecordsAndPlays) {
 // Games draw from the runtime's generator as well as the framework's; a
 // playback must get the recording's numbers from both.
 TEST_F(StartupDemoTest, APlaybackDrawsTheRecordingsRandomNumbers) {
-    ProgramRun recording = RunApp(mFolder.Path(), {"-record", "-demofile=numbers.dmo"});
+    ProgramRun recording = RunApp(mFolder.Root(), {"-record", "-demofile=numbers.dmo"});
     ASSERT_EQ(0, recording.exitCode) << recording.output;
     std::vector<std::string> recorded = recording.Lines("RAND");
     ASSERT_EQ(1u, recorded.size()) << recording.output;
     // The playback starts later, at another tick count: only the demo's
     // seed can bring the numbers back.
-    ProgramRun playback = RunApp(mFolder.Path(), {"-play", "-demofile=numbers.dmo"});
+    ProgramRun playback = RunApp(mFolder.Root(), {"-play", "-demofile=numbers.dmo"});
     ASSERT_EQ(0, playback.exitCode) << playback.output;
     EXPECT_EQ(recorded, playback.Lines("RAND"));
-    ProgramRun plain = RunApp(mFolder.Path(), {});
+    ProgramRun plain = RunApp(mFolder.Root(), {});
     EXPECT_NE(recorded, plain.Lines("RAND"));
 }
 
 TEST_F(StartupDemoTest, AHostileDemoFileEndsTheProgramWithItsErrorText) {
     Vell::Buffer none;
-    WriteBytes(mFolder.File("other.dmo"), DemoFileBytes("9.9", none));
-    ProgramRun run = RunApp(mFolder.Path(), {"-play", "-demofile=other.dmo"});
+    WriteBytes(mFolder.Path("other.dmo"), DemoFileBytes("9.9", none));
+    ProgramRun run = RunApp(mFolder.Root(), {"-play", "-demofile=other.dmo"});
     EXPECT_EQ(0, run.exitCode);
     EXPECT_NE(std::string::npos, run.output.find("This demo file appears to be for '9.9'"))
         << run.output;

@@ -14,9 +14,9 @@
 #include "platform/advapi32/Advapi32.h"
 #include "platform/dialogs/Dialogs.h"
 #include "support/QuitWatchdog.h"
+#include "support/SettingsFolder.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
-
 
 namespace {
 
@@ -49,9 +49,8 @@ std::string StoredJumpTime() {
 TEST(JumpToTimeWindow, TheTypedTimeMovesThePlaybackAndIsKept) {
     if (!WindowTypingAvailable())
         GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
-    char folder[] = "/tmp/vell-demo-window-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(folder));
-    setenv("VELL_SETTINGS_DIR", folder, 1);
+    SettingsFolder settings("vell_demo_window");
+    ASSERT_TRUE(settings.Made());
     // The program's key exists once it has run; the dialog only opens it.
     HKEY key = nullptr;
     ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Demo Window Test", 0,
@@ -75,11 +74,6 @@ TEST(JumpToTimeWindow, TheTypedTimeMovesThePlaybackAndIsKept) {
     VellForceScriptedDialogs(-1);
     SDL_FlushEvent(SDL_QUIT);
     server.Stop();
-    unsetenv("VELL_SETTINGS_DIR");
-    std::string command = std::string("rm -rf '") + folder + "'";
-    if (std::system(command.c_str()) != 0) {
-        // A folder left under /tmp is harmless.
-    }
 }
 
 }  // namespace

@@ -48,8 +48,8 @@ class DebugKeyConsumeTest : public ::testing::TestWithParam<ConsumeCase> {};
 TEST_P(DebugKeyConsumeTest, ConsumedKeysNeverReachTheWidgets) {
     const ConsumeCase& c = GetParam();
     DevToolsApp app;
-    TempWorkingFolder folder;
-    ASSERT_TRUE(folder.Ready());
+    WorkingFolder folder{"vell_devtools"};
+    ASSERT_TRUE(folder.Entered());
     VellForceScriptedMessageBox(true);
     app.mWidgetManager->mKeyDown[VK_SHIFT] = c.shift;
     app.mWidgetManager->mKeyDown[VK_CONTROL] = c.control;

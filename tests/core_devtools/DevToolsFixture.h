@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,6 +15,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "platform/user32/ScriptedMessageBox.h"
 #include "platform/user32/User32.h"
+#include "support/WorkingFolder.h"
 
 class DevToolsApp : public Vell::VellAppBase {
 public:
@@ -24,41 +23,6 @@ public:
         mLoadingThreadWanted = false;
         mCommandLineRead = true;
     }
-};
-
-// Runs the test inside a fresh temporary folder and leaves it afterwards.
-class TempWorkingFolder {
-public:
-    TempWorkingFolder() {
-        char cwd[PATH_MAX] = {};
-        if (getcwd(cwd, sizeof(cwd)) != nullptr)
-            mPrevious = cwd;
-        char pattern[] = "/tmp/vell_devtools_XXXXXX";
-        if (mkdtemp(pattern) != nullptr) {
-            mFolder = pattern;
-            if (chdir(mFolder.c_str()) != 0)
-                mFolder.clear();
-        }
-    }
-    ~TempWorkingFolder() {
-        if (!mPrevious.empty() && chdir(mPrevious.c_str()) != 0)
-            return;
-        if (!mFolder.empty()) {
-            std::error_code ignored;
-            std::filesystem::permissions(mFolder, std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ignored);
-            std::filesystem::remove_all(mFolder, ignored);
-        }
-    }
-    TempWorkingFolder(const TempWorkingFolder&) = delete;
-    TempWorkingFolder& operator=(const TempWorkingFolder&) = delete;
-
-    bool Ready() const { return !mFolder.empty(); }
-    const std::string& Path() const { return mFolder; }
-
-private:
-    std::string mPrevious;
-    std::string mFolder;
 };
 
 inline std::string ReadWholeFile(const std::string& path) {

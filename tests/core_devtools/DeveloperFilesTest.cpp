@@ -51,13 +51,13 @@ std::vector<std::string> IndexLines() {
 class ImageDumpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(folder.Ready());
+        ASSERT_TRUE(folder.Entered());
         VellForceScriptedMessageBox(true);
         VellClearMessageBoxLog();
     }
     void TearDown() override { VellResetScriptedMessageBoxMode(); }
 
-    TempWorkingFolder folder;
+    WorkingFolder folder{"vell_devtools"};
     DevToolsApp app;
 };
 
@@ -203,7 +203,7 @@ TEST_F(ImageDumpTest, AReadOnlyWorkingFolderMakesTheDumpGiveUpWithAnError) {
 class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(folder.Ready());
+        ASSERT_TRUE(folder.Entered());
         LoadLibraryA("ddraw.dll");
         app.mWidth = kScreenWidth;
         app.mHeight = kScreenHeight;
@@ -258,7 +258,7 @@ protected:
         return pixels;
     }
 
-    TempWorkingFolder folder;
+    WorkingFolder folder{"vell_devtools"};
     DevToolsApp app;
 };
 
@@ -322,8 +322,8 @@ TEST_F(ScreenshotTest, F11AndShiftF11WriteTheScreenshotAndTheDump) {
 }
 
 TEST(ScreenshotWithoutDisplayTest, WritesNothing) {
-    TempWorkingFolder folder;
-    ASSERT_TRUE(folder.Ready());
+    WorkingFolder folder{"vell_devtools"};
+    ASSERT_TRUE(folder.Entered());
     DevToolsApp app;
     app.SaveScreenshot();
     EXPECT_FALSE(Exists("_screenshots"));

@@ -2,15 +2,11 @@
 // to the window and reach the program through its own loop.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -27,9 +23,8 @@
 #include "framework/widgets/WidgetManager.h"
 #include "platform/user32/User32.h"
 #include "platform/winmm/Time.h"
+#include "support/WorkingFolder.h"
 #include "support/XvfbServer.h"
-
-extern char** environ;
 
 using namespace Vell;
 
@@ -37,8 +32,8 @@ namespace {
 
 const int kWidth = 160;
 const int kHeight = 120;
+// The private X server's width (its default screen).
 const int kScreenWidth = 1024;
-const int kScreenHeight = 768;
 const LPARAM kAltContext = 0x20000000;
 // Where the overlays sit: this far from the right and bottom edges.
 const int kOverlayMargin = 10;
@@ -71,29 +66,6 @@ public:
         mCommandLineRead = true;
     }
     bool KeepFolderHook(const std::string&) override { return true; }
-};
-
-class TempFolder {
-public:
-    TempFolder() {
-        char cwd[PATH_MAX] = {};
-        if (getcwd(cwd, sizeof(cwd)) != nullptr)
-            mPrevious = cwd;
-        char pattern[] = "/tmp/vell_devtools_window_XXXXXX";
-        if (mkdtemp(pattern) != nullptr && chdir(pattern) == 0)
-            mFolder = pattern;
-    }
-    ~TempFolder() {
-        if (!mPrevious.empty() && chdir(mPrevious.c_str()) == 0 && !mFolder.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(mFolder, ignored);
-        }
-    }
-    bool Ready() const { return !mFolder.empty(); }
-
-private:
-    std::string mPrevious;
-    std::string mFolder;
 };
 
 bool Exists(const std::string& path) {
@@ -152,41 +124,11 @@ std::vector<DWORD> PngPixels(const std::string& path) {
     return std::vector<DWORD>(image->bits, image->bits + size_t(kWidth) * kHeight);
 }
 
-// The whole X screen as 8-bit RGB triples, through ImageMagick's import.
-bool XScreen(std::vector<unsigned char>* rgb) {
-    const std::string import = XvfbServer::FindProgram("import");
-    if (import.empty())
-        return false;
-    char path[] = "/tmp/vell_devtools_screen_XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0)
-        return false;
-    close(fd);
-    std::vector<std::string> arguments = {import, "-window", "root", "-depth", "8",
-                                          std::string("rgb:") + path};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(&argument[0]);
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    int status = 0;
-    bool ok = posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) == 0 &&
-              waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-              WEXITSTATUS(status) == 0;
-    if (ok) {
-        std::ifstream in(path, std::ios::binary);
-        rgb->assign(size_t(kScreenWidth) * kScreenHeight * 3, 0);
-        ok = bool(in.read(reinterpret_cast<char*>(rgb->data()), rgb->size()));
-    }
-    std::remove(path);
-    return ok;
-}
-
 class DevToolsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_RENDER_DRIVER", "software", 1);
-        ASSERT_TRUE(folder.Ready());
+        ASSERT_TRUE(folder.Entered());
         VELL_START_XVFB_OR_SKIP(server);
         app.reset(new WindowedApp());
         app->Initialize();
@@ -211,7 +153,7 @@ protected:
         server.Stop();
     }
 
-    TempFolder folder;
+    WorkingFolder folder{"vell_devtools_window"};
     XvfbServer server;
     std::unique_ptr<WindowedApp> app;
     QuartersWidget* widget = nullptr;
@@ -235,7 +177,7 @@ TEST_F(DevToolsWindowTest, ScreenshotKeyWritesTheNextPngWithThePixelsOfTheFrame)
     // presents an unchanged frame again after a second.
     StepFor(*app, 1200);
     std::vector<unsigned char> rgb;
-    if (!XScreen(&rgb))
+    if (!server.Screenshot(&rgb))
         return;
     POINT origin = {0, 0};
     ClientToScreen(app->mHWnd, &origin);

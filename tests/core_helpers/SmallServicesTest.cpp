@@ -11,24 +11,11 @@
 #include "framework/core/ModVal.h"
 #include "framework/core/PathUtils.h"
 #include "platform/user32/ScriptedMessageBox.h"
+#include "support/TestFolder.h"
 
 using namespace Vell;
 
 namespace {
-
-// A fresh folder under the system temp folder, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        char pattern[] = "/tmp/vell_helpers_XXXXXX";
-        mPath = mkdtemp(pattern);
-    }
-    ~TempFolder() { DeleteFolderTree(mPath); }
-    const std::string& Path() const { return mPath; }
-
-private:
-    std::string mPath;
-};
 
 void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path);
@@ -57,30 +44,30 @@ TEST(CriticalSectionTest, LockIsReentrantAndExcludesOtherThreads) {
 }
 
 TEST(FolderTreeTest, CreatesEveryLevelAndDeletesItAgain) {
-    TempFolder temp;
-    std::string deep = temp.Path() + "\\one\\two\\three";
+    TestFolder temp("vell_helpers");
+    std::string deep = temp.Root() + "\\one\\two\\three";
     CreateFolderTree(deep);
-    EXPECT_TRUE(Exists(temp.Path() + "/one/two/three"));
-    WriteFile(temp.Path() + "/one/two/file.txt", "x");
+    EXPECT_TRUE(Exists(temp.Root() + "/one/two/three"));
+    WriteFile(temp.Root() + "/one/two/file.txt", "x");
 
-    EXPECT_TRUE(DeleteFolderTree(temp.Path() + "/one"));
-    EXPECT_FALSE(Exists(temp.Path() + "/one"));
+    EXPECT_TRUE(DeleteFolderTree(temp.Root() + "/one"));
+    EXPECT_FALSE(Exists(temp.Root() + "/one"));
 }
 
 TEST(FolderTreeTest, MissingFolderIsNotDeleted) {
-    TempFolder temp;
-    EXPECT_FALSE(DeleteFolderTree(temp.Path() + "/absent"));
+    TestFolder temp("vell_helpers");
+    EXPECT_FALSE(DeleteFolderTree(temp.Root() + "/absent"));
     EXPECT_FALSE(DeleteFolderTree("a"));
-    EXPECT_TRUE(Exists(temp.Path()));
+    EXPECT_TRUE(Exists(temp.Root()));
 }
 
 TEST(FileWriteTimeTest, GivesSecondsSince1970OrZero) {
-    TempFolder temp;
-    std::string file = temp.Path() + "/stamp.txt";
+    TestFolder temp("vell_helpers");
+    std::string file = temp.Root() + "/stamp.txt";
     WriteFile(file, "x");
     int seconds = FileWriteTime(file);
     EXPECT_NEAR((double)time(nullptr), (double)seconds, 60.0);
-    EXPECT_EQ(0, FileWriteTime(temp.Path() + "/absent.txt"));
+    EXPECT_EQ(0, FileWriteTime(temp.Root() + "/absent.txt"));
 }
 
 class ModValTest : public ::testing::Test {
@@ -105,8 +92,8 @@ protected:
 };
 
 TEST_F(ModValTest, ReparseReadsMarkerValuesByLine) {
-    TempFolder temp;
-    std::string source = temp.Path() + "/tuned.cpp";
+    TestFolder temp("vell_helpers");
+    std::string source = temp.Root() + "/tuned.cpp";
     WriteFile(source,
               "int a = M(0x1F);\n"
               "float b = M(2.5f);\n"
@@ -136,8 +123,8 @@ TEST_F(ModValTest, ReparseWithNoFilesWarnsWithNone) {
 }
 
 TEST_F(ModValTest, TwoPlainMarkersOnOneLineAreAnError) {
-    TempFolder temp;
-    std::string source = temp.Path() + "/twice.cpp";
+    TestFolder temp("vell_helpers");
+    std::string source = temp.Root() + "/twice.cpp";
     WriteFile(source, "int a = M(3) + M(4);\n");
     ModVal::SetValue(0, MakeMarker(source), 1, 0, 0.0);
     EXPECT_FALSE(ModVal::Reparse());
@@ -157,10 +144,10 @@ TEST_F(ModValTest, UnreadableFileIsReported) {
 }
 
 TEST(LeakReportTest, ListsTrackedBlocksAndTheirTotal) {
-    TempFolder temp;
+    TestFolder temp("vell_helpers");
     char previous[4096];
     ASSERT_NE(nullptr, getcwd(previous, sizeof(previous)));
-    ASSERT_EQ(0, chdir(temp.Path().c_str()));
+    ASSERT_EQ(0, chdir(temp.Root().c_str()));
     int block1 = 0;
     int block2 = 0;
     AllocTracker::Record(&block1, 1, "a.cpp", 10);

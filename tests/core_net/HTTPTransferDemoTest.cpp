@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/TestFolder.h"
 #include "support/TestServer.h"
 #include "framework/core/HTTPTransfer.h"
 #include "framework/core/VellAppBase.h"
@@ -27,13 +28,6 @@ class DemoApp : public VellAppBase {
 public:
     void ShowFatalPopup(const std::string& text) override { std::fprintf(stderr, "FATAL POPUP: %s\n", text.c_str()); }
 };
-
-std::string TempDemoFile()
-{
-    char pattern[] = "/tmp/vell-http-demo-XXXXXX";
-    const char* folder = mkdtemp(pattern);
-    return std::string(folder ? folder : "/tmp") + "/http.dmo";
-}
 
 struct TransferRun {
     std::vector<int> results;  // one per update
@@ -73,7 +67,9 @@ TEST(HTTPTransferDemoTest, RecordedResultsReplayIdenticallyWithoutTheNetwork)
     TestServer server(script);
     const std::string good = "http://127.0.0.1:" + std::to_string(server.Port()) + "/report";
     const std::string refused = "http://127.0.0.1:" + std::to_string(TestServer::UnusedPort()) + "/report";
-    const std::string demoFile = TempDemoFile();
+    TestFolder folder("vell_http_demo");
+    ASSERT_TRUE(folder.Made());
+    const std::string demoFile = folder.Path("http.dmo");
 
     std::vector<TransferRun> recorded;
     {
@@ -106,12 +102,13 @@ TEST(HTTPTransferDemoTest, RecordedResultsReplayIdenticallyWithoutTheNetwork)
         EXPECT_EQ(replayed[i].content, recorded[i].content);
     }
     EXPECT_EQ(server.Connections(), connections);
-    std::remove(demoFile.c_str());
 }
 
 TEST(HTTPTransferDemoTest, PlaybackWaitsForTheEventOfItsOwnTransfer)
 {
-    const std::string demoFile = TempDemoFile();
+    TestFolder folder("vell_http_demo");
+    ASSERT_TRUE(folder.Made());
+    const std::string demoFile = folder.Path("http.dmo");
     {
         DemoApp recorder;
         recorder.mRecording = true;
@@ -147,7 +144,6 @@ TEST(HTTPTransferDemoTest, PlaybackWaitsForTheEventOfItsOwnTransfer)
         result = transfer.ResultCode();
     }
     EXPECT_EQ(result, HTTPTransfer::RESULT_HOST_NOT_FOUND);
-    std::remove(demoFile.c_str());
 }
 
 } // namespace

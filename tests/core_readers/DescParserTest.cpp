@@ -61,18 +61,11 @@ public:
 
 class DescFile {
 public:
-    explicit DescFile(const std::string& text)
-    {
-        char pattern[] = "/tmp/vell-desc-XXXXXX";
-        int fd = mkstemp(pattern);
-        close(fd);
-        mPath = pattern;
-        std::ofstream(mPath, std::ios::binary) << text;
-    }
-    ~DescFile() { std::remove(mPath.c_str()); }
+    explicit DescFile(const std::string& text) : mPath(mFolder.WriteText("file", text)) {}
     const std::string& Path() const { return mPath; }
 
 private:
+    TestFolder mFolder{"vell_desc"};
     std::string mPath;
 };
 

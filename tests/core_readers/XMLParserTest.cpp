@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/TestFolder.h"
+
 using Vell::XMLItem;
 using Vell::XMLParser;
 
@@ -16,19 +18,11 @@ namespace {
 
 class XmlFile {
 public:
-    explicit XmlFile(const std::string& text)
-    {
-        char pattern[] = "/tmp/vell-xml-XXXXXX";
-        int fd = mkstemp(pattern);
-        mPath = pattern;
-        close(fd);
-        std::ofstream out(mPath, std::ios::binary);
-        out << text;
-    }
-    ~XmlFile() { std::remove(mPath.c_str()); }
+    explicit XmlFile(const std::string& text) : mPath(mFolder.WriteText("file", text)) {}
     const std::string& Path() const { return mPath; }
 
 private:
+    TestFolder mFolder{"vell_xml"};
     std::string mPath;
 };
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "SettingsFolder.h"
+#include "support/SettingsFolder.h"
 #include "platform/advapi32/Advapi32.h"
 
 using Vell::VellAppBase;
@@ -158,7 +158,7 @@ private:
 TEST_F(AppSettingsTest, ASaveReplacesTheSettingsFileOnce)
 {
     mApp.LoadSettings();
-    RenameCounter renames(mFolder.Path());
+    RenameCounter renames(mFolder.Root());
     mApp.mMusicLevel = 0.4;
     mApp.SaveSettings();
     EXPECT_EQ(1, renames.Count());

@@ -1,13 +1,11 @@
 #include "framework/core/CommandLineText.h"
 #include "framework/core/VellAppBase.h"
+#include "support/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 #include <utility>
@@ -43,38 +41,6 @@ public:
     }
 };
 
-// Runs the test in a fresh working folder, so numbered demo files are its own.
-class WorkingFolder {
-public:
-    WorkingFolder()
-    {
-        char pattern[] = "/tmp/vell-demos-XXXXXX";
-        mPath = mkdtemp(pattern);
-        char previous[4096];
-        mPrevious = getcwd(previous, sizeof previous) ? previous : "/";
-        EXPECT_EQ(0, chdir(mPath.c_str()));
-    }
-    ~WorkingFolder()
-    {
-        if (chdir(mPrevious.c_str()) != 0) {
-            // The test run keeps going from wherever it is.
-        }
-        std::string command = "rm -rf '" + mPath + "'";
-        if (std::system(command.c_str()) != 0) {
-            // A left-over temporary folder is harmless.
-        }
-    }
-    void Touch(const std::string& name) { std::ofstream(mPath + "/" + name) << "x"; }
-    bool Has(const std::string& name)
-    {
-        struct stat info;
-        return stat((mPath + "/" + name).c_str(), &info) == 0;
-    }
-
-private:
-    std::string mPath;
-    std::string mPrevious;
-};
 
 }  // namespace
 
@@ -146,11 +112,11 @@ TEST(CommandLine, KnownSwitchesSetTheirFields)
 
 TEST(CommandLine, NumberedDemoFilesPickTheNewestAndKeepALimit)
 {
-    WorkingFolder folder;
-    folder.Touch("vellapp3.dmo");
-    folder.Touch("vellapp7.dmo");
-    folder.Touch("vellappx.dmo");
-    folder.Touch("other9.dmo");
+    // Numbered demo files are the test's own.
+    WorkingFolder folder("vell_demos");
+    ASSERT_TRUE(folder.Entered());
+    for (const char* name : {"vellapp3.dmo", "vellapp7.dmo", "vellappx.dmo", "other9.dmo"})
+        folder.WriteText(name, "x");
 
     SwitchApp recorder;
     recorder.ApplyCommandLineSwitch("-recnum", "2");
@@ -173,12 +139,13 @@ TEST(CommandLine, NumberedDemoFilesPickTheNewestAndKeepALimit)
 
 TEST(CommandLine, RecordingNumbersStartAtOneAndDefaultToFiveKept)
 {
-    WorkingFolder folder;
+    WorkingFolder folder("vell_demos");
+    ASSERT_TRUE(folder.Entered());
     SwitchApp first;
     first.ApplyCommandLineSwitch("-recnum", "0");
     EXPECT_EQ("vellapp1.dmo", first.mDemoFileName);
     for (int i = 1; i <= 5; ++i)
-        folder.Touch("vellapp" + std::to_string(i) + ".dmo");
+        folder.WriteText("vellapp" + std::to_string(i) + ".dmo", "x");
     SwitchApp sixth;
     sixth.ApplyCommandLineSwitch("-recnum", "-4");
     EXPECT_EQ("vellapp6.dmo", sixth.mDemoFileName);

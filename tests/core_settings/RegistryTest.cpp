@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "SettingsFolder.h"
+#include "support/SettingsFolder.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ protected:
     std::vector<std::string> FolderEntries()
     {
         std::vector<std::string> names;
-        DIR* dir = opendir(mFolder.Path().c_str());
+        DIR* dir = opendir(mFolder.Root().c_str());
         while (dirent* entry = dir ? readdir(dir) : nullptr) {
             std::string name = entry->d_name;
             if (name != "." && name != "..")
@@ -301,7 +301,7 @@ TEST_F(RegistryTest, TemporaryFilesOfKilledSavesAreRemovedByTheNextSave)
     waitpid(ended, nullptr, 0);
     const std::string stale = mFolder.FilePath() + ".tmp." + std::to_string(ended);
     const std::string live = mFolder.FilePath() + ".tmp.1";  // init always runs
-    const std::string other = mFolder.Path() + "/notes.txt.tmp." + std::to_string(ended);
+    const std::string other = mFolder.Root() + "/notes.txt.tmp." + std::to_string(ended);
     for (const std::string& path : {stale, live, other})
         std::ofstream(path) << "half a save";
     HKEY key = CreateKey(kGameKey);

@@ -6,7 +6,6 @@
 #include <string>
 #include <unistd.h>
 
-#include "framework/core/PathUtils.h"
 #include "framework/core/VellAppBase.h"
 #include "framework/media/DDImage.h"
 #include "framework/media/SharedImageEntry.h"
@@ -15,6 +14,7 @@
 #include "platform/kernel32/VirtualClock.h"
 #include "platform/shell32/Shell32.h"
 #include "platform/user32/ScriptedMessageBox.h"
+#include "support/WorkingFolder.h"
 
 using namespace Vell;
 
@@ -23,21 +23,7 @@ namespace {
 // Runs a test inside a fresh temporary working folder.
 class InTempFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vell_spine_XXXXXX";
-        mFolder = mkdtemp(pattern);
-        ASSERT_NE(nullptr, getcwd(mPrevious, sizeof(mPrevious)));
-        ASSERT_EQ(0, chdir(mFolder.c_str()));
-    }
-    void TearDown() override {
-        ASSERT_EQ(0, chdir(mPrevious));
-        DeleteFolderTree(mFolder);
-    }
-
-    std::string ReadFile(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    void SetUp() override { ASSERT_TRUE(mFolder.Entered()); }
 
     // A 2 x 2 opaque 32-bit TGA image.
     void WriteTinyTga(const std::string& name) {
@@ -50,8 +36,7 @@ protected:
         }
     }
 
-    std::string mFolder;
-    char mPrevious[4096];
+    WorkingFolder mFolder{"vell_spine"};
 };
 
 typedef InTempFolder ScreensaverModeTest;
@@ -66,7 +51,7 @@ TEST_F(ScreensaverModeTest, PopupsGoToTheLogWhichTheFirstWriteTruncates) {
     EXPECT_EQ(1, app.ShowMessageBox("second problem", "Caption", 0));
     EXPECT_TRUE(VellMessageBoxLog().empty());
 
-    std::string log = ReadFile("ScrError.txt");
+    std::string log = mFolder.ReadText("ScrError.txt");
     EXPECT_EQ(0u, log.find("first problem "));
     EXPECT_NE(std::string::npos, log.find("\nsecond problem "));
     EXPECT_EQ(std::string::npos, log.find("old contents"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -158,7 +159,10 @@ TEST_F(MainLoopTest, LoadingCompleteRunsOnceOnTheMainThread) {
     app.loaderSleepMs = 20;
     app.LaunchLoaderThread();
     EXPECT_EQ(0.0, app.LoadingProgress());
-    for (int i = 0; i < 100000 && !app.mLoadingDone; i++)
+    // The loader's real sleep may end late on a loaded machine; the virtual
+    // clock does not wait for it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!app.mLoadingDone && std::chrono::steady_clock::now() < deadline)
         app.StepOnce(nullptr);
     ASSERT_TRUE(app.mLoadingDone);
     StepFor(200);

@@ -18,6 +18,7 @@
 #include "platform/gdi32/Gdi32.h"
 #include "platform/user32/ScriptedMessageBox.h"
 #include "platform/user32/User32.h"
+#include "support/PixelNear.h"
 
 using Vell::Color;
 using Vell::D3DTester;
@@ -35,14 +36,6 @@ const char* const kNoMemory = "Not enough video memory.";
 const char* const kNo8888 = "A8R8G8B8 texture format not supported.";
 const char* const kNoAlphaFormat = "A4R4G4B4 and A8R8G8B8 texture formats not supported.";
 const char* const kNo24Bit = "Can't test 24-bit mode.";
-
-int ChannelDifference(DWORD a, DWORD b)
-{
-    int worst = 0;
-    for (int shift = 0; shift <= 16; shift += 8)
-        worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    return worst;
-}
 
 void OfferOnly(DWORD formats)
 {
@@ -393,7 +386,8 @@ TEST_F(D3DEdgeCaseTest, ScenesPassWithSixteenBitTestTextures)
                                {"clipping", &D3DTester::TestClipping, 0xFFFFFF}};
     for (const SceneCase& c : cases) {
         EXPECT_TRUE((tester.*c.test)()) << c.name << ": " << tester.mFailureReason;
-        EXPECT_LE(ChannelDifference(c.expected, tester.mReadBack.Pixel(1, 1)), 16) << c.name;
+        EXPECT_LE(ChannelDifference(c.expected, tester.mReadBack.Pixel(1, 1), kColourChannels), 16)
+            << c.name;
     }
     EXPECT_EQ("", tester.mFailureReason);
     EXPECT_EQ(kNo8888, tester.mWarning) << "no later test warned";
@@ -439,7 +433,7 @@ TEST_F(D3DEdgeCaseTest, A4R4G4B4OnlyDeviceGivesEveryImageSixteenBitAlphaTextures
         for (int shift = 0; shift <= 16; shift += 8)
             expected |= DWORD((int((c.pixel >> (shift + 4)) & 0xF) * 0x11 * alpha + 127) / 255)
                         << shift;
-        EXPECT_LE(ChannelDifference(expected, FramePixel(x + 1, 1)), 3)
+        EXPECT_LE(ChannelDifference(expected, FramePixel(x + 1, 1), kColourChannels), 3)
             << c.name << std::hex << " " << FramePixel(x + 1, 1);
         // Read back, it keeps four bits of every channel, alpha included.
         const DWORD kept = ((c.pixel >> 28) * 0x11) << 24 | (c.pixel & 0xF0F0F0);

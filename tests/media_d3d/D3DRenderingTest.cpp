@@ -16,6 +16,7 @@
 #include "framework/media/TriVertex.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/d3d7/D3DTestHooks.h"
+#include "support/PixelNear.h"
 
 using Vell::Color;
 using Vell::DDImage;
@@ -29,14 +30,6 @@ namespace {
 // on 16-bit screens the 2-D routines blend in the screen's 5-bit channels.
 const int kChannelTolerance = 6;
 const int kSixteenBitTolerance = 2 * 8 + 3;
-
-int ChannelDifference(DWORD a, DWORD b)
-{
-    int worst = 0;
-    for (int shift = 0; shift <= 24; shift += 8)
-        worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    return worst;
-}
 
 std::vector<DWORD> Gradient(int width, int height)
 {

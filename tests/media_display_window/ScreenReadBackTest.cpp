@@ -2,8 +2,6 @@
 // presented and read back from the screen with an X screenshot.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,15 +15,12 @@
 #include "platform/user32/User32.h"
 #include "support/XvfbServer.h"
 
-extern char** environ;
-
 namespace {
 
 using Vell::Color;
 using Vell::DDInterface;
 
 const int kScreenWidth = 1024;
-const int kScreenHeight = 768;
 const int kFrameWidth = 200;
 const int kFrameHeight = 150;
 
@@ -44,39 +39,6 @@ void PumpFor(int milliseconds)
         }
         SDL_Delay(10);
     }
-}
-
-// The whole X screen as 8-bit RGB triples, through ImageMagick's import.
-bool Screenshot(std::vector<unsigned char>* rgb)
-{
-    const std::string import = XvfbServer::FindProgram("import");
-    if (import.empty())
-        return false;
-    char path[] = "/tmp/vell_screen_XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0)
-        return false;
-    close(fd);
-    std::string target = std::string("rgb:") + path;
-    std::vector<std::string> arguments = {import, "-window", "root", "-depth", "8", target};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(&argument[0]);
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    bool ok = posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) == 0;
-    int status = 0;
-    if (ok)
-        ok = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (ok) {
-        FILE* file = std::fopen(path, "rb");
-        rgb->assign(size_t(kScreenWidth) * kScreenHeight * 3, 0);
-        ok = file && std::fread(rgb->data(), 1, rgb->size(), file) == rgb->size();
-        if (file)
-            std::fclose(file);
-    }
-    std::remove(path);
-    return ok;
 }
 
 struct Rgb {
@@ -161,7 +123,7 @@ TEST_F(ScreenReadBackTest, WindowedFrameAppearsInTheClientAreaAtBothDepths)
         POINT origin = {0, 0};
         ClientToScreen(mWindow, &origin);
         std::vector<unsigned char> rgb;
-        ASSERT_TRUE(Screenshot(&rgb));
+        ASSERT_TRUE(mServer.Screenshot(&rgb));
         EXPECT_TRUE(IsRed(At(rgb, origin.x + 10, origin.y + 10))) << "depth " << depth;
         EXPECT_TRUE(IsRed(At(rgb, origin.x + kFrameWidth / 2 - 2, origin.y + kFrameHeight - 2)));
         EXPECT_TRUE(IsBlue(At(rgb, origin.x + kFrameWidth / 2 + 2, origin.y + 10)));
@@ -186,7 +148,7 @@ TEST_F(ScreenReadBackTest, FullScreenFrameIsScaledOverTheWholeScreenAtBothDepths
         PumpFor(300);
         DrawAndPresent();
         std::vector<unsigned char> rgb;
-        ASSERT_TRUE(Screenshot(&rgb));
+        ASSERT_TRUE(mServer.Screenshot(&rgb));
         // 200 x 150 fills 1024 x 768 at 5.12 times: the halves meet at x 512.
         EXPECT_TRUE(IsRed(At(rgb, 5, 5))) << "depth " << depth;
         EXPECT_TRUE(IsRed(At(rgb, 500, 760)));

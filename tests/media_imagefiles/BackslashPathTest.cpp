@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ImageFixtures.h"
+#include "support/PixelNear.h"
 #include "support/TestFolder.h"
 
 using Vell::ImageLib::Image;
@@ -31,17 +32,6 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
     ASSERT_TRUE(file);
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
-}
-
-// JPEG may move a channel by a step or two.
-bool NearGrey(uint32_t pixel)
-{
-    for (int shift = 0; shift < 32; shift += 8) {
-        int difference = int((pixel >> shift) & 0xFF) - int((kGrey >> shift) & 0xFF);
-        if (difference < -2 || difference > 2)
-            return false;
-    }
-    return true;
 }
 
 typedef Image* (*Reader)(const std::string&);
@@ -100,7 +90,8 @@ TEST(BackslashPaths, EveryImageFormatIsReadAndWrittenThroughWindowsSeparators)
         ASSERT_TRUE(direct);
         EXPECT_EQ(kWidth, direct->width);
         EXPECT_EQ(kHeight, direct->height);
-        EXPECT_TRUE(NearGrey(direct->bits[0])) << std::hex << direct->bits[0];
+        // JPEG may move a channel by a step or two.
+        EXPECT_PRED2(IsNear, kGrey, direct->bits[0]);
 
         std::unique_ptr<Image> byName(ImageLib::GetImage(windowsName, true));
         ASSERT_TRUE(byName);

@@ -1,34 +1,14 @@
 #include "ImageFixtures.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-
-ImageFolder::ImageFolder()
-{
-    char pattern[] = "/tmp/vell-images-XXXXXX";
-    mPath = mkdtemp(pattern);
-}
-
-ImageFolder::~ImageFolder()
-{
-    std::string command = "rm -rf '" + mPath + "'";
-    if (std::system(command.c_str()) != 0) {
-        // A left-over temporary folder is harmless.
-    }
-}
-
 void ImageFolder::WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) const
 {
-    std::ofstream out(*this / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    WriteText(name, std::string(bytes.begin(), bytes.end()));
 }
 
 std::vector<uint8_t> ImageFolder::ReadBytes(const std::string& name) const
 {
-    std::ifstream in(*this / name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string text = ReadText(name);
+    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 Vell::ImageLib::Image* MakeImage(int width, int height, uint32_t (*pixel)(int x, int y))

@@ -7,17 +7,14 @@
 #include <vector>
 
 #include "framework/media/ImageLib.h"
+#include "support/TestFolder.h"
 
-class ImageFolder {
+class ImageFolder : public TestFolder {
 public:
-    ImageFolder();
-    ~ImageFolder();
-    std::string operator/(const std::string& name) const { return mPath + "/" + name; }
+    ImageFolder() : TestFolder("vell_images") {}
+    std::string operator/(const std::string& name) const { return Path(name); }
     void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) const;
     std::vector<uint8_t> ReadBytes(const std::string& name) const;
-
-private:
-    std::string mPath;
 };
 
 // An owned image filled by a function of (x, y).

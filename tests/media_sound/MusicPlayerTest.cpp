@@ -39,7 +39,7 @@ protected:
     }
     void TearDown() override { delete mPlayer; }
 
-    soundtest::ScratchFolder mFolder;
+    WorkingFolder mFolder{"vell_sound"};
     BassMusicInterface* mPlayer = nullptr;
 };
 
@@ -104,10 +104,11 @@ TEST_F(BassPlayerTest, PauseAndResumeHoldThePosition) {
     ASSERT_TRUE(mPlayer->LoadSong(1, "song.wav"));
     // Everything heard is counted, so a late audio thread on a loaded machine
     // moves sound between the phases but cannot change the sum.
-    std::vector<int16_t> played = Capture([&] { mPlayer->PlaySong(1, 0, true); }, 200);
-    std::vector<int16_t> paused = Capture([&] { mPlayer->PauseSong(1); }, 400);
+    soundtest::CaptureTape tape;
+    std::vector<int16_t> played = tape.Capture([&] { mPlayer->PlaySong(1, 0, true); }, 200);
+    std::vector<int16_t> paused = tape.Capture([&] { mPlayer->PauseSong(1); }, 400);
     EXPECT_FALSE(mPlayer->IsSongPlaying(1));
-    std::vector<int16_t> rest = Capture([&] { mPlayer->ResumeSong(1); }, 1000);
+    std::vector<int16_t> rest = tape.Capture([&] { mPlayer->ResumeSong(1); }, 1000);
     const double songFrames = 44100 * 0.6;
     EXPECT_GT(soundtest::AudibleFrames(played), 0);
     EXPECT_LT(soundtest::AudibleFrames(paused), 44100 * 0.15);
@@ -212,7 +213,7 @@ TEST(AudioLibraryBindingTest, MissingLibraryOrFunctionEndsTheProgram) {
 }
 
 TEST(AudioLibraryBindingTest, SetVolumeAloneIsEnough) {
-    soundtest::ScratchFolder folder;
+    WorkingFolder folder("vell_sound");
     WriteToneWav("song.wav", 0.6);
     VellRemoveModuleExport("bass.dll", "BASS_SetGlobalVolumes");
     {
@@ -239,7 +240,7 @@ protected:
         FreeLibrary(mDSound);
     }
 
-    soundtest::ScratchFolder mFolder;
+    WorkingFolder mFolder{"vell_sound"};
     HMODULE mDSound = nullptr;
     Vell::DSoundManager* mSound = nullptr;
     FModMusicInterface* mPlayer = nullptr;

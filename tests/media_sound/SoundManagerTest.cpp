@@ -43,7 +43,7 @@ protected:
         return Capture([&] { instance->Play(false, false); }, kCaptureMs);
     }
 
-    soundtest::ScratchFolder mFolder;
+    WorkingFolder mFolder{"vell_sound"};
     HMODULE mDSound = nullptr;
     DSoundManager* mManager = nullptr;
 };

@@ -16,18 +16,15 @@ namespace {
 
 constexpr int kAudibleThreshold = 200;
 
-std::string DiskFileName() {
-    return "/tmp/vell_sound_test_" + std::to_string(getpid()) + ".raw";
-}
-
 // The disk driver must be chosen before SDL's audio opens; this runs before
 // any test.
 struct DiskDriverSetup {
     DiskDriverSetup() {
         setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", DiskFileName().c_str(), 1);
+        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     }
-    ~DiskDriverSetup() { remove(DiskFileName().c_str()); }
+    TestFolder folder{"vell_sound_disk"};
+    const std::string file = folder.Path("output.raw");
 } gDiskDriverSetup;
 
 void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
@@ -157,35 +154,27 @@ std::vector<uint8_t> TinyModule() {
     return out;
 }
 
-ScratchFolder::ScratchFolder() {
-    char pattern[] = "/tmp/vell_sound_XXXXXX";
-    mPath = mkdtemp(pattern);
-    char previous[4096];
-    mPrevious = getcwd(previous, sizeof(previous)) ? previous : "/tmp";
-    if (chdir(mPath.c_str()) != 0) mPath.clear();
-}
-
-ScratchFolder::~ScratchFolder() {
-    if (chdir(mPrevious.c_str()) != 0) return;
-    if (!mPath.empty()) system(("rm -rf '" + mPath + "'").c_str());
-}
-
 std::vector<int16_t> Capture(const std::function<void()>& action, int milliseconds) {
-    const std::string file = DiskFileName();
-    const long start = FileSize(file);
+    return CaptureTape().Capture(action, milliseconds);
+}
+
+std::vector<int16_t> CaptureTape::Capture(const std::function<void()>& action, int milliseconds) {
+    const std::string& file = gDiskDriverSetup.file;
+    const long start = mEnd >= 0 ? mEnd : FileSize(file);
     action();
     // Wait for the driver to have written that much sound, not for wall-clock
     // time: on a loaded machine the audio thread may run late.
-    const long wanted = start + static_cast<long>(milliseconds) * 44100 / 1000 * 4;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    const long wanted = FileSize(file) + static_cast<long>(milliseconds) * 44100 / 1000 * 4;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (FileSize(file) < wanted && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::vector<uint8_t> bytes = ReadFile(file);
     std::vector<int16_t> samples;
-    for (size_t i = static_cast<size_t>(start) & ~size_t(3); i + 1 < bytes.size(); i += 2)
+    const size_t first = static_cast<size_t>(start) & ~size_t(3);
+    const size_t end = bytes.size() & ~size_t(3);
+    for (size_t i = first; i + 1 < end; i += 2)
         samples.push_back(static_cast<int16_t>(bytes[i] | (bytes[i + 1] << 8)));
-    if (samples.size() % 2) samples.pop_back();
+    mEnd = static_cast<long>(end);
     return samples;
 }
 

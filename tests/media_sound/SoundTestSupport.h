@@ -1,11 +1,13 @@
-// Helpers of the sound tests: generated sound files, the "disk" audio
-// driver's output, and a scratch folder the tests work in.
+// Helpers of the sound tests: generated sound files and the "disk" audio
+// driver's output. The tests work in a WorkingFolder of their own.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "support/WorkingFolder.h"
 
 namespace soundtest {
 
@@ -25,21 +27,20 @@ bool MakeOgg(const std::string& path, int channels, int rate, double seconds, do
 // A four-channel tracker module with one looping square-wave note.
 std::vector<uint8_t> TinyModule();
 
-// A fresh folder that becomes the working folder for one test.
-class ScratchFolder {
+// What the disk audio driver wrote while action ran and until it had written
+// the given time of sound after it, as interleaved stereo samples.
+std::vector<int16_t> Capture(const std::function<void()>& action, int milliseconds);
+
+// Captures one after another that together hold every sample written since
+// the first began: each starts where the one before it stopped reading, so
+// sound written while the test thread ran late is counted, not lost.
+class CaptureTape {
 public:
-    ScratchFolder();
-    ~ScratchFolder();
-    const std::string& Path() const { return mPath; }
+    std::vector<int16_t> Capture(const std::function<void()>& action, int milliseconds);
 
 private:
-    std::string mPath;
-    std::string mPrevious;
+    long mEnd = -1;
 };
-
-// What the disk audio driver wrote while action ran and for the given time
-// after it, as interleaved stereo samples.
-std::vector<int16_t> Capture(const std::function<void()>& action, int milliseconds);
 
 struct ChannelEnergy {
     double left = 0;

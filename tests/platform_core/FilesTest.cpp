@@ -12,6 +12,7 @@
 #include "platform/kernel32/Crt.h"
 #include "platform/kernel32/Files.h"
 #include "platform/kernel32/Kernel32.h"
+#include "support/TestFolder.h"
 
 namespace {
 
@@ -19,9 +20,8 @@ class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vell-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        ASSERT_TRUE(mFolder.Made());
+        root = mFolder.Root();
         MakeFolder("Data");
         MakeFolder("Data/Levels");
         MakeFile("Data/Levels/Level1_1.VEL", "one");
@@ -29,7 +29,6 @@ protected:
         MakeFile("Data/Levels/readme", "three");
         MakeFile("Data/effect.txt", "effects");
     }
-    void TearDown() override { system(("rm -rf '" + root + "'").c_str()); }
 
     void MakeFolder(const std::string& relative) { mkdir((root + "/" + relative).c_str(), 0755); }
     void MakeFile(const std::string& relative, const std::string& text)
@@ -57,6 +56,7 @@ protected:
         return names;
     }
 
+    TestFolder mFolder{"vell_files"};
     std::string root;
 };
 

@@ -1,14 +1,14 @@
 // ShellExecuteA "open" hands the address over without a shell.
-#include <cstdlib>
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "platform/shell32/Shell32.h"
+#include "support/TestFolder.h"
 
 namespace {
 
@@ -16,9 +16,8 @@ class ShellExecuteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vell-shell-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ASSERT_TRUE(mFolder.Made());
+        folder = mFolder.Root();
         opener = folder + "/opener";
         // A stand-in opener that writes each argument it got on a line.
         std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << folder
@@ -32,20 +31,18 @@ protected:
         VellSetShellOpenProgram(nullptr);
         VellRecordShellExecute(false);
         VellClearRecordedShellExecute();
-        system(("rm -rf '" + folder + "'").c_str());
     }
 
     std::string ReadArguments()
     {
-        std::string path = folder + "/arguments";
-        for (int i = 0; i < 500 && access(path.c_str(), F_OK) != 0; ++i)
+        // The opener runs as a child process, late on a loaded machine.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!mFolder.Has("arguments") && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream file(path);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
+        return mFolder.ReadText("arguments");
     }
 
+    TestFolder mFolder{"vell_shell"};
     std::string folder;
     std::string opener;
 };

@@ -1,5 +1,6 @@
 // Threads, critical sections and mutexes.
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -17,9 +18,11 @@ void CountRun(void* argument)
     static_cast<std::atomic<int>*>(argument)->fetch_add(1);
 }
 
+// A new thread may wait long for a core on a loaded machine.
 void WaitFor(const std::atomic<int>& counter, int value)
 {
-    for (int i = 0; i < 2000 && counter.load() < value; ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (counter.load() < value && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 

@@ -7,18 +7,9 @@
 #include <vector>
 
 #include "D3DFixture.h"
+#include "support/PixelNear.h"
 
 namespace {
-
-int ChannelDistance(DWORD a, DWORD b)
-{
-    int worst = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
-        worst = std::max(worst, d);
-    }
-    return worst;
-}
 
 // The largest channel error a target's precision allows after a blend.
 int ToleranceOf(TargetKind kind)
@@ -131,7 +122,8 @@ TEST_F(RasterTest, BilinearFilteringWeighsTheNearestTexels)
         ASSERT_EQ(D3D_OK, DrawStrip(Quad(-0.5f, -0.5f, 3.5f, 0.5f, 0xFFFFFFFF)));
         const std::vector<DWORD> pixels = ReadTarget();
         for (int x = 0; x < 4; ++x)
-            EXPECT_LE(ChannelDistance(pixels[x], c.grey[x] * 0x010101u), 1) << c.name << " x " << x;
+            EXPECT_LE(ChannelDifference(pixels[x], c.grey[x] * 0x010101u, kColourChannels), 1)
+                << c.name << " x " << x;
     }
 }
 
@@ -228,9 +220,9 @@ TEST_F(RasterTest, EachBlendOnEachTargetFormatSaturates)
                                     {6, 3, 0, 1, b.color, 0, 0, 0},
                                     {3, 6, 0, 1, b.color, 0, 0, 0}}));
             const int tolerance = ToleranceOf(target);
-            EXPECT_LE(ChannelDistance(Pixel(1, 2), b.expected), tolerance)
+            EXPECT_LE(ChannelDifference(Pixel(1, 2), b.expected, kColourChannels), tolerance)
                 << b.name << " on " << TargetName(target) << " got " << std::hex << Pixel(1, 2);
-            EXPECT_LE(ChannelDistance(Pixel(4, 3), b.expected), tolerance)
+            EXPECT_LE(ChannelDifference(Pixel(4, 3), b.expected, kColourChannels), tolerance)
                 << b.name << " on " << TargetName(target) << " (triangle)";
             EXPECT_EQ(background, Pixel(5, 0)) << b.name << " outside the triangle";
         }
@@ -264,7 +256,7 @@ TEST_F(RasterTest, EachTextureFormatBlendsWithItsAlpha)
         SetBlend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
         UseTexture(texture, false, D3DTADDRESS_CLAMP);
         ASSERT_EQ(D3D_OK, DrawStrip(Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFF)));
-        EXPECT_LE(ChannelDistance(Pixel(2, 2), c.expected), 1)
+        EXPECT_LE(ChannelDifference(Pixel(2, 2), c.expected, kColourChannels), 1)
             << c.name << " got " << std::hex << Pixel(2, 2);
     }
 }
@@ -287,7 +279,7 @@ TEST_F(RasterTest, ModulateScalesTexelsByTheVertexColour)
     mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     ASSERT_EQ(D3D_OK, DrawStrip(Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0x80808080)));
     // Colour 0x804020 at alpha 0x80 over blue.
-    EXPECT_LE(ChannelDistance(Pixel(1, 1), 0x40208F), 1) << std::hex << Pixel(1, 1);
+    EXPECT_LE(ChannelDifference(Pixel(1, 1), 0x40208F, kColourChannels), 1) << std::hex << Pixel(1, 1);
 }
 
 TEST_F(RasterTest, GouraudColourRunsBetweenTheVertices)
@@ -299,7 +291,8 @@ TEST_F(RasterTest, GouraudColourRunsBetweenTheVertices)
     ASSERT_EQ(D3D_OK, DrawStrip(strip));
     const std::vector<DWORD> pixels = ReadTarget();
     for (int x = 0; x < 9; ++x)
-        EXPECT_LE(ChannelDistance(pixels[x], DWORD((x * 2 + 1) * 255 / 18)), 1) << "x " << x;
+        EXPECT_LE(ChannelDifference(pixels[x], DWORD((x * 2 + 1) * 255 / 18), kColourChannels), 1)
+            << "x " << x;
 }
 
 // ---------------------------------------------------------------------------
@@ -528,7 +521,8 @@ TEST_F(RasterTest, BilinearShortcutsMatchTheGeneralSampling)
         const std::vector<DWORD> pixels = ReadTarget();
         for (int y = 4; y < 12; ++y) {
             for (int x = 3; x < 11; ++x)
-                ASSERT_LE(ChannelDistance(pixels[y * 16 + x], reference(x, y)), 2) << x << "," << y;
+                ASSERT_LE(ChannelDifference(pixels[y * 16 + x], reference(x, y), kColourChannels), 2)
+                    << x << "," << y;
         }
     }
 }

@@ -9,9 +9,13 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <fstream>
 #include <vector>
 
 #include "platform/user32/SdlWindow.h"
+#include "support/TestFolder.h"
+#include "support/WindowTyping.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -156,6 +160,8 @@ bool XvfbServer::Start(std::string* whyNot, int width, int height, int depth)
     }
     mPid = pid;
     mDisplay = ":" + number;
+    mWidth = width;
+    mHeight = height;
     SaveEnvironment();
     setenv("DISPLAY", mDisplay.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -170,6 +176,20 @@ void XvfbServer::Stop()
     StopProcess(mPid);
     mPid = -1;
     RestoreEnvironment();
+}
+
+bool XvfbServer::Screenshot(std::vector<unsigned char>* rgb) const
+{
+    const std::string import = FindProgram("import");
+    TestFolder folder("vell_xscreen");
+    if (!Running() || import.empty() || !folder.Made())
+        return false;
+    const std::string path = folder.Path("screen.rgb");
+    if (!RunTool({import, "-display", mDisplay, "-window", "root", "-depth", "8", "rgb:" + path}))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    rgb->assign(size_t(mWidth) * mHeight * 3, 0);
+    return bool(in.read(reinterpret_cast<char*>(rgb->data()), std::streamsize(rgb->size())));
 }
 
 void XvfbServer::SaveEnvironment()

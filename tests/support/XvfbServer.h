@@ -8,6 +8,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 class XvfbServer {
 public:
@@ -25,6 +26,12 @@ public:
     bool Running() const { return mPid > 0; }
     // ":N"
     const std::string& DisplayName() const { return mDisplay; }
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+
+    // The whole screen as 8-bit RGB triples, row by row, taken with
+    // ImageMagick's import; false when import is missing or fails.
+    bool Screenshot(std::vector<unsigned char>* rgb) const;
 
     // The full path of an installed program, or empty.
     static std::string FindProgram(const char* name);
@@ -35,6 +42,8 @@ private:
 
     pid_t mPid = -1;
     std::string mDisplay;
+    int mWidth = 0;
+    int mHeight = 0;
     bool mHadDisplay = false;
     std::string mSavedDisplay;
     bool mHadDriver = false;

@@ -1,4 +1,4 @@
-#include "SettingsFolder.h"
+#include "support/SettingsFolder.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -6,23 +6,17 @@
 
 #include "platform/advapi32/SettingsFile.h"
 
-SettingsFolder::SettingsFolder() : mHadPrevious(false)
+SettingsFolder::SettingsFolder(const std::string& prefix) : TestFolder(prefix)
 {
-    char pattern[] = "/tmp/vell-settings-XXXXXX";
-    mPath = mkdtemp(pattern);
     if (const char* previous = std::getenv("VELL_SETTINGS_DIR")) {
         mPrevious = previous;
         mHadPrevious = true;
     }
-    setenv("VELL_SETTINGS_DIR", mPath.c_str(), 1);
+    setenv("VELL_SETTINGS_DIR", Root().c_str(), 1);
 }
 
 SettingsFolder::~SettingsFolder()
 {
-    std::string command = "rm -rf '" + mPath + "'";
-    if (std::system(command.c_str()) != 0) {
-        // Leaving a temporary folder behind is harmless.
-    }
     if (mHadPrevious)
         setenv("VELL_SETTINGS_DIR", mPrevious.c_str(), 1);
     else
@@ -44,6 +38,5 @@ std::string SettingsFolder::ReadFile() const
 
 void SettingsFolder::WriteFile(const std::string& text) const
 {
-    std::ofstream out(FilePath(), std::ios::binary | std::ios::trunc);
-    out << text;
+    std::ofstream(FilePath(), std::ios::binary | std::ios::trunc) << text;
 }
