@@ -10,6 +10,10 @@
 #include "game/play/SpriteManager.h"
 #include "platform/user32/User32.h"
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 // The recording runs flat out: its pace only decides how often a frame is
@@ -21,6 +25,16 @@ const int kFingerprintDigits = 9;
 // Play is also compared this often between level ends, so a difference that
 // evens out again before the end still shows.
 const int kCheckpointUpdates = 1000;
+
+// Frames presented by one application after another load and unload the
+// display's GL driver, whose allocations the leak checker can then neither
+// name nor suppress. The game code these loops run is leak-checked by the
+// autopilot's level tests.
+struct DriverLeaksIgnored {
+#ifdef __SANITIZE_ADDRESS__
+    __lsan::ScopedDisabler disabler;
+#endif
+};
 
 bool EndsLevel(int boardState) {
     return boardState == StateLevelCleared || boardState == StateGameOver;
@@ -44,6 +58,8 @@ std::string GameStateFingerprint(const GameApp& app, int boardState) {
 
 ReplayGame::ReplayGame(const std::string& demoSwitch, const std::string& demoFile) {
     ParseCommandLineText(demoSwitch + " -demofile=" + demoFile);
+    // Silent: what is heard has no part in what is played.
+    mNoSound = true;
 }
 
 bool ReplayGame::RunUpdate() {
@@ -63,6 +79,7 @@ void ReplayGame::NoteState() {
 }
 
 bool ReplayGame::RecordGame(int wantedLevelEnds, uint32_t pilotSeed) {
+    DriverLeaksIgnored ignored;
     Autopilot pilot(this, pilotSeed, PilotHand::WindowMessages);
     mUpdateMultiplier = kRecordingPace;
     int actedAt = -1;
@@ -87,6 +104,7 @@ bool ReplayGame::RecordGame(int wantedLevelEnds, uint32_t pilotSeed) {
 }
 
 bool ReplayGame::PlayBack(const std::string& paceKeys) {
+    DriverLeaksIgnored ignored;
     for (char key : paceKeys)
         HandleDemoPlaybackKey(key);
     bool fastForward = mRunToEnd;
