@@ -611,7 +611,8 @@ int RunPhase(const std::string& filter, const std::string& folder)
                        {std::string(kFolderVariable) + "=" + folder, "VELL_SETTINGS_DIR=" + folder + "/settings",
                         "SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + runtime},
                        folder);
-    int code = child.WaitForExit(std::chrono::minutes(4));
+    // Generous: under a sanitizer on a slow machine a phase takes minutes.
+    int code = child.WaitForExit(std::chrono::minutes(7));
     if (code != 0)
         ADD_FAILURE() << filter << " ended with " << code << ":\n" << child.Output();
     else
