@@ -3,7 +3,7 @@
 // texts, all in its one group "Init". Ids 0-1 are fonts, 2-146 images.
 #pragma once
 
-#include "game/shared/BrickImageList.h"
+#include "game/shared/BoardImageList.h"
 
 #define CORVENAL_EDITOR_RESOURCES(X) \
     X(FONT_DEFAULT) \
@@ -25,26 +25,7 @@
     X(IMAGE_DIALOG_BUTTON) \
     X(IMAGE_HINTBAR) \
     TESSARINE_BRICK_IMAGES(X) \
-    X(IMAGE_UPS_DOWN) \
-    X(IMAGE_UPS_ADDVEL) \
-    X(IMAGE_UPS_SUBVEL) \
-    X(IMAGE_UPS_NEWBALL) \
-    X(IMAGE_UPS_FIREBALL) \
-    X(IMAGE_UPS_UP) \
-    X(IMAGE_UPS_LARGEBALL) \
-    X(IMAGE_UPS_SMALLBALL) \
-    X(IMAGE_UPS_LONGPADDLE) \
-    X(IMAGE_UPS_SHORTPADDLE) \
-    X(IMAGE_UPS_EXPLODE) \
-    X(IMAGE_UPS_THREEBALL) \
-    X(IMAGE_UPS_EIGHTBALL) \
-    X(IMAGE_UPS_THRU) \
-    X(IMAGE_UPS_REVERSE) \
-    X(IMAGE_UPS_CANNON) \
-    X(IMAGE_UPS_SUBLIVE) \
-    X(IMAGE_UPS_ADDLIVE) \
-    X(IMAGE_UPS_BOUNCE) \
-    X(IMAGE_UPS_CONVERT) \
+    TESSARINE_POWERUP_IMAGES(X) \
     X(IMAGE_DEFAULT) \
     X(IMAGE_LARGEBALL) \
     X(IMAGE_PADDLEMIDDLE)

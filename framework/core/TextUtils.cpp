@@ -45,6 +45,12 @@ int HexDigitValue(char c) {
     return -1;
 }
 
+// Where the digits of a number text start: after its leading minus, if any.
+size_t DigitsStart(const std::string& text, bool* negative) {
+    *negative = !text.empty() && text[0] == '-';
+    return *negative ? 1 : 0;
+}
+
 }  // namespace
 
 std::string ToUpperText(const std::string& text) {
@@ -144,12 +150,8 @@ bool ParseIntText(const std::string& text, int* value) {
     *value = 0;
     if (text.empty())
         return false;
-    size_t i = 0;
     bool negative = false;
-    if (text[0] == '-') {
-        negative = true;
-        i = 1;
-    }
+    size_t i = DigitsStart(text, &negative);
     // Accumulated unsigned: the value wraps modulo 2^32 without overflow.
     uint32_t accumulated = 0;
     uint32_t base = 10;
@@ -175,12 +177,8 @@ bool ParseDoubleText(const std::string& text, double* value) {
     *value = 0.0;
     if (text.empty())
         return false;
-    size_t i = 0;
     bool negative = false;
-    if (text[0] == '-') {
-        negative = true;
-        i = 1;
-    }
+    size_t i = DigitsStart(text, &negative);
     double result = 0.0;
     for (; i < text.size() && text[i] != '.'; i++) {
         if (!IsDecimalDigit(text[i]))

@@ -3,7 +3,7 @@
 // Ids 0 (group "Init"), 1-2 ("FormLoading") and 3-271 ("Game").
 #pragma once
 
-#include "game/shared/BrickImageList.h"
+#include "game/shared/BoardImageList.h"
 
 #define TESSARINE_GAME_RESOURCES(X) \
     X(FONT_DEFAULT) \
@@ -111,26 +111,7 @@
     X(IMAGE_DEAD3) \
     X(IMAGE_HITFIREBALL3) \
     X(IMAGE_HITEXPLODE3) \
-    X(IMAGE_UPS_DOWN) \
-    X(IMAGE_UPS_ADDVEL) \
-    X(IMAGE_UPS_SUBVEL) \
-    X(IMAGE_UPS_NEWBALL) \
-    X(IMAGE_UPS_FIREBALL) \
-    X(IMAGE_UPS_UP) \
-    X(IMAGE_UPS_LARGEBALL) \
-    X(IMAGE_UPS_SMALLBALL) \
-    X(IMAGE_UPS_LONGPADDLE) \
-    X(IMAGE_UPS_SHORTPADDLE) \
-    X(IMAGE_UPS_EXPLODE) \
-    X(IMAGE_UPS_THREEBALL) \
-    X(IMAGE_UPS_EIGHTBALL) \
-    X(IMAGE_UPS_THRU) \
-    X(IMAGE_UPS_REVERSE) \
-    X(IMAGE_UPS_CANNON) \
-    X(IMAGE_UPS_SUBLIVE) \
-    X(IMAGE_UPS_ADDLIVE) \
-    X(IMAGE_UPS_BOUNCE) \
-    X(IMAGE_UPS_CONVERT) \
+    TESSARINE_POWERUP_IMAGES(X) \
     X(IMAGE_PADDLELONG) \
     X(IMAGE_PADDLEMIDDLE) \
     X(IMAGE_PADDLESHORT) \

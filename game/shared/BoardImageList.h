@@ -1,5 +1,6 @@
-// The brick images both programs name, in the order each program's resource
-// list holds them: X(name). Each list places the whole run at its own ids.
+// The brick and power-up capsule images both programs name, in the order each
+// program's resource list holds them: X(name). Each list places each whole
+// run at its own ids.
 #pragma once
 
 #define TESSARINE_BRICK_IMAGES(X) \
@@ -109,3 +110,25 @@
     X(IMAGE_BRICK_GG_001) \
     X(IMAGE_BRICK_HH_001) \
     X(IMAGE_BRICK_II_001)
+
+#define TESSARINE_POWERUP_IMAGES(X) \
+    X(IMAGE_UPS_DOWN) \
+    X(IMAGE_UPS_ADDVEL) \
+    X(IMAGE_UPS_SUBVEL) \
+    X(IMAGE_UPS_NEWBALL) \
+    X(IMAGE_UPS_FIREBALL) \
+    X(IMAGE_UPS_UP) \
+    X(IMAGE_UPS_LARGEBALL) \
+    X(IMAGE_UPS_SMALLBALL) \
+    X(IMAGE_UPS_LONGPADDLE) \
+    X(IMAGE_UPS_SHORTPADDLE) \
+    X(IMAGE_UPS_EXPLODE) \
+    X(IMAGE_UPS_THREEBALL) \
+    X(IMAGE_UPS_EIGHTBALL) \
+    X(IMAGE_UPS_THRU) \
+    X(IMAGE_UPS_REVERSE) \
+    X(IMAGE_UPS_CANNON) \
+    X(IMAGE_UPS_SUBLIVE) \
+    X(IMAGE_UPS_ADDLIVE) \
+    X(IMAGE_UPS_BOUNCE) \
+    X(IMAGE_UPS_CONVERT)
