@@ -153,6 +153,29 @@ std::string ValueName(LPCSTR name)
     return name ? std::string(name) : std::string();
 }
 
+// The key a call works on, with the settings as they stand.
+struct KeyView {
+    std::string path;
+    SettingsStore store;
+    bool damaged = false;
+};
+
+// The opening every registry call shares: the key's path (with subKey below
+// it), a check that the key was opened with the access the call needs, and
+// the settings read.
+LONG OpenView(HKEY key, LPCSTR subKey, REGSAM needed, KeyView& view)
+{
+    REGSAM access;
+    LONG status = ResolveHandle(key, view.path, access);
+    if (status == ERROR_SUCCESS)
+        status = AppendSubKey(view.path, subKey);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if ((access & needed) != needed)
+        return ERROR_ACCESS_DENIED;
+    return LoadStore(view.store, view.damaged);
+}
+
 } // namespace
 
 LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired, PHKEY result)
@@ -161,21 +184,13 @@ LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired, PH
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     std::lock_guard<std::mutex> lock(gRegistryLock);
-    std::string path;
-    REGSAM parentAccess;
-    LONG status = ResolveHandle(key, path, parentAccess);
-    if (status == ERROR_SUCCESS)
-        status = AppendSubKey(path, subKey);
+    KeyView view;
+    LONG status = OpenView(key, subKey, 0, view);
     if (status != ERROR_SUCCESS)
         return status;
-    SettingsStore store;
-    bool damaged;
-    status = LoadStore(store, damaged);
-    if (status != ERROR_SUCCESS)
-        return status;
-    if (!IsRootPath(path) && !store.KeyExists(path))
+    if (!IsRootPath(view.path) && !view.store.KeyExists(view.path))
         return ERROR_FILE_NOT_FOUND;
-    *result = NewHandle(path, desired);
+    *result = NewHandle(view.path, desired);
     return ERROR_SUCCESS;
 }
 
@@ -187,29 +202,21 @@ LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass,
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     std::lock_guard<std::mutex> lock(gRegistryLock);
-    std::string path;
-    REGSAM parentAccess;
-    LONG status = ResolveHandle(key, path, parentAccess);
-    if (status == ERROR_SUCCESS)
-        status = AppendSubKey(path, subKey);
-    if (status != ERROR_SUCCESS)
-        return status;
-    SettingsStore store;
-    bool damaged;
-    status = LoadStore(store, damaged);
+    KeyView view;
+    LONG status = OpenView(key, subKey, 0, view);
     if (status != ERROR_SUCCESS)
         return status;
     bool created = false;
-    if (!IsRootPath(path) && !store.KeyExists(path)) {
-        store.CreateKey(path);
-        status = StoreChanged(store, damaged);
+    if (!IsRootPath(view.path) && !view.store.KeyExists(view.path)) {
+        view.store.CreateKey(view.path);
+        status = StoreChanged(view.store, view.damaged);
         if (status != ERROR_SUCCESS)
             return status;
         created = true;
     }
     if (disposition)
         *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    *result = NewHandle(path, desired);
+    *result = NewHandle(view.path, desired);
     return ERROR_SUCCESS;
 }
 
@@ -222,22 +229,14 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, c
     if (name.size() > kMaxValueNameLength)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(gRegistryLock);
-    std::string path;
-    REGSAM access;
-    LONG status = ResolveHandle(key, path, access);
+    KeyView view;
+    LONG status = OpenView(key, nullptr, KEY_SET_VALUE, view);
     if (status != ERROR_SUCCESS)
         return status;
-    if (!(access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    SettingsStore store;
-    bool damaged;
-    status = LoadStore(store, damaged);
-    if (status != ERROR_SUCCESS)
-        return status;
-    if (!IsRootPath(path) && !store.KeyExists(path))
+    if (!IsRootPath(view.path) && !view.store.KeyExists(view.path))
         return ERROR_KEY_DELETED;
-    store.SetValue(path, name, type, std::vector<uint8_t>(data, data + dataSize));
-    return StoreChanged(store, damaged);
+    view.store.SetValue(view.path, name, type, std::vector<uint8_t>(data, data + dataSize));
+    return StoreChanged(view.store, view.damaged);
 }
 
 LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
@@ -246,19 +245,11 @@ LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD t
     if (data && !dataSize)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(gRegistryLock);
-    std::string path;
-    REGSAM access;
-    LONG status = ResolveHandle(key, path, access);
+    KeyView view;
+    LONG status = OpenView(key, nullptr, KEY_QUERY_VALUE, view);
     if (status != ERROR_SUCCESS)
         return status;
-    if (!(access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    SettingsStore store;
-    bool damaged;
-    status = LoadStore(store, damaged);
-    if (status != ERROR_SUCCESS)
-        return status;
-    const SettingsStore::Value* value = store.FindValue(path, ValueName(valueName));
+    const SettingsStore::Value* value = view.store.FindValue(view.path, ValueName(valueName));
     if (!value)
         return ERROR_FILE_NOT_FOUND;
     if (type)
@@ -279,21 +270,13 @@ LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD t
 LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName)
 {
     std::lock_guard<std::mutex> lock(gRegistryLock);
-    std::string path;
-    REGSAM access;
-    LONG status = ResolveHandle(key, path, access);
+    KeyView view;
+    LONG status = OpenView(key, nullptr, KEY_SET_VALUE, view);
     if (status != ERROR_SUCCESS)
         return status;
-    if (!(access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    SettingsStore store;
-    bool damaged;
-    status = LoadStore(store, damaged);
-    if (status != ERROR_SUCCESS)
-        return status;
-    if (!store.DeleteValue(path, ValueName(valueName)))
+    if (!view.store.DeleteValue(view.path, ValueName(valueName)))
         return ERROR_FILE_NOT_FOUND;
-    return StoreChanged(store, damaged);
+    return StoreChanged(view.store, view.damaged);
 }
 
 LSTATUS RegCloseKey(HKEY key)

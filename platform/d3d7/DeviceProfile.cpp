@@ -13,7 +13,7 @@ std::mutex gProfileMutex;
 
 D3DDeviceProfile& Stored()
 {
-    static D3DDeviceProfile profile = D3DTestDefaultDeviceProfile();
+    static D3DDeviceProfile profile = DeviceProfile::Default();
     return profile;
 }
 
@@ -35,7 +35,7 @@ bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
 }  // namespace
 
-D3DDeviceProfile D3DTestDefaultDeviceProfile()
+D3DDeviceProfile DeviceProfile::Default()
 {
     D3DDeviceProfile profile;
     profile.minTextureWidth = 1;
@@ -48,10 +48,6 @@ D3DDeviceProfile D3DTestDefaultDeviceProfile()
     profile.alphaPalette = true;
     return profile;
 }
-
-void D3DTestSetDeviceProfile(const D3DDeviceProfile& profile) { DeviceProfile::Set(profile); }
-
-void D3DTestResetDeviceProfile() { DeviceProfile::Set(D3DTestDefaultDeviceProfile()); }
 
 D3DDeviceProfile DeviceProfile::Current()
 {

@@ -7,6 +7,8 @@
 
 class DeviceProfile {
 public:
+    // Our own rasteriser's limits, which hold until a test sets others.
+    static D3DDeviceProfile Default();
     static D3DDeviceProfile Current();
     static void Set(const D3DDeviceProfile& profile);
 

@@ -80,7 +80,7 @@ HRESULT SoftDevice::CheckRenderTarget(IDirectDrawSurface7* surface)
 }
 
 SoftDevice::SoftDevice(IDirectDrawSurface7* renderTarget)
-    : mRefCount(1), mTarget(SoftSurface::From(renderTarget)), mTextures(), mViewport(),
+    : mTarget(SoftSurface::From(renderTarget)), mTextures(), mViewport(),
       mInScene(false), mRenderStates(), mStageStates()
 {
     mTarget->AddRef();
@@ -168,29 +168,6 @@ RECT SoftDevice::ClipRect() const
 // ---------------------------------------------------------------------------
 // COM
 // ---------------------------------------------------------------------------
-HRESULT SoftDevice::QueryInterface(REFIID riid, void** object)
-{
-    if (!object)
-        return DDERR_INVALIDPARAMS;
-    if (IsEqualGUID(riid, IID_IDirect3DDevice7)) {
-        AddRef();
-        *object = static_cast<IDirect3DDevice7*>(this);
-        return D3D_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG SoftDevice::AddRef() { return ++mRefCount; }
-
-ULONG SoftDevice::Release()
-{
-    const ULONG left = --mRefCount;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 // ---------------------------------------------------------------------------
 // Description
 // ---------------------------------------------------------------------------

@@ -4,14 +4,13 @@
 // States start at Direct3D 7's defaults.
 #pragma once
 
-#include <atomic>
-
 #include "platform/d3d7/D3D7.h"
+#include "platform/win32/ComObject.h"
 
 class SoftSurface;
 struct RasterState;
 
-class SoftDevice final : public IDirect3DDevice7 {
+class SoftDevice final : public ComObject<IDirect3DDevice7> {
 public:
     static constexpr int kStageCount = 8;
     static constexpr int kRenderStateCount = 256;
@@ -23,10 +22,6 @@ public:
 
     // The target must have passed CheckRenderTarget.
     explicit SoftDevice(IDirectDrawSurface7* renderTarget);
-
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT GetCaps(LPD3DDEVICEDESC7 desc) override;
     HRESULT EnumTextureFormats(LPD3DENUMPIXELFORMATSCALLBACK callback, LPVOID context) override;
@@ -60,7 +55,6 @@ private:
     // states; fails for a texture the rasteriser cannot read.
     HRESULT PrepareState(RasterState* state) const;
 
-    std::atomic<ULONG> mRefCount;
     SoftSurface* mTarget;
     SoftSurface* mTextures[kStageCount];
     D3DVIEWPORT7 mViewport;

@@ -10,7 +10,7 @@ const GUID IID_IDirect3DHALDevice = {0x84E63DE0, 0x46AA, 0x11CF, {0x81, 0x6F, 0x
 const GUID IID_IDirect3DRGBDevice = {0xA4665C60, 0x2673, 0x11CF, {0xA3, 0x1A, 0x00, 0xAA, 0x00, 0xB9, 0x33, 0x56}};
 const GUID IID_IDirect3DTnLHalDevice = {0xF5049E78, 0x4861, 0x11D2, {0xA4, 0x07, 0x00, 0xA0, 0xC9, 0x06, 0x29, 0xA8}};
 
-SoftDirect3D::SoftDirect3D(IDirectDraw7* directDraw) : mRefCount(1), mDirectDraw(directDraw)
+SoftDirect3D::SoftDirect3D(IDirectDraw7* directDraw) : mDirectDraw(directDraw)
 {
     if (mDirectDraw)
         mDirectDraw->AddRef();
@@ -22,30 +22,12 @@ SoftDirect3D::~SoftDirect3D()
         mDirectDraw->Release();
 }
 
-HRESULT SoftDirect3D::QueryInterface(REFIID riid, void** object)
+// The DirectDraw object it came from answers for itself.
+HRESULT SoftDirect3D::QueryOther(REFIID riid, void** object)
 {
-    if (!object)
-        return DDERR_INVALIDPARAMS;
-    if (IsEqualGUID(riid, IID_IDirect3D7)) {
-        AddRef();
-        *object = static_cast<IDirect3D7*>(this);
-        return D3D_OK;
-    }
-    // The DirectDraw object it came from answers for itself.
     if (mDirectDraw)
         return mDirectDraw->QueryInterface(riid, object);
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG SoftDirect3D::AddRef() { return ++mRefCount; }
-
-ULONG SoftDirect3D::Release()
-{
-    const ULONG left = --mRefCount;
-    if (left == 0)
-        delete this;
-    return left;
+    return ComObject::QueryOther(riid, object);
 }
 
 HRESULT SoftDirect3D::CreateDevice(REFCLSID deviceType, LPDIRECTDRAWSURFACE7 renderTarget,

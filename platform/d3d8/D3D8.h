@@ -39,3 +39,5 @@ typedef IDirect3D8* LPDIRECT3D8;
 // The entry point of "d3d8.dll"; null for any SDK version but 220.
 IDirect3D8* WINAPI Direct3DCreate8(UINT sdkVersion);
 typedef IDirect3D8*(WINAPI* LPDIRECT3DCREATE8)(UINT);
+
+template <> inline const GUID& IidOf<IDirect3D8>() { return IID_IDirect3D8; }

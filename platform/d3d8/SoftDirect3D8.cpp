@@ -14,31 +14,6 @@ const LONGLONG kDriverVersion = (LONGLONG(1) << 48) | 1;
 
 }  // namespace
 
-SoftDirect3D8::SoftDirect3D8() : mRefCount(1) {}
-
-HRESULT SoftDirect3D8::QueryInterface(REFIID riid, void** object)
-{
-    if (!object)
-        return E_INVALIDARG;
-    if (IsEqualGUID(riid, IID_IDirect3D8)) {
-        AddRef();
-        *object = static_cast<IDirect3D8*>(this);
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG SoftDirect3D8::AddRef() { return ++mRefCount; }
-
-ULONG SoftDirect3D8::Release()
-{
-    const ULONG left = --mRefCount;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 UINT SoftDirect3D8::GetAdapterCount() { return kAdapterCount; }
 
 HRESULT SoftDirect3D8::GetAdapterIdentifier(UINT adapter, DWORD flags,

@@ -2,17 +2,12 @@
 // the same identity DirectDraw reports for it.
 #pragma once
 
-#include <atomic>
-
 #include "platform/d3d8/D3D8.h"
+#include "platform/win32/ComObject.h"
 
-class SoftDirect3D8 final : public IDirect3D8 {
+class SoftDirect3D8 final : public ComObject<IDirect3D8> {
 public:
-    SoftDirect3D8();
-
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
+    SoftDirect3D8() = default;
 
     UINT GetAdapterCount() override;
     HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags,
@@ -20,6 +15,4 @@ public:
 
 private:
     ~SoftDirect3D8() = default;
-
-    std::atomic<ULONG> mRefCount;
 };

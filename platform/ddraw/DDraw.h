@@ -500,3 +500,10 @@ HRESULT WINAPI DirectDrawCreateEx(GUID* device, LPVOID* directDraw, REFIID iid, 
 
 typedef HRESULT(WINAPI* LPDIRECTDRAWCREATE)(GUID*, IDirectDraw**, IUnknown*);
 typedef HRESULT(WINAPI* LPDIRECTDRAWCREATEEX)(GUID*, LPVOID*, REFIID, IUnknown*);
+
+template <> inline const GUID& IidOf<IDirectDraw>() { return IID_IDirectDraw; }
+template <> inline const GUID& IidOf<IDirectDraw7>() { return IID_IDirectDraw7; }
+template <> inline const GUID& IidOf<IDirectDrawPalette>() { return IID_IDirectDrawPalette; }
+template <> inline const GUID& IidOf<IDirectDrawSurface>() { return IID_IDirectDrawSurface; }
+template <> inline const GUID& IidOf<IDirectDrawSurface7>() { return IID_IDirectDrawSurface7; }
+template <> inline const GUID& IidOf<IDirectDrawClipper>() { return IID_IDirectDrawClipper; }

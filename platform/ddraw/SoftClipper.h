@@ -2,17 +2,13 @@
 // the window's client area.
 #pragma once
 
-#include <atomic>
-
 #include "platform/ddraw/DDraw.h"
+#include "platform/win32/ComObject.h"
 
-class SoftClipper final : public IDirectDrawClipper {
+class SoftClipper final : public ComObject<IDirectDrawClipper> {
 public:
     SoftClipper();
 
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT SetHWnd(DWORD flags, HWND window) override;
     HRESULT GetHWnd(HWND* window) override;
 
@@ -22,6 +18,5 @@ public:
 private:
     ~SoftClipper() = default;
 
-    std::atomic<ULONG> mRefCount;
     HWND mWindow;
 };

@@ -22,8 +22,7 @@ const DWORD kCapsMemoryPlace = DDSCAPS_SYSTEMMEMORY | DDSCAPS_VIDEOMEMORY;
 }  // namespace
 
 SoftDirectDraw::SoftDirectDraw()
-    : mRefCount(1),
-      mWindow(nullptr),
+    : mWindow(nullptr),
       mCooperativeFlags(0),
       mModeSet(false),
       mModeWidth(0),
@@ -42,38 +41,14 @@ SoftDirectDraw::~SoftDirectDraw()
     }
 }
 
-HRESULT SoftDirectDraw::QueryInterface(REFIID riid, void** object)
+// Direct3D is part of the DirectDraw object, as on Windows.
+HRESULT SoftDirectDraw::QueryOther(REFIID riid, void** object)
 {
-    if (!object)
-        return DDERR_INVALIDPARAMS;
-    if (IsEqualGUID(riid, IID_IDirectDraw)) {
-        AddRef();
-        *object = static_cast<IDirectDraw*>(this);
-        return DD_OK;
-    }
-    if (IsEqualGUID(riid, IID_IDirectDraw7)) {
-        AddRef();
-        *object = static_cast<IDirectDraw7*>(this);
-        return DD_OK;
-    }
-    // Direct3D is part of the DirectDraw object, as on Windows.
-    if (IsEqualGUID(riid, IID_IDirect3D7)) {
-        SoftDirect3D* made = new (std::nothrow) SoftDirect3D(static_cast<IDirectDraw7*>(this));
-        *object = static_cast<IDirect3D7*>(made);
-        return made ? DD_OK : DDERR_OUTOFMEMORY;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG SoftDirectDraw::AddRef() { return ++mRefCount; }
-
-ULONG SoftDirectDraw::Release()
-{
-    const ULONG left = --mRefCount;
-    if (left == 0)
-        delete this;
-    return left;
+    if (!IsEqualGUID(riid, IID_IDirect3D7))
+        return ComObject::QueryOther(riid, object);
+    SoftDirect3D* made = new (std::nothrow) SoftDirect3D(static_cast<IDirectDraw7*>(this));
+    *object = static_cast<IDirect3D7*>(made);
+    return made ? DD_OK : DDERR_OUTOFMEMORY;
 }
 
 bool SoftDirectDraw::Exclusive() const { return DDrawGlobals::Get().exclusiveOwner == this; }

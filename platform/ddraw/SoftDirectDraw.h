@@ -5,20 +5,15 @@
 
 #include <SDL.h>
 
-#include <atomic>
-
 #include "platform/ddraw/DDraw.h"
 #include "platform/ddraw/SurfaceFormat.h"
+#include "platform/win32/ComObject.h"
 
 class SoftSurface;
 
-class SoftDirectDraw final : public IDirectDraw, public IDirectDraw7 {
+class SoftDirectDraw final : public ComObject<IDirectDraw, IDirectDraw7> {
 public:
     SoftDirectDraw();
-
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** clipper, IUnknown* outer) override;
     HRESULT CreateSurface(LPDDSURFACEDESC desc, IDirectDrawSurface** surface,
@@ -42,6 +37,7 @@ public:
     HRESULT GetDeviceIdentifier(LPDDDEVICEIDENTIFIER2 identifier, DWORD flags) override;
 
 private:
+    HRESULT QueryOther(REFIID riid, void** object) override;
     ~SoftDirectDraw();
 
     struct Request {
@@ -65,7 +61,6 @@ private:
     template <class Desc>
     void DescribeMode(Desc* desc) const;
 
-    std::atomic<ULONG> mRefCount;
     HWND mWindow;
     DWORD mCooperativeFlags;
     bool mModeSet;

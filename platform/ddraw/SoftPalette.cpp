@@ -9,7 +9,7 @@ const DWORD kOpaqueAlpha = 0xFF000000u;
 }  // namespace
 
 SoftPalette::SoftPalette(DWORD flags, const PALETTEENTRY* entries)
-    : mRefCount(1), mCaps(flags), mEntries(), mColors(), mRevision(0)
+    : mCaps(flags), mEntries(), mColors(), mRevision(0)
 {
     for (int i = 0; i < kEntryCount; ++i)
         Store(DWORD(i), entries ? entries[i] : PALETTEENTRY());
@@ -31,29 +31,6 @@ HRESULT SoftPalette::Create(DWORD flags, const PALETTEENTRY* entries, SoftPalett
 SoftPalette* SoftPalette::From(IDirectDrawPalette* palette)
 {
     return palette ? static_cast<SoftPalette*>(palette) : nullptr;
-}
-
-HRESULT SoftPalette::QueryInterface(REFIID riid, void** object)
-{
-    if (!object)
-        return DDERR_INVALIDPARAMS;
-    if (IsEqualGUID(riid, IID_IDirectDrawPalette)) {
-        AddRef();
-        *object = static_cast<IDirectDrawPalette*>(this);
-        return DD_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG SoftPalette::AddRef() { return ++mRefCount; }
-
-ULONG SoftPalette::Release()
-{
-    const ULONG left = --mRefCount;
-    if (left == 0)
-        delete this;
-    return left;
 }
 
 HRESULT SoftPalette::GetCaps(LPDWORD caps)

@@ -2,21 +2,16 @@
 // alpha when made with DDPCAPS_ALPHA, read by textures that use it.
 #pragma once
 
-#include <atomic>
-
 #include "platform/ddraw/DDraw.h"
+#include "platform/win32/ComObject.h"
 
-class SoftPalette final : public IDirectDrawPalette {
+class SoftPalette final : public ComObject<IDirectDrawPalette> {
 public:
     static constexpr int kEntryCount = 256;
 
     // Only 8-bit palettes of 256 entries exist here; null for other flags.
     static HRESULT Create(DWORD flags, const PALETTEENTRY* entries, SoftPalette** palette);
     static SoftPalette* From(IDirectDrawPalette* palette);
-
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT GetCaps(LPDWORD caps) override;
     HRESULT GetEntries(DWORD flags, DWORD base, DWORD count, LPPALETTEENTRY entries) override;
@@ -32,7 +27,6 @@ private:
     ~SoftPalette() = default;
     void Store(DWORD index, const PALETTEENTRY& entry);
 
-    std::atomic<ULONG> mRefCount;
     DWORD mCaps;
     PALETTEENTRY mEntries[kEntryCount];
     DWORD mColors[kEntryCount];

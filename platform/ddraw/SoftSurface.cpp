@@ -39,8 +39,7 @@ RECT MakeRect(LONG left, LONG top, LONG right, LONG bottom)
 // Life
 // ---------------------------------------------------------------------------
 SoftSurface::SoftSurface(Kind kind, int width, int height, const SurfaceFormat& format, DWORD caps)
-    : mRefCount(1),
-      mKind(kind),
+    : mKind(kind),
       mWidth(width),
       mHeight(height),
       mPitch(PitchFor(width, format.BytesPerPixel())),
@@ -94,34 +93,6 @@ HRESULT SoftSurface::Create(Kind kind, int width, int height, const SurfaceForma
     }
     *surface = made;
     return DD_OK;
-}
-
-HRESULT SoftSurface::QueryInterface(REFIID riid, void** object)
-{
-    if (!object)
-        return DDERR_INVALIDPARAMS;
-    if (IsEqualGUID(riid, IID_IDirectDrawSurface)) {
-        AddRef();
-        *object = static_cast<IDirectDrawSurface*>(this);
-        return DD_OK;
-    }
-    if (IsEqualGUID(riid, IID_IDirectDrawSurface7)) {
-        AddRef();
-        *object = static_cast<IDirectDrawSurface7*>(this);
-        return DD_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG SoftSurface::AddRef() { return ++mRefCount; }
-
-ULONG SoftSurface::Release()
-{
-    const ULONG left = --mRefCount;
-    if (left == 0)
-        delete this;
-    return left;
 }
 
 SoftSurface* SoftSurface::From(IDirectDrawSurface* surface)

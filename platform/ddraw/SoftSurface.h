@@ -5,7 +5,6 @@
 // back buffer. Whatever reaches the primary is shown through SDL.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -13,22 +12,19 @@
 #include "platform/ddraw/DDraw.h"
 #include "platform/ddraw/KeyRunTable.h"
 #include "platform/ddraw/SurfaceFormat.h"
+#include "platform/win32/ComObject.h"
 
 class SdlPresenter;
 class SoftClipper;
 class SoftPalette;
 
-class SoftSurface final : public IDirectDrawSurface, public IDirectDrawSurface7 {
+class SoftSurface final : public ComObject<IDirectDrawSurface, IDirectDrawSurface7> {
 public:
     enum class Kind { OffScreen, WindowedPrimary, FullScreenPrimary, BackBuffer };
 
     // Pixels are allocated here; false when they cannot be.
     static HRESULT Create(Kind kind, int width, int height, const SurfaceFormat& format,
                           DWORD caps, SoftSurface** surface);
-
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT Blt(LPRECT destRect, IDirectDrawSurface* source, LPRECT sourceRect, DWORD flags,
                 LPDDBLTFX effects) override;
@@ -110,7 +106,6 @@ private:
     void Describe(Desc* desc) const;
     void ShowOnScreen(const RECT& rect);
 
-    std::atomic<ULONG> mRefCount;
     Kind mKind;
     int mWidth;
     int mHeight;

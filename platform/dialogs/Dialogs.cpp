@@ -222,17 +222,3 @@ VellDialogResponse& VellDialogResponse::Close() {
 VellDialogResponse& VellDialogResponse::Wait(int ms) {
     return Append(*this, VellDialogAction::Wait, 0, "", ms);
 }
-
-void VellQueueDialogResponse(const std::string& caption, const VellDialogResponse& response) {
-    ScriptedDialogResponder::Instance().Queue(caption, response);
-}
-
-void VellClearDialogResponses() { ScriptedDialogResponder::Instance().Clear(); }
-
-std::vector<VellDialogRecord> VellTakeDialogRecords() {
-    return ScriptedDialogResponder::Instance().TakeRecords();
-}
-
-bool VellDialogsScripted() { return ScriptedDialogResponder::Instance().Active(); }
-
-void VellForceScriptedDialogs(int mode) { ScriptedDialogResponder::Instance().Force(mode); }

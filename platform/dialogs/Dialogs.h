@@ -193,13 +193,3 @@ struct VellDialogRecord {
     };
     std::vector<Item> items;  // the controls as they were when the dialog ended
 };
-
-void VellQueueDialogResponse(const std::string& caption, const VellDialogResponse& response);
-void VellClearDialogResponses();
-std::vector<VellDialogRecord> VellTakeDialogRecords();
-
-// True when dialogs are answered by the scripted responder.
-bool VellDialogsScripted();
-// Forces the scripted responder on (1) or off (0); -1 follows the
-// environment again.
-void VellForceScriptedDialogs(int mode);

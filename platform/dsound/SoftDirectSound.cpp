@@ -19,14 +19,6 @@ SoftDirectSound::~SoftDirectSound() {
     AudioDevice::Instance().Release();
 }
 
-ULONG SoftDirectSound::AddRef() { return ++mRefs; }
-
-ULONG SoftDirectSound::Release() {
-    const ULONG left = --mRefs;
-    if (left == 0) delete this;
-    return left;
-}
-
 HRESULT SoftDirectSound::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* buffer,
                                            void* outer) {
     if (buffer) *buffer = nullptr;

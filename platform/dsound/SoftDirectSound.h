@@ -2,21 +2,19 @@
 // as one source on the shared audio output.
 #pragma once
 
-#include <atomic>
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/dsound/DSound.h"
+#include "platform/win32/RefCounted.h"
 
 class SoftSoundBuffer;
 
-class SoftDirectSound : public IDirectSound, public audio::MixSource {
+class SoftDirectSound : public RefCounted<IDirectSound>, public audio::MixSource {
 public:
     // Null when the audio output cannot be opened.
     static SoftDirectSound* Open();
 
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* buffer,
                               void* outer) override;
     HRESULT DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER original,
@@ -34,7 +32,6 @@ private:
     SoftDirectSound() = default;
     ~SoftDirectSound() override;
 
-    std::atomic<ULONG> mRefs{1};
     DWORD mLevel = 0;
     std::vector<SoftSoundBuffer*> mVoices;
 };

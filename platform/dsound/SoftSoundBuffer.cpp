@@ -88,7 +88,15 @@ SoftSoundBuffer::SoftSoundBuffer(SoftDirectSound* owner, DWORD flags,
     owner->AddRef();
 }
 
-SoftSoundBuffer::~SoftSoundBuffer() { mOwner->Release(); }
+// The mixer may be playing this buffer: it stops under the device lock
+// before anything of it goes away.
+SoftSoundBuffer::~SoftSoundBuffer() {
+    {
+        std::lock_guard<std::mutex> guard(DeviceMutex());
+        StopLocked();
+    }
+    mOwner->Release();
+}
 
 SoftSoundBuffer* SoftSoundBuffer::Duplicate(HRESULT* result) {
     std::lock_guard<std::mutex> guard(DeviceMutex());
@@ -106,20 +114,6 @@ SoftSoundBuffer* SoftSoundBuffer::Duplicate(HRESULT* result) {
     copy->mFrequency = mFrequency;
     copy->UpdateGains();
     return copy;
-}
-
-ULONG SoftSoundBuffer::AddRef() { return ++mRefs; }
-
-ULONG SoftSoundBuffer::Release() {
-    const ULONG left = --mRefs;
-    if (left == 0) {
-        {
-            std::lock_guard<std::mutex> guard(DeviceMutex());
-            StopLocked();
-        }
-        delete this;
-    }
-    return left;
 }
 
 DWORD SoftSoundBuffer::FrameCount() const {

@@ -3,24 +3,22 @@
 // volume, pan and frequency. The primary buffer only carries a format.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/dsound/DSound.h"
+#include "platform/win32/RefCounted.h"
 
 class SoftDirectSound;
 
-class SoftSoundBuffer : public IDirectSoundBuffer {
+class SoftSoundBuffer : public RefCounted<IDirectSoundBuffer> {
 public:
     // Validates the description; on failure returns null and sets result.
     static SoftSoundBuffer* Create(SoftDirectSound* owner, const DSBUFFERDESC& desc,
                                    HRESULT* result);
     SoftSoundBuffer* Duplicate(HRESULT* result);
 
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT GetCurrentPosition(LPDWORD playCursor, LPDWORD writeCursor) override;
     HRESULT GetFormat(LPWAVEFORMATEX format, DWORD sizeAllocated, LPDWORD sizeWritten) override;
     HRESULT GetVolume(LPLONG volume) override;
@@ -58,7 +56,6 @@ private:
     bool MixFormat(int32_t* accum, int frames);
 
     SoftDirectSound* mOwner;
-    std::atomic<ULONG> mRefs{1};
     DWORD mFlags;
     WAVEFORMATEX mFormat;
     std::shared_ptr<std::vector<uint8_t>> mData;

@@ -1,34 +1,19 @@
-// The real monotonic clock, the virtual clock for tests, and Sleep.
+// The real monotonic clock, the virtual clock tests switch on, and Sleep.
 #include <atomic>
 #include <ctime>
 #include <thread>
 
 #include "platform/kernel32/ClockSource.h"
 #include "platform/kernel32/Kernel32.h"
-#include "platform/kernel32/VirtualClock.h"
 
 namespace {
 
-constexpr uint64_t kMicrosPerMilli = 1000;
 constexpr uint64_t kMicrosPerSecond = 1000000;
-
-std::atomic<bool> gVirtualOn{false};
-// Virtual time in microseconds; only the low 32 bits of its milliseconds are
-// ever reported, so the start may sit just below the wrap.
-std::atomic<uint64_t> gVirtualMicros{0};
-std::atomic<std::thread::id> gVirtualOwner{};
-std::atomic<VellSleepObserver> gSleepObserver{nullptr};
-
-uint64_t RealMicros()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return uint64_t(now.tv_sec) * kMicrosPerSecond + uint64_t(now.tv_nsec) / 1000;
-}
 
 bool SleepAdvancesVirtualClock()
 {
-    return gVirtualOn.load() && gVirtualOwner.load() == std::this_thread::get_id();
+    const VirtualClockState& clock = VirtualClockState::Get();
+    return clock.on.load() && clock.owner.load() == std::this_thread::get_id();
 }
 
 } // namespace
@@ -40,36 +25,21 @@ DWORD VellClockMs()
 
 uint64_t VellClockMicros()
 {
-    return gVirtualOn.load() ? gVirtualMicros.load() : RealMicros();
+    const VirtualClockState& clock = VirtualClockState::Get();
+    return clock.on.load() ? clock.micros.load() : VellRealClockMicros();
 }
 
-void VellUseVirtualClock(bool on)
+uint64_t VellRealClockMicros()
 {
-    if (on) {
-        gVirtualMicros = RealMicros();
-        gVirtualOwner = std::this_thread::get_id();
-    }
-    gVirtualOn = on;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint64_t(now.tv_sec) * kMicrosPerSecond + uint64_t(now.tv_nsec) / 1000;
 }
 
-bool VellVirtualClockOn()
+VirtualClockState& VirtualClockState::Get()
 {
-    return gVirtualOn.load();
-}
-
-void VellSetVirtualClock(DWORD ms)
-{
-    gVirtualMicros = uint64_t(ms) * kMicrosPerMilli;
-}
-
-void VellAdvanceVirtualClock(DWORD ms)
-{
-    gVirtualMicros += uint64_t(ms) * kMicrosPerMilli;
-}
-
-void VellSetSleepObserver(VellSleepObserver observer)
-{
-    gSleepObserver = observer;
+    static VirtualClockState clock;
+    return clock;
 }
 
 DWORD GetTickCount()
@@ -96,9 +66,10 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency)
 void Sleep(DWORD milliseconds)
 {
     if (SleepAdvancesVirtualClock()) {
-        if (VellSleepObserver observer = gSleepObserver.load())
+        VirtualClockState& clock = VirtualClockState::Get();
+        if (VellSleepObserver observer = clock.sleepObserver.load())
             observer(milliseconds);
-        VellAdvanceVirtualClock(milliseconds);
+        clock.micros += uint64_t(milliseconds) * kMicrosPerMilli;
         std::this_thread::yield();
         return;
     }

@@ -1,7 +1,8 @@
 // The libraries the framework loads by name, as an in-process table: each
 // module is a name with its (export name -> function) rows. LoadLibraryA and
-// GetProcAddress read it; tests can take a module or one export away to
-// reach a caller's failure path. Module owners add their rows here.
+// GetProcAddress read it; a test can take a module or one export away to
+// reach a caller's failure path (ModuleRemovals). Module owners add their
+// rows here.
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -17,7 +18,7 @@
 #include "platform/fmod/Fmod.h"
 #include "platform/imagehlp/ImageHlp.h"
 #include "platform/kernel32/Kernel32.h"
-#include "platform/kernel32/ModuleTableHooks.h"
+#include "platform/kernel32/ModuleRemovals.h"
 #include "platform/user32/User32.h"
 #include "platform/version/Version.h"
 
@@ -133,10 +134,7 @@ const uintptr_t kProgramModule = 0x400000;
 const uintptr_t kFirstModule = 0x10000000;
 const uintptr_t kModuleSpacing = 0x100000;
 
-std::mutex gMutex;
 std::vector<int> gLoadCounts;
-std::set<std::string> gRemovedModules;
-std::set<std::pair<std::string, std::string>> gRemovedExports;
 
 std::string Lowered(const char* text)
 {
@@ -148,23 +146,10 @@ std::string Lowered(const char* text)
     return result;
 }
 
-// The file name a caller asked for, without folders, with ".dll" added when
-// it has no extension (as LoadLibraryA does).
-std::string ModuleKey(const char* requested)
-{
-    std::string name = Lowered(requested);
-    size_t cut = name.find_last_of("/\\");
-    if (cut != std::string::npos)
-        name = name.substr(cut + 1);
-    if (name.find('.') == std::string::npos)
-        name += ".dll";
-    return name;
-}
-
 int ModuleIndex(const char* requested)
 {
     std::string key = ModuleKey(requested);
-    if (gRemovedModules.count(key))
+    if (ModuleRemovals::Get().modules.count(key))
         return -1;
     const auto& modules = Modules();
     for (size_t i = 0; i < modules.size(); ++i) {
@@ -185,7 +170,7 @@ int IndexOfHandle(HMODULE module)
     if (value < kFirstModule || (value - kFirstModule) % kModuleSpacing != 0)
         return -1;
     size_t index = (value - kFirstModule) / kModuleSpacing;
-    if (index >= Modules().size() || gRemovedModules.count(Modules()[index].name))
+    if (index >= Modules().size() || ModuleRemovals::Get().modules.count(Modules()[index].name))
         return -1;
     return int(index);
 }
@@ -199,13 +184,30 @@ bool IsLoaded(int index)
 
 } // namespace
 
+ModuleRemovals& ModuleRemovals::Get()
+{
+    static ModuleRemovals removals;
+    return removals;
+}
+
+std::string ModuleKey(const char* requested)
+{
+    std::string name = Lowered(requested);
+    size_t cut = name.find_last_of("/\\");
+    if (cut != std::string::npos)
+        name = name.substr(cut + 1);
+    if (name.find('.') == std::string::npos)
+        name += ".dll";
+    return name;
+}
+
 HMODULE LoadLibraryA(LPCSTR fileName)
 {
     if (!fileName) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(ModuleRemovals::Get().mutex);
     int index = ModuleIndex(fileName);
     if (index < 0) {
         SetLastError(ERROR_MOD_NOT_FOUND);
@@ -218,7 +220,7 @@ HMODULE LoadLibraryA(LPCSTR fileName)
 
 BOOL FreeLibrary(HMODULE module)
 {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(ModuleRemovals::Get().mutex);
     int index = IndexOfHandle(module);
     if (index < 0 || !IsLoaded(index)) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -233,7 +235,7 @@ HMODULE GetModuleHandleA(LPCSTR moduleName)
 {
     if (!moduleName)
         return reinterpret_cast<HMODULE>(kProgramModule);
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(ModuleRemovals::Get().mutex);
     int index = ModuleIndex(moduleName);
     if (index < 0 || !IsLoaded(index)) {
         SetLastError(ERROR_MOD_NOT_FOUND);
@@ -244,7 +246,7 @@ HMODULE GetModuleHandleA(LPCSTR moduleName)
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
 {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(ModuleRemovals::Get().mutex);
     int index = IndexOfHandle(module);
     if (index < 0 || !procName || IS_INTRESOURCE(procName)) {
         SetLastError(index < 0 ? ERROR_INVALID_HANDLE : ERROR_PROC_NOT_FOUND);
@@ -252,7 +254,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
     }
     const ModuleDefinition& definition = Modules()[size_t(index)];
     // Export names are matched exactly, as Windows does.
-    if (gRemovedExports.count({definition.name, procName})) {
+    if (ModuleRemovals::Get().exports.count({definition.name, procName})) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
@@ -262,23 +264,4 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
     }
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
-}
-
-void VellRemoveModule(const char* moduleName)
-{
-    std::lock_guard<std::mutex> lock(gMutex);
-    gRemovedModules.insert(ModuleKey(moduleName));
-}
-
-void VellRemoveModuleExport(const char* moduleName, const char* exportName)
-{
-    std::lock_guard<std::mutex> lock(gMutex);
-    gRemovedExports.insert({ModuleKey(moduleName), exportName});
-}
-
-void VellRestoreModules()
-{
-    std::lock_guard<std::mutex> lock(gMutex);
-    gRemovedModules.clear();
-    gRemovedExports.clear();
 }

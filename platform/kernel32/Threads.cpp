@@ -1,6 +1,5 @@
 // Threads on pthreads. Priorities are remembered but not applied: an
 // ordinary Linux user may lower a thread's priority but never raise it again.
-#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <pthread.h>
@@ -10,13 +9,11 @@
 
 #include "platform/kernel32/Exceptions.h"
 #include "platform/kernel32/Kernel32.h"
-#include "platform/kernel32/ThreadHooks.h"
+#include "platform/kernel32/ThreadStartFailures.h"
 
 namespace {
 
 const HANDLE kCurrentThreadPseudoHandle = reinterpret_cast<HANDLE>(LONG_PTR(-2));
-
-std::atomic<int> gFailingStarts{0};
 
 struct ThreadStart {
     void (*entry)(void*);
@@ -34,24 +31,15 @@ void* RunThread(void* raw)
     return nullptr;
 }
 
-bool ConsumeInjectedFailure()
-{
-    int left = gFailingStarts.load();
-    while (left > 0) {
-        if (gFailingStarts.compare_exchange_weak(left, left - 1))
-            return true;
-    }
-    return false;
-}
-
 std::mutex gPriorityMutex;
 std::unordered_map<DWORD, int> gPriorities;
 
 } // namespace
 
-void VellFailNextThreadStarts(int count)
+InjectedFailures& ThreadStartFailures()
 {
-    gFailingStarts = count;
+    static InjectedFailures failures;
+    return failures;
 }
 
 uintptr_t _beginthread(void (*startAddress)(void*), unsigned stackSize, void* argument)
@@ -61,7 +49,7 @@ uintptr_t _beginthread(void (*startAddress)(void*), unsigned stackSize, void* ar
         errno = EINVAL;
         return failed;
     }
-    if (ConsumeInjectedFailure()) {
+    if (ThreadStartFailures().Consume()) {
         errno = EAGAIN;
         return failed;
     }

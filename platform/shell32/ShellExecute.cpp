@@ -13,6 +13,7 @@
 
 #include "platform/kernel32/Files.h"
 #include "platform/shell32/Shell32.h"
+#include "platform/shell32/ShellOpener.h"
 
 extern char** environ;
 
@@ -21,11 +22,6 @@ namespace {
 const char* const kDefaultOpener = "xdg-open";
 // Any value above 32 means success; Windows returns a fake instance handle.
 const uintptr_t kSuccessResult = 42;
-
-std::mutex gMutex;
-bool gRecording = false;
-std::vector<std::string> gRecordedFiles;
-std::string gOpener = kDefaultOpener;
 
 HINSTANCE Result(uintptr_t code)
 {
@@ -80,6 +76,12 @@ uintptr_t Spawn(const std::string& opener, const std::string& file)
 
 } // namespace
 
+ShellOpener& ShellOpener::Get()
+{
+    static ShellOpener shell;
+    return shell;
+}
+
 HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR, LPCSTR, INT)
 {
     if (!file || !*file)
@@ -88,44 +90,13 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR, LPCSTR, INT
         return Result(SE_ERR_NOASSOC);
     std::string opener;
     {
-        std::lock_guard<std::mutex> lock(gMutex);
-        if (gRecording) {
-            gRecordedFiles.push_back(OpenerArgument(file));
+        ShellOpener& shell = ShellOpener::Get();
+        std::lock_guard<std::mutex> lock(shell.mutex);
+        if (shell.recording) {
+            shell.recordedFiles.push_back(OpenerArgument(file));
             return Result(kSuccessResult);
         }
-        opener = gOpener;
+        opener = shell.program.empty() ? kDefaultOpener : shell.program;
     }
     return Result(Spawn(opener, OpenerArgument(file)));
-}
-
-void VellRecordShellExecute(bool record)
-{
-    std::lock_guard<std::mutex> lock(gMutex);
-    gRecording = record;
-}
-
-int VellRecordedShellExecuteCount()
-{
-    std::lock_guard<std::mutex> lock(gMutex);
-    return int(gRecordedFiles.size());
-}
-
-const char* VellRecordedShellExecuteFile(int index)
-{
-    std::lock_guard<std::mutex> lock(gMutex);
-    if (index < 0 || size_t(index) >= gRecordedFiles.size())
-        return "";
-    return gRecordedFiles[size_t(index)].c_str();
-}
-
-void VellClearRecordedShellExecute()
-{
-    std::lock_guard<std::mutex> lock(gMutex);
-    gRecordedFiles.clear();
-}
-
-void VellSetShellOpenProgram(const char* program)
-{
-    std::lock_guard<std::mutex> lock(gMutex);
-    gOpener = program && *program ? program : kDefaultOpener;
 }

@@ -7,7 +7,7 @@
 
 #include "platform/kernel32/Kernel32.h"
 #include "platform/user32/User32.h"
-#include "platform/user32/CursorHooks.h"
+#include "platform/user32/CursorRecord.h"
 #include "platform/user32/SdlVideo.h"
 #include "platform/user32/SdlWindow.h"
 
@@ -15,18 +15,6 @@ namespace {
 
 constexpr uintptr_t kFirstCursorHandle = 0x30010;
 constexpr uintptr_t kCursorHandleStep = 4;
-
-struct CursorRecord {
-    bool system;
-    SDL_SystemCursor systemShape;
-    int width;
-    int height;
-    int hotX;
-    int hotY;
-    std::vector<Uint8> data;
-    std::vector<Uint8> mask;
-    SDL_Cursor* sdl;
-};
 
 struct SystemCursor {
     WORD resourceId;
@@ -41,7 +29,6 @@ const SystemCursor kSystemCursors[] = {
     {32650, SDL_SYSTEM_CURSOR_WAITARROW},
 };
 
-std::recursive_mutex gMutex;
 std::map<uintptr_t, CursorRecord>& Cursors()
 {
     static auto* cursors = new std::map<uintptr_t, CursorRecord>();
@@ -60,12 +47,6 @@ HCURSOR AddCursor(const CursorRecord& record)
     return reinterpret_cast<HCURSOR>(value);
 }
 
-CursorRecord* Find(HCURSOR cursor)
-{
-    auto found = Cursors().find(reinterpret_cast<uintptr_t>(cursor));
-    return found == Cursors().end() ? nullptr : &found->second;
-}
-
 SDL_Cursor* SdlCursorOf(CursorRecord& record)
 {
     if (!record.sdl && VellSdlVideoUp()) {
@@ -80,7 +61,7 @@ void Apply()
 {
     if (!VellSdlVideoUp())
         return;
-    CursorRecord* record = gCurrent ? Find(gCurrent) : nullptr;
+    CursorRecord* record = gCurrent ? FindCursorRecord(gCurrent) : nullptr;
     SDL_Cursor* sdl = record ? SdlCursorOf(*record) : nullptr;
     if (sdl)
         SDL_SetCursor(sdl);
@@ -88,6 +69,18 @@ void Apply()
 }
 
 } // namespace
+
+std::recursive_mutex& CursorTableMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+CursorRecord* FindCursorRecord(HCURSOR cursor)
+{
+    auto found = Cursors().find(reinterpret_cast<uintptr_t>(cursor));
+    return found == Cursors().end() ? nullptr : &found->second;
+}
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
 {
@@ -97,7 +90,7 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
         return nullptr;
     }
     WORD id = WORD(reinterpret_cast<uintptr_t>(name));
-    std::lock_guard<std::recursive_mutex> lock(gMutex);
+    std::lock_guard<std::recursive_mutex> lock(CursorTableMutex());
     auto known = gSystemHandles.find(id);
     if (known != gSystemHandles.end())
         return known->second;
@@ -132,14 +125,14 @@ HCURSOR CreateCursor(HINSTANCE, int xHotSpot, int yHotSpot, int width, int heigh
         record.mask[i] = Uint8(~andBits[i]);
         record.data[i] = Uint8(~(andBits[i] ^ xorBits[i]));
     }
-    std::lock_guard<std::recursive_mutex> lock(gMutex);
+    std::lock_guard<std::recursive_mutex> lock(CursorTableMutex());
     return AddCursor(record);
 }
 
 BOOL DestroyCursor(HCURSOR cursor)
 {
-    std::lock_guard<std::recursive_mutex> lock(gMutex);
-    CursorRecord* record = Find(cursor);
+    std::lock_guard<std::recursive_mutex> lock(CursorTableMutex());
+    CursorRecord* record = FindCursorRecord(cursor);
     if (!record || record->system)
         return FALSE;
     if (gCurrent == cursor) {
@@ -154,22 +147,22 @@ BOOL DestroyCursor(HCURSOR cursor)
 
 HCURSOR SetCursor(HCURSOR cursor)
 {
-    std::lock_guard<std::recursive_mutex> lock(gMutex);
+    std::lock_guard<std::recursive_mutex> lock(CursorTableMutex());
     HCURSOR previous = gCurrent;
-    gCurrent = (cursor && Find(cursor)) ? cursor : nullptr;
+    gCurrent = (cursor && FindCursorRecord(cursor)) ? cursor : nullptr;
     Apply();
     return previous;
 }
 
 HCURSOR GetCursor()
 {
-    std::lock_guard<std::recursive_mutex> lock(gMutex);
+    std::lock_guard<std::recursive_mutex> lock(CursorTableMutex());
     return gCurrent;
 }
 
 int ShowCursor(BOOL show)
 {
-    std::lock_guard<std::recursive_mutex> lock(gMutex);
+    std::lock_guard<std::recursive_mutex> lock(CursorTableMutex());
     gDisplayCount += show ? 1 : -1;
     Apply();
     return gDisplayCount;
@@ -177,21 +170,10 @@ int ShowCursor(BOOL show)
 
 void VellReleaseSdlCursors()
 {
-    std::lock_guard<std::recursive_mutex> lock(gMutex);
+    std::lock_guard<std::recursive_mutex> lock(CursorTableMutex());
     for (auto& entry : Cursors()) {
         if (entry.second.sdl)
             SDL_FreeCursor(entry.second.sdl);
         entry.second.sdl = nullptr;
     }
-}
-
-bool VellCursorBits(HCURSOR cursor, std::vector<uint8_t>& data, std::vector<uint8_t>& mask)
-{
-    std::lock_guard<std::recursive_mutex> lock(gMutex);
-    CursorRecord* record = Find(cursor);
-    if (!record || record->system)
-        return false;
-    data = record->data;
-    mask = record->mask;
-    return true;
 }

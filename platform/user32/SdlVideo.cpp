@@ -40,18 +40,12 @@ bool VellEnsureSdlVideo()
     return true;
 }
 
-bool VellShutdownSdlVideo()
+void VellQuitSdlVideo()
 {
-    for (const WindowPtr& window : VellAllWindows()) {
-        if (window->sdl)
-            return false;
-    }
-    VellReleaseSdlCursors();
     std::lock_guard<std::mutex> lock(gMutex);
     if (gVideoUp)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     gVideoUp = false;
-    return true;
 }
 
 bool VellSdlVideoUp()

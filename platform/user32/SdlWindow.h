@@ -23,9 +23,8 @@ void VellSetClientScaling(HWND hwnd, int logicalWidth, int logicalHeight);
 // The thread that brings it up is the one that pumps SDL's events.
 bool VellEnsureSdlVideo();
 // Takes our hold on SDL's video subsystem away again, so that the next window
-// starts it afresh (a test switching to another X server). Refused, with
-// false, while windows with an SDL window exist.
-bool VellShutdownSdlVideo();
+// starts it afresh; the caller has made sure no SDL window is left.
+void VellQuitSdlVideo();
 // True when the running video driver shows nothing a person could answer
 // ("offscreen", "dummy").
 bool VellVideoIsHeadless();

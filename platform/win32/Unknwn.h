@@ -14,6 +14,10 @@ protected:
 };
 typedef IUnknown* LPUNKNOWN;
 
+// The interface ID of an interface; each interface's header names its own.
+template <class Interface>
+const GUID& IidOf();
+
 inline bool IsEqualGUID(REFGUID a, REFGUID b)
 {
     if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3)

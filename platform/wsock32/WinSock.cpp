@@ -15,7 +15,7 @@
 
 #include "platform/kernel32/Kernel32.h"
 #include "platform/wsock32/PosixSockets.h"
-#include "platform/wsock32/WinSockHooks.h"
+#include "platform/wsock32/SocketFailures.h"
 
 namespace {
 
@@ -31,25 +31,14 @@ struct SocketState {
 };
 
 std::atomic<int> gStartupCount{0};
-std::atomic<int> gFailingSockets{0};
 std::mutex gTableMutex;
 std::map<SOCKET, SocketState> gSockets;
 SOCKET gNextHandle = kFirstHandle;
 
-bool ConsumeInjectedFailure()
-{
-    int left = gFailingSockets.load();
-    while (left > 0) {
-        if (gFailingSockets.compare_exchange_weak(left, left - 1))
-            return true;
-    }
-    return false;
-}
-
 // The error for a socket this layer cannot make, 0 for a TCP/IPv4 one.
 int SocketRequestError(int addressFamily, int type, int protocol)
 {
-    if (ConsumeInjectedFailure())
+    if (SocketFailures().Consume())
         return WSAEMFILE;
     if (addressFamily != AF_INET)
         return WSAEAFNOSUPPORT;
@@ -223,9 +212,10 @@ void KeepReady(fd_set* set, const std::vector<Readiness>& items, bool Readiness:
 
 } // namespace
 
-void VellFailNextSockets(int count)
+InjectedFailures& SocketFailures()
 {
-    gFailingSockets = count;
+    static InjectedFailures failures;
+    return failures;
 }
 
 // ---------------------------------------------------------------- start-up

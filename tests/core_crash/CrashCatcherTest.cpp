@@ -23,7 +23,7 @@
 #include "framework/core/CrashCatcher.h"
 #include "framework/core/HTTPTransfer.h"
 #include "framework/core/VellAppBase.h"
-#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/DialogHooks.h"
 #include "platform/kernel32/ModuleTableHooks.h"
 #include "platform/user32/ScriptedMessageBox.h"
 #include "support/TestFolder.h"

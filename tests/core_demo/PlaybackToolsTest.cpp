@@ -8,7 +8,7 @@
 #include "DemoFixture.h"
 #include "framework/core/DemoPlaybackDialogs.h"
 #include "platform/advapi32/Advapi32.h"
-#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/DialogHooks.h"
 #include "platform/user32/User32.h"
 
 using namespace Vell;

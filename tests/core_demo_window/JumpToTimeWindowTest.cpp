@@ -2,8 +2,6 @@
 // the time typed into it moves the playback and is kept for next time.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <string>
@@ -12,7 +10,8 @@
 
 #include "framework/core/VellAppBase.h"
 #include "platform/advapi32/Advapi32.h"
-#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/DialogHooks.h"
+#include "platform/user32/QuitHooks.h"
 #include "support/QuitWatchdog.h"
 #include "support/SettingsFolder.h"
 #include "support/WindowTyping.h"
@@ -72,7 +71,7 @@ TEST(JumpToTimeWindow, TheTypedTimeMovesThePlaybackAndIsKept) {
     }
     EXPECT_EQ("1:30", StoredJumpTime());
     VellForceScriptedDialogs(-1);
-    SDL_FlushEvent(SDL_QUIT);
+    VellDropQuitRequests();
     server.Stop();
 }
 

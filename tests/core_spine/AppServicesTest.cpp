@@ -13,6 +13,7 @@
 #include "platform/kernel32/Kernel32.h"
 #include "platform/kernel32/VirtualClock.h"
 #include "platform/shell32/Shell32.h"
+#include "platform/shell32/ShellExecuteHooks.h"
 #include "platform/user32/ScriptedMessageBox.h"
 #include "support/WorkingFolder.h"
 

@@ -6,6 +6,7 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/Checkbox.h"
 #include "platform/shell32/Shell32.h"
+#include "platform/shell32/ShellExecuteHooks.h"
 #include "platform/user32/User32.h"
 
 using Corvenal::EditorBoard;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/comdlg32/CommDlg.h"
-#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/DialogHooks.h"
 #include "platform/user32/ScriptedMessageBox.h"
 #include "platform/user32/User32.h"
 #include "support/TestFolder.h"

@@ -10,7 +10,7 @@
 #include "framework/widgets/Checkbox.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/comdlg32/CommDlg.h"
-#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/DialogHooks.h"
 #include "platform/user32/ScriptedMessageBox.h"
 
 using Corvenal::EditorApp;

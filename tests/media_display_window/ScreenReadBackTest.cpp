@@ -4,15 +4,17 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "media_display/DisplayFixture.h"
 #include "framework/media/Graphics.h"
-#include "platform/user32/SdlWindow.h"
 #include "platform/user32/User32.h"
+#include "platform/user32/VideoHooks.h"
 #include "support/XvfbServer.h"
 
 namespace {
@@ -37,7 +39,7 @@ void PumpFor(int milliseconds)
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
-        SDL_Delay(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
@@ -118,7 +120,7 @@ TEST_F(ScreenReadBackTest, WindowedFrameAppearsInTheClientAreaAtBothDepths)
 {
     for (int depth : {16, 32}) {
         ASSERT_EQ(DDInterface::RESULT_OK, OpenWindowed(depth, mWindow)) << mDisplay->mErrorString;
-        ASSERT_NE(nullptr, VellSdlWindowOf(mWindow));
+        ASSERT_TRUE(VellHasSdlWindow(mWindow));
         DrawAndPresent();
         POINT origin = {0, 0};
         ClientToScreen(mWindow, &origin);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/shell32/Shell32.h"
+#include "platform/shell32/ShellExecuteHooks.h"
 #include "support/TestFolder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TemplateBuilder.h"
-#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/DialogHooks.h"
 #include "platform/kernel32/Kernel32.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform_dialogs/TemplateBuilder.h"
-#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/DialogHooks.h"
 #include "support/QuitWatchdog.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"

@@ -1,6 +1,8 @@
 #include "support/QuitWatchdog.h"
 
-#include <SDL.h>
+#include <chrono>
+
+#include "platform/user32/QuitHooks.h"
 
 namespace {
 
@@ -13,12 +15,9 @@ QuitWatchdog::QuitWatchdog(int patienceMs, std::function<void()> user)
           if (user)
               user();
           for (int waited = 0; waited < patienceMs && !mFinished; waited += kStepMs)
-              SDL_Delay(kStepMs);
-          if (!mFinished) {
-              SDL_Event quit{};
-              quit.type = SDL_QUIT;
-              SDL_PushEvent(&quit);
-          }
+              std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+          if (!mFinished)
+              VellRequestQuitFromDesktop();
       }) {}
 
 QuitWatchdog::~QuitWatchdog() { Finish(); }

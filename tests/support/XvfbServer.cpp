@@ -13,7 +13,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/user32/SdlWindow.h"
+#include "platform/user32/VideoHooks.h"
 #include "support/TestFolder.h"
 #include "support/WindowTyping.h"
 
