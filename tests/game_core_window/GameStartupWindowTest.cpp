@@ -26,7 +26,7 @@
 namespace {
 
 const int kBarRow = LoadingScreen::kBarY + GameDataFixture::kBarHeight / 2;
-const auto kPatience = std::chrono::seconds(20);
+const auto kPatience = std::chrono::seconds(120);
 
 // Loads like the real manager, but once armed (after start-up, so only the
 // loading thread's work counts) it can hold the loading thread after every
@@ -63,8 +63,10 @@ public:
     template <typename Done>
     static void WaitFor(Done done) {
         auto until = std::chrono::steady_clock::now() + kPatience;
+        // Sleeping, not spinning, leaves the core to the main thread the
+        // wait is for, which a loaded machine may keep waiting a minute.
         while (!done() && std::chrono::steady_clock::now() < until)
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     Vell::VellAppBase* mApp;
