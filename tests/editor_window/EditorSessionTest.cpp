@@ -153,17 +153,24 @@ protected:
             found = Output({timeout, "10", xdotool, "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
         return found.substr(found.rfind('\n') + 1);  // the last, should there be two
     }
+    // The editor may make its window anew (a slow machine shows it late): the
+    // main window is looked up again for every click and capture.
     bool Click(int x, int y) {
+        mainWindow = FindWindow(kMainTitle);
         return RunTool({timeout, "10", xdotool, "mousemove", "--sync", "--window", mainWindow, std::to_string(x),
                         std::to_string(y), "click", "1"});
     }
     bool Capture(const std::string& window, const std::string& path) {
         return RunTool({timeout, "20", import, "-window", window, path});
     }
-    // Captures the window until the pixel test holds; false after the timeout.
+    // Captures the main window until the pixel test holds; false after the
+    // timeout.
     template <typename Test>
-    bool CaptureUntil(const std::string& window, const std::string& path, Test test) {
-        return CaptureFoundUntil([&] { return window; }, path, test);
+    bool CaptureMainUntil(const std::string& path, Test test) {
+        return CaptureTitledUntil(kMainTitle, path, test);
+    }
+    bool CaptureMain(const std::string& path) {
+        return CaptureMainUntil(path, [](const ImageLib::Image&) { return true; });
     }
     // The same for the window of a title, looked up for every capture: a
     // slow machine may make a dialog's window anew after it was first found.
@@ -227,7 +234,7 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt) {
     mainWindow = FindWindow(kMainTitle);
     ASSERT_FALSE(mainWindow.empty()) << editor->Output();
     // The board is up once the tool panel is drawn over the black field.
-    ASSERT_TRUE(CaptureUntil(mainWindow, kShotFolder + "/editor_start.png",
+    ASSERT_TRUE(CaptureMainUntil(kShotFolder + "/editor_start.png",
                              [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
 
     // Three bricks, the last with a power-up.
@@ -257,7 +264,7 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt) {
         << "a palette template shows in the screenshot";
     RunTool({"/bin/cp", shotPath, kShotFolder + "/screenshot_button.png"});
     std::remove(shotPath.c_str());
-    ASSERT_TRUE(CaptureUntil(mainWindow, kShotFolder + "/palette_back.png", [&](const ImageLib::Image& s) {
+    ASSERT_TRUE(CaptureMainUntil(kShotFolder + "/palette_back.png", [&](const ImageLib::Image& s) {
         return Near(PixelOf(s, brick[0], brick[1]), PixelOf(*start, brick[0], brick[1]));
     }));
 
@@ -278,7 +285,7 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt) {
     EXPECT_EQ(150.0f, saved.Objects[2]->Y);
     EXPECT_EQ(0u, saved.Objects[2]->PowerUp.rfind("ups_", 0));
     EXPECT_TRUE(saved.Objects[0]->PowerUp.empty());
-    ASSERT_TRUE(Capture(mainWindow, kShotFolder + "/editor.png"));
+    ASSERT_TRUE(CaptureMain(kShotFolder + "/editor.png"));
 
     // Cleared, the level saves empty; opened again, it saves as it was.
     ASSERT_TRUE(Click(kClearButton[0], kClearButton[1]));
@@ -299,7 +306,7 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt) {
 
     // Answer 3 keeps set 1 and its bricks.
     ClickSetBox(1);
-    ASSERT_TRUE(CaptureUntil(mainWindow, kShotFolder + "/save_prompt.png", [&](const ImageLib::Image& s) {
+    ASSERT_TRUE(CaptureMainUntil(kShotFolder + "/save_prompt.png", [&](const ImageLib::Image& s) {
         return Near(PixelOf(s, kPromptCentre[0], kPromptCentre[1]),
                     PixelOf(*promptBox, promptBox->width / 2, promptBox->height / 3));
     }));
@@ -331,7 +338,7 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt) {
     ASSERT_TRUE(SaveAs("third", third));
     EXPECT_EQ(3, third.TemplateSet);
     EXPECT_TRUE(third.Objects.empty());
-    ASSERT_TRUE(Capture(mainWindow, kShotFolder + "/editor_set3.png"));
+    ASSERT_TRUE(CaptureMain(kShotFolder + "/editor_set3.png"));
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 
     // The editor's own screens show drawn pictures, not blanks or flat fills,
