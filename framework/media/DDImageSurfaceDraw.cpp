@@ -481,109 +481,116 @@ struct RunBlend {
     bool mirrored;
 };
 
-// Alpha and tinted blits over the source's alpha-class runs: transparent
-// runs are skipped, opaque white runs copied without reading the
-// destination.
-template <class F>
-void BlendRuns(const SurfaceTarget& target, const F& f, const BlitSource& from, const BYTE* runs,
-               const Rect& srcRect, int x, int y, const RunBlend& blend)
+// Walks a blit's source runs row by row and hands each run, the columns
+// [col, end) of one row, to drawRun(out, in, col, end).
+template <class Pixel, class DrawRun>
+void WalkRuns(const SurfaceTarget& target, const BlitSource& from, const BYTE* runs,
+              const Rect& srcRect, int x, int y, bool mirrored, DrawRun drawRun)
 {
-    using Pixel = typename F::Pixel;
     const int width = srcRect.mWidth;
-    const DWORD* k = blend.k;
     for (int row = 0; row < srcRect.mHeight; ++row) {
         const SourceRow in = RowOf(from, srcRect, row);
-        const DestRow<Pixel> out = DestRowOf<Pixel>(target, x, y + row, width, blend.mirrored);
+        const DestRow<Pixel> out = DestRowOf<Pixel>(target, x, y + row, width, mirrored);
         const BYTE* rowRuns = runs + in.base;
         for (int col = 0; col < width;) {
-            const int run = std::min<int>(std::max<int>(rowRuns[col], 1), width - col);
-            const DWORD firstAlpha = AlphaOf(in[col]);
-            const int end = col + run;
-            if (firstAlpha == 0) {
-            } else if (blend.white && firstAlpha == 255) {
-                if (sizeof(Pixel) == sizeof(DWORD) && !blend.mirrored && !in.indices)
-                    std::memcpy(&out[col], in.native + in.base + col, size_t(run) * sizeof(DWORD));
-                else
-                    for (int i = col; i < end; ++i)
-                        out[i] = Pixel(in[i]);
-            } else if (blend.white) {
-                int i = col;
-                if constexpr (F::fixed)
-                    if (!blend.mirrored && !in.indices)
-                        i += BlendTranslucentSse2(f, &out[col], in.native + in.base + col, end - col);
-                for (; i < end; ++i) {
-                    const DWORD v = in[i];
-                    out[i] = Pixel(v + Scaled(f, out[i], 256 - AlphaOf(v)));
-                }
-            } else if (firstAlpha == 255 && blend.colorAlpha == 255) {
-                for (int i = col; i < end; ++i) {
-                    const DWORD v = in[i];
-                    DWORD result = 0;
-                    #pragma GCC unroll 3
-                    for (int c = 0; c < 3; ++c)
-                        result |= DWORD((uint64_t(v & f.mask[c]) * k[c]) >> 8) & f.mask[c];
-                    out[i] = Pixel(result);
-                }
-            } else {
-                for (int i = col; i < end; ++i) {
-                    const DWORD v = in[i];
-                    const DWORD inverse = 256 - AlphaOf(v) * blend.colorAlpha / 255;
-                    const DWORD d = out[i];
-                    DWORD result = 0;
-                    #pragma GCC unroll 3
-                    for (int c = 0; c < 3; ++c) {
-                        const uint64_t mixed =
-                            (uint64_t(d & f.mask[c]) * inverse + uint64_t(v & f.mask[c]) * k[c]) >> 8;
-                        result |= DWORD(mixed) & f.mask[c];
-                    }
-                    out[i] = Pixel(result);
-                }
-            }
+            const int end = col + std::min<int>(std::max<int>(rowRuns[col], 1), width - col);
+            drawRun(out, in, col, end);
             col = end;
         }
     }
 }
 
-// Additive blits over the runs of pixels that add anything.
+// One run of an alpha or tinted blit over the source's alpha classes:
+// transparent runs are skipped, opaque white runs copied without reading
+// the destination.
 template <class F>
-void AddRuns(const SurfaceTarget& target, const F& f, const BlitSource& from, const BYTE* runs,
-             const Rect& srcRect, int x, int y, const RunBlend& blend)
+void BlendRun(const F& f, const RunBlend& blend, const DestRow<typename F::Pixel>& out,
+              const SourceRow& in, int col, int end)
 {
     using Pixel = typename F::Pixel;
-    const int width = srcRect.mWidth;
     const DWORD* k = blend.k;
-    for (int row = 0; row < srcRect.mHeight; ++row) {
-        const SourceRow in = RowOf(from, srcRect, row);
-        const DestRow<Pixel> out = DestRowOf<Pixel>(target, x, y + row, width, blend.mirrored);
-        const BYTE* rowRuns = runs + in.base;
-        for (int col = 0; col < width;) {
-            const int run = std::min<int>(std::max<int>(rowRuns[col], 1), width - col);
-            const int end = col + run;
-            if ((in[col] & 0xFFFFFF) != 0) {
-                int i = col;
-                if constexpr (F::fixed)
-                    if (!blend.mirrored && !in.indices)
-                        i += Sse2Rows::AddRow<F>(&out[col], in.native + in.base + col, end - col,
-                                                 blend.white, k);
-                for (; i < end; ++i) {
-                    const DWORD v = in[i];
-                    const DWORD d = out[i];
-                    DWORD result = 0;
-                    #pragma GCC unroll 3
-                    for (int c = 0; c < 3; ++c) {
-                        const DWORD dc = d & f.mask[c];
-                        const DWORD vc = v & f.mask[c];
-                        const DWORD sum = blend.white ? (dc + vc) >> f.shift[c]
-                                                      : (dc >> f.shift[c]) +
-                                                            (((vc >> f.shift[c]) * k[c]) >> 8);
-                        result |= f.Saturate(c, sum) << f.shift[c];
-                    }
-                    out[i] = Pixel(result);
-                }
+    const DWORD firstAlpha = AlphaOf(in[col]);
+    if (firstAlpha == 0) {
+    } else if (blend.white && firstAlpha == 255) {
+        if (sizeof(Pixel) == sizeof(DWORD) && !blend.mirrored && !in.indices)
+            std::memcpy(&out[col], in.native + in.base + col, size_t(end - col) * sizeof(DWORD));
+        else
+            for (int i = col; i < end; ++i)
+                out[i] = Pixel(in[i]);
+    } else if (blend.white) {
+        int i = col;
+        if constexpr (F::fixed)
+            if (!blend.mirrored && !in.indices)
+                i += BlendTranslucentSse2(f, &out[col], in.native + in.base + col, end - col);
+        for (; i < end; ++i) {
+            const DWORD v = in[i];
+            out[i] = Pixel(v + Scaled(f, out[i], 256 - AlphaOf(v)));
+        }
+    } else if (firstAlpha == 255 && blend.colorAlpha == 255) {
+        for (int i = col; i < end; ++i) {
+            const DWORD v = in[i];
+            DWORD result = 0;
+            #pragma GCC unroll 3
+            for (int c = 0; c < 3; ++c)
+                result |= DWORD((uint64_t(v & f.mask[c]) * k[c]) >> 8) & f.mask[c];
+            out[i] = Pixel(result);
+        }
+    } else {
+        for (int i = col; i < end; ++i) {
+            const DWORD v = in[i];
+            const DWORD inverse = 256 - AlphaOf(v) * blend.colorAlpha / 255;
+            const DWORD d = out[i];
+            DWORD result = 0;
+            #pragma GCC unroll 3
+            for (int c = 0; c < 3; ++c) {
+                const uint64_t mixed =
+                    (uint64_t(d & f.mask[c]) * inverse + uint64_t(v & f.mask[c]) * k[c]) >> 8;
+                result |= DWORD(mixed) & f.mask[c];
             }
-            col = end;
+            out[i] = Pixel(result);
         }
     }
+}
+
+// One run of an additive blit; runs of pixels that add nothing are skipped.
+template <class F>
+void AddRun(const F& f, const RunBlend& blend, const DestRow<typename F::Pixel>& out,
+            const SourceRow& in, int col, int end)
+{
+    using Pixel = typename F::Pixel;
+    const DWORD* k = blend.k;
+    if ((in[col] & 0xFFFFFF) == 0)
+        return;
+    int i = col;
+    if constexpr (F::fixed)
+        if (!blend.mirrored && !in.indices)
+            i += Sse2Rows::AddRow<F>(&out[col], in.native + in.base + col, end - col, blend.white, k);
+    for (; i < end; ++i) {
+        const DWORD v = in[i];
+        const DWORD d = out[i];
+        DWORD result = 0;
+        #pragma GCC unroll 3
+        for (int c = 0; c < 3; ++c) {
+            const DWORD dc = d & f.mask[c];
+            const DWORD vc = v & f.mask[c];
+            const DWORD sum = blend.white ? (dc + vc) >> f.shift[c]
+                                          : (dc >> f.shift[c]) + (((vc >> f.shift[c]) * k[c]) >> 8);
+            result |= f.Saturate(c, sum) << f.shift[c];
+        }
+        out[i] = Pixel(result);
+    }
+}
+
+// An alpha, tinted or additive blit: the run walk with its per-run draw.
+template <class F, class DrawRun>
+void DrawRuns(const SurfaceTarget& target, const F& f, const BlitSource& from, const BYTE* runs,
+              const Rect& srcRect, int x, int y, const RunBlend& blend, DrawRun drawRun)
+{
+    using Pixel = typename F::Pixel;
+    WalkRuns<Pixel>(target, from, runs, srcRect, x, y, blend.mirrored,
+                    [&](const DestRow<Pixel>& out, const SourceRow& in, int col, int end) {
+                        drawRun(f, blend, out, in, col, end);
+                    });
 }
 
 }  // namespace
@@ -927,7 +934,8 @@ bool DDImage::BlitToSurface(Image* image, int x, int y, const Rect& srcRect, con
     blend.white = white;
     blend.mirrored = mirrored;
     WithSurfaceFormat(target, [&](const auto& f) {
-        BlendRuns(target, f, from, runs, srcRect, x, y, blend);
+        DrawRuns(target, f, from, runs, srcRect, x, y, blend,
+                 [](const auto&... args) { BlendRun(args...); });
     });
     return UnlockSurface();
 }
@@ -960,7 +968,8 @@ bool DDImage::AdditiveBlitToSurface(Image* image, int x, int y, const Rect& srcR
         blend.white = IsWhite(color);
         blend.mirrored = mirrored;
         WithSurfaceFormat(target, [&](const auto& f) {
-            AddRuns(target, f, from, runs, srcRect, x, y, blend);
+            DrawRuns(target, f, from, runs, srcRect, x, y, blend,
+                     [](const auto&... args) { AddRun(args...); });
         });
         drew = true;
     }
