@@ -598,13 +598,17 @@ Canvas InterfacePainter::SceneTitle(int w, int h) const {
 }
 
 Canvas InterfacePainter::GoldBar(int w, int h) const {
+    // The scene select draws the progress label just under the bar, so the
+    // bottom rows stay clear as a gap between the two.
+    const int kClearRowsBelow = 2;
+    const float barHeight = float(std::max(1, h - kClearRowsBelow));
     Canvas c(w, h);
     TileLook t;
     t.base = kGold;
-    t.radius = h / 2.f;
+    t.radius = barHeight / 2.f;
     t.bevel = 1.5f;
     t.specular = 0.6f;
-    PaintTile(c, 0, 0, float(w), float(h), t);
+    PaintTile(c, 0, 0, float(w), barHeight, t);
     return c;
 }
 
