@@ -13,6 +13,8 @@
 #include "framework/media/PixelMath.h"
 #include "framework/media/Rect.h"
 #include "framework/media/SurfacePixelFormat.h"
+#include "framework/media/SurfacePixelRules.h"
+#include "framework/media/SurfaceRowKernels.h"
 
 namespace Vell {
 
@@ -34,191 +36,23 @@ bool ClipToTarget(const SurfaceTarget& target, const Rect& rect, Rect* clipped)
     return true;
 }
 
-// Runs op over every pixel of the area; rowStart(row, width), when given,
-// draws a leading part of each row first and returns how many pixels it drew.
-template <class Pixel, class Op, class RowStart>
-void ForEachPixel(const SurfaceTarget& target, const Rect& area, Op op, RowStart rowStart)
+// Runs drawRow(row, width) over every row of the area.
+template <class Pixel, class DrawRow>
+void ForEachRow(const SurfaceTarget& target, const Rect& area, DrawRow drawRow)
 {
-    for (int y = area.mY; y < area.mY + area.mHeight; ++y) {
-        Pixel* row = target.Row<Pixel>(y) + area.mX;
-        for (int x = rowStart(row, area.mWidth); x < area.mWidth; ++x)
-            row[x] = Pixel(op(DWORD(row[x])));
-    }
+    for (int y = area.mY; y < area.mY + area.mHeight; ++y)
+        drawRow(target.Row<Pixel>(y) + area.mX, area.mWidth);
 }
 
-template <class Pixel, class Op>
-void ForEachPixel(const SurfaceTarget& target, const Rect& area, Op op)
-{
-    ForEachPixel<Pixel>(target, area, op, [](Pixel*, int) { return 0; });
-}
-
-// SSE2 forms of the per-channel rules on the constant layouts, eight 16-bit
-// or four 32-bit pixels at a time. Each returns how many pixels it drew
-// (whole groups only; the caller finishes with the scalar rule). Every
-// intermediate fits its 16-bit lane, so the pixels are the scalar rule's.
-namespace Sse2Rows {
-
-inline __m128i Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
-inline void Store(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
-
-// Eight native values as 16-bit pixels: sign-extended low halves pack
-// without saturating.
-inline __m128i NativeTo16(const DWORD* in)
-{
-    const __m128i a = Load(in);
-    const __m128i b = Load(in + 4);
-    return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
-                           _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
-}
-
+// The rows of a layout, chosen once per draw: the kernel set on the
+// constant layouts, the rules pixel by pixel on the others.
 template <class F>
-__m128i Top(int c)
+decltype(auto) RowsOf(const F& f)
 {
-    return _mm_set1_epi16(short((1 << F::chanBits[c]) - 1));
-}
-
-// Channel c of eight 16-bit pixels, in the low bits of each lane.
-template <class F>
-__m128i Channel(__m128i pixels, int c)
-{
-    return _mm_and_si128(_mm_srli_epi16(pixels, F::shift[c]), Top<F>(c));
-}
-
-// A 32-bit layout's factors for blue, green, red and the unused byte, as
-// the lanes of an unpacked pixel hold them.
-inline __m128i ByteFactors(const DWORD k[3])
-{
-    return _mm_set_epi16(0, short(k[0]), short(k[1]), short(k[2]), 0, short(k[0]), short(k[1]),
-                         short(k[2]));
-}
-
-// Each colour byte of v times its factor, over 256.
-inline __m128i ScaleBytes(__m128i v, __m128i factors)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), factors), 8);
-    const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), factors), 8);
-    return _mm_packus_epi16(low, high);
-}
-
-// A translucent fill: source + the destination's share, per channel
-// ((D_c (256 - a) + m_c) >> 8) & m_c at 16 bits, ((D_c (256 - a)) >> 8) & m_c
-// at 32.
-template <class F>
-int FillBlended(typename F::Pixel* out, int count, DWORD source, DWORD inverse)
-{
-    int done = 0;
-    if constexpr (F::sixteen) {
-        const __m128i value = _mm_set1_epi16(short(source));
-        const __m128i scale = _mm_set1_epi16(short(inverse));
-        for (; done + 8 <= count; done += 8) {
-            const __m128i d = Load(out + done);
-            __m128i terms = _mm_setzero_si128();
-            #pragma GCC unroll 3
-            for (int c = 0; c < 3; ++c) {
-                const __m128i top = Top<F>(c);
-                const __m128i x = _mm_add_epi16(_mm_mullo_epi16(Channel<F>(d, c), scale), top);
-                terms = _mm_or_si128(terms,
-                                     _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(x, 8), top), F::shift[c]));
-            }
-            Store(out + done, _mm_add_epi16(value, terms));
-        }
-    } else {
-        const __m128i value = _mm_set1_epi32(int(source));
-        const DWORD scale[3] = {inverse, inverse, inverse};
-        const __m128i factors = ByteFactors(scale);
-        const __m128i colours = _mm_set1_epi32(0x00FFFFFF);
-        for (; done + 4 <= count; done += 4) {
-            const __m128i terms = _mm_and_si128(ScaleBytes(Load(out + done), factors), colours);
-            Store(out + done, _mm_add_epi32(value, terms));
-        }
-    }
-    return done;
-}
-
-// min(top_c, D_c + add_c) per channel, where add is the source's channels,
-// scaled by k over 256 unless white.
-template <class F>
-__m128i AddClamped16(__m128i d, __m128i v, bool white, const DWORD k[3])
-{
-    __m128i result = _mm_setzero_si128();
-    #pragma GCC unroll 3
-    for (int c = 0; c < 3; ++c) {
-        __m128i add = Channel<F>(v, c);
-        if (!white)
-            add = _mm_srli_epi16(_mm_mullo_epi16(add, _mm_set1_epi16(short(k[c]))), 8);
-        const __m128i sum = _mm_min_epi16(_mm_add_epi16(Channel<F>(d, c), add), Top<F>(c));
-        result = _mm_or_si128(result, _mm_slli_epi16(sum, F::shift[c]));
-    }
-    return result;
-}
-
-// The additive fill: min(top_c, q_c + D_c) per channel.
-template <class F>
-int FillAdded(typename F::Pixel* out, int count, const DWORD q[3])
-{
-    int done = 0;
-    if constexpr (F::sixteen) {
-        DWORD amount = 0;
-        for (int c = 0; c < 3; ++c)
-            amount |= q[c] << F::shift[c];
-        const __m128i v = _mm_set1_epi16(short(amount));
-        for (; done + 8 <= count; done += 8)
-            Store(out + done, AddClamped16<F>(Load(out + done), v, true, q));
-    } else {
-        const __m128i v = _mm_set1_epi32(int((q[0] << 16) | (q[1] << 8) | q[2]));
-        const __m128i colours = _mm_set1_epi32(0x00FFFFFF);
-        for (; done + 4 <= count; done += 4)
-            Store(out + done, _mm_and_si128(_mm_adds_epu8(Load(out + done), v), colours));
-    }
-    return done;
-}
-
-// An additive row from native source values: min(top_c, D_c + S_c), or with
-// S_c scaled by k_c over 256 when tinted.
-template <class F>
-int AddRow(typename F::Pixel* out, const DWORD* in, int count, bool white, const DWORD k[3])
-{
-    int done = 0;
-    if constexpr (F::sixteen) {
-        for (; done + 8 <= count; done += 8)
-            Store(out + done, AddClamped16<F>(Load(out + done), NativeTo16(in + done), white, k));
-    } else {
-        const __m128i factors = ByteFactors(k);
-        const __m128i colours = _mm_set1_epi32(0x00FFFFFF);
-        for (; done + 4 <= count; done += 4) {
-            __m128i v = Load(in + done);
-            if (!white)
-                v = ScaleBytes(v, factors);
-            Store(out + done, _mm_and_si128(_mm_adds_epu8(Load(out + done), v), colours));
-        }
-    }
-    return done;
-}
-
-}  // namespace Sse2Rows
-
-// Σ sat_c[q_c + (D_c >> s_c)] << s_c: the clamped sum of per-channel
-// amounts q and the destination pixel.
-template <class F>
-DWORD AddClamped(const F& f, DWORD dest, const DWORD q[3])
-{
-    DWORD result = 0;
-    #pragma GCC unroll 3
-    for (int c = 0; c < 3; ++c)
-        result |= f.Saturate(c, q[c] + ((dest & f.mask[c]) >> f.shift[c])) << f.shift[c];
-    return result;
-}
-
-// Σ ((D_c × inverse) >> 8) & m_c, the destination's share of a blend.
-template <class F>
-DWORD Scaled(const F& f, DWORD dest, DWORD inverse)
-{
-    DWORD result = 0;
-    #pragma GCC unroll 3
-    for (int c = 0; c < 3; ++c)
-        result |= DWORD((uint64_t(dest & f.mask[c]) * inverse) >> 8) & f.mask[c];
-    return result;
+    if constexpr (F::fixed)
+        return SurfaceRowKernels<F>::Active();
+    else
+        return RuleRows<F>{f};
 }
 
 // The additive amounts of a colour: q_c = (colour_c × alpha / 255) >> (8 − b_c).
@@ -424,56 +258,6 @@ void CopyRows(const SurfaceTarget& target, const F&, const BlitSource& from, con
     }
 }
 
-// SSE2 form of the white blend of a translucent run, v + D × (256 − a) / 256
-// per channel, for the constant layouts; returns how many pixels it drew
-// (whole groups only, the caller finishes the rest). Pixel for pixel the
-// scalar rule: each channel product fits its lane exactly.
-template <class F>
-int BlendTranslucentSse2(const F& f, typename F::Pixel* out, const DWORD* in, int count)
-{
-    int done = 0;
-    if constexpr (F::sixteen) {
-        const __m128i zero = _mm_setzero_si128();
-        for (; done + 8 <= count; done += 8) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done + 4));
-            const __m128i alpha = _mm_packs_epi32(_mm_srli_epi32(a, 24), _mm_srli_epi32(b, 24));
-            // A transparent pixel's 256 has no room in the lane; leave the group to the scalar rule.
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(alpha, zero)) != 0)
-                break;
-            const __m128i value = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
-                                                  _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
-            const __m128i inverse = _mm_slli_epi16(_mm_sub_epi16(_mm_set1_epi16(256), alpha), 8);
-            __m128i* target = reinterpret_cast<__m128i*>(out + done);
-            const __m128i d = _mm_loadu_si128(target);
-            __m128i scaled = zero;
-            for (int c = 0; c < 3; ++c) {
-                const __m128i m = _mm_set1_epi16(short(f.mask[c]));
-                scaled = _mm_or_si128(scaled, _mm_and_si128(_mm_mulhi_epu16(_mm_and_si128(d, m), inverse), m));
-            }
-            _mm_storeu_si128(target, _mm_add_epi16(value, scaled));
-        }
-    } else {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i colours = _mm_set1_epi32(0x00FFFFFF);
-        for (; done + 4 <= count; done += 4) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done));
-            const __m128i inverse = _mm_sub_epi32(_mm_set1_epi32(256), _mm_srli_epi32(v, 24));
-            const __m128i inverseLow = _mm_shufflehi_epi16(
-                _mm_shufflelo_epi16(_mm_unpacklo_epi32(inverse, inverse), 0), 0);
-            const __m128i inverseHigh = _mm_shufflehi_epi16(
-                _mm_shufflelo_epi16(_mm_unpackhi_epi32(inverse, inverse), 0), 0);
-            __m128i* target = reinterpret_cast<__m128i*>(out + done);
-            const __m128i d = _mm_loadu_si128(target);
-            const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inverseLow), 8);
-            const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inverseHigh), 8);
-            const __m128i scaled = _mm_and_si128(_mm_packus_epi16(low, high), colours);
-            _mm_storeu_si128(target, _mm_add_epi32(v, scaled));
-        }
-    }
-    return done;
-}
-
 struct RunBlend {
     DWORD k[3];
     DWORD colorAlpha;
@@ -500,85 +284,68 @@ void WalkRuns(const SurfaceTarget& target, const BlitSource& from, const BYTE* r
     }
 }
 
+// A run is at most this long (its length is a byte of the run table).
+const int kLongestRun = 255;
+
+// The run [col, end) as the destination pixels it covers, left to right,
+// and the native source values in the same order: straight from the source
+// where it lies that way, else gathered into buffer (kLongestRun values).
+template <class Pixel>
+struct RunPixels {
+    Pixel* out;
+    const DWORD* in;
+    int count;
+};
+
+template <class Pixel>
+RunPixels<Pixel> PixelsOf(const DestRow<Pixel>& out, const SourceRow& in, int col, int end,
+                          DWORD* buffer)
+{
+    const int count = end - col;
+    if (out.step > 0 && !in.indices)
+        return {&out[col], in.native + in.base + col, count};
+    for (int i = 0; i < count; ++i)
+        buffer[i] = out.step > 0 ? in[col + i] : in[end - 1 - i];
+    return {out.step > 0 ? &out[col] : &out[end - 1], buffer, count};
+}
+
 // One run of an alpha or tinted blit over the source's alpha classes:
 // transparent runs are skipped, opaque white runs copied without reading
 // the destination.
-template <class F>
-void BlendRun(const F& f, const RunBlend& blend, const DestRow<typename F::Pixel>& out,
+template <class Rows, class Pixel>
+void BlendRun(const Rows& rows, const RunBlend& blend, const DestRow<Pixel>& out,
               const SourceRow& in, int col, int end)
 {
-    using Pixel = typename F::Pixel;
-    const DWORD* k = blend.k;
     const DWORD firstAlpha = AlphaOf(in[col]);
-    if (firstAlpha == 0) {
-    } else if (blend.white && firstAlpha == 255) {
-        if (sizeof(Pixel) == sizeof(DWORD) && !blend.mirrored && !in.indices)
-            std::memcpy(&out[col], in.native + in.base + col, size_t(end - col) * sizeof(DWORD));
+    if (firstAlpha == 0)
+        return;
+    DWORD buffer[kLongestRun];
+    const RunPixels<Pixel> run = PixelsOf(out, in, col, end, buffer);
+    if (blend.white && firstAlpha == 255) {
+        if constexpr (sizeof(Pixel) == sizeof(DWORD))
+            std::memcpy(run.out, run.in, size_t(run.count) * sizeof(DWORD));
         else
-            for (int i = col; i < end; ++i)
-                out[i] = Pixel(in[i]);
+            for (int i = 0; i < run.count; ++i)
+                run.out[i] = Pixel(run.in[i]);
     } else if (blend.white) {
-        int i = col;
-        if constexpr (F::fixed)
-            if (!blend.mirrored && !in.indices)
-                i += BlendTranslucentSse2(f, &out[col], in.native + in.base + col, end - col);
-        for (; i < end; ++i) {
-            const DWORD v = in[i];
-            out[i] = Pixel(v + Scaled(f, out[i], 256 - AlphaOf(v)));
-        }
+        rows.BlendRow(run.out, run.in, run.count);
     } else if (firstAlpha == 255 && blend.colorAlpha == 255) {
-        for (int i = col; i < end; ++i) {
-            const DWORD v = in[i];
-            DWORD result = 0;
-            #pragma GCC unroll 3
-            for (int c = 0; c < 3; ++c)
-                result |= DWORD((uint64_t(v & f.mask[c]) * k[c]) >> 8) & f.mask[c];
-            out[i] = Pixel(result);
-        }
+        rows.TintOpaqueRow(run.out, run.in, run.count, blend.k);
     } else {
-        for (int i = col; i < end; ++i) {
-            const DWORD v = in[i];
-            const DWORD inverse = 256 - AlphaOf(v) * blend.colorAlpha / 255;
-            const DWORD d = out[i];
-            DWORD result = 0;
-            #pragma GCC unroll 3
-            for (int c = 0; c < 3; ++c) {
-                const uint64_t mixed =
-                    (uint64_t(d & f.mask[c]) * inverse + uint64_t(v & f.mask[c]) * k[c]) >> 8;
-                result |= DWORD(mixed) & f.mask[c];
-            }
-            out[i] = Pixel(result);
-        }
+        rows.TintRow(run.out, run.in, run.count, blend.k, blend.colorAlpha);
     }
 }
 
 // One run of an additive blit; runs of pixels that add nothing are skipped.
-template <class F>
-void AddRun(const F& f, const RunBlend& blend, const DestRow<typename F::Pixel>& out,
+template <class Rows, class Pixel>
+void AddRun(const Rows& rows, const RunBlend& blend, const DestRow<Pixel>& out,
             const SourceRow& in, int col, int end)
 {
-    using Pixel = typename F::Pixel;
-    const DWORD* k = blend.k;
     if ((in[col] & 0xFFFFFF) == 0)
         return;
-    int i = col;
-    if constexpr (F::fixed)
-        if (!blend.mirrored && !in.indices)
-            i += Sse2Rows::AddRow<F>(&out[col], in.native + in.base + col, end - col, blend.white, k);
-    for (; i < end; ++i) {
-        const DWORD v = in[i];
-        const DWORD d = out[i];
-        DWORD result = 0;
-        #pragma GCC unroll 3
-        for (int c = 0; c < 3; ++c) {
-            const DWORD dc = d & f.mask[c];
-            const DWORD vc = v & f.mask[c];
-            const DWORD sum = blend.white ? (dc + vc) >> f.shift[c]
-                                          : (dc >> f.shift[c]) + (((vc >> f.shift[c]) * k[c]) >> 8);
-            result |= f.Saturate(c, sum) << f.shift[c];
-        }
-        out[i] = Pixel(result);
-    }
+    DWORD buffer[kLongestRun];
+    const RunPixels<Pixel> run = PixelsOf(out, in, col, end, buffer);
+    rows.AddRow(run.out, run.in, run.count, blend.white, blend.k);
 }
 
 // An alpha, tinted or additive blit: the run walk with its per-run draw.
@@ -587,9 +354,10 @@ void DrawRuns(const SurfaceTarget& target, const F& f, const BlitSource& from, c
               const Rect& srcRect, int x, int y, const RunBlend& blend, DrawRun drawRun)
 {
     using Pixel = typename F::Pixel;
+    const auto& rows = RowsOf(f);
     WalkRuns<Pixel>(target, from, runs, srcRect, x, y, blend.mirrored,
                     [&](const DestRow<Pixel>& out, const SourceRow& in, int col, int end) {
-                        drawRun(f, blend, out, in, col, end);
+                        drawRun(rows, blend, out, in, col, end);
                     });
 }
 
@@ -636,25 +404,14 @@ bool DDImage::SurfaceFillRect(const Rect& rect, const Color& rawColor)
     if (ClipToTarget(target, rect, &area)) {
         WithSurfaceFormat(target, [&](const auto& f) {
             using Pixel = typename std::decay_t<decltype(f)>::Pixel;
-            using F = std::decay_t<decltype(f)>;
             if (alpha == 255) {
-                ForEachPixel<Pixel>(target, area, [&](DWORD) { return source; });
+                ForEachRow<Pixel>(target, area,
+                                  [&](Pixel* row, int width) { std::fill_n(row, width, Pixel(source)); });
                 return;
             }
-            ForEachPixel<Pixel>(target, area, [&](DWORD d) {
-                DWORD result = source;
-                #pragma GCC unroll 3
-                for (int c = 0; c < 3; ++c) {
-                    const uint64_t dc = d & f.mask[c];
-                    const uint64_t term = f.sixteen ? (dc * (256 - alpha) + f.mask[c]) >> 8
-                                                    : (dc * (256 - alpha)) >> 8;
-                    result += DWORD(term) & f.mask[c];
-                }
-                return result;
-            }, [&](Pixel* row, int width) {
-                if constexpr (F::fixed)
-                    return Sse2Rows::FillBlended<F>(row, width, source, 256 - alpha);
-                return 0;
+            const auto& rows = RowsOf(f);
+            ForEachRow<Pixel>(target, area, [&](Pixel* row, int width) {
+                rows.FillBlended(row, width, source, alpha);
             });
         });
     }
@@ -673,13 +430,9 @@ bool DDImage::SurfaceFillRectAdditive(const Rect& rect, const Color& rawColor)
     if (ClipToTarget(target, rect, &area)) {
         WithSurfaceFormat(target, [&](const auto& f) {
             using Pixel = typename std::decay_t<decltype(f)>::Pixel;
-            using F = std::decay_t<decltype(f)>;
-            ForEachPixel<Pixel>(target, area, [&](DWORD d) { return AddClamped(f, d, q); },
-                                [&](Pixel* row, int width) {
-                                    if constexpr (F::fixed)
-                                        return Sse2Rows::FillAdded<F>(row, width, q);
-                                    return 0;
-                                });
+            const auto& rows = RowsOf(f);
+            ForEachRow<Pixel>(target, area,
+                              [&](Pixel* row, int width) { rows.FillAdded(row, width, q); });
         });
     }
     return UnlockSurface();

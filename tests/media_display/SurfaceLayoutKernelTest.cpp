@@ -1,7 +1,9 @@
 // The display-surface drawing loops compiled for the common pixel layouts
 // must leave exactly the pixels the run-time layout loops leave: every blit
 // kind, widths 0-64, every column offset, on a noisy destination whose
-// untouched pixels around the sprite serve as guards.
+// untouched pixels around the sprite serve as guards. Below that, every row
+// kernel of every instruction set must leave the pixels of its rule applied
+// pixel by pixel.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,8 +14,11 @@
 #include <vector>
 
 #include "DisplayFixture.h"
+#include "framework/media/BlitKernels.h"
 #include "framework/media/MemoryImage.h"
 #include "framework/media/SurfacePixelFormat.h"
+#include "framework/media/SurfacePixelRules.h"
+#include "framework/media/SurfaceRowKernels.h"
 
 using namespace Vell;
 
@@ -174,6 +179,129 @@ TEST_F(SurfaceLayoutKernelTest, EveryBlitMatchesTheRunTimeLayoutPixelForPixel)
                     [&](DDImage& target) { target.FillRect(Rect(3, 2, 61, 9), fill, mode); },
                     std::string(layout.name) + " fill mode " + std::to_string(mode));
     }
+}
+
+// One row kernel, called on a kernel set or on the per-pixel rules alike.
+template <class F>
+struct RowCase {
+    const char* name;
+    std::function<void(const SurfaceRowKernels<F>&, typename F::Pixel*, const DWORD*, int)> kernel;
+    std::function<void(const RuleRows<F>&, typename F::Pixel*, const DWORD*, int)> rule;
+};
+
+// Both sides of a case from one generic call.
+template <class F, class Call>
+RowCase<F> MakeRowCase(const char* name, Call call)
+{
+    return {name, call, call};
+}
+
+// Native source values of layout F: the alpha classes a run table makes
+// (clear, opaque, translucent) mixed, colour bits only where F has them.
+template <class F>
+std::vector<DWORD> NativeValues(size_t count, std::mt19937& random)
+{
+    const DWORD colourBits = F::mask[0] | F::mask[1] | F::mask[2];
+    std::vector<DWORD> values(count);
+    for (DWORD& v : values) {
+        const unsigned pick = random() % 4;
+        const DWORD alpha = pick == 0 ? 0 : pick == 1 ? 255 : random() & 0xFF;
+        v = alpha << 24 | (random() & colourBits);
+    }
+    return values;
+}
+
+template <class F>
+std::vector<RowCase<F>> RowCases(std::mt19937& random)
+{
+    const DWORD top[3] = {(1u << F::chanBits[0]) - 1, (1u << F::chanBits[1]) - 1,
+                          (1u << F::chanBits[2]) - 1};
+    const DWORD source = random() & (F::mask[0] | F::mask[1] | F::mask[2]);
+    const DWORD q[3] = {DWORD(random() % (top[0] + 1)), top[1], 0};
+    const DWORD k[3] = {DWORD(random() & 0xFF), 255, DWORD(random() & 0x7F)};
+    std::vector<RowCase<F>> cases;
+    for (DWORD alpha : {0u, 1u, 77u, 128u, 254u})
+        cases.push_back(MakeRowCase<F>("fill blended", [=](const auto& rows, auto* out, const DWORD*, int n) {
+            rows.FillBlended(out, n, source, alpha);
+        }));
+    cases.push_back(MakeRowCase<F>("fill added", [=](const auto& rows, auto* out, const DWORD*, int n) {
+        rows.FillAdded(out, n, q);
+    }));
+    cases.push_back(MakeRowCase<F>("blend", [](const auto& rows, auto* out, const DWORD* in, int n) {
+        rows.BlendRow(out, in, n);
+    }));
+    cases.push_back(MakeRowCase<F>("tint opaque", [=](const auto& rows, auto* out, const DWORD* in, int n) {
+        rows.TintOpaqueRow(out, in, n, k);
+    }));
+    for (DWORD colorAlpha : {0u, 1u, 140u, 255u})
+        cases.push_back(MakeRowCase<F>("tint", [=](const auto& rows, auto* out, const DWORD* in, int n) {
+            rows.TintRow(out, in, n, k, colorAlpha);
+        }));
+    for (bool white : {true, false})
+        cases.push_back(MakeRowCase<F>(white ? "add" : "add tinted",
+                                       [=](const auto& rows, auto* out, const DWORD* in, int n) {
+                                           rows.AddRow(out, in, n, white, k);
+                                       }));
+    return cases;
+}
+
+// Every case at widths 0-64 from every start within a 32-byte line (the
+// source shifted too), guard pixels on both sides; the first fault of each
+// case is reported.
+template <class F>
+void ExpectKernelsFollowTheRules(const SurfaceRowKernels<F>& kernels, const char* layout)
+{
+    using Pixel = typename F::Pixel;
+    const int kStarts = 32 / int(sizeof(Pixel));
+    const int kGuard = 24;
+    const int kLength = kGuard + kStarts + 64 + kGuard;
+    std::mt19937 random(29);
+    const F format{};
+    for (const RowCase<F>& rowCase : RowCases<F>(random)) {
+        const std::string what = std::string(layout) + " " + kernels.mName + " " + rowCase.name;
+        bool failed = false;
+        for (int width = 0; width <= 64 && !failed; ++width) {
+            for (int start = 0; start < kStarts && !failed; ++start) {
+                alignas(32) Pixel expected[kLength];
+                alignas(32) Pixel actual[kLength];
+                for (int i = 0; i < kLength; ++i)
+                    expected[i] = actual[i] = Pixel(random());
+                const std::vector<DWORD> values = NativeValues<F>(size_t(width) + 8, random);
+                const DWORD* in = values.data() + (start * 5) % 8;
+                rowCase.rule(RuleRows<F>{format}, expected + kGuard + start, in, width);
+                rowCase.kernel(kernels, actual + kGuard + start, in, width);
+                for (int i = 0; i < kLength && !failed; ++i)
+                    if (expected[i] != actual[i]) {
+                        ADD_FAILURE() << what << " width " << width << " from " << start << ": pixel "
+                                      << i - kGuard - start << " is " << std::hex << DWORD(actual[i])
+                                      << " instead of " << DWORD(expected[i]);
+                        failed = true;
+                    }
+            }
+        }
+    }
+}
+
+template <class F>
+void ExpectEverySetFollowsTheRules(const char* layout)
+{
+    ExpectKernelsFollowTheRules(SurfaceRowKernels<F>::Sse2(), layout);
+    if (BlitKernels::Avx2Supported())
+        ExpectKernelsFollowTheRules(SurfaceRowKernels<F>::Avx2(), layout);
+}
+
+TEST(SurfaceRowKernelTest, EveryKernelOfEveryInstructionSetLeavesThePixelsOfItsRule)
+{
+    ExpectEverySetFollowsTheRules<SurfaceFormat565>("565");
+    ExpectEverySetFollowsTheRules<SurfaceFormat555>("555");
+    ExpectEverySetFollowsTheRules<SurfaceFormat8888>("8888");
+}
+
+TEST(SurfaceRowKernelTest, DrawsUseTheForcedSetOrTheWidestTheProcessorRuns)
+{
+    const bool avx2 = BlitKernels::Avx2Supported() && !BlitKernels::Sse2Forced();
+    EXPECT_STREQ(avx2 ? "avx2" : "sse2", SurfaceRowKernels<SurfaceFormat565>::Active().mName);
+    EXPECT_STREQ(avx2 ? "avx2" : "sse2", SurfaceRowKernels<SurfaceFormat8888>::Active().mName);
 }
 
 }  // namespace

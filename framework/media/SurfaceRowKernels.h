@@ -1,0 +1,59 @@
+// The row routines of drawing on a display surface, one set per pixel layout
+// (SurfaceFormat565, SurfaceFormat555, SurfaceFormat8888) and instruction
+// set. Every set leaves exactly the pixels of the rules in
+// SurfacePixelRules.h; a draw takes Active() once and runs its rows through it.
+#pragma once
+
+#include "framework/media/SurfacePixelFormat.h"
+#include "platform/win32/WinTypes.h"
+
+namespace Vell {
+
+template <class F>
+struct SurfaceRowKernels {
+    using Pixel = typename F::Pixel;
+
+    // FilledPixel of the converted colour at alpha (below 255).
+    void (*mFillBlended)(Pixel* out, int count, DWORD source, DWORD alpha);
+    // AddClamped with the amounts q.
+    void (*mFillAdded)(Pixel* out, int count, const DWORD q[3]);
+    // BlendedPixel of each native value.
+    void (*mBlendRow)(Pixel* out, const DWORD* in, int count);
+    // TintedOpaquePixel of each native value.
+    void (*mTintOpaqueRow)(Pixel* out, const DWORD* in, int count, const DWORD k[3]);
+    // TintedPixel of each native value.
+    void (*mTintRow)(Pixel* out, const DWORD* in, int count, const DWORD k[3], DWORD colorAlpha);
+    // AddedPixel of each native value.
+    void (*mAddRow)(Pixel* out, const DWORD* in, int count, bool white, const DWORD k[3]);
+    const char* mName;
+
+    // Called as RuleRows (SurfacePixelRules.h) is, so a draw can take either.
+    void FillBlended(Pixel* out, int count, DWORD source, DWORD alpha) const
+    {
+        mFillBlended(out, count, source, alpha);
+    }
+    void FillAdded(Pixel* out, int count, const DWORD q[3]) const { mFillAdded(out, count, q); }
+    void BlendRow(Pixel* out, const DWORD* in, int count) const { mBlendRow(out, in, count); }
+    void TintOpaqueRow(Pixel* out, const DWORD* in, int count, const DWORD k[3]) const
+    {
+        mTintOpaqueRow(out, in, count, k);
+    }
+    void TintRow(Pixel* out, const DWORD* in, int count, const DWORD k[3], DWORD colorAlpha) const
+    {
+        mTintRow(out, in, count, k, colorAlpha);
+    }
+    void AddRow(Pixel* out, const DWORD* in, int count, bool white, const DWORD k[3]) const
+    {
+        mAddRow(out, in, count, white, k);
+    }
+
+    // The rules pixel by pixel; also the tails of the vector sets.
+    static const SurfaceRowKernels& Scalar();
+    static const SurfaceRowKernels& Sse2();
+    // Only to be called when BlitKernels::Avx2Supported().
+    static const SurfaceRowKernels& Avx2();
+    // AVX2 where the processor has it, unless VELL_SIMD=sse2 asks for SSE2.
+    static const SurfaceRowKernels& Active();
+};
+
+}  // namespace Vell

@@ -1,0 +1,362 @@
+// The vector forms of the display-surface rows, written once over an
+// operation set Ops (16 bytes for SSE2, 32 for AVX2) and a fixed layout F.
+// Each row routine draws whole vectors only and returns how many pixels it
+// drew; the set built by SurfaceRowSet finishes with a narrower set and then
+// the scalar rules. Every intermediate fits its 16-bit lane (or wraps exactly
+// as the scalar rule's byte mask does), so the pixels are the scalar rules'.
+//
+// Everything here has internal linkage on purpose: each instruction-set unit
+// compiles its own copy for its own target, and no copy built for AVX2 may
+// stand in for the SSE2 one at link time.
+#pragma once
+
+#include <emmintrin.h>
+
+#include "framework/media/SurfaceRowKernels.h"
+
+namespace Vell {
+namespace {
+
+struct Sse2SurfaceOps {
+    using Vec = __m128i;
+    static const int kBytes = 16;
+
+    static Vec Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+    static void Store(void* p, Vec v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+    static Vec Set16(int v) { return _mm_set1_epi16(short(v)); }
+    static Vec Set32(DWORD v) { return _mm_set1_epi32(int(v)); }
+    static Vec Zero() { return _mm_setzero_si128(); }
+    // The words of one unpacked 32-bit pixel, blue first, in every pixel.
+    static Vec Pixel16(int b, int g, int r, int a)
+    {
+        return _mm_set_epi16(short(a), short(r), short(g), short(b), short(a), short(r), short(g),
+                             short(b));
+    }
+    static Vec And(Vec a, Vec b) { return _mm_and_si128(a, b); }
+    static Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
+    // ~a & b
+    static Vec AndNot(Vec a, Vec b) { return _mm_andnot_si128(a, b); }
+    static Vec Add16(Vec a, Vec b) { return _mm_add_epi16(a, b); }
+    static Vec Sub16(Vec a, Vec b) { return _mm_sub_epi16(a, b); }
+    static Vec Add32(Vec a, Vec b) { return _mm_add_epi32(a, b); }
+    static Vec MulLo16(Vec a, Vec b) { return _mm_mullo_epi16(a, b); }
+    static Vec MulHi16(Vec a, Vec b) { return _mm_mulhi_epu16(a, b); }
+    static Vec Min16(Vec a, Vec b) { return _mm_min_epi16(a, b); }
+    static Vec AddsU8(Vec a, Vec b) { return _mm_adds_epu8(a, b); }
+    static Vec CmpEq16(Vec a, Vec b) { return _mm_cmpeq_epi16(a, b); }
+    static Vec Srl16(Vec v, int n) { return _mm_srli_epi16(v, n); }
+    static Vec Sll16(Vec v, int n) { return _mm_slli_epi16(v, n); }
+    static Vec Srl32(Vec v, int n) { return _mm_srli_epi32(v, n); }
+    static Vec Sll32(Vec v, int n) { return _mm_slli_epi32(v, n); }
+    static Vec Sra32(Vec v, int n) { return _mm_srai_epi32(v, n); }
+    static Vec UnpackLo8(Vec v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
+    static Vec UnpackHi8(Vec v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
+    static Vec PackUs16(Vec lo, Vec hi) { return _mm_packus_epi16(lo, hi); }
+    // Word 3 of each unpacked pixel (its alpha) in all four of its words.
+    static Vec BroadcastWord3(Vec v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
+    // The 32-bit lanes of a, then of b, as 16-bit lanes in order (signed
+    // saturation: the values must fit).
+    static Vec Pack32To16(Vec a, Vec b) { return _mm_packs_epi32(a, b); }
+};
+
+template <class Ops, class F>
+struct SurfaceRowsSimd {
+    using Vec = typename Ops::Vec;
+    using Pixel = typename F::Pixel;
+    static const int kPixels = Ops::kBytes / int(sizeof(Pixel));
+    static const int kValues = Ops::kBytes / 4;
+
+    static Vec Top(int c) { return Ops::Set16((1 << F::chanBits[c]) - 1); }
+    static Vec Mask(int c) { return Ops::Set16(int(F::mask[c])); }
+
+    // Channel c of 16-bit pixels, in the low bits of each lane.
+    static Vec Channel(Vec pixels, int c) { return Ops::And(Ops::Srl16(pixels, F::shift[c]), Top(c)); }
+
+    // (T × 2^s_c / 256) & m_c for 16-bit lanes T.
+    static Vec Placed(Vec t, int c)
+    {
+        const int s = F::shift[c];
+        return Ops::And(s >= 8 ? Ops::Sll16(t, s - 8) : Ops::Srl16(t, 8 - s), Mask(c));
+    }
+
+    // One vector's worth of native values as 16-bit pixels: sign-extended
+    // low halves pack without saturating.
+    static Vec LowHalves(Vec v) { return Ops::Sra32(Ops::Sll32(v, 16), 16); }
+    static Vec Native16(const DWORD* in)
+    {
+        return Ops::Pack32To16(LowHalves(Ops::Load(in)), LowHalves(Ops::Load(in + kValues)));
+    }
+
+    static Vec Alpha16(const DWORD* in)
+    {
+        return Ops::Pack32To16(Ops::Srl32(Ops::Load(in), 24), Ops::Srl32(Ops::Load(in + kValues), 24));
+    }
+
+    // 256 − a × colorAlpha / 255 per lane; x / 255 is (x + 1 + (x >> 8)) >> 8
+    // for every product of two bytes.
+    static Vec TintInverse(Vec alpha, Vec colorAlpha)
+    {
+        const Vec x = Ops::MulLo16(alpha, colorAlpha);
+        const Vec q = Ops::Srl16(Ops::Add16(Ops::Add16(x, Ops::Set16(1)), Ops::Srl16(x, 8)), 8);
+        return Ops::Sub16(Ops::Set16(256), q);
+    }
+
+    // A 32-bit layout's factors as the words of an unpacked pixel hold them.
+    static Vec ByteFactors(const DWORD k[3]) { return Ops::Pixel16(int(k[2]), int(k[1]), int(k[0]), 0); }
+
+    static Vec Colours() { return Ops::Set32(0x00FFFFFF); }
+
+    // Each byte of v times the word of factors under it, over 256.
+    static Vec ScaleBytes(Vec v, Vec factors)
+    {
+        const Vec low = Ops::Srl16(Ops::MulLo16(Ops::UnpackLo8(v), factors), 8);
+        const Vec high = Ops::Srl16(Ops::MulLo16(Ops::UnpackHi8(v), factors), 8);
+        return Ops::PackUs16(low, high);
+    }
+
+    // min(top_c, D_c + add_c), add being v's channels, scaled by k over 256
+    // unless white.
+    static Vec AddClamped16(Vec d, Vec v, bool white, const DWORD k[3])
+    {
+        Vec result = Ops::Zero();
+        #pragma GCC unroll 3
+        for (int c = 0; c < 3; ++c) {
+            Vec add = Channel(v, c);
+            if (!white)
+                add = Ops::Srl16(Ops::MulLo16(add, Ops::Set16(int(k[c]))), 8);
+            const Vec sum = Ops::Min16(Ops::Add16(Channel(d, c), add), Top(c));
+            result = Ops::Or(result, Ops::Sll16(sum, F::shift[c]));
+        }
+        return result;
+    }
+
+    static int FillBlended(Pixel* out, int count, DWORD source, DWORD alpha)
+    {
+        int done = 0;
+        if constexpr (F::sixteen) {
+            const Vec value = Ops::Set16(int(source));
+            const Vec scale = Ops::Set16(int(256 - alpha));
+            for (; done + kPixels <= count; done += kPixels) {
+                const Vec d = Ops::Load(out + done);
+                Vec terms = Ops::Zero();
+                #pragma GCC unroll 3
+                for (int c = 0; c < 3; ++c) {
+                    const Vec x = Ops::Add16(Ops::MulLo16(Channel(d, c), scale), Top(c));
+                    terms = Ops::Or(terms, Ops::Sll16(Ops::And(Ops::Srl16(x, 8), Top(c)), F::shift[c]));
+                }
+                Ops::Store(out + done, Ops::Add16(value, terms));
+            }
+        } else {
+            const Vec value = Ops::Set32(source);
+            const DWORD inverse[3] = {256 - alpha, 256 - alpha, 256 - alpha};
+            const Vec factors = ByteFactors(inverse);
+            for (; done + kPixels <= count; done += kPixels) {
+                const Vec terms = Ops::And(ScaleBytes(Ops::Load(out + done), factors), Colours());
+                Ops::Store(out + done, Ops::Add32(value, terms));
+            }
+        }
+        return done;
+    }
+
+    static int FillAdded(Pixel* out, int count, const DWORD q[3])
+    {
+        int done = 0;
+        if constexpr (F::sixteen) {
+            DWORD amount = 0;
+            for (int c = 0; c < 3; ++c)
+                amount |= q[c] << F::shift[c];
+            const Vec v = Ops::Set16(int(amount));
+            for (; done + kPixels <= count; done += kPixels)
+                Ops::Store(out + done, AddClamped16(Ops::Load(out + done), v, true, q));
+        } else {
+            const Vec v = Ops::Set32((q[0] << 16) | (q[1] << 8) | q[2]);
+            for (; done + kPixels <= count; done += kPixels)
+                Ops::Store(out + done, Ops::And(Ops::AddsU8(Ops::Load(out + done), v), Colours()));
+        }
+        return done;
+    }
+
+    static int AddRow(Pixel* out, const DWORD* in, int count, bool white, const DWORD k[3])
+    {
+        int done = 0;
+        if constexpr (F::sixteen) {
+            for (; done + kPixels <= count; done += kPixels)
+                Ops::Store(out + done, AddClamped16(Ops::Load(out + done), Native16(in + done), white, k));
+        } else {
+            const Vec factors = ByteFactors(k);
+            for (; done + kPixels <= count; done += kPixels) {
+                Vec v = Ops::Load(in + done);
+                if (!white)
+                    v = ScaleBytes(v, factors);
+                Ops::Store(out + done, Ops::And(Ops::AddsU8(Ops::Load(out + done), v), Colours()));
+            }
+        }
+        return done;
+    }
+
+    static int BlendRow(Pixel* out, const DWORD* in, int count)
+    {
+        int done = 0;
+        if constexpr (F::sixteen) {
+            const Vec all = Ops::Set16(int(F::mask[0] | F::mask[1] | F::mask[2]));
+            for (; done + kPixels <= count; done += kPixels) {
+                const Vec alpha = Alpha16(in + done);
+                // 256 × 256 wraps to 0 in the lane: a clear pixel keeps the
+                // destination's channels whole instead.
+                const Vec clear = Ops::CmpEq16(alpha, Ops::Zero());
+                const Vec inverse = Ops::Sll16(Ops::Sub16(Ops::Set16(256), alpha), 8);
+                const Vec d = Ops::Load(out + done);
+                Vec scaled = Ops::Zero();
+                #pragma GCC unroll 3
+                for (int c = 0; c < 3; ++c)
+                    scaled = Ops::Or(scaled, Ops::And(Ops::MulHi16(Ops::And(d, Mask(c)), inverse), Mask(c)));
+                scaled = Ops::Or(Ops::And(clear, Ops::And(d, all)), Ops::AndNot(clear, scaled));
+                Ops::Store(out + done, Ops::Add16(Native16(in + done), scaled));
+            }
+        } else {
+            const Vec full = Ops::Set16(256);
+            for (; done + kPixels <= count; done += kPixels) {
+                const Vec v = Ops::Load(in + done);
+                const Vec d = Ops::Load(out + done);
+                const Vec inverseLow = Ops::Sub16(full, Ops::BroadcastWord3(Ops::UnpackLo8(v)));
+                const Vec inverseHigh = Ops::Sub16(full, Ops::BroadcastWord3(Ops::UnpackHi8(v)));
+                const Vec low = Ops::Srl16(Ops::MulLo16(Ops::UnpackLo8(d), inverseLow), 8);
+                const Vec high = Ops::Srl16(Ops::MulLo16(Ops::UnpackHi8(d), inverseHigh), 8);
+                const Vec scaled = Ops::And(Ops::PackUs16(low, high), Colours());
+                Ops::Store(out + done, Ops::Add32(v, scaled));
+            }
+        }
+        return done;
+    }
+
+    static int TintOpaqueRow(Pixel* out, const DWORD* in, int count, const DWORD k[3])
+    {
+        int done = 0;
+        if constexpr (F::sixteen) {
+            // (V_c × k_c) >> 8 is the high word of V_c × (k_c << 8).
+            const Vec factor[3] = {Ops::Set16(int(k[0] << 8)), Ops::Set16(int(k[1] << 8)),
+                                   Ops::Set16(int(k[2] << 8))};
+            for (; done + kPixels <= count; done += kPixels) {
+                const Vec v = Native16(in + done);
+                Vec result = Ops::Zero();
+                #pragma GCC unroll 3
+                for (int c = 0; c < 3; ++c)
+                    result = Ops::Or(result, Ops::And(Ops::MulHi16(Ops::And(v, Mask(c)), factor[c]), Mask(c)));
+                Ops::Store(out + done, result);
+            }
+        } else {
+            const Vec factors = ByteFactors(k);
+            for (; done + kPixels <= count; done += kPixels)
+                Ops::Store(out + done, ScaleBytes(Ops::Load(in + done), factors));
+        }
+        return done;
+    }
+
+    // (D × inverse + V × k) >> 8 over the words of unpacked 32-bit pixels.
+    static Vec TintedWords(Vec v, Vec d, Vec factors, Vec alphaScale)
+    {
+        const Vec inverse = TintInverse(Ops::BroadcastWord3(v), alphaScale);
+        return Ops::Srl16(Ops::Add16(Ops::MulLo16(d, inverse), Ops::MulLo16(v, factors)), 8);
+    }
+
+    static int TintRow(Pixel* out, const DWORD* in, int count, const DWORD k[3], DWORD colorAlpha)
+    {
+        int done = 0;
+        const Vec alphaScale = Ops::Set16(int(colorAlpha));
+        if constexpr (F::sixteen) {
+            // D_c × inverse + V_c × k_c stays below 2^15 on channels of up to six bits.
+            const Vec factor[3] = {Ops::Set16(int(k[0])), Ops::Set16(int(k[1])), Ops::Set16(int(k[2]))};
+            for (; done + kPixels <= count; done += kPixels) {
+                const Vec inverse = TintInverse(Alpha16(in + done), alphaScale);
+                const Vec v = Native16(in + done);
+                const Vec d = Ops::Load(out + done);
+                Vec result = Ops::Zero();
+                #pragma GCC unroll 3
+                for (int c = 0; c < 3; ++c) {
+                    const Vec t = Ops::Add16(Ops::MulLo16(Channel(d, c), inverse),
+                                             Ops::MulLo16(Channel(v, c), factor[c]));
+                    result = Ops::Or(result, Placed(t, c));
+                }
+                Ops::Store(out + done, result);
+            }
+        } else {
+            // Each byte's (D × inverse + V × k) >> 8 keeps only its low
+            // byte, as the lane's wrap does.
+            const Vec factors = ByteFactors(k);
+            for (; done + kPixels <= count; done += kPixels) {
+                const Vec v = Ops::Load(in + done);
+                const Vec d = Ops::Load(out + done);
+                const Vec mixed =
+                    Ops::PackUs16(TintedWords(Ops::UnpackLo8(v), Ops::UnpackLo8(d), factors, alphaScale),
+                                  TintedWords(Ops::UnpackHi8(v), Ops::UnpackHi8(d), factors, alphaScale));
+                Ops::Store(out + done, Ops::And(mixed, Colours()));
+            }
+        }
+        return done;
+    }
+};
+
+// A full kernel set for layout F: each row through the vector forms of Ops
+// (widest first), then the scalar rules for what is left.
+template <class F, class... Ops>
+struct SurfaceRowSet {
+    using Pixel = typename F::Pixel;
+    static const SurfaceRowKernels<F>& Tail() { return SurfaceRowKernels<F>::Scalar(); }
+
+    static void FillBlended(Pixel* out, int count, DWORD source, DWORD alpha)
+    {
+        int done = 0;
+        ((done += SurfaceRowsSimd<Ops, F>::FillBlended(out + done, count - done, source, alpha)), ...);
+        if (done < count)
+            Tail().mFillBlended(out + done, count - done, source, alpha);
+    }
+
+    static void FillAdded(Pixel* out, int count, const DWORD q[3])
+    {
+        int done = 0;
+        ((done += SurfaceRowsSimd<Ops, F>::FillAdded(out + done, count - done, q)), ...);
+        if (done < count)
+            Tail().mFillAdded(out + done, count - done, q);
+    }
+
+    static void BlendRow(Pixel* out, const DWORD* in, int count)
+    {
+        int done = 0;
+        ((done += SurfaceRowsSimd<Ops, F>::BlendRow(out + done, in + done, count - done)), ...);
+        if (done < count)
+            Tail().mBlendRow(out + done, in + done, count - done);
+    }
+
+    static void TintOpaqueRow(Pixel* out, const DWORD* in, int count, const DWORD k[3])
+    {
+        int done = 0;
+        ((done += SurfaceRowsSimd<Ops, F>::TintOpaqueRow(out + done, in + done, count - done, k)), ...);
+        if (done < count)
+            Tail().mTintOpaqueRow(out + done, in + done, count - done, k);
+    }
+
+    static void TintRow(Pixel* out, const DWORD* in, int count, const DWORD k[3], DWORD colorAlpha)
+    {
+        int done = 0;
+        ((done += SurfaceRowsSimd<Ops, F>::TintRow(out + done, in + done, count - done, k, colorAlpha)),
+         ...);
+        if (done < count)
+            Tail().mTintRow(out + done, in + done, count - done, k, colorAlpha);
+    }
+
+    static void AddRow(Pixel* out, const DWORD* in, int count, bool white, const DWORD k[3])
+    {
+        int done = 0;
+        ((done += SurfaceRowsSimd<Ops, F>::AddRow(out + done, in + done, count - done, white, k)), ...);
+        if (done < count)
+            Tail().mAddRow(out + done, in + done, count - done, white, k);
+    }
+
+    static SurfaceRowKernels<F> Make(const char* name)
+    {
+        return {FillBlended, FillAdded, BlendRow, TintOpaqueRow, TintRow, AddRow, name};
+    }
+};
+
+}  // namespace
+}  // namespace Vell
