@@ -44,17 +44,6 @@ void ForEachRow(const SurfaceTarget& target, const Rect& area, DrawRow drawRow)
         drawRow(target.Row<Pixel>(y) + area.mX, area.mWidth);
 }
 
-// The rows of a layout, chosen once per draw: the kernel set on the
-// constant layouts, the rules pixel by pixel on the others.
-template <class F>
-decltype(auto) RowsOf(const F& f)
-{
-    if constexpr (F::fixed)
-        return SurfaceRowKernels<F>::Active();
-    else
-        return RuleRows<F>{f};
-}
-
 // The additive amounts of a colour: q_c = (colour_c × alpha / 255) >> (8 − b_c).
 void AdditiveAmounts(const SurfaceTarget& target, const Color& color, DWORD q[3])
 {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 #include <emmintrin.h>
 
@@ -11,6 +13,7 @@
 #include "framework/media/PixelMath.h"
 #include "framework/media/Rect.h"
 #include "framework/media/SurfacePixelFormat.h"
+#include "framework/media/SurfaceRowKernels.h"
 
 namespace Vell {
 
@@ -74,53 +77,57 @@ bool DDImage::SurfaceStretchFast(Image* image, const Rect& destRect, const Rect&
     const DWORD colorAlpha = DWORD(color.mAlpha);
     DWORD k[3];
     TintFactors(color, k);
-    const DWORD valueMask = target.bitsPerPixel == 16 ? 0xFFFFu : 0xFFFFFFFFu;
-    int64_t fy = int64_t(sy * 65536);
-    for (int row = 0; row < clipped.mHeight; ++row, fy += stepY) {
-        const int dy = clipped.mY + row;
-        const int64_t sourceRow = fy >> kFixedShift;
-        if (!target.Contains(0, dy) || sourceRow < 0 || sourceRow >= sourceHeight)
-            continue;
-        int64_t fx = int64_t(sx * 65536);
-        for (int col = 0; col < clipped.mWidth; ++col, fx += stepX) {
-            const int dx = mirrored ? clipped.mX + clipped.mWidth - 1 - col : clipped.mX + col;
-            const int64_t sourceCol = fx >> kFixedShift;
-            if (dx < 0 || dx >= target.width || sourceCol < 0 || sourceCol >= sourceWidth)
-                continue;
-            const size_t index = size_t(sourceRow) * sourceWidth + size_t(sourceCol);
-            const DWORD v = indices ? native[indices[index]] : native[index];
-            const DWORD d = target.Read(dx, dy);
-            DWORD result = 0;
-            if (!additive) {
-                if (white) {
-                    if (AlphaOf(v) == 0)
-                        continue;
-                    result = v + target.Scaled(d, 256 - AlphaOf(v));
-                } else {
-                    const DWORD a = AlphaOf(v) * colorAlpha / 255;
-                    if (a == 0)
-                        continue;
-                    for (int c = 0; c < 3; ++c) {
-                        const uint64_t mixed =
-                            (uint64_t(d & target.mask[c]) * (256 - a) + uint64_t(v & target.mask[c]) * k[c]) >> 8;
-                        result |= DWORD(mixed) & target.mask[c];
-                    }
-                }
-            } else {
-                if (v == 0)
-                    continue;
-                for (int c = 0; c < 3; ++c) {
-                    const DWORD dc = d & target.mask[c];
-                    const DWORD vc = v & target.mask[c];
-                    const DWORD sum = white ? (dc + vc) >> target.shift[c]
-                                            : (dc >> target.shift[c]) +
-                                                  (((vc >> target.shift[c]) * k[c]) >> 8);
-                    result |= DWORD(target.sat[c][sum]) << target.shift[c];
-                }
-            }
-            target.Write(dx, dy, result & valueMask);
-        }
+    // The source column under each destination column, left to right; -1
+    // where either falls outside.
+    std::vector<int> columns(size_t(clipped.mWidth));
+    int64_t fx = int64_t(sx * 65536);
+    for (int col = 0; col < clipped.mWidth; ++col, fx += stepX) {
+        const int at = mirrored ? clipped.mWidth - 1 - col : col;
+        const int dx = clipped.mX + at;
+        const int64_t sourceCol = fx >> kFixedShift;
+        const bool inside = dx >= 0 && dx < target.width && sourceCol >= 0 && sourceCol < sourceWidth;
+        columns[size_t(at)] = inside ? int(sourceCol) : -1;
     }
+    // Clear samples leave the destination as it is.
+    auto drawn = [&](DWORD v) {
+        if (additive)
+            return v != 0;
+        return (white ? AlphaOf(v) : AlphaOf(v) * colorAlpha / 255) != 0;
+    };
+    std::vector<DWORD> values(size_t(clipped.mWidth));
+    WithSurfaceFormat(target, [&](const auto& f) {
+        using Pixel = typename std::decay_t<decltype(f)>::Pixel;
+        const auto& rows = RowsOf(f);
+        int64_t fy = int64_t(sy * 65536);
+        for (int row = 0; row < clipped.mHeight; ++row, fy += stepY) {
+            const int dy = clipped.mY + row;
+            const int64_t sourceRow = fy >> kFixedShift;
+            if (!target.Contains(0, dy) || sourceRow < 0 || sourceRow >= sourceHeight)
+                continue;
+            const size_t base = size_t(sourceRow) * sourceWidth;
+            auto sample = [&](int at) {
+                const size_t index = base + size_t(columns[size_t(at)]);
+                return values[size_t(at)] = indices ? native[indices[index]] : native[index];
+            };
+            Pixel* out = target.Row<Pixel>(dy);
+            for (int at = 0; at < clipped.mWidth;) {
+                int end = at;
+                while (end < clipped.mWidth && columns[size_t(end)] >= 0 && drawn(sample(end)))
+                    ++end;
+                if (end > at) {
+                    Pixel* first = out + clipped.mX + at;
+                    const DWORD* in = values.data() + at;
+                    if (additive)
+                        rows.AddRow(first, in, end - at, white, k);
+                    else if (white)
+                        rows.BlendRow(first, in, end - at);
+                    else
+                        rows.TintRow(first, in, end - at, k, colorAlpha);
+                }
+                at = end + 1;
+            }
+        }
+    });
     return UnlockSurface();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/media/SurfacePixelFormat.h"
+#include "framework/media/SurfacePixelRules.h"
 #include "platform/win32/WinTypes.h"
 
 namespace Vell {
@@ -55,5 +56,16 @@ struct SurfaceRowKernels {
     // AVX2 where the processor has it, unless VELL_SIMD=sse2 asks for SSE2.
     static const SurfaceRowKernels& Active();
 };
+
+// The rows of a layout, chosen once per draw: the kernel set on the
+// constant layouts, the rules pixel by pixel on the others.
+template <class F>
+decltype(auto) RowsOf(const F& f)
+{
+    if constexpr (F::fixed)
+        return SurfaceRowKernels<F>::Active();
+    else
+        return RuleRows<F>{f};
+}
 
 }  // namespace Vell

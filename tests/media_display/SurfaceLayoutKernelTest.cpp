@@ -155,6 +155,20 @@ TEST_F(SurfaceLayoutKernelTest, EveryBlitMatchesTheRunTimeLayoutPixelForPixel)
                                 target.DrawImageMirrored(&source, x, 6, part, tint, 0);
                             },
                             what + " mirrored");
+                        // Stretched by 3/2, once reaching past the left edge.
+                        for (int mode = 0; mode < 2; ++mode)
+                            for (int left : {x, x - 14})
+                                ExpectSameBothWays(
+                                    [&](DDImage& target) {
+                                        const Rect to(left, 4, width * 3 / 2, 15);
+                                        const Rect clip(-20, 0, kTargetWidth + 40, kTargetHeight);
+                                        target.DrawImageStretched(&source, to, part, clip, tint,
+                                                                  mode, true);
+                                        target.DrawImageStretchedMirrored(&source, to, part, clip,
+                                                                          tint, mode, true);
+                                    },
+                                    what + " stretched from " + std::to_string(left) + " mode " +
+                                        std::to_string(mode));
                     }
                 }
             }
