@@ -32,6 +32,7 @@ struct Avx2Ops {
     }
     static void Store(DWORD* p, Vec v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
     static Vec Set1(DWORD v) { return _mm256_set1_epi32(int(v)); }
+    static Vec Set16(int v) { return _mm256_set1_epi16(short(v)); }
     static Vec Zero() { return _mm256_setzero_si256(); }
     static Vec Pixel16(WORD b, WORD g, WORD r, WORD a) {
         return _mm256_set_epi16(short(a), short(r), short(g), short(b), short(a), short(r),
@@ -42,6 +43,7 @@ struct Avx2Ops {
     static Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
     // ~a & b
     static Vec AndNot(Vec a, Vec b) { return _mm256_andnot_si256(a, b); }
+    static Vec CmpEq16(Vec a, Vec b) { return _mm256_cmpeq_epi16(a, b); }
     static Vec CmpEq32(Vec a, Vec b) { return _mm256_cmpeq_epi32(a, b); }
     static bool AllSet(Vec mask) { return _mm256_movemask_epi8(mask) == -1; }
     // Unpacking and packing both work within each 128-bit half, so a
@@ -55,6 +57,12 @@ struct Avx2Ops {
     static Vec MulHi16(Vec a, Vec b) { return _mm256_mulhi_epu16(a, b); }
     static Vec Srl8(Vec v) { return _mm256_srli_epi16(v, 8); }
     static Vec Sll8(Vec v) { return _mm256_slli_epi16(v, 8); }
+    template <int N>
+    static Vec Srl16(Vec v) { return _mm256_srli_epi16(v, N); }
+    template <int N>
+    static Vec Sll16(Vec v) { return _mm256_slli_epi16(v, N); }
+    // The odd 16-bit lanes copied over the even ones below them.
+    static Vec OddLanes16(Vec v) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xF5), 0xF5); }
     static Vec BroadcastAlpha16(Vec v) {
         return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
     }

@@ -17,6 +17,7 @@ struct Sse2Ops {
     static Vec Load(const DWORD* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
     static void Store(DWORD* p, Vec v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
     static Vec Set1(DWORD v) { return _mm_set1_epi32(int(v)); }
+    static Vec Set16(int v) { return _mm_set1_epi16(short(v)); }
     static Vec Zero() { return _mm_setzero_si128(); }
     static Vec Pixel16(WORD b, WORD g, WORD r, WORD a) {
         return _mm_set_epi16(short(a), short(r), short(g), short(b), short(a), short(r),
@@ -26,6 +27,7 @@ struct Sse2Ops {
     static Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
     // ~a & b
     static Vec AndNot(Vec a, Vec b) { return _mm_andnot_si128(a, b); }
+    static Vec CmpEq16(Vec a, Vec b) { return _mm_cmpeq_epi16(a, b); }
     static Vec CmpEq32(Vec a, Vec b) { return _mm_cmpeq_epi32(a, b); }
     static bool AllSet(Vec mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
     static Vec UnpackLo8(Vec v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
@@ -37,6 +39,12 @@ struct Sse2Ops {
     static Vec MulHi16(Vec a, Vec b) { return _mm_mulhi_epu16(a, b); }
     static Vec Srl8(Vec v) { return _mm_srli_epi16(v, 8); }
     static Vec Sll8(Vec v) { return _mm_slli_epi16(v, 8); }
+    template <int N>
+    static Vec Srl16(Vec v) { return _mm_srli_epi16(v, N); }
+    template <int N>
+    static Vec Sll16(Vec v) { return _mm_slli_epi16(v, N); }
+    // The odd 16-bit lanes copied over the even ones below them.
+    static Vec OddLanes16(Vec v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xF5), 0xF5); }
     static Vec BroadcastAlpha16(Vec v) {
         return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
     }

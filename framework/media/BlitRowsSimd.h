@@ -3,9 +3,9 @@
 // includes this compiles it for its own instruction set; everything here
 // has internal linkage so the copies never mix.
 //
-// V gives: Vec, kLanes, Load, Store, Set1, Zero, Pixel16(b, g, r, a),
-// And, Or, AndNot, CmpEq32, AllSet, UnpackLo8, UnpackHi8, PackUs16, Add16,
-// Sub16, MulLo16, MulHi16, Srl8, Sll8, BroadcastAlpha16, AddsU8, Gather.
+// V gives: Vec, kLanes, Load, Store, Set1, Set16, Zero, And, Or, AndNot,
+// CmpEq16, CmpEq32, AllSet, Add16, Sub16, MulLo16, MulHi16, Srl16<n>,
+// Sll16<n>, OddLanes16, AddsU8, Gather.
 #pragma once
 
 #include "framework/media/BlitKernels.h"
@@ -22,31 +22,39 @@ struct SimdRows {
     using Vec = typename V::Vec;
     static const int kLanes = V::kLanes;
 
+    // The channel arithmetic works on each pixel's bytes in two 16-bit
+    // views without unpacking: the even bytes (blue, red) in place, and the
+    // odd bytes (green, alpha) shifted down by eight.
+    static Vec EvenBytes(Vec p) { return V::And(p, V::Set1(0x00FF00FFu)); }
+    static Vec OddBytes(Vec p) { return V::template Srl16<8>(p); }
     static Vec OpaqueAlpha() { return V::Set1(0xFF000000u); }
-    static Vec LowByte16() { return V::Pixel16(0xFF, 0xFF, 0xFF, 0xFF); }
-    // The carry of the two low bytes counts for red and green only.
-    static Vec CarryLanes() { return V::Pixel16(0, 0xFFFF, 0xFFFF, 0); }
+    // Each pixel's alpha in both 16-bit halves of its word, from the odd
+    // bytes.
+    static Vec AlphaOfOdd(Vec odd) { return V::OddLanes16(odd); }
 
-    // (x + y) >> 8 in the lanes of carryLanes, (x >> 8) + (y >> 8) in the
-    // others, for 16-bit x and y whose sum may not fit 16 bits.
-    static Vec SumShift(Vec x, Vec y, Vec carryLanes) {
-        Vec low = LowByte16();
-        Vec high = V::Add16(V::Srl8(x), V::Srl8(y));
-        Vec carry = V::Srl8(V::Add16(V::And(x, low), V::And(y, low)));
-        return V::Add16(high, V::And(carry, carryLanes));
+    // Products x (destination share) and y (source share) of each channel
+    // into the blend rule's rounding: red and green (x + y) >> 8, blue
+    // (x >> 8) + (y >> 8); alpha 255. Every x + y stays below 65536.
+    static Vec Combine(Vec xEven, Vec yEven, Vec xOdd, Vec yOdd) {
+        Vec blueCut = V::Set1(0xFFFFFF00u);
+        Vec redBlue = V::template Srl16<8>(V::Add16(V::And(xEven, blueCut), V::And(yEven, blueCut)));
+        Vec green = V::And(V::Add16(xOdd, yOdd), V::Set1(0x0000FF00u));
+        return V::Or(V::Or(redBlue, green), OpaqueAlpha());
     }
 
-    static Vec BlendHalf(Vec d16, Vec s16) {
-        Vec a = V::BroadcastAlpha16(s16);
-        Vec inv = V::Sub16(V::Pixel16(256, 256, 256, 256), a);
-        return SumShift(V::MulLo16(d16, inv), V::MulLo16(s16, a), CarryLanes());
+    // The destination weighed by 256 - w and the source (its odd bytes
+    // given) by w (w in both halves of each word, 0..256; 256 gives the
+    // source itself).
+    static Vec BlendWeighted(Vec dp, Vec sp, Vec sOdd, Vec w) {
+        Vec inv = V::Sub16(V::Set16(256), w);
+        return Combine(V::MulLo16(EvenBytes(dp), inv), V::MulLo16(EvenBytes(sp), w),
+                       V::MulLo16(OddBytes(dp), inv), V::MulLo16(sOdd, w));
     }
 
     // BlendOntoOpaque for a whole vector.
     static Vec BlendOntoOpaque(Vec dp, Vec sp) {
-        Vec lo = BlendHalf(V::UnpackLo8(dp), V::UnpackLo8(sp));
-        Vec hi = BlendHalf(V::UnpackHi8(dp), V::UnpackHi8(sp));
-        return V::Or(V::PackUs16(lo, hi), OpaqueAlpha());
+        Vec sOdd = OddBytes(sp);
+        return BlendWeighted(dp, sp, sOdd, AlphaOfOdd(sOdd));
     }
 
     static bool AllOpaque(Vec p) {
@@ -61,52 +69,62 @@ struct SimdRows {
         ScalarRows::BlendRunOntoOpaque(d + i, s + i, count - i);
     }
 
+    // One group of a white blit onto opaque pixels.
+    static Vec BlitGroupOntoOpaque(Vec dp, Vec sp) {
+        Vec sOdd = OddBytes(sp);
+        Vec alpha = AlphaOfOdd(sOdd);
+        Vec opaque = V::CmpEq16(alpha, V::Set16(255));
+        Vec clear = V::CmpEq16(alpha, V::Zero());
+        // Keyed groups (no translucent pixel) only choose.
+        if (V::AllSet(V::Or(opaque, clear)))
+            return V::Or(V::And(opaque, sp), V::AndNot(opaque, dp));
+        // Opaque pixels weigh 256, which blends to the source pixel itself.
+        Vec out = BlendWeighted(dp, sp, sOdd, V::Sub16(alpha, opaque));
+        return V::Or(V::And(clear, dp), V::AndNot(clear, out));
+    }
+
     static void BlitRowOntoOpaque(DWORD* d, const DWORD* s, int count) {
         int i = 0;
-        Vec opaqueAlpha = OpaqueAlpha(), zero = V::Zero();
-        for (; i + kLanes <= count; i += kLanes) {
-            Vec sp = V::Load(s + i), dp = V::Load(d + i);
-            Vec alpha = V::And(sp, opaqueAlpha);
-            Vec opaque = V::CmpEq32(alpha, opaqueAlpha);
-            Vec clear = V::CmpEq32(alpha, zero);
-            Vec keep = V::Or(opaque, clear);
-            // Keyed sources never blend: one predictable branch instead of
-            // one per class of pixel.
-            Vec out = V::Or(V::And(opaque, sp), V::AndNot(opaque, dp));
-            if (!V::AllSet(keep))
-                out = V::Or(V::And(keep, out), V::AndNot(keep, BlendOntoOpaque(dp, sp)));
-            V::Store(d + i, out);
+        for (; i + 2 * kLanes <= count; i += 2 * kLanes) {
+            Vec first = BlitGroupOntoOpaque(V::Load(d + i), V::Load(s + i));
+            Vec second = BlitGroupOntoOpaque(V::Load(d + i + kLanes), V::Load(s + i + kLanes));
+            V::Store(d + i, first);
+            V::Store(d + i + kLanes, second);
+        }
+        if (i + kLanes <= count) {
+            V::Store(d + i, BlitGroupOntoOpaque(V::Load(d + i), V::Load(s + i)));
+            i += kLanes;
         }
         ScalarRows::BlitRowOntoOpaque(d + i, s + i, count - i);
     }
 
     // BlendTinted onto opaque pixels: t = cA sA / 255, and per channel
-    // A = s c t >> 8, Y = d (256 - t); red, green (A + Y) >> 8,
-    // blue (A >> 8) + (Y >> 8).
-    static Vec TintHalf(Vec d16, Vec s16, Vec colour16, Vec alpha16) {
-        Vec x = V::MulLo16(V::BroadcastAlpha16(s16), alpha16);
-        // x / 255 for x up to 255 * 255.
-        Vec t = V::Srl8(V::Add16(V::Add16(x, V::Pixel16(1, 1, 1, 1)), V::Srl8(x)));
-        Vec p = V::MulLo16(s16, colour16);
-        Vec a = V::Or(V::Sll8(V::MulHi16(p, t)), V::Srl8(V::MulLo16(p, t)));
-        Vec y = V::MulLo16(d16, V::Sub16(V::Pixel16(256, 256, 256, 256), t));
-        return SumShift(a, y, CarryLanes());
+    // A = s c t >> 8, Y = d (256 - t); red, green (A + Y) >> 8, blue
+    // (A >> 8) + (Y >> 8). s c t >> 8 is the high half of s c times t << 8.
+    static Vec TintGroup(Vec dp, Vec sp, Vec colourEven, Vec colourOdd, Vec colourAlpha) {
+        Vec sOdd = OddBytes(sp);
+        Vec x = V::MulLo16(AlphaOfOdd(sOdd), colourAlpha);
+        // x / 255, exact for x up to 255 * 255.
+        Vec t = V::template Srl16<8>(V::Add16(V::Add16(x, V::Set16(1)), V::template Srl16<8>(x)));
+        Vec tHigh = V::template Sll16<8>(t);
+        Vec inv = V::Sub16(V::Set16(256), t);
+        Vec aEven = V::MulHi16(V::MulLo16(EvenBytes(sp), colourEven), tHigh);
+        Vec aOdd = V::MulHi16(V::MulLo16(sOdd, colourOdd), tHigh);
+        return Combine(V::MulLo16(EvenBytes(dp), inv), aEven, V::MulLo16(OddBytes(dp), inv), aOdd);
     }
 
     static void TintRow(DWORD* d, const DWORD* s, int count, const Color& c) {
         int i = 0;
-        Vec colour16 = V::Pixel16(WORD(c.mBlue), WORD(c.mGreen), WORD(c.mRed), 0);
-        Vec alpha16 = V::Pixel16(WORD(c.mAlpha), WORD(c.mAlpha), WORD(c.mAlpha), WORD(c.mAlpha));
+        Vec colourEven = V::Set1((DWORD(c.mRed) << 16) | DWORD(c.mBlue));
+        Vec colourOdd = V::Set1(DWORD(c.mGreen));
+        Vec colourAlpha = V::Set16(c.mAlpha);
         for (; i + kLanes <= count; i += kLanes) {
             Vec dp = V::Load(d + i);
             if (!AllOpaque(dp)) {
                 ScalarRows::TintRow(d + i, s + i, kLanes, c);
                 continue;
             }
-            Vec sp = V::Load(s + i);
-            Vec lo = TintHalf(V::UnpackLo8(dp), V::UnpackLo8(sp), colour16, alpha16);
-            Vec hi = TintHalf(V::UnpackHi8(dp), V::UnpackHi8(sp), colour16, alpha16);
-            V::Store(d + i, V::Or(V::PackUs16(lo, hi), OpaqueAlpha()));
+            V::Store(d + i, TintGroup(dp, V::Load(s + i), colourEven, colourOdd, colourAlpha));
         }
         ScalarRows::TintRow(d + i, s + i, count - i, c);
     }
@@ -126,21 +144,14 @@ struct SimdRows {
     }
 
     // Onto opaque pixels the fill rule is the over rule with the colour's
-    // alpha a: the colour's share c a is the same for every pixel.
-    static Vec FillHalf(Vec d16, Vec inv16, Vec shareHigh, Vec shareLow) {
-        Vec x = V::MulLo16(d16, inv16);
-        Vec carry = V::Srl8(V::Add16(V::And(x, LowByte16()), shareLow));
-        return V::Add16(V::Add16(V::Srl8(x), shareHigh), carry);
-    }
-
+    // alpha a: the colour's share c a is the same for every pixel, and
+    // blue's share comes in without its low byte.
     static void FillRowBlended(DWORD* d, int count, const FillBlendTable& table) {
         const Color& c = table.FillColor();
-        WORD a = WORD(c.mAlpha);
-        WORD share[3] = {WORD(c.mBlue * a), WORD(c.mGreen * a), WORD(c.mRed * a)};
-        Vec inv16 = V::Pixel16(WORD(256 - a), WORD(256 - a), WORD(256 - a), WORD(256 - a));
-        // Blue adds its share's high byte with no carry from the low bytes.
-        Vec shareHigh = V::Pixel16(share[0] >> 8, share[1] >> 8, share[2] >> 8, 0);
-        Vec shareLow = V::Pixel16(0, share[1] & 0xFF, share[2] & 0xFF, 0);
+        DWORD a = DWORD(c.mAlpha);
+        Vec inv = V::Set16(int(256 - a));
+        Vec shareEven = V::Set1(((DWORD(c.mRed) * a) << 16) | ((DWORD(c.mBlue) * a) & 0xFF00));
+        Vec shareOdd = V::Set1(DWORD(c.mGreen) * a);
         int i = 0;
         for (; i + kLanes <= count; i += kLanes) {
             Vec dp = V::Load(d + i);
@@ -148,27 +159,46 @@ struct SimdRows {
                 ScalarRows::FillRowBlended(d + i, kLanes, table);
                 continue;
             }
-            Vec lo = FillHalf(V::UnpackLo8(dp), inv16, shareHigh, shareLow);
-            Vec hi = FillHalf(V::UnpackHi8(dp), inv16, shareHigh, shareLow);
-            V::Store(d + i, V::Or(V::PackUs16(lo, hi), OpaqueAlpha()));
+            V::Store(d + i, Combine(V::MulLo16(EvenBytes(dp), inv), shareEven,
+                                    V::MulLo16(OddBytes(dp), inv), shareOdd));
         }
         ScalarRows::FillRowBlended(d + i, count - i, table);
     }
 
-    static void AddRun(DWORD* d, const DWORD* s, int count, bool weighByAlpha) {
+    // The colour of s, each channel times the source's alpha >> 8 when
+    // weighByAlpha; alpha 0.
+    static Vec AddendOf(Vec sp, bool weighByAlpha) {
+        if (!weighByAlpha)
+            return V::And(sp, V::Set1(0x00FFFFFFu));
+        Vec sOdd = OddBytes(sp);
+        Vec alpha = AlphaOfOdd(sOdd);
+        Vec redBlue = V::template Srl16<8>(V::MulLo16(EvenBytes(sp), alpha));
+        Vec green = V::And(V::MulLo16(sOdd, alpha), V::Set1(0x0000FF00u));
+        return V::Or(redBlue, green);
+    }
+
+    template <bool WeighByAlpha>
+    static void AddRunOf(DWORD* d, const DWORD* s, int count) {
         int i = 0;
-        Vec colourOnly = V::Set1(0x00FFFFFFu);
-        for (; i + kLanes <= count; i += kLanes) {
-            Vec dp = V::Load(d + i), sp = V::Load(s + i);
-            if (weighByAlpha) {
-                Vec lo = V::UnpackLo8(sp), hi = V::UnpackHi8(sp);
-                lo = V::Srl8(V::MulLo16(lo, V::BroadcastAlpha16(lo)));
-                hi = V::Srl8(V::MulLo16(hi, V::BroadcastAlpha16(hi)));
-                sp = V::PackUs16(lo, hi);
-            }
-            V::Store(d + i, V::AddsU8(dp, V::And(sp, colourOnly)));
+        for (; i + 2 * kLanes <= count; i += 2 * kLanes) {
+            Vec first = V::AddsU8(V::Load(d + i), AddendOf(V::Load(s + i), WeighByAlpha));
+            Vec second = V::AddsU8(V::Load(d + i + kLanes),
+                                   AddendOf(V::Load(s + i + kLanes), WeighByAlpha));
+            V::Store(d + i, first);
+            V::Store(d + i + kLanes, second);
         }
-        ScalarRows::AddRun(d + i, s + i, count - i, weighByAlpha);
+        if (i + kLanes <= count) {
+            V::Store(d + i, V::AddsU8(V::Load(d + i), AddendOf(V::Load(s + i), WeighByAlpha)));
+            i += kLanes;
+        }
+        ScalarRows::AddRun(d + i, s + i, count - i, WeighByAlpha);
+    }
+
+    static void AddRun(DWORD* d, const DWORD* s, int count, bool weighByAlpha) {
+        if (weighByAlpha)
+            AddRunOf<true>(d, s, count);
+        else
+            AddRunOf<false>(d, s, count);
     }
 
     static void StretchRow(DWORD* d, const DWORD* sourceRow, const int* columns, int count) {
@@ -179,9 +209,12 @@ struct SimdRows {
                 ScalarRows::StretchRow(d + i, sourceRow, columns + i, kLanes);
                 continue;
             }
+            Vec sp = V::Gather(sourceRow, columns + i);
             // Onto opaque pixels a transparent source pixel blends to the
-            // pixel itself, so nothing needs skipping.
-            V::Store(d + i, BlendOntoOpaque(dp, V::Gather(sourceRow, columns + i)));
+            // pixel itself, so a wholly transparent group is skipped.
+            if (V::AllSet(V::CmpEq32(V::And(sp, OpaqueAlpha()), V::Zero())))
+                continue;
+            V::Store(d + i, BlendOntoOpaque(dp, sp));
         }
         ScalarRows::StretchRow(d + i, sourceRow, columns + i, count - i);
     }

@@ -260,6 +260,8 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcR
     for (int row = 0; row < src.mHeight; ++row) {
         const DWORD* s = sourceRows.Row(src.mX, src.mY + row, src.mWidth);
         DWORD* d = bits + size_t(y + row) * size_t(mWidth) + size_t(x);
+        if (row + 1 < src.mHeight)
+            PrefetchRow(d + mWidth, src.mWidth);
         if (opaqueWhite && src.mWidth < kWalkWidth) {
             // Rows this short gain nothing from block copies: the vector
             // routine's select of source or destination beats walking the
@@ -321,6 +323,8 @@ void MemoryImage::BlitAdditive(MemoryImage* source, int x, int y, const Rect& sr
     for (int row = 0; row < src.mHeight; ++row) {
         const DWORD* s = sourceRows.Row(src.mX, src.mY + row, src.mWidth);
         DWORD* d = bits + size_t(y + row) * size_t(mWidth) + size_t(x);
+        if (row + 1 < src.mHeight)
+            PrefetchRow(d + mWidth, src.mWidth);
         if (white) {
             kernels.mAddRun(d, s, src.mWidth, sourceAlpha);
             continue;

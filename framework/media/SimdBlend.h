@@ -40,6 +40,17 @@ inline void AddRun(DWORD* d, const DWORD* s, int count, bool weighByAlpha) {
     BlitKernels::Active().mAddRun(d, s, count, weighByAlpha);
 }
 
+// Asks for a row's cache lines ahead of its use. Rows of a sprite lie a
+// frame's width apart, a stride the processor's own prefetching does not
+// follow in time for rows this short.
+inline void PrefetchRow(const DWORD* row, int count) {
+    const int kLinePixels = 16;
+    for (int i = 0; i < count; i += kLinePixels)
+        __builtin_prefetch(row + i);
+    if (count > 0)
+        __builtin_prefetch(row + count - 1);
+}
+
 // Opaque copy of a run. Short runs (keyed sprites) skip the call to
 // memcpy: whole groups of four, then one group ending at the run's end,
 // overlapping pixels already copied; nothing outside the run is touched.

@@ -17,7 +17,7 @@ using namespace Vell;
 
 namespace {
 
-const int kMaxWidth = 41;
+const int kMaxWidth = 64;
 const int kGuard = 8;
 const DWORD kGuardValue = 0x4BEEFADE;
 
