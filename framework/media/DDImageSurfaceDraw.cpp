@@ -15,6 +15,7 @@
 #include "framework/media/SurfacePixelFormat.h"
 #include "framework/media/SurfacePixelRules.h"
 #include "framework/media/SurfaceRowKernels.h"
+#include "platform/ddraw/KeyRunCopy.h"
 
 namespace Vell {
 
@@ -657,6 +658,23 @@ bool DDImage::BlitToSurface(Image* image, int x, int y, const Rect& srcRect, con
         if (source->HasTrans && !runs) {
             UnlockSurface();
             return false;
+        }
+        // A keyed source (every pixel opaque or clear) moves its opaque runs.
+        const KeyRunTable* keyedRuns = runs && !from.indices ? source->GetKeyedRuns() : nullptr;
+        if (keyedRuns) {
+            const int bytes = target.bitsPerPixel / 8;
+            const KeyRunBlit blit = {keyedRuns,
+                                     reinterpret_cast<const BYTE*>(from.native),
+                                     ptrdiff_t(sourceWidth) * ptrdiff_t(sizeof(DWORD)),
+                                     target.bits + ptrdiff_t(y) * target.pitch + ptrdiff_t(x) * bytes,
+                                     target.pitch,
+                                     srcRect.mY,
+                                     srcRect.mHeight,
+                                     srcRect.mX,
+                                     srcRect.mX + srcRect.mWidth};
+            const KeyRunCopy& copy = KeyRunCopy::Active();
+            (bytes == 2 ? copy.narrow : copy.Copy(bytes))(blit);
+            return UnlockSurface();
         }
         WithSurfaceFormat(target, [&](const auto& f) {
             CopyRows(target, f, from, runs, srcRect, x, y);

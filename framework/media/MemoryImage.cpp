@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "framework/media/MemoryImageApp.h"
 #include "framework/media/TextureGrid.h"
 #include "framework/media/PixelMath.h"
 #include "framework/media/SimdBlend.h"
+#include "platform/ddraw/KeyRunTable.h"
 
 namespace Vell {
 
@@ -70,6 +72,8 @@ MemoryImage::MemoryImage(VellAppBase* app)
       NativeAlpha(nullptr),
       RLAlpha(nullptr),
       RLAdditive(nullptr),
+      mKeyedRuns(nullptr),
+      mKeyedRunsChecked(false),
       mRescan(false),
       mApp(app) {
     ImageApp::Register(mApp, this);
@@ -92,6 +96,8 @@ MemoryImage::MemoryImage(const MemoryImage& other)
       NativeAlpha(nullptr),
       RLAlpha(nullptr),
       RLAdditive(nullptr),
+      mKeyedRuns(nullptr),
+      mKeyedRunsChecked(false),
       mRescan(other.mRescan),
       mApp(other.mApp) {
     MemoryImage& source = const_cast<MemoryImage&>(other);
@@ -141,6 +147,9 @@ void MemoryImage::FreeDerivedCaches() {
     RLAlpha = nullptr;
     delete[] RLAdditive;
     RLAdditive = nullptr;
+    delete mKeyedRuns;
+    mKeyedRuns = nullptr;
+    mKeyedRunsChecked = false;
 }
 
 DWORD* MemoryImage::AllocateBits(int width, int height) {
@@ -292,6 +301,38 @@ BYTE* MemoryImage::GetRLAlphaData() {
         });
     }
     return RLAlpha;
+}
+
+const KeyRunTable* MemoryImage::GetKeyedRuns() {
+    if (mKeyedRuns || mKeyedRunsChecked)
+        return mKeyedRuns;
+    mKeyedRunsChecked = true;
+    // Run columns are 16-bit; palette pictures keep the run-length tables.
+    const int kWidestRow = 65535;
+    if (mPalette || mWidth > kWidestRow)
+        return nullptr;
+    const DWORD* pixels = mBits ? mBits : NativeAlpha ? NativeAlpha : GetBits();
+    if (!pixels)
+        return nullptr;
+    size_t count = PixelCount(mWidth, mHeight), opaque = 0;
+    for (size_t i = 0; i < count; ++i) {
+        int cls = AlphaClassOf(pixels[i]);
+        if (cls == CLASS_TRANSLUCENT)
+            return nullptr;
+        opaque += cls == CLASS_OPAQUE;
+    }
+    // Clear pixels are the key: every value with alpha 0.
+    const DWORD kClearHigh = 0x00FFFFFF;
+    std::unique_ptr<KeyRunTable> runs(new KeyRunTable);
+    runs->Prepare(reinterpret_cast<const BYTE*>(pixels), mWidth * int(sizeof(DWORD)), mWidth,
+                  mHeight, int(sizeof(DWORD)), 0, kClearHigh);
+    // Runs this short (scattered holes) cost more one by one than the
+    // vector select of source or destination over whole rows.
+    const size_t kShortestMeanRun = 8;
+    if (opaque < kShortestMeanRun * runs->RunCount())
+        return nullptr;
+    mKeyedRuns = runs.release();
+    return mKeyedRuns;
 }
 
 BYTE* MemoryImage::GetRLAdditiveData(NativeDisplay* display) {

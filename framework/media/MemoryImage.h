@@ -6,6 +6,8 @@
 #include "framework/media/Image.h"
 #include "platform/win32/WinTypes.h"
 
+class KeyRunTable;
+
 namespace Vell {
 
 class VellAppBase;
@@ -49,6 +51,9 @@ public:
     DWORD* NativeAlpha;
     BYTE* RLAlpha;
     BYTE* RLAdditive;
+    // Where the opaque pixels lie, when every pixel is opaque or clear.
+    KeyRunTable* mKeyedRuns;
+    bool mKeyedRunsChecked;
     bool mRescan;
     VellAppBase* mApp;
 
@@ -81,6 +86,10 @@ public:
     virtual DWORD* GetNativeAlphaData(NativeDisplay* display);
     virtual BYTE* GetRLAlphaData();
     virtual BYTE* GetRLAdditiveData(NativeDisplay* display);
+    // The runs of opaque pixels, row by row, of a picture whose pixels are
+    // all opaque or clear (a keyed sprite); null for any other picture.
+    // Found at the first keyed blit, dropped with the other derived caches.
+    const KeyRunTable* GetKeyedRuns();
     virtual void ReleaseBits();
     virtual void FreeSoftwareCaches();
     virtual void FreeTextureData();

@@ -10,6 +10,7 @@
 #include "framework/media/PixelMath.h"
 #include "framework/media/SimdBlend.h"
 #include "framework/media/TriangleRasterizer.h"
+#include "platform/ddraw/KeyRunCopy.h"
 
 namespace Vell {
 
@@ -257,6 +258,24 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcR
         return;
     }
 
+    // A keyed source (every pixel opaque or clear) moves its opaque runs.
+    const KeyRunTable* keyedRuns =
+        opaqueWhite && source != this && sourceRows.Bits() ? source->GetKeyedRuns() : nullptr;
+    if (keyedRuns) {
+        const KeyRunBlit blit = {keyedRuns,
+                                 reinterpret_cast<const BYTE*>(sourceRows.Bits()),
+                                 ptrdiff_t(source->mWidth) * ptrdiff_t(sizeof(DWORD)),
+                                 reinterpret_cast<BYTE*>(bits + size_t(y) * size_t(mWidth) + size_t(x)),
+                                 ptrdiff_t(mWidth) * ptrdiff_t(sizeof(DWORD)),
+                                 src.mY,
+                                 src.mHeight,
+                                 src.mX,
+                                 src.mX + src.mWidth};
+        KeyRunCopy::Active().Copy(sizeof(DWORD))(blit);
+        OnBitsChanged();
+        return;
+    }
+
     for (int row = 0; row < src.mHeight; ++row) {
         const DWORD* s = sourceRows.Row(src.mX, src.mY + row, src.mWidth);
         DWORD* d = bits + size_t(y + row) * size_t(mWidth) + size_t(x);
@@ -265,7 +284,7 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcR
         if (opaqueWhite && src.mWidth < kWalkWidth) {
             // Rows this short gain nothing from block copies: the vector
             // routine's select of source or destination beats walking the
-            // runs even for keyed sprites of one opaque run a row.
+            // runs.
             kernels.mBlitRowOntoOpaque(d, s, src.mWidth);
         } else if (opaqueWhite) {
             // Long opaque runs go straight to a block copy; the pixels

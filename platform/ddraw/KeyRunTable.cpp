@@ -12,6 +12,7 @@ void KeyRunTable::Find(const BYTE* pixels, int pitch, int width, int height, int
         const DWORD value = read(at);
         return value >= low && value <= high;
     };
+    mWidth = width;
     mRowStart.assign(size_t(height) + 1, 0);
     mRuns.clear();
     for (int y = 0; y < height; ++y) {
@@ -66,7 +67,6 @@ void KeyRunTable::Prepare(const BYTE* pixels, int pitch, int width, int height, 
 
 const KeyRunTable::Run* KeyRunTable::FirstIn(int y, int left) const
 {
-    const Run* first = mRuns.data() + mRowStart[size_t(y)];
-    return std::upper_bound(first, RowEnd(y), left,
+    return std::upper_bound(RowBegin(y), RowEnd(y), left,
                             [](int column, const Run& run) { return column < int(run.end); });
 }

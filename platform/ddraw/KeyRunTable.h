@@ -24,9 +24,18 @@ public:
     void Prepare(const BYTE* pixels, int pitch, int width, int height, int bytesPerPixel,
                  DWORD keyLow, DWORD keyHigh);
 
+    // The width of the picture the runs were found in.
+    int Width() const { return mWidth; }
+    size_t RunCount() const { return mRuns.size(); }
+    // The runs of row y, in order, and the end of them.
+    const Run* RowBegin(int y) const { return mRuns.data() + mRowStart[size_t(y)]; }
+    const Run* RowEnd(int y) const { return mRuns.data() + mRowStart[size_t(y) + 1]; }
+    // Every run, rows one after another: row y's are [RowStarts()[y],
+    // RowStarts()[y + 1]).
+    const Run* Runs() const { return mRuns.data(); }
+    const uint32_t* RowStarts() const { return mRowStart.data(); }
     // The runs of row y that reach into columns [left, right), in order.
     const Run* FirstIn(int y, int left) const;
-    const Run* RowEnd(int y) const { return mRuns.data() + mRowStart[size_t(y) + 1]; }
 
 private:
     template <class Read>
@@ -35,6 +44,7 @@ private:
     bool mValid = false;
     DWORD mKeyLow = 0;
     DWORD mKeyHigh = 0;
+    int mWidth = 0;
     std::vector<uint32_t> mRowStart;
     std::vector<Run> mRuns;
 };

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/ddraw/DDrawGlobals.h"
+#include "platform/ddraw/KeyRunCopy.h"
 #include "platform/ddraw/SdlPresenter.h"
 #include "platform/ddraw/SoftClipper.h"
 #include "platform/ddraw/SoftPalette.h"
@@ -345,29 +346,24 @@ void SoftSurface::Copy(const RECT& dest, SoftSurface& source, const RECT& source
     }
 }
 
-// A same-size keyed copy: block copies of the source's runs outside the key,
-// found once per source picture and key; the destination is never read.
+// A same-size keyed copy: the source's runs outside the key, found once per
+// source picture and key, moved inline; the destination is never read.
 void SoftSurface::CopyKeyRuns(const RECT& dest, SoftSurface& source, const RECT& sourceRect,
                               DWORD keyLow, DWORD keyHigh)
 {
     const int bytes = mFormat.BytesPerPixel();
     source.mKeyRuns.Prepare(source.mPixels.data(), source.mPitch, source.mWidth, source.mHeight,
                             bytes, keyLow, keyHigh);
-    const int left = sourceRect.left;
-    const int right = sourceRect.right;
-    for (LONG sy = sourceRect.top; sy < sourceRect.bottom; ++sy) {
-        const BYTE* sourceRow = source.mPixels.data() + size_t(sy) * source.mPitch;
-        BYTE* destRow = mPixels.data() + size_t(dest.top + (sy - sourceRect.top)) * mPitch +
-                        size_t(dest.left) * bytes;
-        const KeyRunTable::Run* end = source.mKeyRuns.RowEnd(int(sy));
-        for (const KeyRunTable::Run* run = source.mKeyRuns.FirstIn(int(sy), left);
-             run != end && int(run->begin) < right; ++run) {
-            const int first = std::max(int(run->begin), left);
-            const int last = std::min(int(run->end), right);
-            std::memcpy(destRow + size_t(first - left) * bytes, sourceRow + size_t(first) * bytes,
-                        size_t(last - first) * bytes);
-        }
-    }
+    const KeyRunBlit blit = {&source.mKeyRuns,
+                             source.mPixels.data(),
+                             source.mPitch,
+                             mPixels.data() + size_t(dest.top) * mPitch + size_t(dest.left) * bytes,
+                             mPitch,
+                             int(sourceRect.top),
+                             int(sourceRect.bottom - sourceRect.top),
+                             int(sourceRect.left),
+                             int(sourceRect.right)};
+    KeyRunCopy::Active().Copy(bytes)(blit);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,179 @@
+// Keyed sprites (every pixel opaque or clear) drawn from memory onto display
+// surfaces move their opaque runs in the surface's format: every visible
+// pixel takes the sprite's native value, every other keeps the surface's,
+// at 5-6-5, 5-5-5 and 32 bits, and after the sprite's pixels change.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "DisplayFixture.h"
+#include "framework/media/Rect.h"
+
+using Vell::Color;
+using Vell::DDImage;
+using Vell::DDInterface;
+using Vell::MemoryImage;
+using Vell::Rect;
+
+namespace {
+
+const int kTargetWidth = 56;
+const int kTargetHeight = 20;
+
+struct Layout {
+    const char* name;
+    int depth;
+    bool use555;
+};
+
+const Layout kLayouts[] = {{"5-6-5", 16, false}, {"5-5-5", 16, true}, {"32-bit", 32, false}};
+
+class KeyedSurfaceBlitTest : public DisplayFixture {
+protected:
+    void TearDown() override
+    {
+        DDrawTestUse555ForSixteenBits(false);
+        DisplayFixture::TearDown();
+    }
+
+    void Open(const Layout& layout)
+    {
+        DDrawTestUse555ForSixteenBits(layout.use555);
+        mApp.reset();
+        SetUp();
+        ASSERT_EQ(DDInterface::RESULT_OK, OpenWindowed(layout.depth));
+    }
+
+    std::unique_ptr<DDImage> MakeTarget()
+    {
+        std::mt19937 random(4);
+        std::vector<DWORD> pixels(size_t(kTargetWidth) * kTargetHeight);
+        for (DWORD& p : pixels)
+            p = 0xFF000000u | (DWORD(random()) & 0xFFFFFF);
+        std::unique_ptr<DDImage> image(new DDImage(mDisplay));
+        image->SetBits(pixels.data(), kTargetWidth, kTargetHeight);
+        EXPECT_TRUE(image->GenerateSurface());
+        return image;
+    }
+
+    // The native value an opaque colour takes on this display.
+    DWORD Native(DWORD argb) const
+    {
+        const int bits[3] = {mDisplay->mRedBits, mDisplay->mGreenBits, mDisplay->mBlueBits};
+        const int shift[3] = {mDisplay->mRedShift, mDisplay->mGreenShift, mDisplay->mBlueShift};
+        DWORD value = mDisplay->mRGBBits == 32 ? 0xFF000000u : 0u;
+        for (int c = 0; c < 3; ++c)
+            value |= (((argb >> (16 - 8 * c)) & 0xFF) >> (8 - bits[c])) << shift[c];
+        return value;
+    }
+
+    static std::vector<DWORD> ReadAll(DDImage& image)
+    {
+        std::vector<DWORD> values;
+        DDSURFACEDESC desc = {};
+        desc.dwSize = sizeof(desc);
+        if (FAILED(image.mSurface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr)))
+            return values;
+        for (int y = 0; y < int(desc.dwHeight); ++y) {
+            const BYTE* row = static_cast<const BYTE*>(desc.lpSurface) + y * desc.lPitch;
+            for (int x = 0; x < int(desc.dwWidth); ++x)
+                values.push_back(desc.ddpfPixelFormat.dwRGBBitCount == 16
+                                     ? DWORD(reinterpret_cast<const WORD*>(row)[x])
+                                     : reinterpret_cast<const DWORD*>(row)[x]);
+        }
+        image.mSurface->Unlock(nullptr);
+        return values;
+    }
+
+    // Draws the sprite's srcRect at (x, y) onto a fresh target and checks
+    // every pixel of the target.
+    void CheckDraw(MemoryImage& sprite, const std::vector<DWORD>& pixels, int x, int y,
+                   const Rect& srcRect, const std::string& label)
+    {
+        auto target = MakeTarget();
+        std::vector<DWORD> expected = ReadAll(*target);
+        for (int row = 0; row < srcRect.mHeight; ++row)
+            for (int col = 0; col < srcRect.mWidth; ++col) {
+                const DWORD p =
+                    pixels[size_t(srcRect.mY + row) * size_t(sprite.mWidth) + size_t(srcRect.mX + col)];
+                if (p >> 24)
+                    expected[size_t(y + row) * kTargetWidth + size_t(x + col)] = Native(p);
+            }
+        target->DrawImage(&sprite, x, y, srcRect, Color::White, 0);
+        ASSERT_EQ(expected, ReadAll(*target)) << label;
+    }
+};
+
+// Rows of every shape that matters: clear, full, single pixels, runs at both
+// edges, a disc's; runs long enough on the whole to be moved run by run once
+// the sprite is a few pixels wide.
+std::vector<DWORD> KeyedSprite(int width, int height, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<DWORD> pixels(size_t(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int dx = 2 * x + 1 - width, dy = 2 * y + 1 - height;
+            const bool shown[] = {false, true, x % 9 == 4, x < 2 || x >= width - 3,
+                                  dx * dx + dy * dy <= width * width};
+            pixels[size_t(y) * width + x] =
+                (shown[y % 5] ? 0xFF000000u : 0u) | (DWORD(random()) & 0xFFFFFF);
+        }
+    return pixels;
+}
+
+}  // namespace
+
+TEST_F(KeyedSurfaceBlitTest, KeyedSpritesFromMemoryFollowThePerPixelRuleAtEveryWidthAndOffset)
+{
+    for (const Layout& layout : kLayouts) {
+        Open(layout);
+        for (int width = 1; width <= 40; ++width) {
+            const int height = 10;
+            const std::vector<DWORD> pixels = KeyedSprite(width, height, unsigned(width));
+            MemoryImage sprite(mApp.get());
+            sprite.SetBits(pixels.data(), width, height);
+            for (int x = 0; x < 8; ++x)
+                CheckDraw(sprite, pixels, x + 1, 2, Rect(0, 0, width, height),
+                          std::string(layout.name) + ", width " + std::to_string(width) +
+                              ", x " + std::to_string(x + 1));
+        }
+    }
+}
+
+TEST_F(KeyedSurfaceBlitTest, PartsOfKeyedSpritesAndChangedSpritesFollowTheRule)
+{
+    const int kWidth = 30, kHeight = 15;
+    const struct {
+        const char* name;
+        Rect srcRect;
+    } parts[] = {{"left part", Rect(0, 0, 11, kHeight)},
+                 {"right part", Rect(17, 0, kWidth - 17, kHeight)},
+                 {"middle rows", Rect(0, 4, kWidth, 6)},
+                 {"inside on every side", Rect(3, 2, 21, 9)},
+                 {"one column", Rect(kWidth - 1, 0, 1, kHeight)}};
+    for (const Layout& layout : kLayouts) {
+        Open(layout);
+        std::vector<DWORD> pixels = KeyedSprite(kWidth, kHeight, 2);
+        MemoryImage sprite(mApp.get());
+        sprite.SetBits(pixels.data(), kWidth, kHeight);
+        for (const auto& part : parts)
+            CheckDraw(sprite, pixels, 5, 3, part.srcRect, std::string(layout.name) + ", " + part.name);
+
+        // Changed pixels, announced, are drawn at the next blit.
+        const Rect whole(0, 0, kWidth, kHeight);
+        CheckDraw(sprite, pixels, 5, 3, whole, std::string(layout.name) + ", before the change");
+        const struct {
+            int x, y;
+            DWORD value;
+        } changes[] = {{4, 1, 0x00000000}, {6, 0, 0xFF00FF00}, {kWidth - 1, 4, 0xFFFF0000}};
+        for (const auto& change : changes) {
+            pixels[size_t(change.y) * kWidth + size_t(change.x)] = change.value;
+            sprite.GetBits()[size_t(change.y) * kWidth + size_t(change.x)] = change.value;
+        }
+        sprite.OnBitsChanged();
+        CheckDraw(sprite, pixels, 5, 3, whole, std::string(layout.name) + ", after the change");
+    }
+}
