@@ -6,8 +6,6 @@
 #include <type_traits>
 #include <vector>
 
-#include <emmintrin.h>
-
 #include "framework/media/DDImage.h"
 #include "framework/media/DDInterface.h"
 #include "framework/media/PixelMath.h"
@@ -19,7 +17,7 @@ namespace Vell {
 
 namespace {
 
-const int kFixedShift = 16;
+const int kFixedShift = kRotationFixedShift;
 const int64_t kFixedOne = int64_t(1) << kFixedShift;
 
 }  // namespace
@@ -198,149 +196,6 @@ bool NarrowSpan(int64_t sx, int64_t sy, int64_t c, int64_t s, int64_t w, int64_t
     return span->k1 >= span->k0;
 }
 
-struct RotationDraw {
-    Color color;
-    bool white;
-    bool additive;
-    DWORD k[3];
-    const DWORD* source;  // pixels, or the palette with indices
-    const BYTE* indices;
-    size_t stride;
-    size_t origin;  // index of the source rectangle's corner
-    int64_t w;
-    int64_t h;
-
-    DWORD Sample(int64_t u, int64_t v) const
-    {
-        const size_t index = origin + size_t(v) * stride + size_t(u);
-        return indices ? source[indices[index]] : source[index];
-    }
-};
-
-// One rotated pixel with the four samples weighed in SSE2 lanes. Every
-// weight is at most 255 and they sum to at most 255, so each channel's
-// weighted sum fits 16 bits and the lanes give the scalar sums exactly.
-template <class F>
-DWORD RotatedPixelSse2(const F& f, const RotationDraw& draw, int64_t u, int64_t v, uint32_t fx,
-                       uint32_t fy, DWORD d)
-{
-    __m128i p;
-    if (draw.indices) {
-        p = _mm_setr_epi32(int(draw.Sample(u, v)), int(draw.Sample(u + 1, v)),
-                           int(draw.Sample(u, v + 1)), int(draw.Sample(u + 1, v + 1)));
-    } else {
-        const DWORD* top = draw.source + draw.origin + size_t(v) * draw.stride + size_t(u);
-        p = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)),
-                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + draw.stride)));
-    }
-    const __m128i zero = _mm_setzero_si128();
-    // Bilinear factors in the low four words: (1-fx)(1-fy), fx(1-fy), (1-fx)fy, fx fy.
-    const __m128i across = _mm_setr_epi16(short(65536 - fx), short(fx), short(65536 - fx), short(fx),
-                                          0, 0, 0, 0);
-    const __m128i down = _mm_setr_epi16(short(65536 - fy), short(65536 - fy), short(fy), short(fy),
-                                        0, 0, 0, 0);
-    const __m128i bilinear = _mm_mulhi_epu16(across, down);
-    const __m128i alpha = _mm_packs_epi32(_mm_srli_epi32(p, 24), zero);
-    __m128i weight = _mm_mulhi_epu16(bilinear, alpha);
-    const bool tinted = !draw.white && !draw.additive;
-    if (tinted)
-        weight = _mm_srli_epi16(_mm_mullo_epi16(weight, _mm_set1_epi16(short(draw.color.mAlpha))), 8);
-    // Each sample's weight across its four channel words.
-    const __m128i w01 = _mm_unpacklo_epi16(weight, weight);
-    const __m128i wLow = _mm_unpacklo_epi32(w01, w01);
-    const __m128i wHigh = _mm_unpackhi_epi32(w01, w01);
-    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), wLow),
-                                      _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), wHigh));
-    const __m128i both = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
-    const uint64_t lanes = uint64_t(_mm_cvtsi128_si64(both));
-    const __m128i weights = _mm_add_epi16(weight, _mm_srli_si128(weight, 4));
-    const uint32_t pairs = uint32_t(_mm_cvtsi128_si32(weights));
-    const uint32_t total = (pairs & 0xFFFF) + (pairs >> 16);
-    static const int kSourcePos[3] = {16, 8, 0};
-    const uint32_t channelSum[3] = {uint32_t(lanes >> 32) & 0xFFFF, uint32_t(lanes >> 16) & 0xFFFF,
-                                    uint32_t(lanes) & 0xFFFF};
-    DWORD result = 0;
-    #pragma GCC unroll 3
-    for (int ch = 0; ch < 3; ++ch) {
-        const uint32_t mix = channelSum[ch] << kSourcePos[ch];
-        const int shiftDown = kSourcePos[ch] + 16 - f.chanBits[ch];
-        if (draw.additive) {
-            const uint32_t q = ((mix >> shiftDown) * draw.k[ch]) >> 8;
-            const DWORD added = q + ((d & f.mask[ch]) >> f.shift[ch]);
-            result |= f.Saturate(ch, added) << f.shift[ch];
-            continue;
-        }
-        const uint32_t value =
-            draw.white ? mix >> shiftDown
-                       : ((mix >> 8) * uint32_t(ChannelOf(draw.color, ch) + 1)) >> shiftDown;
-        const uint32_t inverse = total >= 256 ? 0 : 256 - total;
-        result += (DWORD(value) << f.shift[ch]) & f.mask[ch];
-        result += DWORD((uint64_t(d & f.mask[ch]) * inverse) >> 8) & f.mask[ch];
-    }
-    return result;
-}
-
-// One row of a rotated draw: bilinear samples weighted by their alpha,
-// blended or added onto the surface.
-template <class F>
-void RotateRow(const SurfaceTarget& target, const F& f, const RotationDraw& draw, int x0, int rowY,
-               const RotationSpan& span, int64_t sx, int64_t sy, int64_t c, int64_t s)
-{
-    using Pixel = typename F::Pixel;
-    static const uint32_t kSourceMask[3] = {0xFF0000, 0xFF00, 0xFF};
-    static const int kSourcePos[3] = {16, 8, 0};
-    const uint32_t colorAlpha = uint32_t(draw.color.mAlpha);
-    const bool tinted = !draw.white && !draw.additive;
-    Pixel* out = target.Row<Pixel>(rowY);
-    for (int64_t col = span.k0; col <= span.k1; ++col, sx += c, sy += s) {
-        const int dx = int(x0 + col);
-        const int64_t u = sx >> kFixedShift;
-        const int64_t v = sy >> kFixedShift;
-        if (dx < 0 || dx >= target.width || u < 0 || v < 0 || u >= draw.w - 1 || v >= draw.h - 1)
-            continue;
-        const uint32_t fx = (uint32_t(sx) & 0xFFFE) + 1;
-        const uint32_t fy = (uint32_t(sy) & 0xFFFE) + 1;
-        if constexpr (F::fixed) {
-            out[dx] = Pixel(RotatedPixelSse2(f, draw, u, v, fx, fy, out[dx]));
-            continue;
-        }
-        const uint32_t p[4] = {draw.Sample(u, v), draw.Sample(u + 1, v), draw.Sample(u, v + 1),
-                               draw.Sample(u + 1, v + 1)};
-        uint32_t weight[4] = {
-            ((((65536 - fx) * (65536 - fy)) >> 16) * AlphaOf(p[0])) >> 16,
-            ((((65536 - fy) * fx) >> 16) * AlphaOf(p[1])) >> 16,
-            ((((65536 - fx) * fy) >> 16) * AlphaOf(p[2])) >> 16,
-            (((fx * fy) >> 16) * AlphaOf(p[3])) >> 16,
-        };
-        if (tinted)
-            for (uint32_t& wgt : weight)
-                wgt = (colorAlpha * wgt) >> 8;
-        const uint32_t total = weight[0] + weight[1] + weight[2] + weight[3];
-        const DWORD d = out[dx];
-        DWORD result = 0;
-        #pragma GCC unroll 3
-        for (int ch = 0; ch < 3; ++ch) {
-            uint32_t mix = 0;
-            for (int i = 0; i < 4; ++i)
-                mix += (p[i] & kSourceMask[ch]) * weight[i];
-            const int down = kSourcePos[ch] + 16 - f.chanBits[ch];
-            if (draw.additive) {
-                const uint32_t q = ((mix >> down) * draw.k[ch]) >> 8;
-                const DWORD sum = q + ((d & f.mask[ch]) >> f.shift[ch]);
-                result |= f.Saturate(ch, sum) << f.shift[ch];
-                continue;
-            }
-            const uint32_t value =
-                draw.white ? mix >> down
-                           : ((mix >> 8) * uint32_t(ChannelOf(draw.color, ch) + 1)) >> down;
-            const uint32_t inverse = total >= 256 ? 0 : 256 - total;
-            result += (DWORD(value) << f.shift[ch]) & f.mask[ch];
-            result += DWORD((uint64_t(d & f.mask[ch]) * inverse) >> 8) & f.mask[ch];
-        }
-        out[dx] = Pixel(result);
-    }
-}
-
 }  // namespace
 
 bool DDImage::SurfaceRotate(Image* image, float x, float y, const Rect& srcRect,
@@ -391,6 +246,8 @@ bool DDImage::SurfaceRotate(Image* image, float x, float y, const Rect& srcRect,
     draw.h = h;
 
     WithSurfaceFormat(target, [&](const auto& f) {
+        using Pixel = typename std::decay_t<decltype(f)>::Pixel;
+        const auto& rows = RowsOf(f);
         for (int j = 0; j < boxHeight; ++j) {
             const int x0 = int(boxLeft);
             const int rowY = int(boxTop) + j;
@@ -403,9 +260,8 @@ bool DDImage::SurfaceRotate(Image* image, float x, float y, const Rect& srcRect,
                 continue;
             if (rowY < 0 || rowY >= target.height)
                 continue;
-            sx += span.k0 * c;
-            sy += span.k0 * s;
-            RotateRow(target, f, draw, x0, rowY, span, sx, sy, c, s);
+            const RotationWalk walk = {x0, span.k0, span.k1, sx + span.k0 * c, sy + span.k0 * s, c, s};
+            rows.RotateRow(target.Row<Pixel>(rowY), target.width, draw, walk);
         }
     });
     return UnlockSurface();

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+#include "framework/media/Color.h"
 #include "framework/media/PixelMath.h"
+#include "framework/media/SurfaceTarget.h"
 #include "platform/win32/WinTypes.h"
 
 namespace Vell {
@@ -101,6 +103,113 @@ DWORD AddedPixel(const F& f, DWORD dest, DWORD v, bool white, const DWORD k[3])
     return result;
 }
 
+// What a rotated draw samples and how it colours: the source rectangle
+// (w × h from origin, rows stride apart; pixels, or the palette with
+// indices) and the colour.
+struct RotationDraw {
+    Color color;
+    bool white;
+    bool additive;
+    DWORD k[3];
+    const DWORD* source;
+    const BYTE* indices;
+    size_t stride;
+    size_t origin;
+    int64_t w;
+    int64_t h;
+
+    DWORD Sample(int64_t u, int64_t v) const
+    {
+        const size_t index = origin + size_t(v) * stride + size_t(u);
+        return indices ? source[indices[index]] : source[index];
+    }
+};
+
+// One row of a rotated draw: columns k0..k1 from x0, the source position
+// (sx, sy) at column k0 stepping by (c, s) per column, all 16.16 fixed.
+struct RotationWalk {
+    int x0;
+    int64_t k0;
+    int64_t k1;
+    int64_t sx;
+    int64_t sy;
+    int64_t c;
+    int64_t s;
+
+    void Advance(int columns)
+    {
+        k0 += columns;
+        sx += columns * c;
+        sy += columns * s;
+    }
+};
+
+const int kRotationFixedShift = 16;
+
+// Where column k0 of a walk samples: false when the pixel or its lower
+// right neighbour samples fall outside, or the pixel outside the row.
+struct RotationSample {
+    int dx;
+    int64_t u;
+    int64_t v;
+    uint32_t fx;
+    uint32_t fy;
+
+    bool At(const RotationDraw& draw, const RotationWalk& walk, int width)
+    {
+        dx = int(walk.x0 + walk.k0);
+        u = walk.sx >> kRotationFixedShift;
+        v = walk.sy >> kRotationFixedShift;
+        if (dx < 0 || dx >= width || u < 0 || v < 0 || u >= draw.w - 1 || v >= draw.h - 1)
+            return false;
+        fx = (uint32_t(walk.sx) & 0xFFFE) + 1;
+        fy = (uint32_t(walk.sy) & 0xFFFE) + 1;
+        return true;
+    }
+};
+
+// A rotated pixel: the four samples weighed bilinearly and by their alpha
+// (and the colour's alpha when tinted), blended or added onto dest.
+template <class F>
+DWORD RotatedPixel(const F& f, const RotationDraw& draw, const RotationSample& at, DWORD dest)
+{
+    static const uint32_t kSourceMask[3] = {0xFF0000, 0xFF00, 0xFF};
+    static const int kSourcePos[3] = {16, 8, 0};
+    const uint32_t fx = at.fx, fy = at.fy;
+    const uint32_t p[4] = {draw.Sample(at.u, at.v), draw.Sample(at.u + 1, at.v),
+                           draw.Sample(at.u, at.v + 1), draw.Sample(at.u + 1, at.v + 1)};
+    uint32_t weight[4] = {
+        ((((65536 - fx) * (65536 - fy)) >> 16) * AlphaOf(p[0])) >> 16,
+        ((((65536 - fy) * fx) >> 16) * AlphaOf(p[1])) >> 16,
+        ((((65536 - fx) * fy) >> 16) * AlphaOf(p[2])) >> 16,
+        (((fx * fy) >> 16) * AlphaOf(p[3])) >> 16,
+    };
+    if (!draw.white && !draw.additive)
+        for (uint32_t& wgt : weight)
+            wgt = (uint32_t(draw.color.mAlpha) * wgt) >> 8;
+    const uint32_t total = weight[0] + weight[1] + weight[2] + weight[3];
+    DWORD result = 0;
+    #pragma GCC unroll 3
+    for (int ch = 0; ch < 3; ++ch) {
+        uint32_t mix = 0;
+        for (int i = 0; i < 4; ++i)
+            mix += (p[i] & kSourceMask[ch]) * weight[i];
+        const int down = kSourcePos[ch] + 16 - f.chanBits[ch];
+        if (draw.additive) {
+            const uint32_t q = ((mix >> down) * draw.k[ch]) >> 8;
+            const DWORD sum = q + ((dest & f.mask[ch]) >> f.shift[ch]);
+            result |= f.Saturate(ch, sum) << f.shift[ch];
+            continue;
+        }
+        const uint32_t value =
+            draw.white ? mix >> down : ((mix >> 8) * uint32_t(ChannelOf(draw.color, ch) + 1)) >> down;
+        const uint32_t inverse = total >= 256 ? 0 : 256 - total;
+        result += (DWORD(value) << f.shift[ch]) & f.mask[ch];
+        result += DWORD((uint64_t(dest & f.mask[ch]) * inverse) >> 8) & f.mask[ch];
+    }
+    return result;
+}
+
 // The rules over a row for any layout, pixel by pixel.
 template <class F>
 struct RuleRows {
@@ -141,6 +250,14 @@ struct RuleRows {
     {
         for (int i = 0; i < count; ++i)
             out[i] = Pixel(AddedPixel(f, out[i], in[i], white, k));
+    }
+
+    void RotateRow(Pixel* row, int width, const RotationDraw& draw, RotationWalk walk) const
+    {
+        RotationSample at;
+        for (; walk.k0 <= walk.k1; walk.Advance(1))
+            if (at.At(draw, walk, width))
+                row[at.dx] = Pixel(RotatedPixel(f, draw, at, row[at.dx]));
     }
 };
 

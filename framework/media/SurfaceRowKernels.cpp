@@ -39,6 +39,10 @@ struct ScalarSurfaceRows {
     {
         RuleRows<F>{kFormat}.AddRow(out, in, count, white, k);
     }
+    static void RotateRow(Pixel* row, int width, const RotationDraw& draw, RotationWalk walk)
+    {
+        RuleRows<F>{kFormat}.RotateRow(row, width, draw, walk);
+    }
 };
 
 }  // namespace
@@ -47,9 +51,9 @@ template <class F>
 const SurfaceRowKernels<F>& SurfaceRowKernels<F>::Scalar()
 {
     using Rows = ScalarSurfaceRows<F>;
-    static const SurfaceRowKernels kernels = {Rows::FillBlended,   Rows::FillAdded, Rows::BlendRow,
-                                              Rows::TintOpaqueRow, Rows::TintRow,   Rows::AddRow,
-                                              "scalar"};
+    static const SurfaceRowKernels kernels = {
+        Rows::FillBlended, Rows::FillAdded, Rows::BlendRow,  Rows::TintOpaqueRow,
+        Rows::TintRow,     Rows::AddRow,    Rows::RotateRow, "scalar"};
     return kernels;
 }
 

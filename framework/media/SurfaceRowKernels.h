@@ -26,6 +26,8 @@ struct SurfaceRowKernels {
     void (*mTintRow)(Pixel* out, const DWORD* in, int count, const DWORD k[3], DWORD colorAlpha);
     // AddedPixel of each native value.
     void (*mAddRow)(Pixel* out, const DWORD* in, int count, bool white, const DWORD k[3]);
+    // RotatedPixel over the valid columns of a walk on a row `width` wide.
+    void (*mRotateRow)(Pixel* row, int width, const RotationDraw& draw, RotationWalk walk);
     const char* mName;
 
     // Called as RuleRows (SurfacePixelRules.h) is, so a draw can take either.
@@ -46,6 +48,10 @@ struct SurfaceRowKernels {
     void AddRow(Pixel* out, const DWORD* in, int count, bool white, const DWORD k[3]) const
     {
         mAddRow(out, in, count, white, k);
+    }
+    void RotateRow(Pixel* row, int width, const RotationDraw& draw, RotationWalk walk) const
+    {
+        mRotateRow(row, width, draw, walk);
     }
 
     // The rules pixel by pixel; also the tails of the vector sets.

@@ -12,6 +12,8 @@
 
 #include <emmintrin.h>
 
+#include <cstdint>
+
 #include "framework/media/SurfaceRowKernels.h"
 
 namespace Vell {
@@ -296,6 +298,78 @@ struct SurfaceRowsSimd {
     }
 };
 
+// One rotated pixel with the four samples weighed in SSE2 lanes. Every
+// weight is at most 255 and they sum to at most 255, so each channel's
+// weighted sum fits 16 bits and the lanes give the scalar sums exactly.
+template <class F>
+DWORD RotatedPixelSse2(const RotationDraw& draw, const RotationSample& at, DWORD d)
+{
+    const int64_t u = at.u, v = at.v;
+    const uint32_t fx = at.fx, fy = at.fy;
+    __m128i p;
+    if (draw.indices) {
+        p = _mm_setr_epi32(int(draw.Sample(u, v)), int(draw.Sample(u + 1, v)),
+                           int(draw.Sample(u, v + 1)), int(draw.Sample(u + 1, v + 1)));
+    } else {
+        const DWORD* top = draw.source + draw.origin + size_t(v) * draw.stride + size_t(u);
+        p = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + draw.stride)));
+    }
+    const __m128i zero = _mm_setzero_si128();
+    // Bilinear factors in the low four words: (1-fx)(1-fy), fx(1-fy), (1-fx)fy, fx fy.
+    const __m128i across = _mm_setr_epi16(short(65536 - fx), short(fx), short(65536 - fx), short(fx),
+                                          0, 0, 0, 0);
+    const __m128i down = _mm_setr_epi16(short(65536 - fy), short(65536 - fy), short(fy), short(fy),
+                                        0, 0, 0, 0);
+    const __m128i bilinear = _mm_mulhi_epu16(across, down);
+    const __m128i alpha = _mm_packs_epi32(_mm_srli_epi32(p, 24), zero);
+    __m128i weight = _mm_mulhi_epu16(bilinear, alpha);
+    const bool tinted = !draw.white && !draw.additive;
+    if (tinted)
+        weight = _mm_srli_epi16(_mm_mullo_epi16(weight, _mm_set1_epi16(short(draw.color.mAlpha))), 8);
+    // Each sample's weight across its four channel words.
+    const __m128i w01 = _mm_unpacklo_epi16(weight, weight);
+    const __m128i wLow = _mm_unpacklo_epi32(w01, w01);
+    const __m128i wHigh = _mm_unpackhi_epi32(w01, w01);
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), wLow),
+                                      _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), wHigh));
+    const __m128i both = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+    const uint64_t lanes = uint64_t(_mm_cvtsi128_si64(both));
+    const __m128i weights = _mm_add_epi16(weight, _mm_srli_si128(weight, 4));
+    const uint32_t pairs = uint32_t(_mm_cvtsi128_si32(weights));
+    const uint32_t total = (pairs & 0xFFFF) + (pairs >> 16);
+    static const int kSourcePos[3] = {16, 8, 0};
+    const uint32_t channelSum[3] = {uint32_t(lanes >> 32) & 0xFFFF, uint32_t(lanes >> 16) & 0xFFFF,
+                                    uint32_t(lanes) & 0xFFFF};
+    DWORD result = 0;
+    #pragma GCC unroll 3
+    for (int ch = 0; ch < 3; ++ch) {
+        const uint32_t mix = channelSum[ch] << kSourcePos[ch];
+        const int shiftDown = kSourcePos[ch] + 16 - F::chanBits[ch];
+        if (draw.additive) {
+            const uint32_t q = ((mix >> shiftDown) * draw.k[ch]) >> 8;
+            const DWORD added = q + ((d & F::mask[ch]) >> F::shift[ch]);
+            const DWORD top = (1u << F::chanBits[ch]) - 1;
+            result |= (added < top ? added : top) << F::shift[ch];
+            continue;
+        }
+        const uint32_t value =
+            draw.white ? mix >> shiftDown
+                       : ((mix >> 8) * uint32_t(ChannelOf(draw.color, ch) + 1)) >> shiftDown;
+        const uint32_t inverse = total >= 256 ? 0 : 256 - total;
+        result += (DWORD(value) << F::shift[ch]) & F::mask[ch];
+        result += DWORD((uint64_t(d & F::mask[ch]) * inverse) >> 8) & F::mask[ch];
+    }
+    return result;
+}
+
+// Rotated pixels a whole vector at a time where an operation set has the
+// means; by default none (the set then goes pixel by pixel).
+template <class Ops, class F>
+struct RotationGroups {
+    static int Draw(typename F::Pixel*, int, const RotationDraw&, const RotationWalk&) { return 0; }
+};
+
 // A full kernel set for layout F: each row through the vector forms of Ops
 // (widest first), then the scalar rules for what is left.
 template <class F, class... Ops>
@@ -352,9 +426,24 @@ struct SurfaceRowSet {
             Tail().mAddRow(out + done, in + done, count - done, white, k);
     }
 
+    static void RotateRow(Pixel* row, int width, const RotationDraw& draw, RotationWalk walk)
+    {
+        while (walk.k0 <= walk.k1) {
+            int done = 0;
+            ((done = done ? done : RotationGroups<Ops, F>::Draw(row, width, draw, walk)), ...);
+            if (!done) {
+                RotationSample at;
+                if (at.At(draw, walk, width))
+                    row[at.dx] = Pixel(RotatedPixelSse2<F>(draw, at, row[at.dx]));
+                done = 1;
+            }
+            walk.Advance(done);
+        }
+    }
+
     static SurfaceRowKernels<F> Make(const char* name)
     {
-        return {FillBlended, FillAdded, BlendRow, TintOpaqueRow, TintRow, AddRow, name};
+        return {FillBlended, FillAdded, BlendRow, TintOpaqueRow, TintRow, AddRow, RotateRow, name};
     }
 };
 

@@ -225,6 +225,68 @@ std::vector<DWORD> NativeValues(size_t count, std::mt19937& random)
     return values;
 }
 
+// A source of 64 × 8 pixels of every alpha class, and its palette form.
+struct RotationSource {
+    std::vector<DWORD> pixels;
+    std::vector<DWORD> palette;
+    std::vector<BYTE> indices;
+
+    explicit RotationSource(std::mt19937& random) : pixels(64 * 8), palette(256), indices(64 * 8)
+    {
+        for (DWORD& p : palette) {
+            const unsigned pick = random() % 4;
+            p = (pick == 0 ? 0 : pick == 1 ? 255 : random() & 0xFF) << 24 | (random() & 0xFFFFFF);
+        }
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            indices[i] = BYTE(random());
+            pixels[i] = palette[indices[i]];
+        }
+    }
+};
+
+// Rotated rows that start and end outside the source and run past the
+// row's width: steps to the right, to the left and stretching, each plain,
+// tinted and additive, one through the palette.
+template <class F>
+void AddRotationCases(std::vector<RowCase<F>>& cases, std::mt19937& random)
+{
+    auto source = std::make_shared<RotationSource>(random);
+    struct Walk {
+        double sx, sy, c, s;
+    };
+    const Walk walks[] = {{-2.5, 3.3, 0.7, 0.05}, {40.2, 1.1, -0.45, 0.08}, {0.4, 6.2, 1.3, -0.07}};
+    const Color colors[] = {Color::White, Color(90, 255, 30, 140), Color(255, 120, 60, 200)};
+    for (const Walk& walk : walks) {
+        for (int mode = 0; mode < 3; ++mode) {
+            RotationDraw draw = {};
+            draw.color = colors[mode];
+            draw.white = mode == 0;
+            draw.additive = mode == 2;
+            TintFactors(draw.color, draw.k);
+            const bool paletted = &walk == &walks[1] && mode == 1;
+            draw.source = paletted ? source->palette.data() : source->pixels.data();
+            draw.indices = paletted ? source->indices.data() : nullptr;
+            draw.stride = 64;
+            draw.origin = 0;
+            draw.w = 64;
+            draw.h = 8;
+            const RotationWalk steps = {0,
+                                        0,
+                                        0,
+                                        int64_t(walk.sx * 65536),
+                                        int64_t(walk.sy * 65536),
+                                        int64_t(walk.c * 65536),
+                                        int64_t(walk.s * 65536)};
+            cases.push_back(MakeRowCase<F>("rotate", [=](const auto& rows, auto* out, const DWORD*, int n) {
+                RotationWalk row = steps;
+                row.k1 = n + 3;
+                rows.RotateRow(out, n, draw, row);
+                (void)source;  // kept alive with the case
+            }));
+        }
+    }
+}
+
 template <class F>
 std::vector<RowCase<F>> RowCases(std::mt19937& random)
 {
@@ -256,6 +318,7 @@ std::vector<RowCase<F>> RowCases(std::mt19937& random)
                                        [=](const auto& rows, auto* out, const DWORD* in, int n) {
                                            rows.AddRow(out, in, n, white, k);
                                        }));
+    AddRotationCases(cases, random);
     return cases;
 }
 
