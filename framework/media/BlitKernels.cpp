@@ -26,6 +26,11 @@ void BlitRowOntoOpaque(DWORD* d, const DWORD* s, int count) {
     }
 }
 
+void BlitRowsOntoOpaque(DWORD* d, int dPitch, const DWORD* s, int sPitch, int width, int height) {
+    ForEachRow(d, dPitch, s, sPitch, width, height,
+               [width](DWORD* dRow, const DWORD* sRow) { BlitRowOntoOpaque(dRow, sRow, width); });
+}
+
 void TintRow(DWORD* d, const DWORD* s, int count, const Color& c) {
     for (int i = 0; i < count; ++i)
         d[i] = BlendTinted(d[i], s[i], c);
@@ -46,6 +51,13 @@ void AddRun(DWORD* d, const DWORD* s, int count, bool weighByAlpha) {
         d[i] = AddSaturated(d[i], s[i], weighByAlpha);
 }
 
+void AddRows(DWORD* d, int dPitch, const DWORD* s, int sPitch, int width, int height,
+             bool weighByAlpha) {
+    ForEachRow(d, dPitch, s, sPitch, width, height, [=](DWORD* dRow, const DWORD* sRow) {
+        AddRun(dRow, sRow, width, weighByAlpha);
+    });
+}
+
 void StretchRow(DWORD* d, const DWORD* sourceRow, const int* columns, int count) {
     for (int i = 0; i < count; ++i) {
         DWORD p = sourceRow[columns[i]];
@@ -58,9 +70,11 @@ void StretchRow(DWORD* d, const DWORD* sourceRow, const int* columns, int count)
 
 const BlitKernels& BlitKernels::Scalar() {
     static const BlitKernels kernels = {
-        ScalarRows::BlendRunOntoOpaque, ScalarRows::BlitRowOntoOpaque, ScalarRows::TintRow,
-        ScalarRows::FillRow,            ScalarRows::FillRowBlended,    ScalarRows::AddRun,
-        ScalarRows::StretchRow,         "scalar"};
+        ScalarRows::BlendRunOntoOpaque, ScalarRows::BlitRowOntoOpaque,
+        ScalarRows::BlitRowsOntoOpaque, ScalarRows::TintRow,
+        ScalarRows::FillRow,            ScalarRows::FillRowBlended,
+        ScalarRows::AddRows,            ScalarRows::StretchRow,
+        "scalar"};
     return kernels;
 }
 

@@ -17,14 +17,18 @@ public:
     // A white blit onto opaque pixels: opaque source pixels copied,
     // transparent ones skipped, the others blended by their own alpha.
     void (*mBlitRowOntoOpaque)(DWORD* d, const DWORD* s, int count);
+    // The same over height rows, d and s stepping by their pitches (pixels).
+    void (*mBlitRowsOntoOpaque)(DWORD* d, int dPitch, const DWORD* s, int sPitch, int width,
+                                int height);
     // BlendTinted over a row; the colour's channels lie in 0..255.
     void (*mTintRow)(DWORD* d, const DWORD* s, int count, const Color& c);
     // Every pixel set to one value.
     void (*mFillRow)(DWORD* d, int count, DWORD value);
     // The fill rule of the table's colour over a row.
     void (*mFillRowBlended)(DWORD* d, int count, const FillBlendTable& table);
-    // AddSaturated over a row.
-    void (*mAddRun)(DWORD* d, const DWORD* s, int count, bool weighByAlpha);
+    // AddSaturated over height rows, d and s stepping by their pitches.
+    void (*mAddRows)(DWORD* d, int dPitch, const DWORD* s, int sPitch, int width, int height,
+                     bool weighByAlpha);
     // A stretched row: sourceRow[columns[i]] over d[i] by the over rule,
     // transparent source pixels skipped.
     void (*mStretchRow)(DWORD* d, const DWORD* sourceRow, const int* columns, int count);

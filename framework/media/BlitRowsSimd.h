@@ -8,6 +8,8 @@
 // Sll16<n>, OddLanes16, AddsU8, Gather.
 #pragma once
 
+#include <type_traits>
+
 #include "framework/media/BlitKernels.h"
 #include "framework/media/BlitKernelsScalar.h"
 #include "framework/media/Color.h"
@@ -95,7 +97,15 @@ struct SimdRows {
             V::Store(d + i, BlitGroupOntoOpaque(V::Load(d + i), V::Load(s + i)));
             i += kLanes;
         }
-        ScalarRows::BlitRowOntoOpaque(d + i, s + i, count - i);
+        if (i < count)
+            ScalarRows::BlitRowOntoOpaque(d + i, s + i, count - i);
+    }
+
+    static void BlitRowsOntoOpaque(DWORD* d, int dPitch, const DWORD* s, int sPitch, int width,
+                                   int height) {
+        ForEachRow(d, dPitch, s, sPitch, width, height, [width](DWORD* dRow, const DWORD* sRow) {
+            BlitRowOntoOpaque(dRow, sRow, width);
+        });
     }
 
     // BlendTinted onto opaque pixels: t = cA sA / 255, and per channel
@@ -191,14 +201,21 @@ struct SimdRows {
             V::Store(d + i, V::AddsU8(V::Load(d + i), AddendOf(V::Load(s + i), WeighByAlpha)));
             i += kLanes;
         }
-        ScalarRows::AddRun(d + i, s + i, count - i, WeighByAlpha);
+        if (i < count)
+            ScalarRows::AddRun(d + i, s + i, count - i, WeighByAlpha);
     }
 
-    static void AddRun(DWORD* d, const DWORD* s, int count, bool weighByAlpha) {
+    static void AddRows(DWORD* d, int dPitch, const DWORD* s, int sPitch, int width, int height,
+                        bool weighByAlpha) {
+        auto row = [width](auto weigh) {
+            return [width](DWORD* dRow, const DWORD* sRow) {
+                AddRunOf<decltype(weigh)::value>(dRow, sRow, width);
+            };
+        };
         if (weighByAlpha)
-            AddRunOf<true>(d, s, count);
+            ForEachRow(d, dPitch, s, sPitch, width, height, row(std::true_type()));
         else
-            AddRunOf<false>(d, s, count);
+            ForEachRow(d, dPitch, s, sPitch, width, height, row(std::false_type()));
     }
 
     static void StretchRow(DWORD* d, const DWORD* sourceRow, const int* columns, int count) {
@@ -222,10 +239,10 @@ struct SimdRows {
 
 template <class V>
 BlitKernels MakeKernels(const char* name) {
-    BlitKernels kernels = {SimdRows<V>::BlendRunOntoOpaque, SimdRows<V>::BlitRowOntoOpaque,
-                           SimdRows<V>::TintRow,            SimdRows<V>::FillRow,
-                           SimdRows<V>::FillRowBlended,     SimdRows<V>::AddRun,
-                           SimdRows<V>::StretchRow,         name};
+    using R = SimdRows<V>;
+    BlitKernels kernels = {R::BlendRunOntoOpaque, R::BlitRowOntoOpaque, R::BlitRowsOntoOpaque,
+                           R::TintRow,            R::FillRow,           R::FillRowBlended,
+                           R::AddRows,            R::StretchRow,        name};
     return kernels;
 }
 

@@ -51,6 +51,10 @@ public:
 
     // The 32-bit pixels themselves, or null when rows come through the palette.
     const DWORD* Bits() const { return mBits; }
+    // Where (x, y) lies in Bits().
+    const DWORD* At(int x, int y) const {
+        return mBits + size_t(y) * size_t(mSource->mWidth) + size_t(x);
+    }
 
     const DWORD* Row(int x, int y, int width) {
         size_t start = size_t(y) * size_t(mSource->mWidth) + size_t(x);
@@ -276,15 +280,23 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcR
         return;
     }
 
+    // Rows this short gain nothing from block copies: the vector routine's
+    // select of source or destination beats walking the runs.
+    if (opaqueWhite && src.mWidth < kWalkWidth && sourceRows.Bits()) {
+        kernels.mBlitRowsOntoOpaque(bits + size_t(y) * size_t(mWidth) + size_t(x), mWidth,
+                                    sourceRows.At(src.mX, src.mY), source->mWidth, src.mWidth,
+                                    src.mHeight);
+        OnBitsChanged();
+        return;
+    }
+
     for (int row = 0; row < src.mHeight; ++row) {
         const DWORD* s = sourceRows.Row(src.mX, src.mY + row, src.mWidth);
         DWORD* d = bits + size_t(y + row) * size_t(mWidth) + size_t(x);
         if (row + 1 < src.mHeight)
             PrefetchRow(d + mWidth, src.mWidth);
         if (opaqueWhite && src.mWidth < kWalkWidth) {
-            // Rows this short gain nothing from block copies: the vector
-            // routine's select of source or destination beats walking the
-            // runs.
+            // Short rows through a palette, as above.
             kernels.mBlitRowOntoOpaque(d, s, src.mWidth);
         } else if (opaqueWhite) {
             // Long opaque runs go straight to a block copy; the pixels
@@ -338,6 +350,13 @@ void MemoryImage::BlitAdditive(MemoryImage* source, int x, int y, const Rect& sr
     const BlitKernels& kernels = BlitKernels::Active();
     DWORD* bits = GetBits();
     SourceRows sourceRows(source);
+    if (white && sourceRows.Bits()) {
+        kernels.mAddRows(bits + size_t(y) * size_t(mWidth) + size_t(x), mWidth,
+                         sourceRows.At(src.mX, src.mY), source->mWidth, src.mWidth, src.mHeight,
+                         sourceAlpha);
+        OnBitsChanged();
+        return;
+    }
 
     for (int row = 0; row < src.mHeight; ++row) {
         const DWORD* s = sourceRows.Row(src.mX, src.mY + row, src.mWidth);
@@ -345,7 +364,7 @@ void MemoryImage::BlitAdditive(MemoryImage* source, int x, int y, const Rect& sr
         if (row + 1 < src.mHeight)
             PrefetchRow(d + mWidth, src.mWidth);
         if (white) {
-            kernels.mAddRun(d, s, src.mWidth, sourceAlpha);
+            kernels.mAddRows(d, 0, s, 0, src.mWidth, 1, sourceAlpha);
             continue;
         }
         for (int col = 0; col < src.mWidth; ++col) {

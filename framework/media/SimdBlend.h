@@ -11,6 +11,7 @@
 #endif
 
 #include "framework/media/BlitKernels.h"
+#include "framework/media/BlitKernelsScalar.h"
 #include "framework/media/PixelMath.h"
 #include "platform/win32/WinTypes.h"
 
@@ -37,18 +38,7 @@ inline void FillRowBlended(DWORD* d, int count, DWORD, const FillBlendTable& tab
 // Additive, white colour: each channel min(255, d + s), or with the source's
 // alpha min(255, d + (s sA >> 8)); the destination keeps its alpha.
 inline void AddRun(DWORD* d, const DWORD* s, int count, bool weighByAlpha) {
-    BlitKernels::Active().mAddRun(d, s, count, weighByAlpha);
-}
-
-// Asks for a row's cache lines ahead of its use. Rows of a sprite lie a
-// frame's width apart, a stride the processor's own prefetching does not
-// follow in time for rows this short.
-inline void PrefetchRow(const DWORD* row, int count) {
-    const int kLinePixels = 16;
-    for (int i = 0; i < count; i += kLinePixels)
-        __builtin_prefetch(row + i);
-    if (count > 0)
-        __builtin_prefetch(row + count - 1);
+    BlitKernels::Active().mAddRows(d, 0, s, 0, count, 1, weighByAlpha);
 }
 
 // Opaque copy of a run. Short runs (keyed sprites) skip the call to

@@ -236,7 +236,7 @@ TEST_P(BlitKernelsTest, AdditiveRowsSaturateEachChannel) {
         for (size_t i = 0; i < dest.size(); ++i)
             expected[i] = AddSaturated(dest[i], src[i], weigh);
         GuardedRow row = MakeRow(dest, misalign), from = MakeRow(src, (misalign + 3) % 8);
-        mKernels->mAddRun(row.Data(), from.Data(), width, weigh);
+        mKernels->mAddRows(row.Data(), 0, from.Data(), 0, width, 1, weigh);
         ExpectRow(row, expected, weigh ? "additive by alpha" : "additive");
     });
 }
@@ -262,6 +262,57 @@ TEST_P(BlitKernelsTest, StretchedRowsBlendTheChosenColumnsByTheOverRule) {
         mKernels->mStretchRow(row.Data(), source.data(), columns.data(), width);
         ExpectRow(row, expected, "stretch");
     });
+}
+
+// The rectangle routines: each row as the row rule has it, rows found by
+// their pitches, and the pixels between rows left alone.
+TEST_P(BlitKernelsTest, RectangleRoutinesDrawEachRowAtItsPitchAndNothingBetween) {
+    struct Case {
+        const char* name;
+        std::function<void(DWORD*, int, const DWORD*, int, int, int)> draw;
+        std::function<DWORD(DWORD, DWORD)> rule;
+    };
+    const BlitKernels* k = mKernels;
+    const Case cases[] = {
+        {"white blit",
+         [k](DWORD* d, int dp, const DWORD* s, int sp, int w, int h) {
+             k->mBlitRowsOntoOpaque(d, dp, s, sp, w, h);
+         },
+         [](DWORD d, DWORD s) {
+             DWORD a = AlphaOf(s);
+             return a == 255 ? s : a == 0 ? d : BlendOntoOpaque(d, s);
+         }},
+        {"additive",
+         [k](DWORD* d, int dp, const DWORD* s, int sp, int w, int h) {
+             k->mAddRows(d, dp, s, sp, w, h, false);
+         },
+         [](DWORD d, DWORD s) { return AddSaturated(d, s, false); }},
+        {"additive by alpha",
+         [k](DWORD* d, int dp, const DWORD* s, int sp, int w, int h) {
+             k->mAddRows(d, dp, s, sp, w, h, true);
+         },
+         [](DWORD d, DWORD s) { return AddSaturated(d, s, true); }},
+    };
+    for (const Case& c : cases)
+        ForEachShape(9, [&](int width, int misalign, std::mt19937& random) {
+            int height = int(random() % 5);
+            int destPitch = width + int(random() % 9), sourcePitch = width + int(random() % 9);
+            std::vector<DWORD> source(size_t(sourcePitch * height + 1));
+            for (DWORD& p : source)
+                p = RandomSourcePixel(random);
+            std::vector<DWORD> dest(size_t(misalign + destPitch * height + kGuard), kGuardValue);
+            std::vector<DWORD> expected = dest;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    size_t at = size_t(misalign + y * destPitch + x);
+                    dest[at] = RandomDestPixel(random, true);
+                    expected[at] = c.rule(dest[at], source[size_t(y * sourcePitch + x)]);
+                }
+            c.draw(dest.data() + misalign, destPitch, source.data(), sourcePitch, width, height);
+            for (size_t i = 0; i < dest.size(); ++i)
+                ASSERT_EQ(dest[i], expected[i])
+                    << c.name << " width " << width << " height " << height << " at " << i;
+        });
 }
 
 TEST(BlitKernelsChoiceTest, ActiveSetIsTheWidestTheProcessorRunsUnlessSse2IsForced) {
