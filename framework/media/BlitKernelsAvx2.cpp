@@ -46,6 +46,7 @@ struct Avx2Ops {
     static Vec CmpEq16(Vec a, Vec b) { return _mm256_cmpeq_epi16(a, b); }
     static Vec CmpEq32(Vec a, Vec b) { return _mm256_cmpeq_epi32(a, b); }
     static bool AllSet(Vec mask) { return _mm256_movemask_epi8(mask) == -1; }
+    static bool AnySet(Vec mask) { return _mm256_movemask_epi8(mask) != 0; }
     // Unpacking and packing both work within each 128-bit half, so a
     // pack of the two unpacked halves puts every pixel back in its place.
     static Vec UnpackLo8(Vec v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }

@@ -30,6 +30,7 @@ struct Sse2Ops {
     static Vec CmpEq16(Vec a, Vec b) { return _mm_cmpeq_epi16(a, b); }
     static Vec CmpEq32(Vec a, Vec b) { return _mm_cmpeq_epi32(a, b); }
     static bool AllSet(Vec mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
+    static bool AnySet(Vec mask) { return _mm_movemask_epi8(mask) != 0; }
     static Vec UnpackLo8(Vec v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
     static Vec UnpackHi8(Vec v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
     static Vec PackUs16(Vec lo, Vec hi) { return _mm_packus_epi16(lo, hi); }

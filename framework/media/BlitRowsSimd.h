@@ -4,7 +4,7 @@
 // has internal linkage so the copies never mix.
 //
 // V gives: Vec, kLanes, Load, Store, Set1, Set16, Zero, And, Or, AndNot,
-// CmpEq16, CmpEq32, AllSet, Add16, Sub16, MulLo16, MulHi16, Srl16<n>,
+// CmpEq16, CmpEq32, AllSet, AnySet, Add16, Sub16, MulLo16, MulHi16, Srl16<n>,
 // Sll16<n>, OddLanes16, AddsU8, Gather.
 #pragma once
 
@@ -38,8 +38,9 @@ struct SimdRows {
     // into the blend rule's rounding: red and green (x + y) >> 8, blue
     // (x >> 8) + (y >> 8); alpha 255. Every x + y stays below 65536.
     static Vec Combine(Vec xEven, Vec yEven, Vec xOdd, Vec yOdd) {
+        // y without its low byte adds no carry: x >> 8 plus y >> 8 for blue.
         Vec blueCut = V::Set1(0xFFFFFF00u);
-        Vec redBlue = V::template Srl16<8>(V::Add16(V::And(xEven, blueCut), V::And(yEven, blueCut)));
+        Vec redBlue = V::template Srl16<8>(V::Add16(xEven, V::And(yEven, blueCut)));
         Vec green = V::And(V::Add16(xOdd, yOdd), V::Set1(0x0000FF00u));
         return V::Or(V::Or(redBlue, green), OpaqueAlpha());
     }
@@ -82,7 +83,9 @@ struct SimdRows {
             return V::Or(V::And(opaque, sp), V::AndNot(opaque, dp));
         // Opaque pixels weigh 256, which blends to the source pixel itself.
         Vec out = BlendWeighted(dp, sp, sOdd, V::Sub16(alpha, opaque));
-        return V::Or(V::And(clear, dp), V::AndNot(clear, out));
+        if (V::AnySet(clear))
+            out = V::Or(V::And(clear, dp), V::AndNot(clear, out));
+        return out;
     }
 
     static void BlitRowOntoOpaque(DWORD* d, const DWORD* s, int count) {
