@@ -2,10 +2,8 @@
 // vector ones) and the choice of set at run time.
 #include "framework/media/BlitKernels.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "framework/media/BlitKernelsScalar.h"
+#include "platform/simd/CpuFeatures.h"
 
 namespace Vell {
 
@@ -78,23 +76,12 @@ const BlitKernels& BlitKernels::Scalar() {
     return kernels;
 }
 
-bool BlitKernels::Avx2Supported() {
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool supported = __builtin_cpu_supports("avx2");
-    return supported;
-#else
-    return false;
-#endif
-}
+bool BlitKernels::Avx2Supported() { return CpuFeatures::Avx2Supported(); }
 
-// VELL_SIMD=sse2 keeps to the SSE2 forms, as on a processor without AVX2.
-bool BlitKernels::Sse2Forced() {
-    const char* mode = std::getenv("VELL_SIMD");
-    return mode && std::strcmp(mode, "sse2") == 0;
-}
+bool BlitKernels::Sse2Forced() { return CpuFeatures::Sse2Forced(); }
 
 const BlitKernels& BlitKernels::Active() {
-    static const BlitKernels& active = Avx2Supported() && !Sse2Forced() ? Avx2() : Sse2();
+    static const BlitKernels& active = CpuFeatures::UseAvx2() ? Avx2() : Sse2();
     return active;
 }
 

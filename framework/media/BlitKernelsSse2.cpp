@@ -2,61 +2,10 @@
 #include "framework/media/BlitKernels.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
-
 #include "framework/media/BlitRowsSimd.h"
+#include "platform/simd/SimdOps.h"
 
 namespace Vell {
-
-namespace {
-
-struct Sse2Ops {
-    using Vec = __m128i;
-    static const int kLanes = 4;
-
-    static Vec Load(const DWORD* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-    static void Store(DWORD* p, Vec v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-    static Vec Set1(DWORD v) { return _mm_set1_epi32(int(v)); }
-    static Vec Set16(int v) { return _mm_set1_epi16(short(v)); }
-    static Vec Zero() { return _mm_setzero_si128(); }
-    static Vec Pixel16(WORD b, WORD g, WORD r, WORD a) {
-        return _mm_set_epi16(short(a), short(r), short(g), short(b), short(a), short(r),
-                             short(g), short(b));
-    }
-    static Vec And(Vec a, Vec b) { return _mm_and_si128(a, b); }
-    static Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
-    // ~a & b
-    static Vec AndNot(Vec a, Vec b) { return _mm_andnot_si128(a, b); }
-    static Vec CmpEq16(Vec a, Vec b) { return _mm_cmpeq_epi16(a, b); }
-    static Vec CmpEq32(Vec a, Vec b) { return _mm_cmpeq_epi32(a, b); }
-    static bool AllSet(Vec mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
-    static bool AnySet(Vec mask) { return _mm_movemask_epi8(mask) != 0; }
-    static Vec UnpackLo8(Vec v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
-    static Vec UnpackHi8(Vec v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
-    static Vec PackUs16(Vec lo, Vec hi) { return _mm_packus_epi16(lo, hi); }
-    static Vec Add16(Vec a, Vec b) { return _mm_add_epi16(a, b); }
-    static Vec Sub16(Vec a, Vec b) { return _mm_sub_epi16(a, b); }
-    static Vec MulLo16(Vec a, Vec b) { return _mm_mullo_epi16(a, b); }
-    static Vec MulHi16(Vec a, Vec b) { return _mm_mulhi_epu16(a, b); }
-    static Vec Srl8(Vec v) { return _mm_srli_epi16(v, 8); }
-    static Vec Sll8(Vec v) { return _mm_slli_epi16(v, 8); }
-    template <int N>
-    static Vec Srl16(Vec v) { return _mm_srli_epi16(v, N); }
-    template <int N>
-    static Vec Sll16(Vec v) { return _mm_slli_epi16(v, N); }
-    // The odd 16-bit lanes copied over the even ones below them.
-    static Vec OddLanes16(Vec v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xF5), 0xF5); }
-    static Vec BroadcastAlpha16(Vec v) {
-        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
-    }
-    static Vec AddsU8(Vec a, Vec b) { return _mm_adds_epu8(a, b); }
-    static Vec Gather(const DWORD* row, const int* columns) {
-        return _mm_set_epi32(int(row[columns[3]]), int(row[columns[2]]), int(row[columns[1]]),
-                             int(row[columns[0]]));
-    }
-};
-
-} // namespace
 
 const BlitKernels& BlitKernels::Sse2() {
     static const BlitKernels kernels = MakeKernels<Sse2Ops>("sse2");

@@ -3,9 +3,7 @@
 // includes this compiles it for its own instruction set; everything here
 // has internal linkage so the copies never mix.
 //
-// V gives: Vec, kLanes, Load, Store, Set1, Set16, Zero, And, Or, AndNot,
-// CmpEq16, CmpEq32, AllSet, AnySet, Add16, Sub16, MulLo16, MulHi16, Srl16<n>,
-// Sll16<n>, OddLanes16, AddsU8, Gather.
+// V is one of the operation sets of platform/simd/SimdOps.h.
 #pragma once
 
 #include <type_traits>

@@ -2,11 +2,9 @@
 // vector ones) and the choice of set at run time.
 #include "platform/d3d7/SpanKernels.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "platform/d3d7/PixelCodec.h"
 #include "platform/d3d7/SpanRules.h"
+#include "platform/simd/CpuFeatures.h"
 
 namespace {
 
@@ -88,21 +86,11 @@ const SpanKernels& SpanKernels::Scalar()
 
 bool SpanKernels::Avx2Supported()
 {
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool supported = __builtin_cpu_supports("avx2");
-    return supported;
-#else
-    return false;
-#endif
+    return CpuFeatures::Avx2Supported();
 }
 
 const SpanKernels& SpanKernels::Active()
 {
-    // VELL_SIMD=sse2 keeps to the SSE2 forms, as on a processor without AVX2.
-    static const SpanKernels* const active = [] {
-        const char* mode = std::getenv("VELL_SIMD");
-        const bool sse2Only = mode && std::strcmp(mode, "sse2") == 0;
-        return Avx2Supported() && !sse2Only ? &Avx2() : &Sse2();
-    }();
+    static const SpanKernels* const active = CpuFeatures::UseAvx2() ? &Avx2() : &Sse2();
     return *active;
 }

@@ -4,9 +4,7 @@
 // compiles it for its own instruction set; everything here has internal
 // linkage so the copies never mix. Tails go to the scalar set.
 //
-// V gives: Vec, kLanes, Load, Store, Set1, Set16, Zero, And, Or, AndNot,
-// CmpEq32, AllSet, UnpackLo8, UnpackHi8, UnpackLo32, UnpackHi32, PackUs16,
-// Add16, Sub16, MulLo16, Srl16By8, AddsU8, BroadcastAlpha16.
+// V is one of the operation sets of platform/simd/SimdOps.h.
 #pragma once
 
 #include <emmintrin.h>
@@ -24,7 +22,7 @@ struct SpanRows {
     static Vec Lerp16(Vec a, Vec b, Vec f)
     {
         const Vec g = V::Sub16(V::Set16(256), f);
-        return V::Srl16By8(V::Add16(V::MulLo16(a, g), V::MulLo16(b, f)));
+        return V::template Srl16<8>(V::Add16(V::MulLo16(a, g), V::MulLo16(b, f)));
     }
 
     template <bool DownFirst>
@@ -65,7 +63,7 @@ struct SpanRows {
     static Vec Div255x16(Vec x)
     {
         x = V::Add16(x, V::Set16(128));
-        return V::Srl16By8(V::Add16(x, V::Srl16By8(x)));
+        return V::template Srl16<8>(V::Add16(x, V::template Srl16<8>(x)));
     }
 
     // s a + d (255 - a) / 255 on every channel, a the source's alpha.

@@ -1,10 +1,8 @@
 // The SSE2 set of keyed run copies and the choice of set at run time.
 #include "platform/ddraw/KeyRunCopy.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "platform/ddraw/KeyRunMoves.h"
+#include "platform/simd/CpuFeatures.h"
 
 namespace {
 
@@ -25,21 +23,11 @@ const KeyRunCopy& KeyRunCopy::Sse2()
 
 bool KeyRunCopy::Avx2Supported()
 {
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool supported = __builtin_cpu_supports("avx2");
-    return supported;
-#else
-    return false;
-#endif
+    return CpuFeatures::Avx2Supported();
 }
 
 const KeyRunCopy& KeyRunCopy::Active()
 {
-    // VELL_SIMD=sse2 keeps to the SSE2 forms, as on a processor without AVX2.
-    static const KeyRunCopy* const active = [] {
-        const char* mode = std::getenv("VELL_SIMD");
-        const bool sse2Only = mode && std::strcmp(mode, "sse2") == 0;
-        return Avx2Supported() && !sse2Only ? &Avx2() : &Sse2();
-    }();
+    static const KeyRunCopy* const active = CpuFeatures::UseAvx2() ? &Avx2() : &Sse2();
     return *active;
 }
