@@ -659,13 +659,19 @@ bool DDImage::BlitToSurface(Image* image, int x, int y, const Rect& srcRect, con
             UnlockSurface();
             return false;
         }
-        // A keyed source (every pixel opaque or clear) moves its opaque runs.
+        // A keyed source (every pixel opaque or clear) moves its opaque runs,
+        // onto 16-bit surfaces from its 16-bit values.
         const KeyRunTable* keyedRuns = runs && !from.indices ? source->GetKeyedRuns() : nullptr;
+        const int bytes = target.bitsPerPixel / 8;
+        const WORD* native16 =
+            keyedRuns && bytes == 2 ? source->GetKeyedNative16(mDDInterface) : nullptr;
         if (keyedRuns) {
-            const int bytes = target.bitsPerPixel / 8;
+            const BYTE* pixels = native16 ? reinterpret_cast<const BYTE*>(native16)
+                                          : reinterpret_cast<const BYTE*>(from.native);
+            const int sourceBytes = native16 ? int(sizeof(WORD)) : int(sizeof(DWORD));
             const KeyRunBlit blit = {keyedRuns,
-                                     reinterpret_cast<const BYTE*>(from.native),
-                                     ptrdiff_t(sourceWidth) * ptrdiff_t(sizeof(DWORD)),
+                                     pixels,
+                                     ptrdiff_t(sourceWidth) * sourceBytes,
                                      target.bits + ptrdiff_t(y) * target.pitch + ptrdiff_t(x) * bytes,
                                      target.pitch,
                                      srcRect.mY,
@@ -673,7 +679,7 @@ bool DDImage::BlitToSurface(Image* image, int x, int y, const Rect& srcRect, con
                                      srcRect.mX,
                                      srcRect.mX + srcRect.mWidth};
             const KeyRunCopy& copy = KeyRunCopy::Active();
-            (bytes == 2 ? copy.narrow : copy.Copy(bytes))(blit);
+            (sourceBytes == bytes ? copy.Copy(bytes) : copy.narrow)(blit);
             return UnlockSurface();
         }
         WithSurfaceFormat(target, [&](const auto& f) {

@@ -74,6 +74,7 @@ MemoryImage::MemoryImage(VellAppBase* app)
       RLAdditive(nullptr),
       mKeyedRuns(nullptr),
       mKeyedRunsChecked(false),
+      mKeyedNative16(nullptr),
       mRescan(false),
       mApp(app) {
     ImageApp::Register(mApp, this);
@@ -98,6 +99,7 @@ MemoryImage::MemoryImage(const MemoryImage& other)
       RLAdditive(nullptr),
       mKeyedRuns(nullptr),
       mKeyedRunsChecked(false),
+      mKeyedNative16(nullptr),
       mRescan(other.mRescan),
       mApp(other.mApp) {
     MemoryImage& source = const_cast<MemoryImage&>(other);
@@ -140,9 +142,15 @@ void MemoryImage::FreePaletteForm() {
     mPalette = nullptr;
 }
 
-void MemoryImage::FreeDerivedCaches() {
+void MemoryImage::FreeNativeAlpha() {
     delete[] NativeAlpha;
     NativeAlpha = nullptr;
+    delete[] mKeyedNative16;
+    mKeyedNative16 = nullptr;
+}
+
+void MemoryImage::FreeDerivedCaches() {
+    FreeNativeAlpha();
     delete[] RLAlpha;
     RLAlpha = nullptr;
     delete[] RLAdditive;
@@ -179,8 +187,7 @@ DWORD* MemoryImage::GetBits() {
         for (size_t i = 0; i < pixels; ++i)
             bits[i] = mPalette[mIndices[i]];
         FreePaletteForm();
-        delete[] NativeAlpha;
-        NativeAlpha = nullptr;
+        FreeNativeAlpha();
     } else if (NativeAlpha) {
         ChannelLayout layout = ImageApp::DisplayLayout(mApp, nullptr);
         for (size_t i = 0; i < pixels; ++i)
@@ -335,6 +342,21 @@ const KeyRunTable* MemoryImage::GetKeyedRuns() {
     return mKeyedRuns;
 }
 
+const WORD* MemoryImage::GetKeyedNative16(NativeDisplay* display) {
+    if (mKeyedNative16)
+        return mKeyedNative16;
+    if (mPalette || !GetKeyedRuns())
+        return nullptr;
+    const DWORD* native = GetNativeAlphaData(display);
+    if (!native)
+        return nullptr;
+    size_t count = PixelCount(mWidth, mHeight);
+    mKeyedNative16 = new WORD[count];
+    for (size_t i = 0; i < count; ++i)
+        mKeyedNative16[i] = WORD(native[i]);
+    return mKeyedNative16;
+}
+
 BYTE* MemoryImage::GetRLAdditiveData(NativeDisplay* display) {
     if (RLAdditive)
         return RLAdditive;
@@ -381,8 +403,7 @@ void MemoryImage::FreeSoftwareCaches() {
 void MemoryImage::FreeNativeCaches() {
     if (!mBits && !mIndices)
         GetBits();
-    delete[] NativeAlpha;
-    NativeAlpha = nullptr;
+    FreeNativeAlpha();
     delete[] RLAdditive;
     RLAdditive = nullptr;
 }
@@ -433,8 +454,7 @@ bool MemoryImage::Palletize() {
         mIndices[i] = BYTE(it->second);
     }
     FreeBits();
-    delete[] NativeAlpha;
-    NativeAlpha = nullptr;
+    FreeNativeAlpha();
     Palletized = true;
     return true;
 }

@@ -54,6 +54,8 @@ public:
     // Where the opaque pixels lie, when every pixel is opaque or clear.
     KeyRunTable* mKeyedRuns;
     bool mKeyedRunsChecked;
+    // The low 16 bits of the native values of a keyed picture.
+    WORD* mKeyedNative16;
     bool mRescan;
     VellAppBase* mApp;
 
@@ -90,6 +92,10 @@ public:
     // all opaque or clear (a keyed sprite); null for any other picture.
     // Found at the first keyed blit, dropped with the other derived caches.
     const KeyRunTable* GetKeyedRuns();
+    // A keyed picture's native values as 16-bit display pixels, for its runs
+    // onto 16-bit surfaces; null when the picture is not keyed. Dropped with
+    // the native values.
+    const WORD* GetKeyedNative16(NativeDisplay* display);
     virtual void ReleaseBits();
     virtual void FreeSoftwareCaches();
     virtual void FreeTextureData();
@@ -150,6 +156,7 @@ protected:
     void FreeBits();
     void FreePaletteForm();
     void FreeDerivedCaches();
+    void FreeNativeAlpha();
     DWORD* AllocateBits(int width, int height);
     int DestFormatCode() const;
     void BlendPixelOver(DWORD& dest, DWORD src) const;

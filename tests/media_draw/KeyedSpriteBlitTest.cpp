@@ -179,3 +179,27 @@ TEST(KeyedSpriteBlitTest, ScatteredHolesAndCopiedImagesFollowTheRule) {
     EXPECT_EQ(Expected(Backdrop(), changed, kWidth, 9, 2, whole), DrawOnce(copy, 9, 2, whole));
     EXPECT_EQ(Expected(Backdrop(), disc, kWidth, 9, 2, whole), DrawOnce(keyed, 9, 2, whole));
 }
+
+TEST(KeyedSpriteBlitTest, SixteenBitValuesFollowTheNativeValuesTheyComeFrom) {
+    const int kWidth = 24, kHeight = 9;
+    MemoryImage sprite(nullptr);
+    std::vector<DWORD> pixels = KeyedSprite(kWidth, kHeight, 12);
+    sprite.SetBits(pixels.data(), kWidth, kHeight);
+    auto expectLowHalves = [&](const char* when) {
+        const WORD* values = sprite.GetKeyedNative16(nullptr);
+        ASSERT_NE(nullptr, values) << when;
+        const DWORD* native = sprite.GetNativeAlphaData(nullptr);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            ASSERT_EQ(WORD(native[i]), values[i]) << when << ", pixel " << i;
+    };
+    expectLowHalves("first");
+    sprite.FreeNativeCaches();
+    expectLowHalves("after the native values were dropped");
+    SetPixel(sprite, 5, 1, 0xFF00FF00);
+    expectLowHalves("after a pixel changed");
+    SetPixel(sprite, 6, 1, 0x40FFFFFF);
+    EXPECT_EQ(nullptr, sprite.GetKeyedNative16(nullptr)) << "a translucent pixel: not keyed";
+    SetPixel(sprite, 6, 1, 0x00FFFFFF);
+    ASSERT_TRUE(sprite.Palletize());
+    EXPECT_EQ(nullptr, sprite.GetKeyedNative16(nullptr)) << "a palette picture";
+}
