@@ -51,11 +51,18 @@ inline void Narrow4(BYTE* d, const BYTE* s)
 template <class M>
 inline void MoveBytes(BYTE* d, const BYTE* s, size_t n)
 {
-    if (n >= size_t(M::kVector)) {
+    const size_t vector = M::kVector;
+    if (n >= vector) {
+        // Two vectors a step; what is left (one to two vectors) ends with
+        // a move flush with the run's end.
         size_t i = 0;
-        for (; i + M::kVector < n; i += M::kVector)
+        for (; i + 2 * vector < n; i += 2 * vector) {
             M::Move(d + i, s + i);
-        M::Move(d + n - M::kVector, s + n - M::kVector);
+            M::Move(d + i + vector, s + i + vector);
+        }
+        if (i + vector < n)
+            M::Move(d + i, s + i);
+        M::Move(d + n - vector, s + n - vector);
     } else if (M::kVector > 16 && n >= 16) {
         Move16(d, s);
         Move16(d + n - 16, s + n - 16);
@@ -118,8 +125,20 @@ void CopyRuns(const KeyRunBlit& blit)
         else
             NarrowPixels<M>(d, s, size_t(count));
     };
+    // The destination rows are far apart: each next one is asked for while
+    // the one before is drawn.
+    const size_t rowBytes = size_t(right - left) * OutBytes;
+    const int kLineBytes = 64;
+    auto prefetchNext = [&](const uint32_t* at) {
+        if (at + 1 == rowStartEnd)
+            return;
+        for (size_t i = 0; i < rowBytes; i += kLineBytes)
+            __builtin_prefetch(destRow + destPitch + i, 1);
+        __builtin_prefetch(destRow + destPitch + rowBytes - 1, 1);
+    };
     if (left == 0 && right == table.Width()) {
         for (; rowStart != rowStartEnd; ++rowStart) {
+            prefetchNext(rowStart);
             const KeyRunTable::Run* const end = runs + rowStart[1];
             for (const KeyRunTable::Run* run = runs + rowStart[0]; run != end; ++run)
                 move(destRow + size_t(run->begin) * OutBytes,
@@ -130,6 +149,7 @@ void CopyRuns(const KeyRunBlit& blit)
         return;
     }
     for (int y = blit.top; rowStart != rowStartEnd; ++rowStart, ++y) {
+        prefetchNext(rowStart);
         const KeyRunTable::Run* const end = runs + rowStart[1];
         for (const KeyRunTable::Run* run = table.FirstIn(y, left);
              run != end && int(run->begin) < right; ++run) {
