@@ -2,7 +2,9 @@
 // MemoryImage.
 #include "framework/media/MemoryImage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <cstring>
 #include <vector>
 
@@ -666,53 +668,57 @@ void MemoryImage::StretchBlitClipped(MemoryImage* source, const Rect& clippedDes
     int offsetX = dest.mX - clippedDest.mX, offsetY = dest.mY - clippedDest.mY;
     DWORD* bits = GetBits();
     const BlitKernels& kernels = BlitKernels::Active();
-    const DWORD* sourceBits = source->mPalette && source->mIndices ? nullptr : source->GetBits();
+    SourceRows sourceRows(source);
     std::vector<int> columns(size_t(dest.mWidth));
     for (int c = 0; c < dest.mWidth; ++c)
         columns[size_t(c)] = std::min(std::max(Trunc(srcX + (c + offsetX) * kx), 0),
                                       source->mWidth - 1);
+    // A row through the palette is looked up once for all the destination
+    // rows that repeat it.
+    int lastSourceRow = -1;
+    const DWORD* s = nullptr;
     for (int r = 0; r < dest.mHeight; ++r) {
         int sourceRow =
             std::min(std::max(Trunc(srcY + (r + offsetY) * ky), 0), source->mHeight - 1);
+        if (sourceRow != lastSourceRow)
+            s = sourceRows.Row(0, sourceRow, source->mWidth);
+        lastSourceRow = sourceRow;
         DWORD* d = bits + size_t(dest.mY + r) * size_t(mWidth) + size_t(dest.mX);
-        if (sourceBits) {
-            kernels.mStretchRow(d, sourceBits + size_t(sourceRow) * size_t(source->mWidth),
-                                columns.data(), dest.mWidth);
-            continue;
-        }
-        for (int c = 0; c < dest.mWidth; ++c) {
-            DWORD p = source->PixelAt(columns[size_t(c)], sourceRow);
-            if (AlphaOf(p) != 0)
-                d[c] = BlendOver(d[c], p);
-        }
+        kernels.mStretchRow(d, s, columns.data(), dest.mWidth);
     }
     OnBitsChanged();
 }
 
 namespace {
 
-// One destination sample of a resampling pass: up to a few source
-// positions with integer weights adding up to the pass's total.
-struct Tap {
-    int first;
-    std::vector<int> weights;
+// The samples of one resampling pass, one table for the whole pass:
+// destination i reads weights[offset[i] .. offset[i + 1]) from source
+// position first[i] on; each sample's weights add up to the pass's total.
+struct TapTable {
+    std::vector<int> first;
+    std::vector<int> offset;
+    std::vector<DWORD> weights;
+
+    void Add(int from, std::initializer_list<int> sampleWeights) {
+        first.push_back(from);
+        weights.insert(weights.end(), sampleWeights.begin(), sampleWeights.end());
+        offset.push_back(int(weights.size()));
+    }
 };
 
-std::vector<Tap> ResampleTaps(int sourceCount, int destCount, int total) {
-    std::vector<Tap> taps(static_cast<size_t>(destCount));
+TapTable ResampleTaps(int sourceCount, int destCount, int total) {
+    TapTable taps;
+    taps.offset.push_back(0);
     if (destCount > sourceCount) {
         double step = destCount > 1 ? double(sourceCount - 1) / (destCount - 1) : 0.0;
         for (int i = 0; i < destCount; ++i) {
             double pos = step * i;
             int base = std::min(int(pos), sourceCount - 1);
             int upper = int((pos - base) * total);
-            Tap& tap = taps[size_t(i)];
-            tap.first = base;
-            tap.weights = {total - upper};
             if (upper > 0 && base + 1 < sourceCount)
-                tap.weights.push_back(upper);
+                taps.Add(base, {total - upper, upper});
             else
-                tap.weights[0] = total;
+                taps.Add(base, {total});
         }
         return taps;
     }
@@ -721,15 +727,15 @@ std::vector<Tap> ResampleTaps(int sourceCount, int destCount, int total) {
         double from = i * scale, to = from + scale;
         int first = int(from);
         int last = std::min(int(std::ceil(to)) - 1, sourceCount - 1);
-        Tap& tap = taps[size_t(i)];
-        tap.first = first;
+        taps.first.push_back(first);
         int given = 0;
         for (int s = first; s <= last; ++s) {
             double covered = std::min(to, double(s + 1)) - std::max(from, double(s));
             int weight = s == last ? total - given : int(covered / scale * total);
-            tap.weights.push_back(weight);
+            taps.weights.push_back(DWORD(weight));
             given += weight;
         }
+        taps.offset.push_back(int(taps.weights.size()));
     }
     return taps;
 }
@@ -753,46 +759,53 @@ void MemoryImage::SmoothStretchBlit(MemoryImage* source, const Rect& clippedDest
         return;
 
     const int kTotalX = 257, kTotalY = 256;
-    std::vector<Tap> tapsX = ResampleTaps(sourceWidth, dest.mWidth, kTotalX);
-    std::vector<Tap> tapsY = ResampleTaps(sourceHeight, dest.mHeight, kTotalY);
+    TapTable tapsX = ResampleTaps(sourceWidth, dest.mWidth, kTotalX);
+    TapTable tapsY = ResampleTaps(sourceHeight, dest.mHeight, kTotalY);
 
     // The x pass: every source row of the area resampled to the destination
-    // width, four channel sums per pixel.
+    // width, four channel sums per pixel (at most 255 * 257 each).
     size_t rowLength = size_t(dest.mWidth) * 4;
     std::vector<DWORD> across(size_t(sourceHeight) * rowLength);
     SourceRows sourceRows(source);
     for (int sy = 0; sy < sourceHeight; ++sy) {
         const DWORD* s = sourceRows.Row(x0, y0 + sy, sourceWidth);
         DWORD* out = &across[size_t(sy) * rowLength];
-        for (int dx = 0; dx < dest.mWidth; ++dx) {
-            const Tap& tap = tapsX[size_t(dx)];
-            DWORD sum[4] = {0, 0, 0, 0};
-            for (size_t k = 0; k < tap.weights.size(); ++k) {
-                DWORD p = s[size_t(tap.first) + k];
-                DWORD w = DWORD(tap.weights[k]);
-                sum[0] += AlphaOf(p) * w;
-                sum[1] += RedOf(p) * w;
-                sum[2] += GreenOf(p) * w;
-                sum[3] += BlueOf(p) * w;
+        for (int dx = 0; dx < dest.mWidth; ++dx, out += 4) {
+            const DWORD* p = s + tapsX.first[size_t(dx)];
+            const DWORD* w = tapsX.weights.data() + tapsX.offset[size_t(dx)];
+            int count = tapsX.offset[size_t(dx) + 1] - tapsX.offset[size_t(dx)];
+            DWORD a = 0, r = 0, g = 0, b = 0;
+            for (int k = 0; k < count; ++k) {
+                a += AlphaOf(p[k]) * w[k];
+                r += RedOf(p[k]) * w[k];
+                g += GreenOf(p[k]) * w[k];
+                b += BlueOf(p[k]) * w[k];
             }
-            std::memcpy(out + size_t(dx) * 4, sum, sizeof(sum));
+            out[0] = a, out[1] = r, out[2] = g, out[3] = b;
         }
     }
 
+    // The y pass a whole row at a time: the weighed rows of sums added up
+    // (the weights add up to 256, so every sum stays below 2^24), then each
+    // pixel blended.
     DWORD* bits = GetBits();
+    std::vector<DWORD> sums(rowLength);
     for (int dy = 0; dy < dest.mHeight; ++dy) {
-        const Tap& tap = tapsY[size_t(dy)];
+        const DWORD* w = tapsY.weights.data() + tapsY.offset[size_t(dy)];
+        int count = tapsY.offset[size_t(dy) + 1] - tapsY.offset[size_t(dy)];
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int k = 0; k < count; ++k) {
+            const DWORD* in = &across[size_t(tapsY.first[size_t(dy)] + k) * rowLength];
+            DWORD weight = w[k];
+            for (size_t i = 0; i < rowLength; ++i)
+                sums[i] += in[i] * weight;
+        }
         DWORD* d = bits + size_t(dest.mY + dy) * size_t(mWidth) + size_t(dest.mX);
         for (int dx = 0; dx < dest.mWidth; ++dx) {
-            ULONGLONG sum[4] = {0, 0, 0, 0};
-            for (size_t k = 0; k < tap.weights.size(); ++k) {
-                const DWORD* in = &across[(size_t(tap.first) + k) * rowLength + size_t(dx) * 4];
-                for (int ch = 0; ch < 4; ++ch)
-                    sum[ch] += ULONGLONG(in[ch]) * DWORD(tap.weights[k]);
-            }
+            const DWORD* sum = &sums[size_t(dx) * 4];
             DWORD S[4];
             for (int ch = 0; ch < 4; ++ch)
-                S[ch] = DWORD(std::min<ULONGLONG>(sum[ch] >> 16, 255));
+                S[ch] = std::min<DWORD>(sum[ch] >> 16, 255);
             if (S[0] == 0)
                 continue;
             DWORD dp = d[dx];

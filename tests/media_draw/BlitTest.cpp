@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -220,6 +223,108 @@ TEST(StretchTest, SmoothStretchSkipsTransparentSource) {
                              Color::White, 0, false);
     for (int i = 0; i < 36; ++i)
         EXPECT_EQ(dest->mBits[i], 0xFF102030u);
+}
+
+namespace {
+
+// One pass of the smooth stretch's resampling, destination position by
+// position: the source positions it reads and their weights, adding up to
+// total.
+std::vector<std::pair<int, int>> SmoothTaps(int n, int m, int i, int total) {
+    std::vector<std::pair<int, int>> taps;
+    if (m > n) {
+        double pos = (m > 1 ? double(n - 1) / (m - 1) : 0.0) * i;
+        int base = std::min(int(pos), n - 1);
+        int upper = int((pos - base) * total);
+        if (upper > 0 && base + 1 < n)
+            return {{base, total - upper}, {base + 1, upper}};
+        return {{base, total}};
+    }
+    double scale = double(n) / m, from = i * scale, to = from + scale;
+    int last = std::min(int(std::ceil(to)) - 1, n - 1), given = 0;
+    for (int s = int(from); s <= last; ++s) {
+        double covered = std::min(to, double(s + 1)) - std::max(from, double(s));
+        int weight = s == last ? total - given : int(covered / scale * total);
+        taps.push_back({s, weight});
+        given += weight;
+    }
+    return taps;
+}
+
+// The smooth stretch of the whole source over the whole destination, pixel
+// by pixel: channel sums over both passes' taps, then the blend rule.
+std::vector<DWORD> SmoothStretchByPixel(const std::vector<DWORD>& source, int sw, int sh,
+                                        std::vector<DWORD> dest, int dw, int dh) {
+    for (int dy = 0; dy < dh; ++dy)
+        for (int dx = 0; dx < dw; ++dx) {
+            DWORD sum[4] = {0, 0, 0, 0};
+            for (auto ty : SmoothTaps(sh, dh, dy, 256))
+                for (auto tx : SmoothTaps(sw, dw, dx, 257)) {
+                    DWORD p = source[size_t(ty.first * sw + tx.first)];
+                    DWORD w = DWORD(ty.second * tx.second);
+                    sum[0] += AlphaOf(p) * w, sum[1] += RedOf(p) * w;
+                    sum[2] += GreenOf(p) * w, sum[3] += BlueOf(p) * w;
+                }
+            DWORD S[4];
+            for (int ch = 0; ch < 4; ++ch)
+                S[ch] = std::min<DWORD>(sum[ch] >> 16, 255);
+            DWORD& d = dest[size_t(dy * dw + dx)];
+            if (S[0] == 0)
+                continue;
+            DWORD dA = AlphaOf(d), f = (S[0] * 255) / (S[0] + dA), inv = 256 - f;
+            d = PackARGB(dA + ((255 - dA) * S[0]) / 255, ((RedOf(d) * inv) >> 8) + ((S[1] * f) >> 8),
+                         ((GreenOf(d) * inv) >> 8) + ((S[2] * f) >> 8),
+                         ((BlueOf(d) * inv) >> 8) + ((S[3] * f) >> 8));
+        }
+    return dest;
+}
+
+} // namespace
+
+// Both stretches draw a palette image exactly as its pixels, and the smooth
+// one equals the resampling worked out pixel by pixel, growing, shrinking
+// and both at once.
+TEST(StretchTest, StretchesEqualTheirPerPixelRulesFromPixelsAndFromPalettes) {
+    const struct {
+        int sw, sh, dw, dh;
+    } cases[] = {{3, 3, 7, 5}, {9, 9, 2, 2}, {5, 3, 3, 8}, {7, 5, 11, 13},
+                 {4, 4, 4, 4}, {1, 1, 3, 3}, {16, 12, 37, 5}};
+    std::mt19937 random(21);
+    for (const auto& c : cases) {
+        std::vector<DWORD> pixels(size_t(c.sw * c.sh)), start(size_t(c.dw * c.dh));
+        for (DWORD& p : pixels) {
+            DWORD kind = random() % 4;
+            p = (kind == 0 ? 0 : kind == 1 ? 0xFF000000 : random() << 24) | (random() & 0xFFFFFF);
+        }
+        for (DWORD& p : start)
+            p = random() % 5 ? random() | 0xFF000000 : DWORD(random());
+        MemoryImage plain(nullptr), palettized(nullptr);
+        plain.SetBits(pixels.data(), c.sw, c.sh);
+        palettized.SetBits(pixels.data(), c.sw, c.sh);
+        ASSERT_TRUE(palettized.Palletize());
+        Rect to(0, 0, c.dw, c.dh), from(0, 0, c.sw, c.sh);
+        const std::vector<DWORD> smooth =
+            SmoothStretchByPixel(pixels, c.sw, c.sh, start, c.dw, c.dh);
+        for (bool quick : {true, false}) {
+            std::vector<DWORD> drawn[2];
+            MemoryImage* sources[2] = {&plain, &palettized};
+            for (int k = 0; k < 2; ++k) {
+                MemoryImage dest(nullptr);
+                dest.SetBits(start.data(), c.dw, c.dh);
+                dest.DrawImageStretched(sources[k], to, from, to, Color::White, 0, quick);
+                drawn[k].assign(dest.GetBits(), dest.GetBits() + start.size());
+            }
+            for (size_t i = 0; i < start.size(); ++i) {
+                ASSERT_EQ(drawn[1][i], drawn[0][i])
+                    << (quick ? "quick " : "smooth ") << c.sw << "x" << c.sh << " to " << c.dw
+                    << "x" << c.dh << " pixel " << i << " from the palette";
+                if (!quick) {
+                    ASSERT_EQ(drawn[0][i], smooth[i]) << c.sw << "x" << c.sh << " to " << c.dw
+                                                      << "x" << c.dh << " pixel " << i;
+                }
+            }
+        }
+    }
 }
 
 TEST(TriangleTest, StripsMakeCountMinusTwoTrianglesAndTheSoftwarePathDrawsNothing) {
