@@ -117,7 +117,7 @@ void CopyRuns(const KeyRunBlit& blit)
     const BYTE* sourceRow = blit.source + ptrdiff_t(blit.top) * sourcePitch;
     BYTE* destRow = blit.dest;
     const int left = blit.left, right = blit.right;
-    if (left >= right)
+    if (left >= right || blit.height <= 0)
         return;
     auto move = [](BYTE* d, const BYTE* s, int count) {
         if constexpr (InBytes == OutBytes)
