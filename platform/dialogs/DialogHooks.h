@@ -15,3 +15,9 @@ bool VellDialogsScripted();
 // Forces the scripted responder on (1) or off (0); -1 follows the
 // environment again.
 void VellForceScriptedDialogs(int mode);
+
+// From now on, notes every real dialog whose window gains the keyboard.
+void VellWatchDialogActivations();
+// Waits until a real dialog with this caption has gained the keyboard since
+// VellWatchDialogActivations; false after timeoutMs without it.
+bool VellWaitForDialogActivation(const std::string& caption, int timeoutMs);

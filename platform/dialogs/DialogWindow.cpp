@@ -26,6 +26,8 @@ bool IsPushButton(const DialogControl* c) { return c && c->ClassOrdinal() == VEL
 
 }  // namespace
 
+void (*gDialogActivationObserver)(const std::string& caption) = nullptr;
+
 DialogWindow::DialogWindow(const DialogDescription& description, DLGPROC procedure,
                            LPARAM initParam, HWND owner)
     : DialogNode(0, description.style, RECT{0, 0, 0, 0}, description.caption),
@@ -236,6 +238,8 @@ void DialogWindow::RequestClose() { Send(WM_CLOSE, 0, 0); }
 
 void DialogWindow::Activate(bool active) {
     CallProcedure(WM_ACTIVATE, MAKEWPARAM(active ? WA_ACTIVE : WA_INACTIVE, 0), 0);
+    if (active && gDialogActivationObserver)
+        gDialogActivationObserver(Caption());
 }
 
 void DialogWindow::KeyDown(int virtualKey, bool shift, bool control) {

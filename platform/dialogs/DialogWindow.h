@@ -4,12 +4,17 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/dialogs/DialogCanvas.h"
 #include "platform/dialogs/DialogControl.h"
 #include "platform/dialogs/DialogNode.h"
 #include "platform/dialogs/DialogTemplateReader.h"
+
+// Told of every dialog whose window gains the keyboard, by caption; null in
+// the programs. Tests set it to wait until a real dialog can take typing.
+extern void (*gDialogActivationObserver)(const std::string& caption);
 
 class DialogWindow : public DialogNode {
 public:

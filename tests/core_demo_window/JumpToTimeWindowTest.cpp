@@ -19,7 +19,9 @@
 
 namespace {
 
-const int kWatchdogMs = 20000;
+// Only a hang meets these: a sanitizer build on a loaded machine is slow.
+const int kWatchdogMs = 90000;
+const int kActivationWaitMs = 60000;
 
 class PlayingApp : public Vell::VellAppBase {
 public:
@@ -60,8 +62,14 @@ TEST(JumpToTimeWindow, TheTypedTimeMovesThePlaybackAndIsKept) {
     VellForceScriptedDialogs(0);
     ASSERT_FALSE(VellDialogsScripted());
 
+    // Types only once the dialog has the keyboard: keys sent earlier are lost.
+    VellWatchDialogActivations();
     std::atomic<bool> typed{false};
-    QuitWatchdog user(kWatchdogMs, [&]() { typed = TypeIntoWindow("Jump To Time", "1:30"); });
+    QuitWatchdog user(kWatchdogMs, [&]() {
+        typed = FocusWindow("Jump To Time") &&
+                VellWaitForDialogActivation("Jump To Time", kActivationWaitMs) &&
+                TypeAndEnter("1:30");
+    });
     {
         PlayingApp app;
         app.HandleDemoPlaybackKey('j');
