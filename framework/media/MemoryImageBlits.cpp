@@ -568,8 +568,11 @@ void MemoryImage::RotatedRows(MemoryImage* source, float x, float y, const Rect&
                 DWORD D = 256 - (((256 - dA) * (256 - total)) >> 8);
                 DWORD old[3] = {RedOf(d), GreenOf(d), BlueOf(d)};
                 DWORD out[3];
-                for (int k = 0; k < 3; ++k)
-                    out[k] = (256 * S[k] + ((old[k] * dA) >> 8) * (256 - total)) / D;
+                // Onto an opaque pixel D is 256, and the division a shift.
+                for (int k = 0; k < 3; ++k) {
+                    DWORD sum = 256 * S[k] + ((old[k] * dA) >> 8) * (256 - total);
+                    out[k] = D == 256 ? sum >> 8 : sum / D;
+                }
                 d = PackARGB(D - 1, out[0], out[1], out[2]);
             } else if (white) {
                 d = (d & 0xFF000000) | (DWORD(sat[RedOf(d) + S[0]]) << 16) |

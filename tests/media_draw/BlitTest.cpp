@@ -127,6 +127,17 @@ TEST(RotationTest, AngleZeroDropsTheBorderAndWeighsOpaquePixelsAt254) {
     }
 }
 
+TEST(RotationTest, TranslucentPixelsOntoOpaqueOnesDivideByTheFullWeight) {
+    auto source = MakeImage(4, 4, 0x80FFFFFF);
+    auto dest = MakeImage(8, 8, 0xFF000000);
+    dest->DrawImageF(source.get(), 2, 2, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), Color::White, 0);
+    // Weight 65534 * 128 >> 16 = 127, sum 255 * 127 >> 8 = 126; onto an
+    // opaque pixel D is 256, so 256 * 126 / 256 and alpha D - 1.
+    for (int y = 2; y <= 4; ++y)
+        for (int x = 3; x <= 4; ++x)
+            EXPECT_EQ(Pixel(*dest, x, y), 0xFF7E7E7Eu) << x << "," << y;
+}
+
 TEST(RotationTest, QuarterTurnStaysInsideTheRotatedBox) {
     auto source = MakeImage(8, 4, 0xFFFF0000);
     auto dest = MakeImage(20, 20, 0xFF000000);
