@@ -14,6 +14,37 @@ namespace {
 
 const int kFocusAttempts = 5;
 const useconds_t kRetryPauseUs = 300 * 1000;
+const int kTypingAttempts = 4;
+const useconds_t kFocusNoticePauseUs = 200 * 1000;
+const int kCloseWaitSeconds = 30;
+const int kClosePollsPerSecond = 10;
+// More than a 260-byte path: enough to empty any name field.
+const int kClearingBackspaces = 300;
+
+std::string ExactTitle(const std::string& title) { return "^" + title + "$"; }
+
+bool WindowVisible(const std::string& title) {
+    return RunTool({XvfbServer::FindProgram("timeout"), "20", XvfbServer::FindProgram("xdotool"),
+                    "search", "--onlyvisible", "--name", ExactTitle(title)});
+}
+
+// Polls until no visible window has the title; false after the deadline.
+bool WaitForWindowToClose(const std::string& title) {
+    for (int poll = 0; poll < kCloseWaitSeconds * kClosePollsPerSecond; ++poll) {
+        if (!WindowVisible(title))
+            return true;
+        usleep(1000 * 1000 / kClosePollsPerSecond);
+    }
+    return false;
+}
+
+bool EmptyFocusedField() {
+    const std::string xdotool = XvfbServer::FindProgram("xdotool");
+    const std::string timeout = XvfbServer::FindProgram("timeout");
+    return RunTool({timeout, "20", xdotool, "key", "End"}) &&
+           RunTool({timeout, "60", xdotool, "key", "--delay", "2", "--repeat",
+                    std::to_string(kClearingBackspaces), "BackSpace"});
+}
 
 }  // namespace
 
@@ -38,7 +69,7 @@ bool WindowTypingAvailable() {
 bool FocusWindow(const std::string& title) {
     const std::string xdotool = XvfbServer::FindProgram("xdotool");
     const std::string timeout = XvfbServer::FindProgram("timeout");
-    const std::string pattern = "^" + title + "$";
+    const std::string pattern = ExactTitle(title);
     for (int attempt = 0; attempt < kFocusAttempts; ++attempt) {
         if (attempt > 0)
             usleep(kRetryPauseUs);
@@ -57,8 +88,16 @@ bool TypeAndEnter(const std::string& text) {
 }
 
 bool TypeIntoWindow(const std::string& title, const std::string& text) {
-    if (!FocusWindow(title))
-        return false;
-    usleep(200 * 1000);
-    return TypeAndEnter(text);
+    for (int attempt = 0; attempt < kTypingAttempts; ++attempt) {
+        if (attempt > 0 && !WindowVisible(title))
+            return true;
+        if (!FocusWindow(title))
+            return false;
+        usleep(kFocusNoticePauseUs);
+        if (attempt > 0 && !EmptyFocusedField())
+            return false;
+        if (TypeAndEnter(text) && WaitForWindowToClose(title))
+            return true;
+    }
+    return false;
 }

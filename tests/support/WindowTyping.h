@@ -18,7 +18,10 @@ bool FocusWindow(const std::string& title);
 // Types the text into the focused window and presses Enter.
 bool TypeAndEnter(const std::string& text);
 
-// FocusWindow, a pause for the program to notice, then TypeAndEnter; for
-// programs that cannot say when their window has the focus. A test that can
-// see its window's activation waits for that instead.
+// For a dialog of another program, which cannot say when its window has the
+// focus: FocusWindow, a pause for the program to notice, TypeAndEnter, then
+// waits for the window to close. A program that took the focus late has lost
+// the keys, so while the window stays open the field is emptied and the text
+// typed again. A test that can see its window's activation waits for that
+// instead.
 bool TypeIntoWindow(const std::string& title, const std::string& text);
