@@ -155,9 +155,10 @@ TEST_F(SurfaceLayoutKernelTest, EveryBlitMatchesTheRunTimeLayoutPixelForPixel)
                                 target.DrawImageMirrored(&source, x, 6, part, tint, 0);
                             },
                             what + " mirrored");
-                        // Stretched by 3/2, once reaching past the left edge.
-                        for (int mode = 0; mode < 2; ++mode)
-                            for (int left : {x, x - 14})
+                        // Stretched by 3/2, once reaching past the left edge (the
+                        // rows' own offsets are the row kernel test's).
+                        for (int mode = 0; mode < 2 && offset == 0; ++mode)
+                            for (int left : {x, x - 15})
                                 ExpectSameBothWays(
                                     [&](DDImage& target) {
                                         const Rect to(left, 4, width * 3 / 2, 15);
