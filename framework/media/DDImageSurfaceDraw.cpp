@@ -192,18 +192,19 @@ void CopyVisible(Pixel* out, const SourceRow& in, int first, int end)
 // the constant layouts the pixels between them (and whole narrow rows, where
 // walking runs costs more than it saves) go through the vector select.
 template <class F>
-void CopyRows(const SurfaceTarget& target, const F&, const BlitSource& from, const BYTE* runs,
+void CopyRows(const SurfaceTarget& target, const F& f, const BlitSource& from, const BYTE* runs,
               const Rect& srcRect, int x, int y)
 {
     using Pixel = typename F::Pixel;
+    const auto& rows = RowsOf(f);
     const int width = srcRect.mWidth;
     const int kLongRun = 16, kWalkWidth = 64;
     for (int row = 0; row < srcRect.mHeight; ++row) {
         const SourceRow in = RowOf(from, srcRect, row);
         Pixel* out = target.Row<Pixel>(y + row) + x;
         auto copy = [&](int col, int run) {
-            if (!in.indices && sizeof(Pixel) == sizeof(DWORD))
-                std::memcpy(out + col, in.native + in.base + col, size_t(run) * sizeof(DWORD));
+            if (!in.indices)
+                rows.CopyRow(out + col, in.native + in.base + col, run);
             else
                 for (int i = col; i < col + run; ++i)
                     out[i] = Pixel(in[i]);
@@ -312,11 +313,7 @@ void BlendRun(const Rows& rows, const RunBlend& blend, const DestRow<Pixel>& out
     DWORD buffer[kLongestRun];
     const RunPixels<Pixel> run = PixelsOf(out, in, col, end, buffer);
     if (blend.white && firstAlpha == 255) {
-        if constexpr (sizeof(Pixel) == sizeof(DWORD))
-            std::memcpy(run.out, run.in, size_t(run.count) * sizeof(DWORD));
-        else
-            for (int i = 0; i < run.count; ++i)
-                run.out[i] = Pixel(run.in[i]);
+        rows.CopyRow(run.out, run.in, run.count);
     } else if (blend.white) {
         rows.BlendRow(run.out, run.in, run.count);
     } else if (firstAlpha == 255 && blend.colorAlpha == 255) {

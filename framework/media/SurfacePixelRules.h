@@ -228,6 +228,12 @@ struct RuleRows {
             out[i] = Pixel(AddClamped(f, out[i], q));
     }
 
+    void CopyRow(Pixel* out, const DWORD* in, int count) const
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = Pixel(in[i]);
+    }
+
     void BlendRow(Pixel* out, const DWORD* in, int count) const
     {
         for (int i = 0; i < count; ++i)

@@ -23,6 +23,10 @@ struct ScalarSurfaceRows {
     {
         RuleRows<F>{kFormat}.FillAdded(out, count, q);
     }
+    static void CopyRow(Pixel* out, const DWORD* in, int count)
+    {
+        RuleRows<F>{kFormat}.CopyRow(out, in, count);
+    }
     static void BlendRow(Pixel* out, const DWORD* in, int count)
     {
         RuleRows<F>{kFormat}.BlendRow(out, in, count);
@@ -52,8 +56,8 @@ const SurfaceRowKernels<F>& SurfaceRowKernels<F>::Scalar()
 {
     using Rows = ScalarSurfaceRows<F>;
     static const SurfaceRowKernels kernels = {
-        Rows::FillBlended, Rows::FillAdded, Rows::BlendRow,  Rows::TintOpaqueRow,
-        Rows::TintRow,     Rows::AddRow,    Rows::RotateRow, "scalar"};
+        Rows::FillBlended, Rows::FillAdded,     Rows::CopyRow, Rows::BlendRow,
+        Rows::TintOpaqueRow, Rows::TintRow, Rows::AddRow,  Rows::RotateRow, "scalar"};
     return kernels;
 }
 

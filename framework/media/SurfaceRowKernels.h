@@ -18,6 +18,8 @@ struct SurfaceRowKernels {
     void (*mFillBlended)(Pixel* out, int count, DWORD source, DWORD alpha);
     // AddClamped with the amounts q.
     void (*mFillAdded)(Pixel* out, int count, const DWORD q[3]);
+    // Each native value's own pixel: an opaque copy.
+    void (*mCopyRow)(Pixel* out, const DWORD* in, int count);
     // BlendedPixel of each native value.
     void (*mBlendRow)(Pixel* out, const DWORD* in, int count);
     // TintedOpaquePixel of each native value.
@@ -36,6 +38,7 @@ struct SurfaceRowKernels {
         mFillBlended(out, count, source, alpha);
     }
     void FillAdded(Pixel* out, int count, const DWORD q[3]) const { mFillAdded(out, count, q); }
+    void CopyRow(Pixel* out, const DWORD* in, int count) const { mCopyRow(out, in, count); }
     void BlendRow(Pixel* out, const DWORD* in, int count) const { mBlendRow(out, in, count); }
     void TintOpaqueRow(Pixel* out, const DWORD* in, int count, const DWORD k[3]) const
     {

@@ -4,7 +4,14 @@
 // it only on processors that have it.
 #include "framework/media/SurfaceRowKernels.h"
 
+// Everything shared with other units is included before the AVX2 region,
+// so no inline function they share is compiled for AVX2 here.
 #include <immintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <tuple>
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
@@ -66,10 +73,12 @@ struct Avx2SurfaceOps {
     }
 };
 
-// Eight rotated pixels at once in 32-bit lanes: the scalar rule's own
-// arithmetic, lane for lane, wrapping where it wraps. Taken where all eight
-// columns sample inside (validity is an interval of columns, so both ends
-// tell) and the source is plain pixels small enough for 32-bit indices.
+// Up to eight rotated pixels at once in 32-bit lanes: the scalar rule's own
+// arithmetic, lane for lane, wrapping where it wraps. Taken where every
+// column of the group samples inside (validity is an interval of columns,
+// so both ends tell) and the source is plain pixels small enough for 32-bit
+// indices; a short group's spare lanes sample its first column and are not
+// stored.
 template <class F>
 struct RotationGroups<Avx2SurfaceOps, F> {
     using Pixel = typename F::Pixel;
@@ -85,31 +94,42 @@ struct RotationGroups<Avx2SurfaceOps, F> {
     static __m256i Set(int64_t v) { return _mm256_set1_epi32(int(v)); }
     static __m256i Mul(__m256i a, __m256i b) { return _mm256_mullo_epi32(a, b); }
 
-    static __m256i LoadRow(const Pixel* p)
+    // The destination pixels of `lanes` columns, in 32-bit lanes.
+    static __m256i LoadRow(const Pixel* p, int lanes)
     {
+        Pixel padded[kLanes] = {};
+        if (lanes < kLanes) {
+            std::memcpy(padded, p, size_t(lanes) * sizeof(Pixel));
+            p = padded;
+        }
         if constexpr (F::sixteen)
             return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
         else
             return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     }
 
-    static void StoreRow(Pixel* p, __m256i v)
+    static void StoreRow(Pixel* p, __m256i v, int lanes)
     {
+        Pixel padded[kLanes];
+        Pixel* to = lanes < kLanes ? padded : p;
         if constexpr (F::sixteen) {
             const __m256i low = _mm256_and_si256(v, _mm256_set1_epi32(0xFFFF));
             const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(low, low), 0xD8);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(packed));
         } else {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), v);
         }
+        if (to != p)
+            std::memcpy(p, padded, size_t(lanes) * sizeof(Pixel));
     }
 
     static int Draw(Pixel* row, int width, const RotationDraw& draw, const RotationWalk& walk)
     {
-        if (walk.k1 - walk.k0 + 1 < kLanes || !Gatherable(draw))
+        const int lanes = int(std::min<int64_t>(kLanes, walk.k1 - walk.k0 + 1));
+        if (lanes < 2 || !Gatherable(draw))
             return 0;
         RotationWalk last = walk;
-        last.Advance(kLanes - 1);
+        last.Advance(lanes - 1);
         RotationSample first, end;
         if (!first.At(draw, walk, width) || !end.At(draw, last, width))
             return 0;
@@ -120,9 +140,12 @@ struct RotationGroups<Avx2SurfaceOps, F> {
         const __m256i fraction = Set(0xFFFE), one = Set(1), full = Set(65536);
         const __m256i fx = _mm256_add_epi32(_mm256_and_si256(sx, fraction), one);
         const __m256i fy = _mm256_add_epi32(_mm256_and_si256(sy, fraction), one);
-        const __m256i index = _mm256_add_epi32(
+        const __m256i sampled = _mm256_add_epi32(
             _mm256_add_epi32(Set(int64_t(draw.origin)), Mul(_mm256_srli_epi32(sy, 16), Set(int64_t(draw.stride)))),
             _mm256_srli_epi32(sx, 16));
+        const __m256i used = _mm256_cmpgt_epi32(Set(lanes), column);
+        const __m256i index =
+            _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(sampled, _mm256_setzero_si256()), sampled, used);
         const int* source = reinterpret_cast<const int*>(draw.source);
         const __m256i p[4] = {_mm256_i32gather_epi32(source, index, 4),
                               _mm256_i32gather_epi32(source + 1, index, 4),
@@ -140,7 +163,7 @@ struct RotationGroups<Avx2SurfaceOps, F> {
             total = _mm256_add_epi32(total, weight[i]);
         }
         const __m256i inverse = _mm256_max_epi32(_mm256_sub_epi32(Set(256), total), zero);
-        const __m256i d = LoadRow(row + first.dx);
+        const __m256i d = LoadRow(row + first.dx, lanes);
         static const uint32_t kSourceMask[3] = {0xFF0000, 0xFF00, 0xFF};
         static const int kSourcePos[3] = {16, 8, 0};
         __m256i result = zero;
@@ -167,8 +190,8 @@ struct RotationGroups<Avx2SurfaceOps, F> {
             result = _mm256_add_epi32(result, _mm256_and_si256(_mm256_slli_epi32(value, F::shift[ch]), mask));
             result = _mm256_add_epi32(result, _mm256_and_si256(_mm256_srli_epi32(Mul(dc, inverse), 8), mask));
         }
-        StoreRow(row + first.dx, result);
-        return kLanes;
+        StoreRow(row + first.dx, result, lanes);
+        return lanes;
     }
 };
 

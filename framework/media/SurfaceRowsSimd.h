@@ -13,6 +13,8 @@
 #include <emmintrin.h>
 
 #include <cstdint>
+#include <cstring>
+#include <tuple>
 
 #include "framework/media/SurfaceRowKernels.h"
 
@@ -178,80 +180,58 @@ struct SurfaceRowsSimd {
         return done;
     }
 
-    static int AddRow(Pixel* out, const DWORD* in, int count, bool white, const DWORD k[3])
+    // The source-row routines: each computes one vector of pixels from the
+    // destination and source at a place (Copy, Blend, TintOpaque, Tint, Add),
+    // and Row runs one over whole vectors of a row.
+    static Vec Copy(const Pixel*, const DWORD* in)
     {
-        int done = 0;
-        if constexpr (F::sixteen) {
-            for (; done + kPixels <= count; done += kPixels)
-                Ops::Store(out + done, AddClamped16(Ops::Load(out + done), Native16(in + done), white, k));
-        } else {
-            const Vec factors = ByteFactors(k);
-            for (; done + kPixels <= count; done += kPixels) {
-                Vec v = Ops::Load(in + done);
-                if (!white)
-                    v = ScaleBytes(v, factors);
-                Ops::Store(out + done, Ops::And(Ops::AddsU8(Ops::Load(out + done), v), Colours()));
-            }
-        }
-        return done;
+        if constexpr (F::sixteen)
+            return Native16(in);
+        else
+            return Ops::Load(in);
     }
 
-    static int BlendRow(Pixel* out, const DWORD* in, int count)
+    static Vec Blend(const Pixel* out, const DWORD* in)
     {
-        int done = 0;
+        const Vec d = Ops::Load(out);
         if constexpr (F::sixteen) {
             const Vec all = Ops::Set16(int(F::mask[0] | F::mask[1] | F::mask[2]));
-            for (; done + kPixels <= count; done += kPixels) {
-                const Vec alpha = Alpha16(in + done);
-                // 256 × 256 wraps to 0 in the lane: a clear pixel keeps the
-                // destination's channels whole instead.
-                const Vec clear = Ops::CmpEq16(alpha, Ops::Zero());
-                const Vec inverse = Ops::Sll16(Ops::Sub16(Ops::Set16(256), alpha), 8);
-                const Vec d = Ops::Load(out + done);
-                Vec scaled = Ops::Zero();
-                #pragma GCC unroll 3
-                for (int c = 0; c < 3; ++c)
-                    scaled = Ops::Or(scaled, Ops::And(Ops::MulHi16(Ops::And(d, Mask(c)), inverse), Mask(c)));
-                scaled = Ops::Or(Ops::And(clear, Ops::And(d, all)), Ops::AndNot(clear, scaled));
-                Ops::Store(out + done, Ops::Add16(Native16(in + done), scaled));
-            }
+            const Vec alpha = Alpha16(in);
+            // 256 × 256 wraps to 0 in the lane: a clear pixel keeps the
+            // destination's channels whole instead.
+            const Vec clear = Ops::CmpEq16(alpha, Ops::Zero());
+            const Vec inverse = Ops::Sll16(Ops::Sub16(Ops::Set16(256), alpha), 8);
+            Vec scaled = Ops::Zero();
+            #pragma GCC unroll 3
+            for (int c = 0; c < 3; ++c)
+                scaled = Ops::Or(scaled, Ops::And(Ops::MulHi16(Ops::And(d, Mask(c)), inverse), Mask(c)));
+            scaled = Ops::Or(Ops::And(clear, Ops::And(d, all)), Ops::AndNot(clear, scaled));
+            return Ops::Add16(Native16(in), scaled);
         } else {
             const Vec full = Ops::Set16(256);
-            for (; done + kPixels <= count; done += kPixels) {
-                const Vec v = Ops::Load(in + done);
-                const Vec d = Ops::Load(out + done);
-                const Vec inverseLow = Ops::Sub16(full, Ops::BroadcastWord3(Ops::UnpackLo8(v)));
-                const Vec inverseHigh = Ops::Sub16(full, Ops::BroadcastWord3(Ops::UnpackHi8(v)));
-                const Vec low = Ops::Srl16(Ops::MulLo16(Ops::UnpackLo8(d), inverseLow), 8);
-                const Vec high = Ops::Srl16(Ops::MulLo16(Ops::UnpackHi8(d), inverseHigh), 8);
-                const Vec scaled = Ops::And(Ops::PackUs16(low, high), Colours());
-                Ops::Store(out + done, Ops::Add32(v, scaled));
-            }
+            const Vec v = Ops::Load(in);
+            const Vec inverseLow = Ops::Sub16(full, Ops::BroadcastWord3(Ops::UnpackLo8(v)));
+            const Vec inverseHigh = Ops::Sub16(full, Ops::BroadcastWord3(Ops::UnpackHi8(v)));
+            const Vec low = Ops::Srl16(Ops::MulLo16(Ops::UnpackLo8(d), inverseLow), 8);
+            const Vec high = Ops::Srl16(Ops::MulLo16(Ops::UnpackHi8(d), inverseHigh), 8);
+            return Ops::Add32(v, Ops::And(Ops::PackUs16(low, high), Colours()));
         }
-        return done;
     }
 
-    static int TintOpaqueRow(Pixel* out, const DWORD* in, int count, const DWORD k[3])
+    static Vec TintOpaque(const Pixel*, const DWORD* in, const DWORD* k)
     {
-        int done = 0;
         if constexpr (F::sixteen) {
             // (V_c × k_c) >> 8 is the high word of V_c × (k_c << 8).
-            const Vec factor[3] = {Ops::Set16(int(k[0] << 8)), Ops::Set16(int(k[1] << 8)),
-                                   Ops::Set16(int(k[2] << 8))};
-            for (; done + kPixels <= count; done += kPixels) {
-                const Vec v = Native16(in + done);
-                Vec result = Ops::Zero();
-                #pragma GCC unroll 3
-                for (int c = 0; c < 3; ++c)
-                    result = Ops::Or(result, Ops::And(Ops::MulHi16(Ops::And(v, Mask(c)), factor[c]), Mask(c)));
-                Ops::Store(out + done, result);
-            }
+            const Vec v = Native16(in);
+            Vec result = Ops::Zero();
+            #pragma GCC unroll 3
+            for (int c = 0; c < 3; ++c)
+                result = Ops::Or(result, Ops::And(Ops::MulHi16(Ops::And(v, Mask(c)), Ops::Set16(int(k[c] << 8))),
+                                                  Mask(c)));
+            return result;
         } else {
-            const Vec factors = ByteFactors(k);
-            for (; done + kPixels <= count; done += kPixels)
-                Ops::Store(out + done, ScaleBytes(Ops::Load(in + done), factors));
+            return ScaleBytes(Ops::Load(in), ByteFactors(k));
         }
-        return done;
     }
 
     // (D × inverse + V × k) >> 8 over the words of unpacked 32-bit pixels.
@@ -261,41 +241,58 @@ struct SurfaceRowsSimd {
         return Ops::Srl16(Ops::Add16(Ops::MulLo16(d, inverse), Ops::MulLo16(v, factors)), 8);
     }
 
-    static int TintRow(Pixel* out, const DWORD* in, int count, const DWORD k[3], DWORD colorAlpha)
+    static Vec Tint(const Pixel* out, const DWORD* in, const DWORD* k, DWORD colorAlpha)
     {
-        int done = 0;
         const Vec alphaScale = Ops::Set16(int(colorAlpha));
+        const Vec d = Ops::Load(out);
         if constexpr (F::sixteen) {
             // D_c × inverse + V_c × k_c stays below 2^15 on channels of up to six bits.
-            const Vec factor[3] = {Ops::Set16(int(k[0])), Ops::Set16(int(k[1])), Ops::Set16(int(k[2]))};
-            for (; done + kPixels <= count; done += kPixels) {
-                const Vec inverse = TintInverse(Alpha16(in + done), alphaScale);
-                const Vec v = Native16(in + done);
-                const Vec d = Ops::Load(out + done);
-                Vec result = Ops::Zero();
-                #pragma GCC unroll 3
-                for (int c = 0; c < 3; ++c) {
-                    const Vec t = Ops::Add16(Ops::MulLo16(Channel(d, c), inverse),
-                                             Ops::MulLo16(Channel(v, c), factor[c]));
-                    result = Ops::Or(result, Placed(t, c));
-                }
-                Ops::Store(out + done, result);
+            const Vec inverse = TintInverse(Alpha16(in), alphaScale);
+            const Vec v = Native16(in);
+            Vec result = Ops::Zero();
+            #pragma GCC unroll 3
+            for (int c = 0; c < 3; ++c) {
+                const Vec t = Ops::Add16(Ops::MulLo16(Channel(d, c), inverse),
+                                         Ops::MulLo16(Channel(v, c), Ops::Set16(int(k[c]))));
+                result = Ops::Or(result, Placed(t, c));
             }
+            return result;
         } else {
             // Each byte's (D × inverse + V × k) >> 8 keeps only its low
             // byte, as the lane's wrap does.
             const Vec factors = ByteFactors(k);
-            for (; done + kPixels <= count; done += kPixels) {
-                const Vec v = Ops::Load(in + done);
-                const Vec d = Ops::Load(out + done);
-                const Vec mixed =
-                    Ops::PackUs16(TintedWords(Ops::UnpackLo8(v), Ops::UnpackLo8(d), factors, alphaScale),
-                                  TintedWords(Ops::UnpackHi8(v), Ops::UnpackHi8(d), factors, alphaScale));
-                Ops::Store(out + done, Ops::And(mixed, Colours()));
-            }
+            const Vec v = Ops::Load(in);
+            const Vec mixed =
+                Ops::PackUs16(TintedWords(Ops::UnpackLo8(v), Ops::UnpackLo8(d), factors, alphaScale),
+                              TintedWords(Ops::UnpackHi8(v), Ops::UnpackHi8(d), factors, alphaScale));
+            return Ops::And(mixed, Colours());
         }
+    }
+
+    static Vec Add(const Pixel* out, const DWORD* in, bool white, const DWORD* k)
+    {
+        const Vec d = Ops::Load(out);
+        if constexpr (F::sixteen) {
+            return AddClamped16(d, Native16(in), white, k);
+        } else {
+            Vec v = Ops::Load(in);
+            if (!white)
+                v = ScaleBytes(v, ByteFactors(k));
+            return Ops::And(Ops::AddsU8(d, v), Colours());
+        }
+    }
+
+    // Op's routine over the whole vectors of a row; returns the pixels drawn.
+    template <class Op, class... Args>
+    static int Row(Pixel* out, const DWORD* in, int count, const Args&... args)
+    {
+        int done = 0;
+        for (; done + kPixels <= count; done += kPixels)
+            Ops::Store(out + done, Op::template One<SurfaceRowsSimd>(out + done, in + done, args...));
         return done;
     }
+
+    static void Store(Pixel* out, Vec v) { Ops::Store(out, v); }
 };
 
 // One rotated pixel with the four samples weighed in SSE2 lanes. Every
@@ -393,37 +390,119 @@ struct SurfaceRowSet {
             Tail().mFillAdded(out + done, count - done, q);
     }
 
-    static void BlendRow(Pixel* out, const DWORD* in, int count)
+    // The narrowest set's rows.
+    using Narrowest = SurfaceRowsSimd<std::tuple_element_t<sizeof...(Ops) - 1, std::tuple<Ops...>>, F>;
+
+    // A source row through each set's vectors, widest first. A row of at
+    // least one narrow vector computes its last such vector first, from the
+    // pixels as they were, and stores it at the end: it overlaps pixels the
+    // passes draw, but each pixel depends only on its own destination and
+    // source, so both give it the same value. Shorter rows take the scalar
+    // rules.
+    template <class Op, class... Args>
+    static void Through(Pixel* out, const DWORD* in, int count, const Args&... args)
     {
+        if (count < Narrowest::kPixels) {
+            Op::Rest(Tail(), out, in, count, args...);
+            return;
+        }
+        const int lastAt = count - Narrowest::kPixels;
+        const auto last = Op::template One<Narrowest>(out + lastAt, in + lastAt, args...);
         int done = 0;
-        ((done += SurfaceRowsSimd<Ops, F>::BlendRow(out + done, in + done, count - done)), ...);
-        if (done < count)
-            Tail().mBlendRow(out + done, in + done, count - done);
+        ((done += SurfaceRowsSimd<Ops, F>::template Row<Op>(out + done, in + done, count - done, args...)),
+         ...);
+        Narrowest::Store(out + lastAt, last);
     }
+
+    struct CopyOp {
+        template <class Rows, class... Args>
+        static auto One(const Pixel* out, const DWORD* in, const Args&... args)
+        {
+            return Rows::Copy(out, in, args...);
+        }
+        template <class... Args>
+        static void Rest(const SurfaceRowKernels<F>& rows, Pixel* out, const DWORD* in, int count,
+                         const Args&... args)
+        {
+            rows.CopyRow(out, in, count, args...);
+        }
+    };
+    struct BlendOp {
+        template <class Rows, class... Args>
+        static auto One(const Pixel* out, const DWORD* in, const Args&... args)
+        {
+            return Rows::Blend(out, in, args...);
+        }
+        template <class... Args>
+        static void Rest(const SurfaceRowKernels<F>& rows, Pixel* out, const DWORD* in, int count,
+                         const Args&... args)
+        {
+            rows.BlendRow(out, in, count, args...);
+        }
+    };
+    struct TintOpaqueOp {
+        template <class Rows, class... Args>
+        static auto One(const Pixel* out, const DWORD* in, const Args&... args)
+        {
+            return Rows::TintOpaque(out, in, args...);
+        }
+        template <class... Args>
+        static void Rest(const SurfaceRowKernels<F>& rows, Pixel* out, const DWORD* in, int count,
+                         const Args&... args)
+        {
+            rows.TintOpaqueRow(out, in, count, args...);
+        }
+    };
+    struct TintOp {
+        template <class Rows, class... Args>
+        static auto One(const Pixel* out, const DWORD* in, const Args&... args)
+        {
+            return Rows::Tint(out, in, args...);
+        }
+        template <class... Args>
+        static void Rest(const SurfaceRowKernels<F>& rows, Pixel* out, const DWORD* in, int count,
+                         const Args&... args)
+        {
+            rows.TintRow(out, in, count, args...);
+        }
+    };
+    struct AddOp {
+        template <class Rows, class... Args>
+        static auto One(const Pixel* out, const DWORD* in, const Args&... args)
+        {
+            return Rows::Add(out, in, args...);
+        }
+        template <class... Args>
+        static void Rest(const SurfaceRowKernels<F>& rows, Pixel* out, const DWORD* in, int count,
+                         const Args&... args)
+        {
+            rows.AddRow(out, in, count, args...);
+        }
+    };
+
+    static void CopyRow(Pixel* out, const DWORD* in, int count)
+    {
+        if constexpr (F::sixteen)
+            Through<CopyOp>(out, in, count);
+        else
+            std::memcpy(out, in, size_t(count) * sizeof(DWORD));
+    }
+
+    static void BlendRow(Pixel* out, const DWORD* in, int count) { Through<BlendOp>(out, in, count); }
 
     static void TintOpaqueRow(Pixel* out, const DWORD* in, int count, const DWORD k[3])
     {
-        int done = 0;
-        ((done += SurfaceRowsSimd<Ops, F>::TintOpaqueRow(out + done, in + done, count - done, k)), ...);
-        if (done < count)
-            Tail().mTintOpaqueRow(out + done, in + done, count - done, k);
+        Through<TintOpaqueOp>(out, in, count, k);
     }
 
     static void TintRow(Pixel* out, const DWORD* in, int count, const DWORD k[3], DWORD colorAlpha)
     {
-        int done = 0;
-        ((done += SurfaceRowsSimd<Ops, F>::TintRow(out + done, in + done, count - done, k, colorAlpha)),
-         ...);
-        if (done < count)
-            Tail().mTintRow(out + done, in + done, count - done, k, colorAlpha);
+        Through<TintOp>(out, in, count, k, colorAlpha);
     }
 
     static void AddRow(Pixel* out, const DWORD* in, int count, bool white, const DWORD k[3])
     {
-        int done = 0;
-        ((done += SurfaceRowsSimd<Ops, F>::AddRow(out + done, in + done, count - done, white, k)), ...);
-        if (done < count)
-            Tail().mAddRow(out + done, in + done, count - done, white, k);
+        Through<AddOp>(out, in, count, white, k);
     }
 
     static void RotateRow(Pixel* row, int width, const RotationDraw& draw, RotationWalk walk)
@@ -443,7 +522,7 @@ struct SurfaceRowSet {
 
     static SurfaceRowKernels<F> Make(const char* name)
     {
-        return {FillBlended, FillAdded, BlendRow, TintOpaqueRow, TintRow, AddRow, RotateRow, name};
+        return {FillBlended, FillAdded, CopyRow, BlendRow, TintOpaqueRow, TintRow, AddRow, RotateRow, name};
     }
 };
 

@@ -304,6 +304,9 @@ std::vector<RowCase<F>> RowCases(std::mt19937& random)
     cases.push_back(MakeRowCase<F>("fill added", [=](const auto& rows, auto* out, const DWORD*, int n) {
         rows.FillAdded(out, n, q);
     }));
+    cases.push_back(MakeRowCase<F>("copy", [](const auto& rows, auto* out, const DWORD* in, int n) {
+        rows.CopyRow(out, in, n);
+    }));
     cases.push_back(MakeRowCase<F>("blend", [](const auto& rows, auto* out, const DWORD* in, int n) {
         rows.BlendRow(out, in, n);
     }));
