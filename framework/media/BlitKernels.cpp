@@ -29,6 +29,12 @@ void BlitRowsOntoOpaque(DWORD* d, int dPitch, const DWORD* s, int sPitch, int wi
                [width](DWORD* dRow, const DWORD* sRow) { BlitRowOntoOpaque(dRow, sRow, width); });
 }
 
+void BlitRowOver(DWORD* d, const DWORD* s, int count) {
+    for (int i = 0; i < count; ++i)
+        if (AlphaOf(s[i]) != 0)
+            d[i] = BlendOver(d[i], s[i]);
+}
+
 void TintRow(DWORD* d, const DWORD* s, int count, const Color& c) {
     for (int i = 0; i < count; ++i)
         d[i] = BlendTinted(d[i], s[i], c);
@@ -69,7 +75,8 @@ void StretchRow(DWORD* d, const DWORD* sourceRow, const int* columns, int count)
 const BlitKernels& BlitKernels::Scalar() {
     static const BlitKernels kernels = {
         ScalarRows::BlendRunOntoOpaque, ScalarRows::BlitRowOntoOpaque,
-        ScalarRows::BlitRowsOntoOpaque, ScalarRows::TintRow,
+        ScalarRows::BlitRowsOntoOpaque, ScalarRows::BlitRowOver,
+        ScalarRows::TintRow,
         ScalarRows::FillRow,            ScalarRows::FillRowBlended,
         ScalarRows::AddRows,            ScalarRows::StretchRow,
         "scalar"};

@@ -20,6 +20,9 @@ public:
     // The same over height rows, d and s stepping by their pitches (pixels).
     void (*mBlitRowsOntoOpaque)(DWORD* d, int dPitch, const DWORD* s, int sPitch, int width,
                                 int height);
+    // A white blit onto pixels of any alpha by the over rule, transparent
+    // source pixels skipped.
+    void (*mBlitRowOver)(DWORD* d, const DWORD* s, int count);
     // BlendTinted over a row; the colour's channels lie in 0..255.
     void (*mTintRow)(DWORD* d, const DWORD* s, int count, const Color& c);
     // Every pixel set to one value.

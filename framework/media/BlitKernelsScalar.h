@@ -11,6 +11,7 @@ namespace ScalarRows {
 void BlendRunOntoOpaque(DWORD* d, const DWORD* s, int count);
 void BlitRowOntoOpaque(DWORD* d, const DWORD* s, int count);
 void BlitRowsOntoOpaque(DWORD* d, int dPitch, const DWORD* s, int sPitch, int width, int height);
+void BlitRowOver(DWORD* d, const DWORD* s, int count);
 void TintRow(DWORD* d, const DWORD* s, int count, const Color& c);
 void FillRow(DWORD* d, int count, DWORD value);
 void FillRowBlended(DWORD* d, int count, const FillBlendTable& table);

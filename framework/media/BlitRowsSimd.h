@@ -109,6 +109,28 @@ struct SimdRows {
         });
     }
 
+    // The over rule for source pixels sp onto the wholly opaque group dp
+    // at d: BlendOntoOpaque, under which a transparent source pixel leaves
+    // its pixel as it is, so a wholly transparent group is skipped.
+    static void OverOpaqueGroup(DWORD* d, Vec dp, Vec sp) {
+        if (V::AllSet(V::CmpEq32(V::And(sp, OpaqueAlpha()), V::Zero())))
+            return;
+        V::Store(d, BlendOntoOpaque(dp, sp));
+    }
+
+    static void BlitRowOver(DWORD* d, const DWORD* s, int count) {
+        int i = 0;
+        for (; i + kLanes <= count; i += kLanes) {
+            Vec dp = V::Load(d + i);
+            if (AllOpaque(dp))
+                OverOpaqueGroup(d + i, dp, V::Load(s + i));
+            else
+                ScalarRows::BlitRowOver(d + i, s + i, kLanes);
+        }
+        if (i < count)
+            ScalarRows::BlitRowOver(d + i, s + i, count - i);
+    }
+
     // BlendTinted onto opaque pixels: t = cA sA / 255, and per channel
     // A = s c t >> 8, Y = d (256 - t); red, green (A + Y) >> 8, blue
     // (A >> 8) + (Y >> 8). s c t >> 8 is the high half of s c times t << 8.
@@ -227,12 +249,7 @@ struct SimdRows {
                 ScalarRows::StretchRow(d + i, sourceRow, columns + i, kLanes);
                 continue;
             }
-            Vec sp = V::Gather(sourceRow, columns + i);
-            // Onto opaque pixels a transparent source pixel blends to the
-            // pixel itself, so a wholly transparent group is skipped.
-            if (V::AllSet(V::CmpEq32(V::And(sp, OpaqueAlpha()), V::Zero())))
-                continue;
-            V::Store(d + i, BlendOntoOpaque(dp, sp));
+            OverOpaqueGroup(d + i, dp, V::Gather(sourceRow, columns + i));
         }
         ScalarRows::StretchRow(d + i, sourceRow, columns + i, count - i);
     }
@@ -242,8 +259,9 @@ template <class V>
 BlitKernels MakeKernels(const char* name) {
     using R = SimdRows<V>;
     BlitKernels kernels = {R::BlendRunOntoOpaque, R::BlitRowOntoOpaque, R::BlitRowsOntoOpaque,
-                           R::TintRow,            R::FillRow,           R::FillRowBlended,
-                           R::AddRows,            R::StretchRow,        name};
+                           R::BlitRowOver,        R::TintRow,           R::FillRow,
+                           R::FillRowBlended,     R::AddRows,           R::StretchRow,
+                           name};
     return kernels;
 }
 

@@ -325,11 +325,7 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcR
             }
             kernels.mBlitRowOntoOpaque(d + pending, s + pending, src.mWidth - pending);
         } else if (white) {
-            for (int col = 0; col < src.mWidth; ++col) {
-                DWORD p = s[col];
-                if (AlphaOf(p) != 0)
-                    d[col] = BlendOver(d[col], p);
-            }
+            kernels.mBlitRowOver(d, s, src.mWidth);
         } else {
             kernels.mTintRow(d, s, src.mWidth, c);
         }

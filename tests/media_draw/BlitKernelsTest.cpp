@@ -155,6 +155,22 @@ TEST_P(BlitKernelsTest, WhiteBlitsCopySkipAndBlendByClass) {
     });
 }
 
+TEST_P(BlitKernelsTest, WhiteBlitsOntoAnyPixelsFollowTheOverRule) {
+    ForEachShape(10, [this](int width, int misalign, std::mt19937& random) {
+        bool allOpaque = random() % 2 == 0;
+        std::vector<DWORD> dest =
+            Generate(width, [&] { return RandomDestPixel(random, allOpaque); });
+        std::vector<DWORD> src = Generate(width, [&] { return RandomSourcePixel(random); });
+        std::vector<DWORD> expected = dest;
+        for (size_t i = 0; i < dest.size(); ++i)
+            if (AlphaOf(src[i]) != 0)
+                expected[i] = BlendOver(dest[i], src[i]);
+        GuardedRow row = MakeRow(dest, misalign), from = MakeRow(src, (misalign + 3) % 8);
+        mKernels->mBlitRowOver(row.Data(), from.Data(), width);
+        ExpectRow(row, expected, "white blit by the over rule");
+    });
+}
+
 TEST_P(BlitKernelsTest, TintedRowsEqualTheTintRule) {
     ForEachShape(3, [this](int width, int misalign, std::mt19937& random) {
         Color c = RandomColor(random);
