@@ -2,8 +2,8 @@
 // of the vector sets) and the choice of set at run time.
 #include "framework/media/SurfaceRowKernels.h"
 
-#include "framework/media/BlitKernels.h"
 #include "framework/media/SurfacePixelRules.h"
+#include "platform/simd/CpuFeatures.h"
 
 namespace Vell {
 
@@ -64,8 +64,7 @@ const SurfaceRowKernels<F>& SurfaceRowKernels<F>::Scalar()
 template <class F>
 const SurfaceRowKernels<F>& SurfaceRowKernels<F>::Active()
 {
-    static const SurfaceRowKernels& active =
-        BlitKernels::Avx2Supported() && !BlitKernels::Sse2Forced() ? Avx2() : Sse2();
+    static const SurfaceRowKernels& active = CpuFeatures::UseAvx2() ? Avx2() : Sse2();
     return active;
 }
 

@@ -60,7 +60,7 @@ struct SurfaceRowKernels {
     // The rules pixel by pixel; also the tails of the vector sets.
     static const SurfaceRowKernels& Scalar();
     static const SurfaceRowKernels& Sse2();
-    // Only to be called when BlitKernels::Avx2Supported().
+    // Only to be called when CpuFeatures::Avx2Supported().
     static const SurfaceRowKernels& Avx2();
     // AVX2 where the processor has it, unless VELL_SIMD=sse2 asks for SSE2.
     static const SurfaceRowKernels& Active();

@@ -17,47 +17,31 @@
 #include <tuple>
 
 #include "framework/media/SurfaceRowKernels.h"
+#include "platform/simd/SimdOps.h"
 
 namespace Vell {
 namespace {
 
-struct Sse2SurfaceOps {
-    using Vec = __m128i;
+// The shared SSE2 operations with what the display rows add: loads and
+// stores of 16-bit pixels, 32-bit shifts and adds, and the 32-to-16 pack.
+struct Sse2SurfaceOps : Sse2Ops {
     static const int kBytes = 16;
 
     static Vec Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
     static void Store(void* p, Vec v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
-    static Vec Set16(int v) { return _mm_set1_epi16(short(v)); }
-    static Vec Set32(DWORD v) { return _mm_set1_epi32(int(v)); }
-    static Vec Zero() { return _mm_setzero_si128(); }
     // The words of one unpacked 32-bit pixel, blue first, in every pixel.
     static Vec Pixel16(int b, int g, int r, int a)
     {
         return _mm_set_epi16(short(a), short(r), short(g), short(b), short(a), short(r), short(g),
                              short(b));
     }
-    static Vec And(Vec a, Vec b) { return _mm_and_si128(a, b); }
-    static Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
-    // ~a & b
-    static Vec AndNot(Vec a, Vec b) { return _mm_andnot_si128(a, b); }
-    static Vec Add16(Vec a, Vec b) { return _mm_add_epi16(a, b); }
-    static Vec Sub16(Vec a, Vec b) { return _mm_sub_epi16(a, b); }
     static Vec Add32(Vec a, Vec b) { return _mm_add_epi32(a, b); }
-    static Vec MulLo16(Vec a, Vec b) { return _mm_mullo_epi16(a, b); }
-    static Vec MulHi16(Vec a, Vec b) { return _mm_mulhi_epu16(a, b); }
     static Vec Min16(Vec a, Vec b) { return _mm_min_epi16(a, b); }
-    static Vec AddsU8(Vec a, Vec b) { return _mm_adds_epu8(a, b); }
-    static Vec CmpEq16(Vec a, Vec b) { return _mm_cmpeq_epi16(a, b); }
     static Vec Srl16(Vec v, int n) { return _mm_srli_epi16(v, n); }
     static Vec Sll16(Vec v, int n) { return _mm_slli_epi16(v, n); }
     static Vec Srl32(Vec v, int n) { return _mm_srli_epi32(v, n); }
     static Vec Sll32(Vec v, int n) { return _mm_slli_epi32(v, n); }
     static Vec Sra32(Vec v, int n) { return _mm_srai_epi32(v, n); }
-    static Vec UnpackLo8(Vec v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
-    static Vec UnpackHi8(Vec v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
-    static Vec PackUs16(Vec lo, Vec hi) { return _mm_packus_epi16(lo, hi); }
-    // Word 3 of each unpacked pixel (its alpha) in all four of its words.
-    static Vec BroadcastWord3(Vec v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
     // The 32-bit lanes of a, then of b, as 16-bit lanes in order (signed
     // saturation: the values must fit).
     static Vec Pack32To16(Vec a, Vec b) { return _mm_packs_epi32(a, b); }
@@ -108,7 +92,7 @@ struct SurfaceRowsSimd {
     // A 32-bit layout's factors as the words of an unpacked pixel hold them.
     static Vec ByteFactors(const DWORD k[3]) { return Ops::Pixel16(int(k[2]), int(k[1]), int(k[0]), 0); }
 
-    static Vec Colours() { return Ops::Set32(0x00FFFFFF); }
+    static Vec Colours() { return Ops::Set1(0x00FFFFFF); }
 
     // Each byte of v times the word of factors under it, over 256.
     static Vec ScaleBytes(Vec v, Vec factors)
@@ -151,7 +135,7 @@ struct SurfaceRowsSimd {
                 Ops::Store(out + done, Ops::Add16(value, terms));
             }
         } else {
-            const Vec value = Ops::Set32(source);
+            const Vec value = Ops::Set1(source);
             const DWORD inverse[3] = {256 - alpha, 256 - alpha, 256 - alpha};
             const Vec factors = ByteFactors(inverse);
             for (; done + kPixels <= count; done += kPixels) {
@@ -173,7 +157,7 @@ struct SurfaceRowsSimd {
             for (; done + kPixels <= count; done += kPixels)
                 Ops::Store(out + done, AddClamped16(Ops::Load(out + done), v, true, q));
         } else {
-            const Vec v = Ops::Set32((q[0] << 16) | (q[1] << 8) | q[2]);
+            const Vec v = Ops::Set1((q[0] << 16) | (q[1] << 8) | q[2]);
             for (; done + kPixels <= count; done += kPixels)
                 Ops::Store(out + done, Ops::And(Ops::AddsU8(Ops::Load(out + done), v), Colours()));
         }
@@ -210,8 +194,8 @@ struct SurfaceRowsSimd {
         } else {
             const Vec full = Ops::Set16(256);
             const Vec v = Ops::Load(in);
-            const Vec inverseLow = Ops::Sub16(full, Ops::BroadcastWord3(Ops::UnpackLo8(v)));
-            const Vec inverseHigh = Ops::Sub16(full, Ops::BroadcastWord3(Ops::UnpackHi8(v)));
+            const Vec inverseLow = Ops::Sub16(full, Ops::BroadcastAlpha16(Ops::UnpackLo8(v)));
+            const Vec inverseHigh = Ops::Sub16(full, Ops::BroadcastAlpha16(Ops::UnpackHi8(v)));
             const Vec low = Ops::Srl16(Ops::MulLo16(Ops::UnpackLo8(d), inverseLow), 8);
             const Vec high = Ops::Srl16(Ops::MulLo16(Ops::UnpackHi8(d), inverseHigh), 8);
             return Ops::Add32(v, Ops::And(Ops::PackUs16(low, high), Colours()));
@@ -237,7 +221,7 @@ struct SurfaceRowsSimd {
     // (D × inverse + V × k) >> 8 over the words of unpacked 32-bit pixels.
     static Vec TintedWords(Vec v, Vec d, Vec factors, Vec alphaScale)
     {
-        const Vec inverse = TintInverse(Ops::BroadcastWord3(v), alphaScale);
+        const Vec inverse = TintInverse(Ops::BroadcastAlpha16(v), alphaScale);
         return Ops::Srl16(Ops::Add16(Ops::MulLo16(d, inverse), Ops::MulLo16(v, factors)), 8);
     }
 

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "DisplayFixture.h"
-#include "framework/media/BlitKernels.h"
 #include "framework/media/MemoryImage.h"
 #include "framework/media/SurfacePixelFormat.h"
 #include "framework/media/SurfacePixelRules.h"
 #include "framework/media/SurfaceRowKernels.h"
+#include "platform/simd/CpuFeatures.h"
 
 using namespace Vell;
 
@@ -367,7 +367,7 @@ template <class F>
 void ExpectEverySetFollowsTheRules(const char* layout)
 {
     ExpectKernelsFollowTheRules(SurfaceRowKernels<F>::Sse2(), layout);
-    if (BlitKernels::Avx2Supported())
+    if (CpuFeatures::Avx2Supported())
         ExpectKernelsFollowTheRules(SurfaceRowKernels<F>::Avx2(), layout);
 }
 
@@ -380,7 +380,7 @@ TEST(SurfaceRowKernelTest, EveryKernelOfEveryInstructionSetLeavesThePixelsOfItsR
 
 TEST(SurfaceRowKernelTest, DrawsUseTheForcedSetOrTheWidestTheProcessorRuns)
 {
-    const bool avx2 = BlitKernels::Avx2Supported() && !BlitKernels::Sse2Forced();
+    const bool avx2 = CpuFeatures::UseAvx2();
     EXPECT_STREQ(avx2 ? "avx2" : "sse2", SurfaceRowKernels<SurfaceFormat565>::Active().mName);
     EXPECT_STREQ(avx2 ? "avx2" : "sse2", SurfaceRowKernels<SurfaceFormat8888>::Active().mName);
 }
