@@ -72,15 +72,16 @@ struct SimdRows {
 
     // One group of a white blit onto opaque pixels.
     static Vec BlitGroupOntoOpaque(Vec dp, Vec sp) {
-        Vec sOdd = OddBytes(sp);
-        Vec alpha = AlphaOfOdd(sOdd);
-        Vec opaque = V::CmpEq16(alpha, V::Set16(255));
-        Vec clear = V::CmpEq16(alpha, V::Zero());
+        Vec alphaByte = V::And(sp, OpaqueAlpha());
+        Vec opaque = V::CmpEq32(alphaByte, OpaqueAlpha());
+        Vec clear = V::CmpEq32(alphaByte, V::Zero());
         // Keyed groups (no translucent pixel) only choose.
         if (V::AllSet(V::Or(opaque, clear)))
             return V::Or(V::And(opaque, sp), V::AndNot(opaque, dp));
-        // Opaque pixels weigh 256, which blends to the source pixel itself.
-        Vec out = BlendWeighted(dp, sp, sOdd, V::Sub16(alpha, opaque));
+        // Opaque pixels weigh 256 (the mask is -1 in both halves), which
+        // blends to the source pixel itself.
+        Vec sOdd = OddBytes(sp);
+        Vec out = BlendWeighted(dp, sp, sOdd, V::Sub16(AlphaOfOdd(sOdd), opaque));
         if (V::AnySet(clear))
             out = V::Or(V::And(clear, dp), V::AndNot(clear, out));
         return out;
