@@ -3,7 +3,7 @@
 # --editor). Further arguments go to the program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/setup-deps.sh"
+"$root/tools/setup-deps.sh" debian-packages-play.txt
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 # Relative paths and no folder in the hash let a fresh clone reuse the cache.
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
