@@ -10,12 +10,7 @@
 #include "framework/media/Color.h"
 #include "framework/media/PixelMath.h"
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+#include "platform/simd/Avx2RegionBegin.h"
 
 #include "framework/media/BlitRowsSimd.h"
 #include "platform/simd/SimdOpsAvx2.h"
@@ -29,11 +24,7 @@ const BlitKernels& BlitKernels::Avx2() {
 
 } // namespace Vell
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "platform/simd/Avx2RegionEnd.h"
 
 #else
 

@@ -13,12 +13,7 @@
 #include <cstring>
 #include <tuple>
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+#include "platform/simd/Avx2RegionBegin.h"
 
 #include "framework/media/SurfaceRowsSimd.h"
 #include "platform/simd/SimdOpsAvx2.h"
@@ -190,8 +185,4 @@ template const SurfaceRowKernels<SurfaceFormat8888>& SurfaceRowKernels<SurfaceFo
 
 }  // namespace Vell
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "platform/simd/Avx2RegionEnd.h"

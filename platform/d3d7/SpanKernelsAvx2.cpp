@@ -6,12 +6,7 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+#include "platform/simd/Avx2RegionBegin.h"
 
 #include "platform/d3d7/SpanRowsSimd.h"
 #include "platform/simd/SimdOpsAvx2.h"
@@ -22,11 +17,7 @@ const SpanKernels& SpanKernels::Avx2()
     return kernels;
 }
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "platform/simd/Avx2RegionEnd.h"
 
 #else
 

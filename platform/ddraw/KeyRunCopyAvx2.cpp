@@ -5,12 +5,7 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+#include "platform/simd/Avx2RegionBegin.h"
 
 #include "platform/ddraw/KeyRunMoves.h"
 
@@ -50,11 +45,7 @@ const KeyRunCopy& KeyRunCopy::Avx2()
     return copy;
 }
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "platform/simd/Avx2RegionEnd.h"
 
 #else
 
