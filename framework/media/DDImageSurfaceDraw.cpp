@@ -94,23 +94,6 @@ SourceRow RowOf(const BlitSource& from, const Rect& srcRect, int row)
     return {from.native, from.indices, size_t(srcRect.mY + row) * from.width + srcRect.mX};
 }
 
-// Where column i of a blit row lands: left to right, or right to left when
-// mirrored.
-template <class Pixel>
-struct DestRow {
-    Pixel* first;
-    int step;
-
-    Pixel& operator[](int i) const { return first[ptrdiff_t(i) * step]; }
-};
-
-template <class Pixel>
-DestRow<Pixel> DestRowOf(const SurfaceTarget& target, int x, int y, int width, bool mirrored)
-{
-    Pixel* row = target.Row<Pixel>(y);
-    return mirrored ? DestRow<Pixel>{row + x + width - 1, -1} : DestRow<Pixel>{row + x, 1};
-}
-
 template <class F>
 void BlendVolatileRows(const SurfaceTarget& target, const F& f, const MemoryImage& source,
                        const DWORD* bits, const Rect& srcRect, int x, int y)
@@ -187,8 +170,8 @@ void CopyVisible(Pixel* out, const SourceRow& in, int first, int end)
             out[i] = Pixel(in[i]);
 }
 
-// Opaque or keyed copy: with run tables, only the visible pixels are
-// written. Long opaque runs are block copies with no destination read; on
+// Keyed copy (sources without clear pixels take the rectangle kernel):
+// only the visible pixels are written. Long opaque runs are block copies with no destination read; on
 // the constant layouts the pixels between them (and whole narrow rows, where
 // walking runs costs more than it saves) go through the vector select.
 template <class F>
@@ -209,10 +192,6 @@ void CopyRows(const SurfaceTarget& target, const F& f, const BlitSource& from, c
                 for (int i = col; i < col + run; ++i)
                     out[i] = Pixel(in[i]);
         };
-        if (!runs) {
-            copy(0, width);
-            continue;
-        }
         const BYTE* rowRuns = runs + in.base;
         if constexpr (F::fixed) {
             if (!in.indices) {
@@ -249,103 +228,31 @@ void CopyRows(const SurfaceTarget& target, const F& f, const BlitSource& from, c
     }
 }
 
-struct RunBlend {
-    DWORD k[3];
-    DWORD colorAlpha;
-    bool white;
-    bool mirrored;
-};
-
-// Walks a blit's source runs row by row and hands each run, the columns
-// [col, end) of one row, to drawRun(out, in, col, end).
-template <class Pixel, class DrawRun>
-void WalkRuns(const SurfaceTarget& target, const BlitSource& from, const BYTE* runs,
-              const Rect& srcRect, int x, int y, bool mirrored, DrawRun drawRun)
+// The blit of srcRect to (x, y) as the rectangle kernels take it, drawn
+// white and left to right until the caller says otherwise.
+SurfaceBlitRect BlitRectOf(const SurfaceTarget& target, const BlitSource& from, const BYTE* runs,
+                           const Rect& srcRect, int x, int y)
 {
-    const int width = srcRect.mWidth;
-    for (int row = 0; row < srcRect.mHeight; ++row) {
-        const SourceRow in = RowOf(from, srcRect, row);
-        const DestRow<Pixel> out = DestRowOf<Pixel>(target, x, y + row, width, mirrored);
-        const BYTE* rowRuns = runs + in.base;
-        for (int col = 0; col < width;) {
-            const int end = col + std::min<int>(std::max<int>(rowRuns[col], 1), width - col);
-            drawRun(out, in, col, end);
-            col = end;
-        }
-    }
+    const ptrdiff_t origin = ptrdiff_t(srcRect.mY) * from.width + srcRect.mX;
+    SurfaceBlitRect blit;
+    blit.out = target.bits + ptrdiff_t(y) * target.pitch + ptrdiff_t(x) * (target.bitsPerPixel / 8);
+    blit.outPitch = target.pitch;
+    blit.values = from.indices ? from.native : from.native + origin;
+    blit.indices = from.indices ? from.indices + origin : nullptr;
+    blit.runs = runs ? runs + origin : nullptr;
+    blit.stride = from.width;
+    blit.width = srcRect.mWidth;
+    blit.height = srcRect.mHeight;
+    return blit;
 }
 
-// A run is at most this long (its length is a byte of the run table).
-const int kLongestRun = 255;
-
-// The run [col, end) as the destination pixels it covers, left to right,
-// and the native source values in the same order: straight from the source
-// where it lies that way, else gathered into buffer (kLongestRun values).
-template <class Pixel>
-struct RunPixels {
-    Pixel* out;
-    const DWORD* in;
-    int count;
-};
-
-template <class Pixel>
-RunPixels<Pixel> PixelsOf(const DestRow<Pixel>& out, const SourceRow& in, int col, int end,
-                          DWORD* buffer)
+// The colour of an alpha, tinted or additive blit.
+void Colour(SurfaceBlitRect* blit, const Color& color, bool mirrored)
 {
-    const int count = end - col;
-    if (out.step > 0 && !in.indices)
-        return {&out[col], in.native + in.base + col, count};
-    for (int i = 0; i < count; ++i)
-        buffer[i] = out.step > 0 ? in[col + i] : in[end - 1 - i];
-    return {out.step > 0 ? &out[col] : &out[end - 1], buffer, count};
-}
-
-// One run of an alpha or tinted blit over the source's alpha classes:
-// transparent runs are skipped, opaque white runs copied without reading
-// the destination.
-template <class Rows, class Pixel>
-void BlendRun(const Rows& rows, const RunBlend& blend, const DestRow<Pixel>& out,
-              const SourceRow& in, int col, int end)
-{
-    const DWORD firstAlpha = AlphaOf(in[col]);
-    if (firstAlpha == 0)
-        return;
-    DWORD buffer[kLongestRun];
-    const RunPixels<Pixel> run = PixelsOf(out, in, col, end, buffer);
-    if (blend.white && firstAlpha == 255) {
-        rows.CopyRow(run.out, run.in, run.count);
-    } else if (blend.white) {
-        rows.BlendRow(run.out, run.in, run.count);
-    } else if (firstAlpha == 255 && blend.colorAlpha == 255) {
-        rows.TintOpaqueRow(run.out, run.in, run.count, blend.k);
-    } else {
-        rows.TintRow(run.out, run.in, run.count, blend.k, blend.colorAlpha);
-    }
-}
-
-// One run of an additive blit; runs of pixels that add nothing are skipped.
-template <class Rows, class Pixel>
-void AddRun(const Rows& rows, const RunBlend& blend, const DestRow<Pixel>& out,
-            const SourceRow& in, int col, int end)
-{
-    if ((in[col] & 0xFFFFFF) == 0)
-        return;
-    DWORD buffer[kLongestRun];
-    const RunPixels<Pixel> run = PixelsOf(out, in, col, end, buffer);
-    rows.AddRow(run.out, run.in, run.count, blend.white, blend.k);
-}
-
-// An alpha, tinted or additive blit: the run walk with its per-run draw.
-template <class F, class DrawRun>
-void DrawRuns(const SurfaceTarget& target, const F& f, const BlitSource& from, const BYTE* runs,
-              const Rect& srcRect, int x, int y, const RunBlend& blend, DrawRun drawRun)
-{
-    using Pixel = typename F::Pixel;
-    const auto& rows = RowsOf(f);
-    WalkRuns<Pixel>(target, from, runs, srcRect, x, y, blend.mirrored,
-                    [&](const DestRow<Pixel>& out, const SourceRow& in, int col, int end) {
-                        drawRun(rows, blend, out, in, col, end);
-                    });
+    TintFactors(color, blit->k);
+    blit->colorAlpha = DWORD(color.mAlpha);
+    blit->white = IsWhite(color);
+    blit->mirrored = mirrored;
 }
 
 }  // namespace
@@ -679,6 +586,11 @@ bool DDImage::BlitToSurface(Image* image, int x, int y, const Rect& srcRect, con
             (sourceBytes == bytes ? copy.Copy(bytes) : copy.narrow)(blit);
             return UnlockSurface();
         }
+        if (!runs) {
+            const SurfaceBlitRect blit = BlitRectOf(target, from, nullptr, srcRect, x, y);
+            WithSurfaceFormat(target, [&](const auto& f) { RowsOf(f).CopyRect(blit); });
+            return UnlockSurface();
+        }
         WithSurfaceFormat(target, [&](const auto& f) {
             CopyRows(target, f, from, runs, srcRect, x, y);
         });
@@ -691,15 +603,9 @@ bool DDImage::BlitToSurface(Image* image, int x, int y, const Rect& srcRect, con
         UnlockSurface();
         return false;
     }
-    RunBlend blend;
-    TintFactors(color, blend.k);
-    blend.colorAlpha = DWORD(color.mAlpha);
-    blend.white = white;
-    blend.mirrored = mirrored;
-    WithSurfaceFormat(target, [&](const auto& f) {
-        DrawRuns(target, f, from, runs, srcRect, x, y, blend,
-                 [](const auto&... args) { BlendRun(args...); });
-    });
+    SurfaceBlitRect blit = BlitRectOf(target, from, runs, srcRect, x, y);
+    Colour(&blit, color, mirrored);
+    WithSurfaceFormat(target, [&](const auto& f) { RowsOf(f).BlendRuns(blit); });
     return UnlockSurface();
 }
 
@@ -725,15 +631,9 @@ bool DDImage::AdditiveBlitToSurface(Image* image, int x, int y, const Rect& srcR
         from.native = native;
         from.indices = indices;
         from.width = source->GetWidth();
-        RunBlend blend;
-        TintFactors(color, blend.k);
-        blend.colorAlpha = DWORD(color.mAlpha);
-        blend.white = IsWhite(color);
-        blend.mirrored = mirrored;
-        WithSurfaceFormat(target, [&](const auto& f) {
-            DrawRuns(target, f, from, runs, srcRect, x, y, blend,
-                     [](const auto&... args) { AddRun(args...); });
-        });
+        SurfaceBlitRect blit = BlitRectOf(target, from, runs, srcRect, x, y);
+        Colour(&blit, color, mirrored);
+        WithSurfaceFormat(target, [&](const auto& f) { RowsOf(f).AddRuns(blit); });
         drew = true;
     }
     UnlockSurface();

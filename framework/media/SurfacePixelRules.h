@@ -8,6 +8,7 @@
 
 #include "framework/media/Color.h"
 #include "framework/media/PixelMath.h"
+#include "framework/media/SurfaceBlitRect.h"
 #include "framework/media/SurfaceTarget.h"
 #include "platform/win32/WinTypes.h"
 
@@ -265,6 +266,10 @@ struct RuleRows {
             if (at.At(draw, walk, width))
                 row[at.dx] = Pixel(RotatedPixel(f, draw, at, row[at.dx]));
     }
+
+    void CopyRect(const SurfaceBlitRect& blit) const { CopySurfaceRect<Pixel>(*this, blit); }
+    void BlendRuns(const SurfaceBlitRect& blit) const { BlendSurfaceRuns<Pixel>(*this, blit); }
+    void AddRuns(const SurfaceBlitRect& blit) const { AddSurfaceRuns<Pixel>(*this, blit); }
 };
 
 }  // namespace Vell

@@ -47,6 +47,9 @@ struct ScalarSurfaceRows {
     {
         RuleRows<F>{kFormat}.RotateRow(row, width, draw, walk);
     }
+    static void CopyRect(const SurfaceBlitRect& blit) { RuleRows<F>{kFormat}.CopyRect(blit); }
+    static void BlendRuns(const SurfaceBlitRect& blit) { RuleRows<F>{kFormat}.BlendRuns(blit); }
+    static void AddRuns(const SurfaceBlitRect& blit) { RuleRows<F>{kFormat}.AddRuns(blit); }
 };
 
 }  // namespace
@@ -56,8 +59,9 @@ const SurfaceRowKernels<F>& SurfaceRowKernels<F>::Scalar()
 {
     using Rows = ScalarSurfaceRows<F>;
     static const SurfaceRowKernels kernels = {
-        Rows::FillBlended, Rows::FillAdded,     Rows::CopyRow, Rows::BlendRow,
-        Rows::TintOpaqueRow, Rows::TintRow, Rows::AddRow,  Rows::RotateRow, "scalar"};
+        Rows::FillBlended, Rows::FillAdded, Rows::CopyRow,  Rows::BlendRow,  Rows::TintOpaqueRow,
+        Rows::TintRow,     Rows::AddRow,    Rows::RotateRow, Rows::CopyRect, Rows::BlendRuns,
+        Rows::AddRuns,     "scalar"};
     return kernels;
 }
 

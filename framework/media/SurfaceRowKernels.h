@@ -4,6 +4,7 @@
 // SurfacePixelRules.h; a draw takes Active() once and runs its rows through it.
 #pragma once
 
+#include "framework/media/SurfaceBlitRect.h"
 #include "framework/media/SurfacePixelFormat.h"
 #include "framework/media/SurfacePixelRules.h"
 #include "platform/win32/WinTypes.h"
@@ -30,6 +31,11 @@ struct SurfaceRowKernels {
     void (*mAddRow)(Pixel* out, const DWORD* in, int count, bool white, const DWORD k[3]);
     // RotatedPixel over the valid columns of a walk on a row `width` wide.
     void (*mRotateRow)(Pixel* row, int width, const RotationDraw& draw, RotationWalk walk);
+    // Whole blits in one call, so a sprite pays for one call and one set-up:
+    // every pixel copied; the runs blended (BlendSurfaceRuns); the runs added.
+    void (*mCopyRect)(const SurfaceBlitRect& blit);
+    void (*mBlendRuns)(const SurfaceBlitRect& blit);
+    void (*mAddRuns)(const SurfaceBlitRect& blit);
     const char* mName;
 
     // Called as RuleRows (SurfacePixelRules.h) is, so a draw can take either.
@@ -56,6 +62,9 @@ struct SurfaceRowKernels {
     {
         mRotateRow(row, width, draw, walk);
     }
+    void CopyRect(const SurfaceBlitRect& blit) const { mCopyRect(blit); }
+    void BlendRuns(const SurfaceBlitRect& blit) const { mBlendRuns(blit); }
+    void AddRuns(const SurfaceBlitRect& blit) const { mAddRuns(blit); }
 
     // The rules pixel by pixel; also the tails of the vector sets.
     static const SurfaceRowKernels& Scalar();

@@ -352,18 +352,21 @@ struct RotationGroups {
 };
 
 // A full kernel set for layout F: each row through the vector forms of Ops
-// (widest first), then the scalar rules for what is left.
+// (widest first), then the scalar rules, inline, for what is left.
 template <class F, class... Ops>
 struct SurfaceRowSet {
     using Pixel = typename F::Pixel;
-    static const SurfaceRowKernels<F>& Tail() { return SurfaceRowKernels<F>::Scalar(); }
+    static RuleRows<F> Tail() { return RuleRows<F>{kFormat}; }
+    static constexpr F kFormat{};
+    // From this many pixels on, a 32-bit row is copied as one block.
+    static const int kBlockCopyPixels = 256;
 
     static void FillBlended(Pixel* out, int count, DWORD source, DWORD alpha)
     {
         int done = 0;
         ((done += SurfaceRowsSimd<Ops, F>::FillBlended(out + done, count - done, source, alpha)), ...);
         if (done < count)
-            Tail().mFillBlended(out + done, count - done, source, alpha);
+            Tail().FillBlended(out + done, count - done, source, alpha);
     }
 
     static void FillAdded(Pixel* out, int count, const DWORD q[3])
@@ -371,7 +374,7 @@ struct SurfaceRowSet {
         int done = 0;
         ((done += SurfaceRowsSimd<Ops, F>::FillAdded(out + done, count - done, q)), ...);
         if (done < count)
-            Tail().mFillAdded(out + done, count - done, q);
+            Tail().FillAdded(out + done, count - done, q);
     }
 
     // The narrowest set's rows.
@@ -405,7 +408,7 @@ struct SurfaceRowSet {
             return Rows::Copy(out, in, args...);
         }
         template <class... Args>
-        static void Rest(const SurfaceRowKernels<F>& rows, Pixel* out, const DWORD* in, int count,
+        static void Rest(const RuleRows<F>& rows, Pixel* out, const DWORD* in, int count,
                          const Args&... args)
         {
             rows.CopyRow(out, in, count, args...);
@@ -418,7 +421,7 @@ struct SurfaceRowSet {
             return Rows::Blend(out, in, args...);
         }
         template <class... Args>
-        static void Rest(const SurfaceRowKernels<F>& rows, Pixel* out, const DWORD* in, int count,
+        static void Rest(const RuleRows<F>& rows, Pixel* out, const DWORD* in, int count,
                          const Args&... args)
         {
             rows.BlendRow(out, in, count, args...);
@@ -431,7 +434,7 @@ struct SurfaceRowSet {
             return Rows::TintOpaque(out, in, args...);
         }
         template <class... Args>
-        static void Rest(const SurfaceRowKernels<F>& rows, Pixel* out, const DWORD* in, int count,
+        static void Rest(const RuleRows<F>& rows, Pixel* out, const DWORD* in, int count,
                          const Args&... args)
         {
             rows.TintOpaqueRow(out, in, count, args...);
@@ -444,7 +447,7 @@ struct SurfaceRowSet {
             return Rows::Tint(out, in, args...);
         }
         template <class... Args>
-        static void Rest(const SurfaceRowKernels<F>& rows, Pixel* out, const DWORD* in, int count,
+        static void Rest(const RuleRows<F>& rows, Pixel* out, const DWORD* in, int count,
                          const Args&... args)
         {
             rows.TintRow(out, in, count, args...);
@@ -457,7 +460,7 @@ struct SurfaceRowSet {
             return Rows::Add(out, in, args...);
         }
         template <class... Args>
-        static void Rest(const SurfaceRowKernels<F>& rows, Pixel* out, const DWORD* in, int count,
+        static void Rest(const RuleRows<F>& rows, Pixel* out, const DWORD* in, int count,
                          const Args&... args)
         {
             rows.AddRow(out, in, count, args...);
@@ -466,10 +469,10 @@ struct SurfaceRowSet {
 
     static void CopyRow(Pixel* out, const DWORD* in, int count)
     {
-        if constexpr (F::sixteen)
-            Through<CopyOp>(out, in, count);
-        else
+        if (!F::sixteen && count >= kBlockCopyPixels)
             std::memcpy(out, in, size_t(count) * sizeof(DWORD));
+        else
+            Through<CopyOp>(out, in, count);
     }
 
     static void BlendRow(Pixel* out, const DWORD* in, int count) { Through<BlendOp>(out, in, count); }
@@ -504,9 +507,26 @@ struct SurfaceRowSet {
         }
     }
 
+    // The whole-blit walks with this set's rows inline in them: flattened,
+    // because the walks are compiled for the baseline and the rows may be
+    // for a wider set, which only inlining into these brings together.
+    __attribute__((flatten)) static void CopyRect(const SurfaceBlitRect& blit)
+    {
+        CopySurfaceRect<Pixel>(SurfaceRowSet{}, blit);
+    }
+    __attribute__((flatten)) static void BlendRuns(const SurfaceBlitRect& blit)
+    {
+        BlendSurfaceRuns<Pixel>(SurfaceRowSet{}, blit);
+    }
+    __attribute__((flatten)) static void AddRuns(const SurfaceBlitRect& blit)
+    {
+        AddSurfaceRuns<Pixel>(SurfaceRowSet{}, blit);
+    }
+
     static SurfaceRowKernels<F> Make(const char* name)
     {
-        return {FillBlended, FillAdded, CopyRow, BlendRow, TintOpaqueRow, TintRow, AddRow, RotateRow, name};
+        return {FillBlended, FillAdded, CopyRow,  BlendRow,  TintOpaqueRow, TintRow,
+                AddRow,      RotateRow, CopyRect, BlendRuns, AddRuns,       name};
     }
 };
 
