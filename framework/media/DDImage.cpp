@@ -52,6 +52,7 @@ DDImage::DDImage(DDInterface* display)
       mWantSurface(false),
       mLockCount(0)
 {
+    mKind = ImageKind::Surface;
     std::memset(&mLockedSurfaceDesc, 0, sizeof(mLockedSurfaceDesc));
     if (mDDInterface)
         mDDInterface->AddDDImage(this);
@@ -177,6 +178,10 @@ void DDImage::DropSurfaceUnread()
 
 void DDImage::DeleteMemoryCopies()
 {
+    // Every surface draw ends here; after the first nothing is left to free.
+    if (!mBits && !NativeAlpha && !mKeyedNative16 && !RLAlpha && !RLAdditive && !mKeyedRuns &&
+        !mKeyedRunsChecked && !mPalette && !mIndices)
+        return;
     FreeBits();
     FreeDerivedCaches();
     FreePaletteForm();

@@ -104,6 +104,8 @@ private:
     bool HardwareStretch(DDImage* source, const RECT& from, const RECT& to);
     bool BlitToSurface(Image* image, int x, int y, const Rect& srcRect, const Color& color,
                        bool mirrored);
+    bool BlitKeyedRuns(MemoryImage& source, const KeyRunTable& runs, int x, int y,
+                       const Rect& srcRect);
     bool AdditiveBlitToSurface(Image* image, int x, int y, const Rect& srcRect,
                                const Color& color, bool mirrored);
     bool SurfaceRotate(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
@@ -115,5 +117,11 @@ private:
     void SurfaceStretchSmooth(Image* image, const Rect& destRect, const Rect& srcRect,
                               const Rect& clipRect, const Color& color, int drawMode);
 };
+
+// The image as a DDImage, or null when it is not one.
+inline DDImage* AsDDImage(Image* image)
+{
+    return image && image->Kind() == ImageKind::Surface ? static_cast<DDImage*>(image) : nullptr;
+}
 
 }  // namespace Vell

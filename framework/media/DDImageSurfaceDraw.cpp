@@ -15,6 +15,7 @@
 #include "framework/media/SurfacePixelFormat.h"
 #include "framework/media/SurfacePixelRules.h"
 #include "framework/media/SurfaceRowKernels.h"
+#include "platform/ddraw/BltUnderLock.h"
 #include "platform/ddraw/KeyRunCopy.h"
 
 namespace Vell {
@@ -483,19 +484,18 @@ void DDImage::HardwareBlit(DDImage* source, int x, int y, const Rect& srcRect)
 // the image then holds no lock and no pixel address.
 bool DDImage::HardwareStretch(DDImage* source, const RECT& from, const RECT& to)
 {
-    const bool locked = mLockCount > 0;
-    if (locked)
-        mSurface->Unlock(nullptr);
     DDBLTFX fx;
     std::memset(&fx, 0, sizeof(fx));
     fx.dwSize = sizeof(fx);
     RECT dest = to;
     RECT src = from;
-    mSurface->Blt(&dest, source->mSurface, &src, DDBLT_WAIT | (source->HasTrans ? DDBLT_KEYSRC : 0),
-                  &fx);
-    if (!locked)
+    const DWORD flags = DDBLT_WAIT | (source->HasTrans ? DDBLT_KEYSRC : 0);
+    if (mLockCount <= 0) {
+        mSurface->Blt(&dest, source->mSurface, &src, flags, &fx);
         return true;
-    if (SUCCEEDED(mSurface->Lock(nullptr, &mLockedSurfaceDesc, DDLOCK_WAIT, nullptr)))
+    }
+    if (SUCCEEDED(BltUnderLock(mSurface, &dest, source->mSurface, &src, flags, &fx,
+                               &mLockedSurfaceDesc)))
         return true;
     mLockCount = 0;
     mLockedSurfaceDesc.lpSurface = nullptr;
@@ -505,7 +505,7 @@ bool DDImage::HardwareStretch(DDImage* source, const RECT& from, const RECT& to)
 bool DDImage::BlitToSurface(Image* image, int x, int y, const Rect& srcRect, const Color& rawColor,
                             bool mirrored)
 {
-    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    MemoryImage* source = AsMemoryImage(image);
     if (!source)
         return false;
     source->ScanTransparency();
@@ -513,7 +513,7 @@ bool DDImage::BlitToSurface(Image* image, int x, int y, const Rect& srcRect, con
         return false;
     const Color color = ClampedColor(rawColor);
     const bool white = IsWhite(color);
-    DDImage* sourceDD = dynamic_cast<DDImage*>(source);
+    DDImage* sourceDD = AsDDImage(source);
     const bool sourceHasSurface = sourceDD && sourceDD->mSurface;
 
     if (!mirrored) {
@@ -526,6 +526,14 @@ bool DDImage::BlitToSurface(Image* image, int x, int y, const Rect& srcRect, con
             HardwareBlit(sourceDD, x, y, srcRect);
             return true;
         }
+    }
+
+    // C, keyed: a source whose every pixel is opaque or clear moves its
+    // opaque runs (volatile sources without a surface go by A).
+    if (!mirrored && white && !source->HasAlpha && source->HasTrans && !source->mPalette &&
+        !(source->Volatile && !sourceHasSurface)) {
+        if (const KeyRunTable* keyedRuns = source->GetKeyedRuns())
+            return BlitKeyedRuns(*source, *keyedRuns, x, y, srcRect);
     }
 
     SurfaceTarget target;
@@ -563,29 +571,6 @@ bool DDImage::BlitToSurface(Image* image, int x, int y, const Rect& srcRect, con
             UnlockSurface();
             return false;
         }
-        // A keyed source (every pixel opaque or clear) moves its opaque runs,
-        // onto 16-bit surfaces from its 16-bit values.
-        const KeyRunTable* keyedRuns = runs && !from.indices ? source->GetKeyedRuns() : nullptr;
-        const int bytes = target.bitsPerPixel / 8;
-        const WORD* native16 =
-            keyedRuns && bytes == 2 ? source->GetKeyedNative16(mDDInterface) : nullptr;
-        if (keyedRuns) {
-            const BYTE* pixels = native16 ? reinterpret_cast<const BYTE*>(native16)
-                                          : reinterpret_cast<const BYTE*>(from.native);
-            const int sourceBytes = native16 ? int(sizeof(WORD)) : int(sizeof(DWORD));
-            const KeyRunBlit blit = {keyedRuns,
-                                     pixels,
-                                     ptrdiff_t(sourceWidth) * sourceBytes,
-                                     target.bits + ptrdiff_t(y) * target.pitch + ptrdiff_t(x) * bytes,
-                                     target.pitch,
-                                     srcRect.mY,
-                                     srcRect.mHeight,
-                                     srcRect.mX,
-                                     srcRect.mX + srcRect.mWidth};
-            const KeyRunCopy& copy = KeyRunCopy::Active();
-            (sourceBytes == bytes ? copy.Copy(bytes) : copy.narrow)(blit);
-            return UnlockSurface();
-        }
         if (!runs) {
             const SurfaceBlitRect blit = BlitRectOf(target, from, nullptr, srcRect, x, y);
             WithSurfaceFormat(target, [&](const auto& f) { RowsOf(f).CopyRect(blit); });
@@ -606,6 +591,42 @@ bool DDImage::BlitToSurface(Image* image, int x, int y, const Rect& srcRect, con
     SurfaceBlitRect blit = BlitRectOf(target, from, runs, srcRect, x, y);
     Colour(&blit, color, mirrored);
     WithSurfaceFormat(target, [&](const auto& f) { RowsOf(f).BlendRuns(blit); });
+    return UnlockSurface();
+}
+
+// Only the lock's address, pitch, size and depth take part, so no full
+// description of the target is made; onto 16-bit surfaces the source's
+// 16-bit values are moved.
+bool DDImage::BlitKeyedRuns(MemoryImage& source, const KeyRunTable& runs, int x, int y,
+                            const Rect& srcRect)
+{
+    if (mNoDirectAccess || !mDDInterface || !GetSurface() || !LockSurface())
+        return false;
+    const DDSURFACEDESC& desc = mLockedSurfaceDesc;
+    const int bytes = int(desc.ddpfPixelFormat.dwRGBBitCount) / 8;
+    const WORD* native16 = bytes == 2 ? source.GetKeyedNative16(mDDInterface) : nullptr;
+    const DWORD* native = native16 ? nullptr : source.GetNativeAlphaData(mDDInterface);
+    const bool inside = x >= 0 && y >= 0 && (long long)x + srcRect.mWidth <= (long long)desc.dwWidth &&
+                        (long long)y + srcRect.mHeight <= (long long)desc.dwHeight;
+    if (!desc.lpSurface || (bytes != 2 && bytes != 4) || (!native16 && !native) || !inside) {
+        UnlockSurface();
+        return false;
+    }
+    const BYTE* pixels = native16 ? reinterpret_cast<const BYTE*>(native16)
+                                  : reinterpret_cast<const BYTE*>(native);
+    const int sourceBytes = native16 ? int(sizeof(WORD)) : int(sizeof(DWORD));
+    BYTE* dest = static_cast<BYTE*>(desc.lpSurface) + ptrdiff_t(y) * desc.lPitch + ptrdiff_t(x) * bytes;
+    const KeyRunBlit blit = {&runs,
+                             pixels,
+                             ptrdiff_t(source.GetWidth()) * sourceBytes,
+                             dest,
+                             desc.lPitch,
+                             srcRect.mY,
+                             srcRect.mHeight,
+                             srcRect.mX,
+                             srcRect.mX + srcRect.mWidth};
+    const KeyRunCopy& copy = KeyRunCopy::Active();
+    (sourceBytes == bytes ? copy.Copy(bytes) : copy.narrow)(blit);
     return UnlockSurface();
 }
 

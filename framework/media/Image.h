@@ -17,6 +17,11 @@ class ImageAnimation;
 
 enum DrawMode { DRAWMODE_NORMAL = 0, DRAWMODE_ADDITIVE = 1 };
 
+// What an image is beyond the abstract one, told by a field its constructor
+// sets, so the drawing code can tell its sources apart on every draw
+// without a run-time type search.
+enum class ImageKind : unsigned char { Abstract, Memory, Surface };
+
 class Image {
 public:
     int mWidth;
@@ -30,6 +35,7 @@ public:
     Image& operator=(const Image&) = delete;
     virtual ~Image();
 
+    ImageKind Kind() const { return mKind; }
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }
     // A grid of 0 or fewer rows or columns counts as one.
@@ -74,6 +80,10 @@ public:
     virtual void DrawImageStretchedMirrored(Image* image, const Rect& destRect,
                                             const Rect& srcRect, const Rect& clipRect,
                                             const Color& color, int drawMode, bool fastStretch);
+
+protected:
+    // Set by each constructor for its own class; a copy starts abstract too.
+    ImageKind mKind = ImageKind::Abstract;
 };
 
 } // namespace Vell

@@ -77,6 +77,7 @@ MemoryImage::MemoryImage(VellAppBase* app)
       mKeyedNative16(nullptr),
       mRescan(false),
       mApp(app) {
+    mKind = ImageKind::Memory;
     ImageApp::Register(mApp, this);
 }
 
@@ -102,6 +103,7 @@ MemoryImage::MemoryImage(const MemoryImage& other)
       mKeyedNative16(nullptr),
       mRescan(other.mRescan),
       mApp(other.mApp) {
+    mKind = ImageKind::Memory;
     MemoryImage& source = const_cast<MemoryImage&>(other);
     bool rebuilt = false;
     if (!source.mBits && !source.mPalette) {

@@ -166,4 +166,11 @@ protected:
                      double boxHeight);
 };
 
+// The image as a MemoryImage, or null when it is not one.
+inline MemoryImage* AsMemoryImage(Image* image)
+{
+    return image && image->Kind() != ImageKind::Abstract ? static_cast<MemoryImage*>(image)
+                                                         : nullptr;
+}
+
 } // namespace Vell

@@ -40,8 +40,6 @@ int64_t Trunc64(double value) {
     return int64_t(value);
 }
 
-MemoryImage* AsMemoryImage(Image* image) { return dynamic_cast<MemoryImage*>(image); }
-
 // A source's rows as 32-bit pixels, read through the palette when the
 // source is held that way. The pixels are looked up once per blit, not
 // once per row.

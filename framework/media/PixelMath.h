@@ -19,9 +19,14 @@ inline size_t PixelCount(int width, int height) {
 inline int ClampChannel(int value) { return std::min(std::max(value, 0), 255); }
 
 // Channels outside 0..255 would index the saturation tables out of range.
+// Clamped in a copy, so no out-of-line constructor runs on every draw.
 inline Color ClampedColor(const Color& c) {
-    return Color(ClampChannel(c.mRed), ClampChannel(c.mGreen), ClampChannel(c.mBlue),
-                 ClampChannel(c.mAlpha));
+    Color clamped = c;
+    clamped.mRed = ClampChannel(c.mRed);
+    clamped.mGreen = ClampChannel(c.mGreen);
+    clamped.mBlue = ClampChannel(c.mBlue);
+    clamped.mAlpha = ClampChannel(c.mAlpha);
+    return clamped;
 }
 
 inline DWORD AlphaOf(DWORD p) { return p >> 24; }

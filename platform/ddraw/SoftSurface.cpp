@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/ddraw/BltUnderLock.h"
 #include "platform/ddraw/DDrawGlobals.h"
 #include "platform/ddraw/KeyRunCopy.h"
 #include "platform/ddraw/SdlPresenter.h"
@@ -570,14 +571,18 @@ void SoftSurface::Describe(Desc* desc) const
         desc->dwFlags |= DDSD_BACKBUFFERCOUNT;
         desc->dwBackBufferCount = 1;
     }
-    if (mHasSrcKey) {
-        desc->dwFlags |= DDSD_CKSRCBLT;
-        desc->ddckCKSrcBlt = mSrcKey;
-    }
-    if (mHasDestKey) {
-        desc->dwFlags |= DDSD_CKDESTBLT;
-        desc->ddckCKDestBlt = mDestKey;
-    }
+    DescribeKeys(desc);
+}
+
+// The part of a description that can change while the surface lives.
+template <class Desc>
+void SoftSurface::DescribeKeys(Desc* desc) const
+{
+    const DDCOLORKEY none = {0, 0};
+    desc->dwFlags &= ~DWORD(DDSD_CKSRCBLT | DDSD_CKDESTBLT);
+    desc->dwFlags |= (mHasSrcKey ? DWORD(DDSD_CKSRCBLT) : 0) | (mHasDestKey ? DWORD(DDSD_CKDESTBLT) : 0);
+    desc->ddckCKSrcBlt = mHasSrcKey ? mSrcKey : none;
+    desc->ddckCKDestBlt = mHasDestKey ? mDestKey : none;
 }
 
 HRESULT SoftSurface::GetSurfaceDesc(LPDDSURFACEDESC desc)
@@ -727,6 +732,40 @@ HRESULT SoftSurface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags, HANDL
     desc->dwFlags |= DDSD_LPSURFACE;
     desc->lpSurface = bits;
     return DD_OK;
+}
+
+HRESULT SoftSurface::BltUnderLock(LPRECT destRect, SoftSurface* source, LPRECT sourceRect,
+                                  DWORD flags, LPDDBLTFX effects, LPDDSURFACEDESC lockDesc)
+{
+    // Giving up the lock of a surface off the screen shows nothing, and the
+    // lock taken again hands out the same memory: only its checks are made.
+    const bool onScreen = mKind == Kind::WindowedPrimary || mKind == Kind::FullScreenPrimary;
+    const bool lockedWhole = mLocked && !onScreen && lockDesc &&
+                             lockDesc->dwSize == sizeof(DDSURFACEDESC) &&
+                             lockDesc->lpSurface == mPixels.data() &&
+                             mLockedRect.left == 0 && mLockedRect.top == 0 &&
+                             mLockedRect.right == mWidth && mLockedRect.bottom == mHeight;
+    if (!lockedWhole) {
+        UnlockAny();
+        BltFrom(destRect, source, sourceRect, flags, effects);
+        return Lock(nullptr, lockDesc, DDLOCK_WAIT, nullptr);
+    }
+    mLocked = false;
+    BltFrom(destRect, source, sourceRect, flags, effects);
+    void* bits = nullptr;
+    const HRESULT result = LockInto(nullptr, &bits, DDLOCK_WAIT);
+    if (SUCCEEDED(result))
+        DescribeKeys(lockDesc);
+    return result;
+}
+
+HRESULT BltUnderLock(IDirectDrawSurface* dest, LPRECT destRect, IDirectDrawSurface* source,
+                     LPRECT sourceRect, DWORD flags, LPDDBLTFX effects, LPDDSURFACEDESC lockDesc)
+{
+    if (!dest)
+        return DDERR_INVALIDPARAMS;
+    return SoftSurface::From(dest)->BltUnderLock(destRect, SoftSurface::From(source), sourceRect,
+                                                 flags, effects, lockDesc);
 }
 
 HRESULT SoftSurface::UnlockAny()

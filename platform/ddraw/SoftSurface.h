@@ -57,6 +57,10 @@ public:
     HRESULT GetPalette(IDirectDrawPalette** palette) override;
     HRESULT SetPalette(IDirectDrawPalette* palette) override;
 
+    // Unlock, Blt and Lock again into the description (BltUnderLock.h).
+    HRESULT BltUnderLock(LPRECT destRect, SoftSurface* source, LPRECT sourceRect, DWORD flags,
+                         LPDDBLTFX effects, LPDDSURFACEDESC lockDesc);
+
     static SoftSurface* From(IDirectDrawSurface* surface);
     static SoftSurface* From(IDirectDrawSurface7* surface);
 
@@ -104,6 +108,8 @@ private:
     HRESULT UnlockAny();
     template <class Desc>
     void Describe(Desc* desc) const;
+    template <class Desc>
+    void DescribeKeys(Desc* desc) const;
     void ShowOnScreen(const RECT& rect);
 
     Kind mKind;

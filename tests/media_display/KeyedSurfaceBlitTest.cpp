@@ -1,9 +1,13 @@
 // Keyed sprites (every pixel opaque or clear) drawn from memory onto display
 // surfaces move their opaque runs in the surface's format: every visible
 // pixel takes the sprite's native value, every other keeps the surface's,
-// at 5-6-5, 5-5-5 and 32 bits, and after the sprite's pixels change.
+// at 5-6-5, 5-5-5 and 32 bits, and after the sprite's pixels change. Sprites
+// held in surfaces of their own draw the same way, whether or not the
+// target is held locked over the draws, and the target's lock stays as it
+// was.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -139,6 +143,75 @@ TEST_F(KeyedSurfaceBlitTest, KeyedSpritesFromMemoryFollowThePerPixelRuleAtEveryW
                 CheckDraw(sprite, pixels, x + 1, 2, Rect(0, 0, width, height),
                           std::string(layout.name) + ", width " + std::to_string(width) +
                               ", x " + std::to_string(x + 1));
+        }
+    }
+}
+
+TEST_F(KeyedSurfaceBlitTest, KeyedSpritesFromSurfacesDrawTheSameUnderAHeldLock)
+{
+    const int kWidth = 30, kHeight = 15;
+    const struct {
+        const char* name;
+        Rect srcRect;
+        int x, y;
+    } parts[] = {{"whole", Rect(0, 0, kWidth, kHeight), 5, 3},
+                 {"left part", Rect(0, 0, 11, kHeight), 0, 5},
+                 {"right part", Rect(17, 0, kWidth - 17, kHeight), kTargetWidth - 13, 0},
+                 {"top rows", Rect(0, 0, kWidth, 4), 26, 0},
+                 {"bottom rows", Rect(0, 10, kWidth, 5), 1, kTargetHeight - 5},
+                 {"inside on every side", Rect(3, 2, 21, 9), 9, 6},
+                 {"one pixel", Rect(kWidth - 1, 4, 1, 1), 0, 0}};
+    for (const Layout& layout : kLayouts) {
+        Open(layout);
+        std::vector<DWORD> pixels = KeyedSprite(kWidth, kHeight, 6);
+        DDImage sprite(mDisplay);
+        sprite.SetBits(pixels.data(), kWidth, kHeight);
+        ASSERT_TRUE(sprite.GenerateSurface()) << layout.name;
+        for (int change = 0; change < 2; ++change) {
+            if (change) {
+                // Pixels written into the sprite's surface between draws.
+                const struct {
+                    int x, y;
+                } changed[] = {{0, 1}, {12, 1}, {kWidth - 1, 3}, {4, 4}};
+                for (const auto& at : changed) {
+                    pixels[size_t(at.y) * kWidth + size_t(at.x)] = 0xFF123456;
+                    SetSurfacePixel(sprite, at.x, at.y, Native(0xFF123456));
+                }
+            }
+            const std::vector<DWORD> values = ReadAll(sprite);
+            for (const auto& part : parts)
+                for (bool held : {false, true}) {
+                    const std::string label = std::string(layout.name) + ", " + part.name +
+                                              (held ? ", held locked" : "") +
+                                              (change ? ", after a change" : "");
+                    auto target = MakeTarget();
+                    std::vector<DWORD> expected = ReadAll(*target);
+                    for (int row = 0; row < part.srcRect.mHeight; ++row)
+                        for (int col = 0; col < part.srcRect.mWidth; ++col) {
+                            const size_t from = size_t(part.srcRect.mY + row) * kWidth +
+                                                size_t(part.srcRect.mX + col);
+                            if (pixels[from] >> 24)
+                                expected[size_t(part.y + row) * kTargetWidth + size_t(part.x + col)] =
+                                    values[from];
+                        }
+                    if (held) {
+                        ASSERT_TRUE(target->LockSurface()) << label;
+                    }
+                    const DDSURFACEDESC before = target->mLockedSurfaceDesc;
+                    target->DrawImage(&sprite, part.x, part.y, part.srcRect, Color::White, 0);
+                    EXPECT_EQ(held ? 1 : 0, target->mLockCount) << label;
+                    if (held) {
+                        EXPECT_EQ(0, std::memcmp(&before, &target->mLockedSurfaceDesc, sizeof(before)))
+                            << label << ": the lock's description is as it was";
+                        DDSURFACEDESC fresh = {};
+                        fresh.dwSize = sizeof(fresh);
+                        EXPECT_EQ(DDERR_SURFACEBUSY,
+                                  target->mSurface->Lock(nullptr, &fresh, DDLOCK_WAIT, nullptr))
+                            << label << ": the surface is still locked";
+                        EXPECT_TRUE(target->UnlockSurface()) << label;
+                    }
+                    ASSERT_EQ(expected, ReadAll(*target)) << label;
+                }
         }
     }
 }

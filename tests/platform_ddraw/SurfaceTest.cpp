@@ -7,101 +7,9 @@
 
 #include "platform/ddraw/DDraw.h"
 #include "platform/ddraw/DDrawTestHooks.h"
+#include "SoftDirectDrawFixture.h"
 
 namespace {
-
-DDPIXELFORMAT RgbFormat(DWORD bits, DWORD red, DWORD green, DWORD blue, DWORD alpha = 0)
-{
-    DDPIXELFORMAT format = {};
-    format.dwSize = sizeof(format);
-    format.dwFlags = DDPF_RGB | (alpha ? DDPF_ALPHAPIXELS : 0);
-    format.dwRGBBitCount = bits;
-    format.dwRBitMask = red;
-    format.dwGBitMask = green;
-    format.dwBBitMask = blue;
-    format.dwRGBAlphaBitMask = alpha;
-    return format;
-}
-
-DDPIXELFORMAT Format565() { return RgbFormat(16, 0xF800, 0x07E0, 0x001F); }
-DDPIXELFORMAT FormatX888() { return RgbFormat(32, 0xFF0000, 0xFF00, 0xFF); }
-
-DDPIXELFORMAT FormatPalette8()
-{
-    DDPIXELFORMAT format = {};
-    format.dwSize = sizeof(format);
-    format.dwFlags = DDPF_RGB | DDPF_PALETTEINDEXED8;
-    format.dwRGBBitCount = 8;
-    return format;
-}
-
-class SoftDirectDrawTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(DD_OK, DirectDrawCreate(nullptr, &mDD, nullptr));
-        ASSERT_EQ(DD_OK, mDD->SetCooperativeLevel(nullptr, DDSCL_NORMAL));
-    }
-    void TearDown() override
-    {
-        for (IDirectDrawSurface* surface : mSurfaces)
-            surface->Release();
-        if (mDD)
-            mDD->Release();
-    }
-
-    IDirectDrawSurface* Make(int width, int height, const DDPIXELFORMAT& format,
-                             DWORD caps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY)
-    {
-        DDSURFACEDESC desc = {};
-        desc.dwSize = sizeof(desc);
-        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-        desc.dwWidth = width;
-        desc.dwHeight = height;
-        desc.ddpfPixelFormat = format;
-        desc.ddsCaps.dwCaps = caps;
-        IDirectDrawSurface* surface = nullptr;
-        EXPECT_EQ(DD_OK, mDD->CreateSurface(&desc, &surface, nullptr));
-        if (surface)
-            mSurfaces.push_back(surface);
-        return surface;
-    }
-
-    // Locks, runs the visitor over every pixel address, unlocks.
-    template <class Pixel, class Visit>
-    void ForEachPixel(IDirectDrawSurface* surface, Visit visit)
-    {
-        DDSURFACEDESC desc = {};
-        desc.dwSize = sizeof(desc);
-        ASSERT_EQ(DD_OK, surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr));
-        for (DWORD y = 0; y < desc.dwHeight; ++y) {
-            Pixel* row = reinterpret_cast<Pixel*>(static_cast<BYTE*>(desc.lpSurface) + y * desc.lPitch);
-            for (DWORD x = 0; x < desc.dwWidth; ++x)
-                visit(int(x), int(y), row[x]);
-        }
-        ASSERT_EQ(DD_OK, surface->Unlock(nullptr));
-    }
-
-    template <class Pixel>
-    Pixel PixelAt(IDirectDrawSurface* surface, int x, int y)
-    {
-        Pixel found = 0;
-        ForEachPixel<Pixel>(surface, [&](int px, int py, Pixel& value) {
-            if (px == x && py == y)
-                found = value;
-        });
-        return found;
-    }
-
-    IDirectDraw* mDD = nullptr;
-    std::vector<IDirectDrawSurface*> mSurfaces;
-};
-
-struct FormatCase {
-    const char* name;
-    DDPIXELFORMAT format;
-    int bytes;
-};
 
 TEST_F(SoftDirectDrawTest, EverySupportedFormatKeepsItsLayoutAndPadsItsRows)
 {
@@ -205,35 +113,6 @@ TEST_F(SoftDirectDrawTest, SourceColourKeySkipsExactlyTheKeyValue)
     ForEachPixel<WORD>(target, [&](int, int, WORD& p) { p = 0x1234; });
     ASSERT_EQ(DD_OK, target->BltFast(0, 0, source, nullptr, DDBLTFAST_SRCCOLORKEY));
     ForEachPixel<WORD>(target, [&](int x, int, WORD& p) { EXPECT_EQ(expected[x], p) << x; });
-}
-
-// Every pixel of a surface as a value of its size, row by row.
-std::vector<DWORD> ReadValues(IDirectDrawSurface* surface, int bytes)
-{
-    std::vector<DWORD> values;
-    DDSURFACEDESC desc = {};
-    desc.dwSize = sizeof(desc);
-    EXPECT_EQ(DD_OK, surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr));
-    for (DWORD y = 0; y < desc.dwHeight; ++y)
-        for (DWORD x = 0; x < desc.dwWidth; ++x) {
-            DWORD value = 0;
-            std::memcpy(&value, static_cast<BYTE*>(desc.lpSurface) + y * desc.lPitch + x * bytes, bytes);
-            values.push_back(value);
-        }
-    EXPECT_EQ(DD_OK, surface->Unlock(nullptr));
-    return values;
-}
-
-void WriteValues(IDirectDrawSurface* surface, int bytes, const std::vector<DWORD>& values)
-{
-    DDSURFACEDESC desc = {};
-    desc.dwSize = sizeof(desc);
-    ASSERT_EQ(DD_OK, surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr));
-    for (DWORD y = 0; y < desc.dwHeight; ++y)
-        for (DWORD x = 0; x < desc.dwWidth; ++x)
-            std::memcpy(static_cast<BYTE*>(desc.lpSurface) + y * desc.lPitch + x * bytes,
-                        &values[y * desc.dwWidth + x], bytes);
-    ASSERT_EQ(DD_OK, surface->Unlock(nullptr));
 }
 
 // Keyed blits copy their runs from a table kept with the source; it must
