@@ -22,31 +22,6 @@ namespace Vell {
 
 namespace {
 
-struct Avx2SurfaceOps : Avx2Ops {
-    static const int kBytes = 32;
-
-    static Vec Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
-    static void Store(void* p, Vec v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
-    static Vec Pixel16(int b, int g, int r, int a)
-    {
-        return _mm256_set1_epi64x(int64_t(uint64_t(WORD(b)) | uint64_t(WORD(g)) << 16 |
-                                          uint64_t(WORD(r)) << 32 | uint64_t(WORD(a)) << 48));
-    }
-    static Vec Add32(Vec a, Vec b) { return _mm256_add_epi32(a, b); }
-    static Vec Min16(Vec a, Vec b) { return _mm256_min_epi16(a, b); }
-    static Vec Srl16(Vec v, int n) { return _mm256_srli_epi16(v, n); }
-    static Vec Sll16(Vec v, int n) { return _mm256_slli_epi16(v, n); }
-    static Vec Srl32(Vec v, int n) { return _mm256_srli_epi32(v, n); }
-    static Vec Sll32(Vec v, int n) { return _mm256_slli_epi32(v, n); }
-    static Vec Sra32(Vec v, int n) { return _mm256_srai_epi32(v, n); }
-    // The pack interleaves the halves (a low, b low, a high, b high); the
-    // permutation puts them back in order.
-    static Vec Pack32To16(Vec a, Vec b)
-    {
-        return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
-    }
-};
-
 // Up to eight rotated pixels at once in 32-bit lanes: the scalar rule's own
 // arithmetic, lane for lane, wrapping where it wraps. Taken where every
 // column of the group samples inside (validity is an interval of columns,
@@ -54,7 +29,7 @@ struct Avx2SurfaceOps : Avx2Ops {
 // indices; a short group's spare lanes sample its first column and are not
 // stored.
 template <class F>
-struct RotationGroups<Avx2SurfaceOps, F> {
+struct RotationGroups<Avx2Ops, F> {
     using Pixel = typename F::Pixel;
     static const int kLanes = 8;
 
@@ -175,7 +150,7 @@ template <class F>
 const SurfaceRowKernels<F>& SurfaceRowKernels<F>::Avx2()
 {
     static const SurfaceRowKernels kernels =
-        SurfaceRowSet<F, Avx2SurfaceOps, Sse2SurfaceOps>::Make("avx2");
+        SurfaceRowSet<F, Avx2Ops, Sse2Ops>::Make("avx2");
     return kernels;
 }
 

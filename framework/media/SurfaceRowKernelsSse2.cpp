@@ -8,7 +8,7 @@ namespace Vell {
 template <class F>
 const SurfaceRowKernels<F>& SurfaceRowKernels<F>::Sse2()
 {
-    static const SurfaceRowKernels kernels = SurfaceRowSet<F, Sse2SurfaceOps>::Make("sse2");
+    static const SurfaceRowKernels kernels = SurfaceRowSet<F, Sse2Ops>::Make("sse2");
     return kernels;
 }
 

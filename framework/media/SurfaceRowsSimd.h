@@ -1,5 +1,6 @@
 // The vector forms of the display-surface rows, written once over an
-// operation set Ops (16 bytes for SSE2, 32 for AVX2) and a fixed layout F.
+// operation set Ops of SimdOps.h (16 bytes for SSE2, 32 for AVX2) and a
+// fixed layout F.
 // Each row routine draws whole vectors only and returns how many pixels it
 // drew; the set built by SurfaceRowSet finishes with a narrower set and then
 // the scalar rules. Every intermediate fits its 16-bit lane (or wraps exactly
@@ -22,37 +23,12 @@
 namespace Vell {
 namespace {
 
-// The shared SSE2 operations with what the display rows add: loads and
-// stores of 16-bit pixels, 32-bit shifts and adds, and the 32-to-16 pack.
-struct Sse2SurfaceOps : Sse2Ops {
-    static const int kBytes = 16;
-
-    static Vec Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
-    static void Store(void* p, Vec v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
-    // The words of one unpacked 32-bit pixel, blue first, in every pixel.
-    static Vec Pixel16(int b, int g, int r, int a)
-    {
-        return _mm_set_epi16(short(a), short(r), short(g), short(b), short(a), short(r), short(g),
-                             short(b));
-    }
-    static Vec Add32(Vec a, Vec b) { return _mm_add_epi32(a, b); }
-    static Vec Min16(Vec a, Vec b) { return _mm_min_epi16(a, b); }
-    static Vec Srl16(Vec v, int n) { return _mm_srli_epi16(v, n); }
-    static Vec Sll16(Vec v, int n) { return _mm_slli_epi16(v, n); }
-    static Vec Srl32(Vec v, int n) { return _mm_srli_epi32(v, n); }
-    static Vec Sll32(Vec v, int n) { return _mm_slli_epi32(v, n); }
-    static Vec Sra32(Vec v, int n) { return _mm_srai_epi32(v, n); }
-    // The 32-bit lanes of a, then of b, as 16-bit lanes in order (signed
-    // saturation: the values must fit).
-    static Vec Pack32To16(Vec a, Vec b) { return _mm_packs_epi32(a, b); }
-};
-
 template <class Ops, class F>
 struct SurfaceRowsSimd {
     using Vec = typename Ops::Vec;
     using Pixel = typename F::Pixel;
-    static const int kPixels = Ops::kBytes / int(sizeof(Pixel));
-    static const int kValues = Ops::kBytes / 4;
+    static const int kValues = Ops::kLanes;
+    static const int kPixels = kValues * 4 / int(sizeof(Pixel));
 
     static Vec Top(int c) { return Ops::Set16((1 << F::chanBits[c]) - 1); }
     static Vec Mask(int c) { return Ops::Set16(int(F::mask[c])); }

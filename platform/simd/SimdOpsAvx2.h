@@ -6,6 +6,8 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
+
 #include "platform/win32/WinTypes.h"
 
 namespace {
@@ -14,8 +16,8 @@ struct Avx2Ops {
     using Vec = __m256i;
     static const int kLanes = 8;
 
-    static Vec Load(const DWORD* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-    static void Store(DWORD* p, Vec v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+    static Vec Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+    static void Store(void* p, Vec v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
     static Vec Set1(DWORD v) { return _mm256_set1_epi32(int(v)); }
     static Vec Set16(int v) { return _mm256_set1_epi16(short(v)); }
     static Vec Zero() { return _mm256_setzero_si256(); }
@@ -43,6 +45,24 @@ struct Avx2Ops {
     static Vec Srl16(Vec v) { return _mm256_srli_epi16(v, N); }
     template <int N>
     static Vec Sll16(Vec v) { return _mm256_slli_epi16(v, N); }
+    static Vec Srl16(Vec v, int n) { return _mm256_srli_epi16(v, n); }
+    static Vec Sll16(Vec v, int n) { return _mm256_slli_epi16(v, n); }
+    static Vec Srl32(Vec v, int n) { return _mm256_srli_epi32(v, n); }
+    static Vec Sll32(Vec v, int n) { return _mm256_slli_epi32(v, n); }
+    static Vec Sra32(Vec v, int n) { return _mm256_srai_epi32(v, n); }
+    static Vec Add32(Vec a, Vec b) { return _mm256_add_epi32(a, b); }
+    static Vec Min16(Vec a, Vec b) { return _mm256_min_epi16(a, b); }
+    // The pack interleaves the halves (a low, b low, a high, b high); the
+    // permutation puts them back in order.
+    static Vec Pack32To16(Vec a, Vec b)
+    {
+        return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
+    }
+    static Vec Pixel16(int b, int g, int r, int a)
+    {
+        return _mm256_set1_epi64x(int64_t(uint64_t(WORD(b)) | uint64_t(WORD(g)) << 16 |
+                                          uint64_t(WORD(r)) << 32 | uint64_t(WORD(a)) << 48));
+    }
     // The odd 16-bit lanes copied over the even ones below them.
     static Vec OddLanes16(Vec v) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xF5), 0xF5); }
     // Lane 3 of each group of four 16-bit lanes over all four.
