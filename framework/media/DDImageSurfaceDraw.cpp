@@ -78,6 +78,14 @@ bool DestinationInside(const SurfaceTarget& target, int x, int y, const Rect& sr
            (long long)y + srcRect.mHeight <= target.height;
 }
 
+DDBLTFX NoBlitEffects()
+{
+    DDBLTFX fx;
+    std::memset(&fx, 0, sizeof(fx));
+    fx.dwSize = sizeof(fx);
+    return fx;
+}
+
 // Source pixels of one blit row: plain or through the palette indices.
 struct SourceRow {
     const DWORD* native;
@@ -484,17 +492,17 @@ void DDImage::HardwareBlit(DDImage* source, int x, int y, const Rect& srcRect)
 // the image then holds no lock and no pixel address.
 bool DDImage::HardwareStretch(DDImage* source, const RECT& from, const RECT& to)
 {
-    DDBLTFX fx;
-    std::memset(&fx, 0, sizeof(fx));
-    fx.dwSize = sizeof(fx);
+    // DirectDraw only reads the effects record, so one zeroed record, made
+    // once, serves every blit instead of zeroing 100 bytes each time.
+    static DDBLTFX noEffects = NoBlitEffects();
     RECT dest = to;
     RECT src = from;
     const DWORD flags = DDBLT_WAIT | (source->HasTrans ? DDBLT_KEYSRC : 0);
     if (mLockCount <= 0) {
-        mSurface->Blt(&dest, source->mSurface, &src, flags, &fx);
+        mSurface->Blt(&dest, source->mSurface, &src, flags, &noEffects);
         return true;
     }
-    if (SUCCEEDED(BltUnderLock(mSurface, &dest, source->mSurface, &src, flags, &fx,
+    if (SUCCEEDED(BltUnderLock(mSurface, &dest, source->mSurface, &src, flags, &noEffects,
                                &mLockedSurfaceDesc)))
         return true;
     mLockCount = 0;

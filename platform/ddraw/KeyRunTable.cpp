@@ -31,11 +31,9 @@ void KeyRunTable::Find(const BYTE* pixels, int pitch, int width, int height, int
     }
 }
 
-void KeyRunTable::Prepare(const BYTE* pixels, int pitch, int width, int height, int bytesPerPixel,
+void KeyRunTable::FindAll(const BYTE* pixels, int pitch, int width, int height, int bytesPerPixel,
                           DWORD keyLow, DWORD keyHigh)
 {
-    if (mValid && keyLow == mKeyLow && keyHigh == mKeyHigh)
-        return;
     mKeyLow = keyLow;
     mKeyHigh = keyHigh;
     switch (bytesPerPixel) {

@@ -22,7 +22,11 @@ public:
     // Finds the runs of every row unless the table already holds them for
     // this key. Sides are at most 16384, so columns fit 16 bits.
     void Prepare(const BYTE* pixels, int pitch, int width, int height, int bytesPerPixel,
-                 DWORD keyLow, DWORD keyHigh);
+                 DWORD keyLow, DWORD keyHigh)
+    {
+        if (!mValid || keyLow != mKeyLow || keyHigh != mKeyHigh)
+            FindAll(pixels, pitch, width, height, bytesPerPixel, keyLow, keyHigh);
+    }
 
     // The width of the picture the runs were found in.
     int Width() const { return mWidth; }
@@ -38,6 +42,8 @@ public:
     const Run* FirstIn(int y, int left) const;
 
 private:
+    void FindAll(const BYTE* pixels, int pitch, int width, int height, int bytesPerPixel,
+                 DWORD keyLow, DWORD keyHigh);
     template <class Read>
     void Find(const BYTE* pixels, int pitch, int width, int height, int bytesPerPixel, Read read);
 

@@ -686,7 +686,9 @@ HRESULT SoftSurface::GetPalette(IDirectDrawPalette** palette)
 // ---------------------------------------------------------------------------
 // Locks and device contexts
 // ---------------------------------------------------------------------------
-HRESULT SoftSurface::LockInto(LPRECT rect, void** bits, DWORD flags)
+// What every lock must pass: a surface neither lost nor busy, and no lock
+// the test hooks refuse.
+HRESULT SoftSurface::CheckLockable()
 {
     if (Lost())
         return DDERR_SURFACELOST;
@@ -696,6 +698,14 @@ HRESULT SoftSurface::LockInto(LPRECT rect, void** bits, DWORD flags)
     for (int left = failing; left > 0; left = failing)
         if (failing.compare_exchange_weak(left, left - 1))
             return DDERR_SURFACEBUSY;
+    return DD_OK;
+}
+
+HRESULT SoftSurface::LockInto(LPRECT rect, void** bits, DWORD flags)
+{
+    const HRESULT lockable = CheckLockable();
+    if (FAILED(lockable))
+        return lockable;
     const RECT area = rect ? *rect : WholeRect();
     if (!RectInside(area))
         return DDERR_INVALIDRECT;
@@ -734,6 +744,29 @@ HRESULT SoftSurface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags, HANDL
     return DD_OK;
 }
 
+// The blit a sprite drawn from a surface makes, between two surfaces off
+// the screen: same size, source key, no clipper. Done as BltFrom would do
+// it, without its general steps; false (nothing done) for anything else.
+bool SoftSurface::CopyKeyedPlainly(const RECT* destRect, SoftSurface* source,
+                                   const RECT* sourceRect, DWORD flags)
+{
+    if (!destRect || !sourceRect || !source || source == this ||
+        (flags & ~DWORD(DDBLT_WAIT)) != DWORD(DDBLT_KEYSRC) || !source->mHasSrcKey || mClipper ||
+        mKind != Kind::OffScreen || source->mKind != Kind::OffScreen)
+        return false;
+    const RECT& dest = *destRect;
+    const RECT& from = *sourceRect;
+    if (dest.right - dest.left != from.right - from.left ||
+        dest.bottom - dest.top != from.bottom - from.top || !RectInside(dest) ||
+        !source->RectInside(from) || Lost() || source->Lost() || Busy() || source->Busy() ||
+        !source->mFormat.SameLayout(mFormat))
+        return false;
+    mKeyRuns.Invalidate();
+    CopyKeyRuns(dest, *source, from, source->mSrcKey.dwColorSpaceLowValue,
+                source->mSrcKey.dwColorSpaceHighValue);
+    return true;
+}
+
 HRESULT SoftSurface::BltUnderLock(LPRECT destRect, SoftSurface* source, LPRECT sourceRect,
                                   DWORD flags, LPDDBLTFX effects, LPDDSURFACEDESC lockDesc)
 {
@@ -751,12 +784,16 @@ HRESULT SoftSurface::BltUnderLock(LPRECT destRect, SoftSurface* source, LPRECT s
         return Lock(nullptr, lockDesc, DDLOCK_WAIT, nullptr);
     }
     mLocked = false;
-    BltFrom(destRect, source, sourceRect, flags, effects);
-    void* bits = nullptr;
-    const HRESULT result = LockInto(nullptr, &bits, DDLOCK_WAIT);
-    if (SUCCEEDED(result))
-        DescribeKeys(lockDesc);
-    return result;
+    if (!CopyKeyedPlainly(destRect, source, sourceRect, flags))
+        BltFrom(destRect, source, sourceRect, flags, effects);
+    const HRESULT result = CheckLockable();
+    if (FAILED(result))
+        return result;
+    // Locked whole again: the same memory, pitch and size as before.
+    mLocked = true;
+    mKeyRuns.Invalidate();
+    DescribeKeys(lockDesc);
+    return DD_OK;
 }
 
 HRESULT BltUnderLock(IDirectDrawSurface* dest, LPRECT destRect, IDirectDrawSurface* source,

@@ -97,6 +97,8 @@ private:
     bool ClipDestination(RECT* dest, RECT* source) const;
     HRESULT BltFrom(LPRECT destRect, SoftSurface* source, LPRECT sourceRect, DWORD flags,
                     LPDDBLTFX effects);
+    bool CopyKeyedPlainly(const RECT* destRect, SoftSurface* source, const RECT* sourceRect,
+                          DWORD flags);
     void Fill(const RECT& rect, DWORD value);
     void Copy(const RECT& dest, SoftSurface& source, const RECT& sourceRect, bool keyed,
               DWORD keyLow, DWORD keyHigh);
@@ -104,6 +106,7 @@ private:
                      DWORD keyHigh);
     DWORD ReadPixel(const BYTE* at) const;
     void WritePixel(BYTE* at, DWORD value) const;
+    HRESULT CheckLockable();
     HRESULT LockInto(LPRECT rect, void** bits, DWORD flags);
     HRESULT UnlockAny();
     template <class Desc>

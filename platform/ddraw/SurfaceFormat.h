@@ -12,7 +12,9 @@ struct SurfaceFormat {
     DWORD alphaMask = 0;
     bool palettized = false;
 
-    int BytesPerPixel() const { return bitsPerPixel / 8; }
+    // A shift, not a division: the compiler may keep a signed division by 8
+    // where it judges code cold, and locks and blits ask on every call.
+    int BytesPerPixel() const { return bitsPerPixel >> 3; }
     // Mask of the bits a pixel value has.
     DWORD ValueMask() const;
     bool SameLayout(const SurfaceFormat& other) const;

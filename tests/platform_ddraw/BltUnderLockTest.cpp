@@ -171,3 +171,50 @@ TEST_F(BltUnderLockTest, APartlyLockedSurfaceIsLockedWholeAfterwards)
     EXPECT_EQ(whole.lpSurface, desc.lpSurface);
     EXPECT_EQ(DD_OK, target->Unlock(nullptr));
 }
+
+TEST_F(BltUnderLockTest, OtherBlitsUnderALockDrawAsBlitsOntoTheUnlockedSurface)
+{
+    std::mt19937 random(8);
+    const FormatCase& format = kFormats[0];
+    IDirectDrawSurface* source = Make(format.format);
+    ASSERT_TRUE(source);
+    WriteValues(source, format.bytes, Picture(random, format.bytes));
+    DDCOLORKEY key = {kKey, kKey};
+    ASSERT_EQ(DD_OK, source->SetColorKey(DDCKEY_SRCBLT, &key));
+    DDBLTFX overrideKey = {};
+    overrideKey.dwSize = sizeof(overrideKey);
+    overrideKey.ddckSrcColorkey = {0x0100, 0x8000};
+    const struct {
+        const char* name;
+        RECT dest, from;
+        DWORD flags;
+        bool fromItself;
+    } cases[] = {{"plain copy", {2, 1, 22, 9}, {0, 0, 20, 8}, DDBLT_WAIT, false},
+                 {"key given with the blit", {0, 0, 30, 10}, {5, 2, 35, 12}, DDBLT_KEYSRCOVERRIDE, false},
+                 {"stretched", {0, 0, 40, 12}, {3, 3, 23, 9}, DDBLT_KEYSRC, false},
+                 {"from the surface itself", {1, 0, 31, 12}, {0, 0, 30, 12}, DDBLT_KEYSRC, true}};
+    for (const auto& c : cases) {
+        IDirectDrawSurface* locked = Make(format.format);
+        IDirectDrawSurface* reference = Make(format.format);
+        ASSERT_TRUE(locked && reference);
+        const std::vector<DWORD> backdrop = Picture(random, format.bytes);
+        WriteValues(locked, format.bytes, backdrop);
+        WriteValues(reference, format.bytes, backdrop);
+        if (c.fromItself) {
+            ASSERT_EQ(DD_OK, locked->SetColorKey(DDCKEY_SRCBLT, &key));
+            ASSERT_EQ(DD_OK, reference->SetColorKey(DDCKEY_SRCBLT, &key));
+        }
+        RECT dest = c.dest, from = c.from;
+        ASSERT_EQ(DD_OK, reference->Blt(&dest, c.fromItself ? reference : source, &from, c.flags,
+                                        &overrideKey))
+            << c.name;
+        DDSURFACEDESC desc = {};
+        desc.dwSize = sizeof(desc);
+        ASSERT_EQ(DD_OK, locked->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr)) << c.name;
+        EXPECT_EQ(DD_OK, BltUnderLock(locked, &dest, c.fromItself ? locked : source, &from, c.flags,
+                                      &overrideKey, &desc))
+            << c.name;
+        EXPECT_EQ(ReadValues(reference, format.bytes), ValuesIn(desc, format.bytes)) << c.name;
+        EXPECT_EQ(DD_OK, locked->Unlock(nullptr)) << c.name;
+    }
+}
