@@ -146,7 +146,8 @@ void SoftSurface::DetachFromScreen()
 // ---------------------------------------------------------------------------
 // State
 // ---------------------------------------------------------------------------
-bool SoftSurface::Lost() const { return mEpoch != DDrawGlobals::Get().lossEpoch; }
+// Inline: every blit and lock asks.
+inline bool SoftSurface::Lost() const { return mEpoch != DDrawGlobals::Get().lossEpoch; }
 
 HRESULT SoftSurface::IsLost() { return Lost() ? DDERR_SURFACELOST : DD_OK; }
 

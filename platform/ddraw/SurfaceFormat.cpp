@@ -31,13 +31,6 @@ DWORD SurfaceFormat::ValueMask() const
     return bitsPerPixel >= 32 ? 0xFFFFFFFFu : ((1u << bitsPerPixel) - 1u);
 }
 
-bool SurfaceFormat::SameLayout(const SurfaceFormat& other) const
-{
-    return bitsPerPixel == other.bitsPerPixel && palettized == other.palettized &&
-           redMask == other.redMask && greenMask == other.greenMask &&
-           blueMask == other.blueMask && alphaMask == other.alphaMask;
-}
-
 void SurfaceFormat::ToPixelFormat(DDPIXELFORMAT* format) const
 {
     *format = DDPIXELFORMAT();

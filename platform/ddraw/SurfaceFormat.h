@@ -17,7 +17,13 @@ struct SurfaceFormat {
     int BytesPerPixel() const { return bitsPerPixel >> 3; }
     // Mask of the bits a pixel value has.
     DWORD ValueMask() const;
-    bool SameLayout(const SurfaceFormat& other) const;
+    // Asked on every blit, so defined here where callers can inline it.
+    bool SameLayout(const SurfaceFormat& other) const
+    {
+        return bitsPerPixel == other.bitsPerPixel && palettized == other.palettized &&
+               redMask == other.redMask && greenMask == other.greenMask &&
+               blueMask == other.blueMask && alphaMask == other.alphaMask;
+    }
     void ToPixelFormat(DDPIXELFORMAT* format) const;
 
     // The layouts the layer supports; false for any other description.
