@@ -360,8 +360,10 @@ struct SurfaceRowSet {
     // least one narrow vector computes its last such vector first, from the
     // pixels as they were, and stores it at the end: it overlaps pixels the
     // passes draw, but each pixel depends only on its own destination and
-    // source, so both give it the same value. Shorter rows take the scalar
-    // rules.
+    // source, so both give it the same value. Operations that read the
+    // destination skip that vector where the passes cover the row exactly;
+    // for the others it costs less than the test (measured). Shorter rows
+    // take the scalar rules.
     template <class Op, class... Args>
     static void Through(Pixel* out, const DWORD* in, int count, const Args&... args)
     {
@@ -369,15 +371,20 @@ struct SurfaceRowSet {
             Op::Rest(Tail(), out, in, count, args...);
             return;
         }
+        const bool ragged = !Op::kReadsDestination || count % Narrowest::kPixels != 0;
         const int lastAt = count - Narrowest::kPixels;
-        const auto last = Op::template One<Narrowest>(out + lastAt, in + lastAt, args...);
+        decltype(Op::template One<Narrowest>(out, in, args...)) last{};
+        if (ragged)
+            last = Op::template One<Narrowest>(out + lastAt, in + lastAt, args...);
         int done = 0;
         ((done += SurfaceRowsSimd<Ops, F>::template Row<Op>(out + done, in + done, count - done, args...)),
          ...);
-        Narrowest::Store(out + lastAt, last);
+        if (ragged)
+            Narrowest::Store(out + lastAt, last);
     }
 
     struct CopyOp {
+        static const bool kReadsDestination = false;
         template <class Rows, class... Args>
         static auto One(const Pixel* out, const DWORD* in, const Args&... args)
         {
@@ -391,6 +398,7 @@ struct SurfaceRowSet {
         }
     };
     struct BlendOp {
+        static const bool kReadsDestination = true;
         template <class Rows, class... Args>
         static auto One(const Pixel* out, const DWORD* in, const Args&... args)
         {
@@ -404,6 +412,7 @@ struct SurfaceRowSet {
         }
     };
     struct TintOpaqueOp {
+        static const bool kReadsDestination = false;
         template <class Rows, class... Args>
         static auto One(const Pixel* out, const DWORD* in, const Args&... args)
         {
@@ -417,6 +426,7 @@ struct SurfaceRowSet {
         }
     };
     struct TintOp {
+        static const bool kReadsDestination = true;
         template <class Rows, class... Args>
         static auto One(const Pixel* out, const DWORD* in, const Args&... args)
         {
@@ -430,6 +440,7 @@ struct SurfaceRowSet {
         }
     };
     struct AddOp {
+        static const bool kReadsDestination = true;
         template <class Rows, class... Args>
         static auto One(const Pixel* out, const DWORD* in, const Args&... args)
         {
