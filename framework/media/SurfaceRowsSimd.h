@@ -334,8 +334,6 @@ struct SurfaceRowSet {
     using Pixel = typename F::Pixel;
     static RuleRows<F> Tail() { return RuleRows<F>{kFormat}; }
     static constexpr F kFormat{};
-    // From this many pixels on, a 32-bit row is copied as one block.
-    static const int kBlockCopyPixels = 256;
 
     static void FillBlended(Pixel* out, int count, DWORD source, DWORD alpha)
     {
@@ -454,12 +452,14 @@ struct SurfaceRowSet {
         }
     };
 
+    // 32-bit rows are the source's own bytes: the library's block copy
+    // measured faster than the vectors at every sprite width.
     static void CopyRow(Pixel* out, const DWORD* in, int count)
     {
-        if (!F::sixteen && count >= kBlockCopyPixels)
-            std::memcpy(out, in, size_t(count) * sizeof(DWORD));
-        else
+        if constexpr (F::sixteen)
             Through<CopyOp>(out, in, count);
+        else
+            std::memcpy(out, in, size_t(count) * sizeof(DWORD));
     }
 
     static void BlendRow(Pixel* out, const DWORD* in, int count) { Through<BlendOp>(out, in, count); }
