@@ -72,10 +72,15 @@ bool SourceRectInside(const MemoryImage& source, const Rect& srcRect)
            (long long)srcRect.mY + srcRect.mHeight <= source.GetHeight();
 }
 
+bool DestinationInside(long long width, long long height, int x, int y, const Rect& srcRect)
+{
+    return x >= 0 && y >= 0 && (long long)x + srcRect.mWidth <= width &&
+           (long long)y + srcRect.mHeight <= height;
+}
+
 bool DestinationInside(const SurfaceTarget& target, int x, int y, const Rect& srcRect)
 {
-    return x >= 0 && y >= 0 && (long long)x + srcRect.mWidth <= target.width &&
-           (long long)y + srcRect.mHeight <= target.height;
+    return DestinationInside(target.width, target.height, x, y, srcRect);
 }
 
 DDBLTFX NoBlitEffects()
@@ -614,9 +619,8 @@ bool DDImage::BlitKeyedRuns(MemoryImage& source, const KeyRunTable& runs, int x,
     const int bytes = int(desc.ddpfPixelFormat.dwRGBBitCount) / 8;
     const WORD* native16 = bytes == 2 ? source.GetKeyedNative16(mDDInterface) : nullptr;
     const DWORD* native = native16 ? nullptr : source.GetNativeAlphaData(mDDInterface);
-    const bool inside = x >= 0 && y >= 0 && (long long)x + srcRect.mWidth <= (long long)desc.dwWidth &&
-                        (long long)y + srcRect.mHeight <= (long long)desc.dwHeight;
-    if (!desc.lpSurface || (bytes != 2 && bytes != 4) || (!native16 && !native) || !inside) {
+    if (!desc.lpSurface || (bytes != 2 && bytes != 4) || (!native16 && !native) ||
+        !DestinationInside(desc.dwWidth, desc.dwHeight, x, y, srcRect)) {
         UnlockSurface();
         return false;
     }
