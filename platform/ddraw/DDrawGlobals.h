@@ -8,7 +8,12 @@ class SoftDirectDraw;
 
 class DDrawGlobals {
 public:
-    static DDrawGlobals& Get();
+    // Inline and constant-initialised: surfaces ask on every blit.
+    static DDrawGlobals& Get()
+    {
+        static DDrawGlobals globals;
+        return globals;
+    }
 
     std::atomic<int> lossEpoch{0};
     std::atomic<int> monitorFrequencyOverride{0};

@@ -125,31 +125,19 @@ void CopyRuns(const KeyRunBlit& blit)
         else
             NarrowPixels<M>(d, s, size_t(count));
     };
-    // The destination rows are far apart: each next one is asked for while
-    // the one before is drawn.
-    const size_t rowBytes = size_t(right - left) * OutBytes;
-    const int kLineBytes = 64;
-    auto prefetchNext = [&](const uint32_t* at) {
-        if (at + 1 == rowStartEnd)
-            return;
-        for (size_t i = 0; i < rowBytes; i += kLineBytes)
-            __builtin_prefetch(destRow + destPitch + i, 1);
-        __builtin_prefetch(destRow + destPitch + rowBytes - 1, 1);
-    };
     if (left == 0 && right == table.Width()) {
-        for (; rowStart != rowStartEnd; ++rowStart) {
-            prefetchNext(rowStart);
-            const KeyRunTable::Run* const end = runs + rowStart[1];
-            for (const KeyRunTable::Run* run = runs + rowStart[0]; run != end; ++run)
-                move(destRow + size_t(run->begin) * OutBytes,
-                     sourceRow + size_t(run->begin) * InBytes, run->end - run->begin);
-            sourceRow += sourcePitch;
-            destRow += destPitch;
-        }
+        // Whole rows: the runs' places were worked out once for these
+        // pitches, so each run costs only its move.
+        const KeyRunTable::Placed* const placed =
+            table.PlacedFor(destPitch, sourcePitch, InBytes, OutBytes);
+        const ptrdiff_t firstRow = ptrdiff_t(blit.top) * destPitch;
+        const BYTE* const source = blit.source;
+        const KeyRunTable::Placed* const end = placed + *rowStartEnd;
+        for (const KeyRunTable::Placed* run = placed + *rowStart; run != end; ++run)
+            move(destRow + (run->dest - firstRow), source + run->source, int(run->count));
         return;
     }
     for (int y = blit.top; rowStart != rowStartEnd; ++rowStart, ++y) {
-        prefetchNext(rowStart);
         const KeyRunTable::Run* const end = runs + rowStart[1];
         for (const KeyRunTable::Run* run = table.FirstIn(y, left);
              run != end && int(run->begin) < right; ++run) {

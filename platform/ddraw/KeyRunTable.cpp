@@ -36,6 +36,7 @@ void KeyRunTable::FindAll(const BYTE* pixels, int pitch, int width, int height, 
 {
     mKeyLow = keyLow;
     mKeyHigh = keyHigh;
+    mPlacedValid = false;
     switch (bytesPerPixel) {
     case 1:
         Find(pixels, pitch, width, height, 1, [](const BYTE* at) { return DWORD(at[0]); });
@@ -67,4 +68,22 @@ const KeyRunTable::Run* KeyRunTable::FirstIn(int y, int left) const
 {
     return std::upper_bound(RowBegin(y), RowEnd(y), left,
                             [](int column, const Run& run) { return column < int(run.end); });
+}
+
+void KeyRunTable::Place(ptrdiff_t destPitch, ptrdiff_t sourcePitch, int inBytes, int outBytes) const
+{
+    mPlaced.resize(mRuns.size());
+    const size_t rows = mRowStart.empty() ? 0 : mRowStart.size() - 1;
+    for (size_t y = 0; y < rows; ++y)
+        for (uint32_t i = mRowStart[y]; i < mRowStart[y + 1]; ++i) {
+            const Run& run = mRuns[i];
+            mPlaced[i] = {ptrdiff_t(y) * destPitch + ptrdiff_t(run.begin) * outBytes,
+                          ptrdiff_t(y) * sourcePitch + ptrdiff_t(run.begin) * inBytes,
+                          ptrdiff_t(run.end) - run.begin};
+        }
+    mPlacedDestPitch = destPitch;
+    mPlacedSourcePitch = sourcePitch;
+    mPlacedInBytes = inBytes;
+    mPlacedOutBytes = outBytes;
+    mPlacedValid = true;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -114,14 +115,15 @@ struct Clip {
 };
 
 // Runs one blit of the picture's area less the clip into a destination of
-// guard bytes at the given alignment, and checks every destination byte.
+// guard bytes at the given alignment, its rows `padding` bytes longer than
+// they need be, and checks every destination byte.
 void CheckBlit(const KeyRunCopy& set, const KeyRunTable& table, const Picture& p, bool narrowing,
-               const Clip& clip, int alignment, const std::string& label)
+               const Clip& clip, int alignment, int padding, const std::string& label)
 {
     const int left = std::min(clip.left, p.width), right = std::max(left, p.width - clip.right);
     const int top = clip.top, bottom = kHeight - clip.bottom;
     const int outBytes = narrowing ? 2 : p.bytes;
-    const int destPitch = (kMaxWidth + 2 * kAlignments) * outBytes + 5;
+    const int destPitch = (kMaxWidth + 2 * kAlignments) * outBytes + padding;
     std::vector<BYTE> dest(size_t(destPitch) * (kHeight + 2), kGuard);
     BYTE* corner = dest.data() + destPitch + size_t(alignment) * outBytes + 1;
     const KeyRunBlit blit = {&table, p.pixels.data(), p.pitch, corner, destPitch,
@@ -137,7 +139,8 @@ void CheckBlit(const KeyRunCopy& set, const KeyRunTable& table, const Picture& p
                                 size_t(x - left) * outBytes,
                             &value, size_t(outBytes));
             }
-    ASSERT_EQ(expected, dest) << label << ", clip " << clip.name << ", alignment " << alignment;
+    ASSERT_EQ(expected, dest) << label << ", clip " << clip.name << ", alignment " << alignment
+                              << ", padding " << padding;
 }
 
 }  // namespace
@@ -164,9 +167,12 @@ TEST(KeyRunCopyTest, CopiesExactlyThePixelsOutsideTheKeyAtEveryWidthClipAndAlign
                                           std::to_string(kind.bytes) + " bytes" +
                                           (kind.narrowing ? " narrowed" : "") + ", width " +
                                           std::to_string(width);
-                for (const Clip& clip : clips)
+                // Each clip draws onto rows of another length, so the table
+                // is asked for new placements as well as ones it holds.
+                for (int c = 0; c < int(std::size(clips)); ++c)
                     for (int alignment = 0; alignment < kAlignments; ++alignment)
-                        CheckBlit(*set, table, p, kind.narrowing, clip, alignment, label);
+                        CheckBlit(*set, table, p, kind.narrowing, clips[c], alignment, 5 + 3 * c,
+                                  label);
             }
         }
     }
@@ -196,4 +202,24 @@ TEST(KeyRunCopyTest, TableFollowsANewKeyAndNewPixelsOnlyAfterInvalidation)
     table.Prepare(pixels, 10, 5, 1, 2, 1, 1);
     EXPECT_EQ((Runs{{0, 4}}), runsOf());
     EXPECT_EQ(5, table.Width());
+}
+
+TEST(KeyRunCopyTest, OneTableServesPlainAndNarrowingBlitsInTurn)
+{
+    std::mt19937 random(21);
+    const Picture p = MakePicture(37, 4, true, random);
+    const Clip whole = {"none", 0, 0, 0, 0};
+    for (const KeyRunCopy* set : Sets()) {
+        KeyRunTable table;
+        table.Prepare(p.pixels.data(), p.pitch, p.width, kHeight, p.bytes, p.keyLow, p.keyHigh);
+        // Rows of the same length in bytes either way: only the pixel
+        // size tells the two placements apart.
+        const int plainPadding = 5;
+        const int narrowPadding = plainPadding + (kMaxWidth + 2 * kAlignments) * 2;
+        for (int turn = 0; turn < 4; ++turn) {
+            const bool narrowing = turn % 2 == 1;
+            CheckBlit(*set, table, p, narrowing, whole, turn,
+                      narrowing ? narrowPadding : plainPadding, set->name);
+        }
+    }
 }
