@@ -30,7 +30,7 @@ const int kCheckpointUpdates = 1000;
 // display's GL driver, whose allocations the leak checker can then neither
 // name nor suppress. The game code these loops run is leak-checked by the
 // autopilot's level tests.
-struct DriverLeaksIgnored {
+struct [[maybe_unused]] DriverLeaksIgnored {
 #ifdef __SANITIZE_ADDRESS__
     __lsan::ScopedDisabler disabler;
 #endif
