@@ -540,7 +540,7 @@ void DDImage::DrawImage(Image* image, int x, int y, const Rect& srcRect, const C
 {
     if (IsDrawSurfaceIn3D()) {
         // Opaque or keyed pictures already in a surface go by DirectDraw.
-        DDImage* source = dynamic_cast<DDImage*>(image);
+        DDImage* source = AsDDImage(image);
         if (source && source->mSurface && drawMode == 0 && color == Color::White &&
             !source->HasAlpha)
             HardwareBlit(source, x, y, srcRect);

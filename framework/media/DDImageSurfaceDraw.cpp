@@ -645,7 +645,7 @@ bool DDImage::BlitKeyedRuns(MemoryImage& source, const KeyRunTable& runs, int x,
 bool DDImage::AdditiveBlitToSurface(Image* image, int x, int y, const Rect& srcRect,
                                     const Color& rawColor, bool mirrored)
 {
-    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    MemoryImage* source = AsMemoryImage(image);
     if (!source || !SourceRectInside(*source, srcRect))
         return false;
     SurfaceTarget target;

@@ -39,7 +39,7 @@ bool DDImage::SurfaceStretchFast(Image* image, const Rect& destRect, const Rect&
     const Color color = ClampedColor(rawColor);
     const bool white = IsWhite(color);
 
-    DDImage* sourceDD = dynamic_cast<DDImage*>(image);
+    DDImage* sourceDD = AsDDImage(image);
     if (!mirrored && sourceDD && white && drawMode == 0 && !sourceDD->HasAlpha &&
         sourceDD->GetSurface()) {
         if (!GetSurface())
@@ -51,7 +51,7 @@ bool DDImage::SurfaceStretchFast(Image* image, const Rect& destRect, const Rect&
         return true;
     }
 
-    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    MemoryImage* source = AsMemoryImage(image);
     if (!source)
         return false;
     source->ScanTransparency();
@@ -132,7 +132,7 @@ bool DDImage::SurfaceStretchFast(Image* image, const Rect& destRect, const Rect&
 void DDImage::SurfaceStretchSmooth(Image* image, const Rect& destRect, const Rect& srcRect,
                                    const Rect& clipRect, const Color& color, int drawMode)
 {
-    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    MemoryImage* source = AsMemoryImage(image);
     if (!source)
         return;
     Rect clipped;
@@ -206,7 +206,7 @@ bool DDImage::SurfaceRotate(Image* image, float x, float y, const Rect& srcRect,
     if (!MemoryImage::SetupRotation(x, y, srcRect, clipRect, angle, centerX, centerY, boxLeft,
                                     boxTop, boxWidth, boxHeight))
         return false;
-    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    MemoryImage* source = AsMemoryImage(image);
     if (!source)
         return false;
     source->ScanTransparency();
