@@ -184,10 +184,11 @@ void CopyVisible(Pixel* out, const SourceRow& in, int first, int end)
             out[i] = Pixel(in[i]);
 }
 
-// Keyed copy (sources without clear pixels take the rectangle kernel):
-// only the visible pixels are written. Long opaque runs are block copies with no destination read; on
-// the constant layouts the pixels between them (and whole narrow rows, where
-// walking runs costs more than it saves) go through the vector select.
+// Keyed copy (sources without clear pixels take the rectangle kernel): only
+// the visible pixels are written. Long opaque runs are block copies with no
+// destination read; on the constant layouts the pixels between them (and
+// whole narrow rows, where walking runs costs more than it saves) go through
+// the vector select.
 template <class F>
 void CopyRows(const SurfaceTarget& target, const F& f, const BlitSource& from, const BYTE* runs,
               const Rect& srcRect, int x, int y)

@@ -1,21 +1,8 @@
 #include "D3DFixture.h"
 
-#include <cstring>
+#include "support/PixelFormats.h"
 
 namespace {
-
-DDPIXELFORMAT Rgb(DWORD flags, DWORD bits, DWORD red, DWORD green, DWORD blue, DWORD alpha)
-{
-    DDPIXELFORMAT format = {};
-    format.dwSize = sizeof(format);
-    format.dwFlags = flags;
-    format.dwRGBBitCount = bits;
-    format.dwRBitMask = red;
-    format.dwGBitMask = green;
-    format.dwBBitMask = blue;
-    format.dwRGBAlphaBitMask = alpha;
-    return format;
-}
 
 // A channel widened to 8 bits by repeating its top bits, as display
 // hardware reads 5- and 6-bit channels.
@@ -39,13 +26,13 @@ DDPIXELFORMAT PixelFormatOf(TargetKind kind)
 {
     switch (kind) {
     case TargetKind::Rgb565:
-        return Rgb(DDPF_RGB, 16, 0xF800, 0x7E0, 0x1F, 0);
+        return RgbFormat(16, 0xF800, 0x7E0, 0x1F);
     case TargetKind::Rgb555:
-        return Rgb(DDPF_RGB, 16, 0x7C00, 0x3E0, 0x1F, 0);
+        return RgbFormat(16, 0x7C00, 0x3E0, 0x1F);
     case TargetKind::Rgb888:
-        return Rgb(DDPF_RGB, 24, 0xFF0000, 0xFF00, 0xFF, 0);
+        return RgbFormat(24, 0xFF0000, 0xFF00, 0xFF);
     default:
-        return Rgb(DDPF_RGB, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+        return RgbFormat(32, 0xFF0000, 0xFF00, 0xFF);
     }
 }
 
@@ -67,13 +54,13 @@ DDPIXELFORMAT TextureFormat(DWORD profileBit)
 {
     switch (profileBit) {
     case D3DPROFILE_A4R4G4B4:
-        return Rgb(DDPF_RGB | DDPF_ALPHAPIXELS, 16, 0xF00, 0xF0, 0xF, 0xF000);
+        return RgbFormat(16, 0xF00, 0xF0, 0xF, 0xF000);
     case D3DPROFILE_R5G6B5:
-        return Rgb(DDPF_RGB, 16, 0xF800, 0x7E0, 0x1F, 0);
+        return RgbFormat(16, 0xF800, 0x7E0, 0x1F);
     case D3DPROFILE_PALETTE8:
-        return Rgb(DDPF_RGB | DDPF_PALETTEINDEXED8, 8, 0, 0, 0, 0);
+        return FormatPalette8();
     default:
-        return Rgb(DDPF_RGB | DDPF_ALPHAPIXELS, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+        return RgbFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
     }
 }
 

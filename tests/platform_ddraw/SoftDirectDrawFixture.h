@@ -8,31 +8,10 @@
 #include <vector>
 
 #include "platform/ddraw/DDraw.h"
-
-inline DDPIXELFORMAT RgbFormat(DWORD bits, DWORD red, DWORD green, DWORD blue, DWORD alpha = 0)
-{
-    DDPIXELFORMAT format = {};
-    format.dwSize = sizeof(format);
-    format.dwFlags = DDPF_RGB | (alpha ? DDPF_ALPHAPIXELS : 0);
-    format.dwRGBBitCount = bits;
-    format.dwRBitMask = red;
-    format.dwGBitMask = green;
-    format.dwBBitMask = blue;
-    format.dwRGBAlphaBitMask = alpha;
-    return format;
-}
+#include "support/PixelFormats.h"
 
 inline DDPIXELFORMAT Format565() { return RgbFormat(16, 0xF800, 0x07E0, 0x001F); }
 inline DDPIXELFORMAT FormatX888() { return RgbFormat(32, 0xFF0000, 0xFF00, 0xFF); }
-
-inline DDPIXELFORMAT FormatPalette8()
-{
-    DDPIXELFORMAT format = {};
-    format.dwSize = sizeof(format);
-    format.dwFlags = DDPF_RGB | DDPF_PALETTEINDEXED8;
-    format.dwRGBBitCount = 8;
-    return format;
-}
 
 class SoftDirectDrawTest : public ::testing::Test {
 protected:
