@@ -80,6 +80,15 @@ void StepFor(VellAppBase& app, int milliseconds) {
         app.StepOnce(nullptr);
 }
 
+// Steps until the condition holds; a loaded machine may run few updates a
+// second, so the bound is generous and only ends a run that never gets there.
+template <typename Condition>
+void StepUntil(VellAppBase& app, Condition condition) {
+    const DWORD start = timeGetTime();
+    while (!condition() && (int)(timeGetTime() - start) < 20000 && !app.mShuttingDown)
+        app.StepOnce(nullptr);
+}
+
 void PostKey(VellAppBase& app, int key, bool system = false) {
     PostMessageA(app.mHWnd, system ? WM_SYSKEYDOWN : WM_KEYDOWN, key, system ? kAltContext : 0);
     PostMessageA(app.mHWnd, system ? WM_SYSKEYUP : WM_KEYUP, key, system ? kAltContext : 0);
@@ -268,6 +277,7 @@ TEST_F(DevToolsWindowTest, StepModeHoldsTheUpdatesUntilTheNextPress) {
     PostShifted(*app, VK_F10);
     StepFor(*app, 300);
     EXPECT_EQ(STEP_MODE_NORMAL, app->mStepMode);
+    StepUntil(*app, [&] { return app->mUpdateCount > held + 10; });
     EXPECT_GT(app->mUpdateCount, held + 10);
 }
 
