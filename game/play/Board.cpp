@@ -445,8 +445,6 @@ void Board::KeepBallInField(Sprite* ball)
         KillSprite(ball);
         if (ball->Overlay != nullptr)
             ball->Overlay->Active = 0;
-        // A lost ball bounces off no pad.
-        return;
     }
     Sprite* pad = gGameLogic.TopBouncePad();
     if (pad != nullptr && ball->Y + ball->Height > pad->Y)
