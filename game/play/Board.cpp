@@ -50,17 +50,6 @@ struct PowerUpEntry {
 const PowerUpEntry kPowerUpActions[] = {TESSARINE_POWERUPS(TESSARINE_POWERUP_ACTION)};
 #undef TESSARINE_POWERUP_ACTION
 
-bool IsHoleCode(const std::string& code)
-{
-    return code == "gg" || code == "hh" || code == "ii";
-}
-
-// Bricks that must go before a level counts as cleared.
-bool KeepsLevelGoing(const std::string& code)
-{
-    return code == "aa" || code == "bb" || code == "cc" || code == "ee";
-}
-
 } // namespace
 
 Board::Board(GameApp* app) : mApp(app)
@@ -257,7 +246,7 @@ void Board::PrepareServe()
 void Board::CheckLevelCleared()
 {
     for (Sprite* sprite : gSpriteManager.AllSprites) {
-        if (sprite->Kind == KindBrick && sprite->Live && KeepsLevelGoing(BrickCodeOf(sprite)))
+        if (sprite->Kind == KindBrick && sprite->Live && IsMustGoCode(BrickCodeOf(sprite)))
             return;
     }
     State = StateLevelCleared;

@@ -394,7 +394,7 @@ void GameLogic::ConvertBrick(Sprite* brick)
     std::string code = BrickCodeOf(brick);
     if (code == "bb" || code == "cc")
         OnBrickHit(brick, nullptr);
-    if (HasBrickCode(brick, "dd"))
+    if (IsIronCode(BrickCodeOf(brick)))
         ConvertIronBrick(brick);
 }
 
