@@ -60,7 +60,7 @@ const std::vector<std::string>& PowerUpNames() {
 }
 
 ObjectTemplate BrickTemplate(const std::string& code, int number) {
-    const int delay = CodeIsHole(code) ? kHoleDelay : kBrickDelay;
+    const int delay = IsHoleCode(code) ? kHoleDelay : kBrickDelay;
     return MakeTemplate(BrickName(code, number), BrickImageName(code, number), ObjectTemplate::LOOP_RESTART, delay);
 }
 
