@@ -1,4 +1,5 @@
 // The power-ups: the random draw, the drop, and every action with its sound.
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "game/play/GameLogic.h"
 #include "game/play/SpriteManager.h"
 #include "game/shared/ObjectTemplate.h"
+#include "game/shared/PowerUps.h"
 
 using namespace PlayTest;
 
@@ -195,6 +197,32 @@ TEST_F(PowerUpTest, TheRandomDrawKeepsToItsSpeedLevel)
             seen.insert(GameLogic::RandomPowerUpName(level.first));
         EXPECT_EQ(level.second, seen);
     }
+}
+
+TEST(PowerUpListTest, EachPowerUpHasItsOwnNameImageAndDrawNumber)
+{
+    std::set<std::string> names;
+    std::set<int> numbers;
+    for (const PowerUpKind& kind : AllPowerUps()) {
+        SCOPED_TRACE(kind.name);
+        EXPECT_TRUE(names.insert(kind.name).second);
+        std::string image = "IMAGE_";
+        for (const char* c = kind.name; *c; ++c)
+            image += char(std::toupper(static_cast<unsigned char>(*c)));
+        EXPECT_EQ(image, kind.imageName);
+        if (kind.drawNumber != 0) {
+            EXPECT_TRUE(numbers.insert(kind.drawNumber).second);
+        }
+    }
+    EXPECT_EQ(20u, names.size());
+    // The draw takes numbers 1 to 19 and nothing else.
+    ASSERT_EQ(19u, numbers.size());
+    EXPECT_EQ(1, *numbers.begin());
+    EXPECT_EQ(19, *numbers.rbegin());
+    const std::vector<std::string> drawOrder = PowerUpNamesInDrawOrder();
+    EXPECT_EQ("ups_up", drawOrder.front());
+    EXPECT_EQ("ups_sublive", drawOrder[18]);
+    EXPECT_EQ("ups_cannon", drawOrder.back()) << "never drawn: last";
 }
 
 TEST_F(PowerUpTest, ADropFallsStraightFromTheCentreAtItsOwnSpeed)
