@@ -9,6 +9,7 @@
 #include "framework/media/Graphics.h"
 #include "framework/media/Image.h"
 #include "game/shared/ObjectRecord.h"
+#include "game/shared/PowerUpList.h"
 #include "platform/kernel32/Files.h"
 
 namespace Corvenal {
@@ -29,18 +30,9 @@ struct Badge {
     int imageId;
 };
 
-const Badge kBadges[] = {
-    {"ups_addlive", IMAGE_UPS_ADDLIVE},     {"ups_addvel", IMAGE_UPS_ADDVEL},
-    {"ups_bounce", IMAGE_UPS_BOUNCE},       {"ups_cannon", IMAGE_UPS_CANNON},
-    {"ups_convert", IMAGE_UPS_CONVERT},     {"ups_down", IMAGE_UPS_DOWN},
-    {"ups_eightball", IMAGE_UPS_EIGHTBALL}, {"ups_explode", IMAGE_UPS_EXPLODE},
-    {"ups_fireball", IMAGE_UPS_FIREBALL},   {"ups_largeball", IMAGE_UPS_LARGEBALL},
-    {"ups_longpaddle", IMAGE_UPS_LONGPADDLE}, {"ups_newball", IMAGE_UPS_NEWBALL},
-    {"ups_reverse", IMAGE_UPS_REVERSE},     {"ups_shortpaddle", IMAGE_UPS_SHORTPADDLE},
-    {"ups_smallball", IMAGE_UPS_SMALLBALL}, {"ups_sublive", IMAGE_UPS_SUBLIVE},
-    {"ups_subvel", IMAGE_UPS_SUBVEL},       {"ups_threeball", IMAGE_UPS_THREEBALL},
-    {"ups_thru", IMAGE_UPS_THRU},           {"ups_up", IMAGE_UPS_UP},
-};
+#define TESSARINE_POWERUP_BADGE(name, image, number, action) {name, image},
+const Badge kBadges[] = {TESSARINE_POWERUPS(TESSARINE_POWERUP_BADGE)};
+#undef TESSARINE_POWERUP_BADGE
 
 // Power-up names compare exactly: "random" or another letter case has no
 // badge.

@@ -89,7 +89,7 @@ void CustomLevelDialog::Resize(int x, int y, int width, int height)
     mScrollbar->RequestRedraw();
 }
 
-void CustomLevelDialog::StartCustomGame()
+void CustomLevelDialog::QueueTickedFiles()
 {
     GameApp* app = TheGameApp();
     if (!app)
@@ -103,6 +103,14 @@ void CustomLevelDialog::StartCustomGame()
         if (int(path.size()) <= MaxPathBytes)
             app->CustomLevelQueue.push_back(path);
     }
+}
+
+void CustomLevelDialog::StartCustomGame()
+{
+    GameApp* app = TheGameApp();
+    if (!app)
+        return;
+    QueueTickedFiles();
     if (app->CustomLevelQueue.empty())
         return;
     app->CustomMode = true;

@@ -38,8 +38,9 @@ public:
     CustomLevelDialog(const std::string& header, const std::string& lines);
     ~CustomLevelDialog() override;
 
-    // Queues the ticked files in list order; starts the custom game when
-    // there is one.
+    // Replaces the application's queue by the ticked files in list order.
+    void QueueTickedFiles();
+    // Queues the ticked files; starts the custom game when there is one.
     void StartCustomGame();
 
     void OnAttached(Vell::WidgetManager* manager) override;

@@ -18,6 +18,7 @@
 #include "game/screens/ScoreLine.h"
 #include "game/shared/AnimatedBackground.h"
 #include "game/shared/ObjectTemplate.h"
+#include "game/shared/PowerUpList.h"
 #include "platform/kernel32/Kernel32.h"
 #include "platform/user32/User32.h"
 
@@ -44,40 +45,10 @@ struct PowerUpEntry {
     const char* name;
     PowerUpAction action;
 };
-// Compared in this order: the first name that matches runs its action.
-const PowerUpEntry kPowerUpActions[] = {
-    {"ups_largeball", &GameLogic::ApplyLargeBall},
-    {"ups_smallball", &GameLogic::ApplySmallBall},
-    {"ups_addvel", &GameLogic::ApplyAddVel},
-    {"ups_subvel", &GameLogic::ApplySubVel},
-    {"ups_threeball", &GameLogic::ApplyThreeBall},
-    {"ups_eightball", &GameLogic::ApplyEightBall},
-    {"ups_fireball", &GameLogic::ApplyFireball},
-    {"ups_thru", &GameLogic::ApplyThru},
-    {"ups_longpaddle", &GameLogic::ApplyLongPaddle},
-    {"ups_shortpaddle", &GameLogic::ApplyShortPaddle},
-    {"ups_convert", &GameLogic::ApplyConvert},
-    {"ups_down", &GameLogic::ApplyDown},
-    {"ups_up", &GameLogic::ApplyUp},
-    {"ups_addlive", &GameLogic::ApplyAddLive},
-    {"ups_sublive", &GameLogic::ApplySubLive},
-    {"ups_explode", &GameLogic::ApplyExplode},
-    {"ups_bounce", &GameLogic::ApplyBounce},
-    {"ups_newball", &GameLogic::ApplyNewBall},
-    {"ups_cannon", &GameLogic::ApplyCannon},
-    {"ups_reverse", &GameLogic::ApplyReverse},
-};
-
-bool IsHoleCode(const std::string& code)
-{
-    return code == "gg" || code == "hh" || code == "ii";
-}
-
-// Bricks that must go before a level counts as cleared.
-bool KeepsLevelGoing(const std::string& code)
-{
-    return code == "aa" || code == "bb" || code == "cc" || code == "ee";
-}
+// The catch runs the action named beside the caught power-up's name.
+#define TESSARINE_POWERUP_ACTION(name, image, number, action) {name, &GameLogic::action},
+const PowerUpEntry kPowerUpActions[] = {TESSARINE_POWERUPS(TESSARINE_POWERUP_ACTION)};
+#undef TESSARINE_POWERUP_ACTION
 
 } // namespace
 
@@ -275,7 +246,7 @@ void Board::PrepareServe()
 void Board::CheckLevelCleared()
 {
     for (Sprite* sprite : gSpriteManager.AllSprites) {
-        if (sprite->Kind == KindBrick && sprite->Live && KeepsLevelGoing(BrickCodeOf(sprite)))
+        if (sprite->Kind == KindBrick && sprite->Live && IsMustGoCode(BrickCodeOf(sprite)))
             return;
     }
     State = StateLevelCleared;
@@ -445,8 +416,6 @@ void Board::KeepBallInField(Sprite* ball)
         KillSprite(ball);
         if (ball->Overlay != nullptr)
             ball->Overlay->Active = 0;
-        // A lost ball bounces off no pad.
-        return;
     }
     Sprite* pad = gGameLogic.TopBouncePad();
     if (pad != nullptr && ball->Y + ball->Height > pad->Y)

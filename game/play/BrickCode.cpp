@@ -1,20 +1,8 @@
-// Brick codes read from level object names.
+// Brick codes read from brick sprites.
 #include "game/play/BrickCode.h"
 
 #include "game/play/Sprite.h"
 #include "game/shared/ObjectTemplate.h"
-
-namespace {
-const size_t kCodeStart = 6;
-const size_t kCodeLength = 2;
-}
-
-std::string BrickCodeOf(const std::string& objectName)
-{
-    if (objectName.size() < kCodeStart + kCodeLength)
-        return std::string();
-    return objectName.substr(kCodeStart, kCodeLength);
-}
 
 std::string BrickCodeOf(const Sprite* brick)
 {

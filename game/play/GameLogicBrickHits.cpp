@@ -22,32 +22,6 @@ const float kDegreesToRadians = 0.017453292f;
 const char* const kBounceName = "bounce";
 const float kFieldBottom = 600.0f;
 
-bool IsHole(const std::string& code)
-{
-    return code == "gg" || code == "hh" || code == "ii";
-}
-
-bool IsSolidCode(const std::string& code)
-{
-    return code == "aa" || code == "bb" || code == "cc" || code == "dd" || code == "ff";
-}
-
-// Bricks that fireballs, thru balls and blasts destroy at once.
-bool DiesAtOnce(const std::string& code)
-{
-    return code == "ee" || IsSolidCode(code);
-}
-
-// The brick a hit turns a layered brick into; null for other bricks.
-const char* WeakerCode(const std::string& code)
-{
-    if (code == "bb")
-        return "aa";
-    if (code == "cc")
-        return "bb";
-    return nullptr;
-}
-
 void Release(ObjectTemplate* object)
 {
     if (object != nullptr)
@@ -93,7 +67,7 @@ void GameLogic::CountDown(Sprite* brick, bool deadAnimationForIron)
         brick->Hits -= 1;
     if (brick->Hits != 0)
         return;
-    if (deadAnimationForIron && HasBrickCode(brick, "dd"))
+    if (deadAnimationForIron && IsIronCode(BrickCodeOf(brick)))
         SpawnEffect(brick, "deadname");
     Destroy(brick);
     DropOwnPowerUp(brick);
@@ -172,7 +146,7 @@ void GameLogic::OnBallHit(Sprite* brick, Sprite* ball)
         SpawnEffect(brick, brick->Hits > 1 ? "hitname" : "deadname");
         PlaySound(SOUND_HITPOWER);
         DropPowerUp("random", brick->CenterX(), brick->CenterY());
-    } else if (IsHole(code)) {
+    } else if (IsHoleCode(code)) {
         TakeBall(brick, ball);
     }
     CountDown(brick, true);
@@ -224,11 +198,11 @@ void GameLogic::OnPiercingBallHit(Sprite* brick, Sprite* ball, const char* effec
                                   int solidSound)
 {
     std::string code = BrickCodeOf(brick);
-    if (IsHole(code)) {
+    if (IsHoleCode(code)) {
         TakeBall(brick, ball);
         return;
     }
-    if (!DiesAtOnce(code))
+    if (!BreaksAtOnceCode(code))
         return;
     SpawnEffect(brick, effectName);
     PlaySound(code == "ee" ? SOUND_FIREEXPLODE : solidSound);
@@ -238,7 +212,7 @@ void GameLogic::OnPiercingBallHit(Sprite* brick, Sprite* ball, const char* effec
 void GameLogic::OnBlastSpriteHit(Sprite* brick, Sprite*)
 {
     std::string code = BrickCodeOf(brick);
-    if (!DiesAtOnce(code))
+    if (!BreaksAtOnceCode(code))
         return;
     SpawnEffect(brick, "explodename");
     PlaySound(SOUND_FIREEXPLODE);

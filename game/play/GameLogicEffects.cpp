@@ -159,20 +159,7 @@ void GameLogic::SpawnEffect(Sprite* brick, const std::string& key)
 
 void GameLogic::SetBrickHits(Sprite* brick)
 {
-    std::string code = BrickCodeOf(brick);
-    int level = SpeedLevel();
-    if (code == "aa" || code == "ee")
-        brick->Hits = 1;
-    else if (code == "bb")
-        brick->Hits = 2;
-    else if (code == "cc")
-        brick->Hits = 3;
-    else if (code == "dd")
-        brick->Hits = 5 * level;
-    else if (code == "ff")
-        brick->Hits = 13 - 3 * level;
-    else if (code == "gg" || code == "hh" || code == "ii")
-        brick->Hits = -1;
+    StartingHitsOfCode(BrickCodeOf(brick), SpeedLevel(), brick->Hits);
 }
 
 void GameLogic::ClearEffects()

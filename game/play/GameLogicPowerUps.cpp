@@ -12,18 +12,10 @@
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"
 #include "game/shared/ObjectTemplate.h"
+#include "game/shared/PowerUps.h"
 #include "platform/kernel32/Kernel32.h"
 
 namespace {
-
-// Power-up names by the number of the random draw (1 to 19).
-const char* const kRandomPowerUps[] = {
-    "ups_up",        "ups_thru",       "ups_threeball",   "ups_subvel",  "ups_newball",
-    "ups_longpaddle", "ups_largeball", "ups_fireball",    "ups_eightball", "ups_explode",
-    "ups_convert",   "ups_bounce",     "ups_addlive",     "ups_addvel",  "ups_shortpaddle",
-    "ups_reverse",   "ups_down",       "ups_smallball",   "ups_sublive",
-};
-const int kRandomPowerUpCount = sizeof(kRandomPowerUps) / sizeof(kRandomPowerUps[0]);
 
 const int kFallSpeedBase = 250;
 const int kFallSpeedSpread = 151;
@@ -69,9 +61,7 @@ void ForEachLive(int kind, const std::function<void(Sprite*)>& action)
 
 const char* GameLogic::PowerUpNameOfNumber(int number)
 {
-    if (number < 1 || number > kRandomPowerUpCount)
-        return "";
-    return kRandomPowerUps[number - 1];
+    return PowerUpNameOfDrawNumber(number);
 }
 
 std::string GameLogic::RandomPowerUpName(int speedLevel)
@@ -404,7 +394,7 @@ void GameLogic::ConvertBrick(Sprite* brick)
     std::string code = BrickCodeOf(brick);
     if (code == "bb" || code == "cc")
         OnBrickHit(brick, nullptr);
-    if (HasBrickCode(brick, "dd"))
+    if (IsIronCode(BrickCodeOf(brick)))
         ConvertIronBrick(brick);
 }
 

@@ -270,7 +270,7 @@ void SpriteManager::UpdateSpecialSprites()
         if (!brick->Live || brick->HeldBall == nullptr)
             continue;
         std::string code = BrickCodeOf(brick);
-        if (code != "gg" && code != "hh" && code != "ii")
+        if (!IsHoleCode(code))
             continue;
         brick->HoldCount -= 1;
         if (brick->HoldCount != 0)

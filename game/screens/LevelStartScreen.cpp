@@ -10,6 +10,7 @@
 #include "game/app/LowerCaseCopy.h"
 #include "game/level/LevelData.h"
 #include "game/play/Board.h"
+#include "game/play/BrickCode.h"
 #include "game/play/GameLogic.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"
@@ -22,11 +23,6 @@ namespace {
 const char kBrickPrefix[] = "brick";
 const size_t kBrickPrefixLength = sizeof kBrickPrefix - 1;
 const char kNoType[] = "none";
-// Where a brick name holds its two-letter code ("brick_" + code + ...).
-const size_t kCodeOffset = 6;
-const size_t kCodeLength = 2;
-const float kGemRadius = 5.0f;
-const float kVortexRadius = 15.0f;
 
 // Brick sprites: names starting with "brick" in any letter case.
 bool IsBrickSprite(const Sprite* sprite) {
@@ -35,12 +31,6 @@ bool IsBrickSprite(const Sprite* sprite) {
 
 bool IsBrickObjectName(const std::string& name) {
     return LowerCaseCopy(name.substr(0, kBrickPrefixLength)) == kBrickPrefix;
-}
-
-std::string BrickCode(const std::string& name) {
-    if (name.size() < kCodeOffset + kCodeLength)
-        return "";
-    return name.substr(kCodeOffset, kCodeLength);
 }
 
 // The song of a level by its backdrop.
@@ -129,11 +119,9 @@ void LevelStartScreen::LoadLevel() {
         Sprite* sprite = gSpriteManager.CreateForObject(object, KindBrick);
         sprite->Name = object->Name;
         sprite->PowerUp = object->PowerUp;
-        std::string code = BrickCode(object->Name);
-        if (code == "gg" || code == "hh" || code == "ii")
-            sprite->Radius = kGemRadius;
-        else if (code == "ff")
-            sprite->Radius = kVortexRadius;
+        float radius = ContactRadiusOfCode(BrickCodeOf(object->Name));
+        if (radius > 0.0f)
+            sprite->Radius = radius;
         gGameLogic.SetBrickHits(sprite);
     }
 

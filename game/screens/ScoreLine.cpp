@@ -32,31 +32,36 @@ int CentredX(int fieldX, int fieldWidth, int textWidth) {
 
 }  // namespace
 
-void DrawScoreLine(Vell::Graphics* g, bool customAllowed) {
-    GameApp* app = TheGameApp();
-    Vell::Font* font = GameFont(FONT_DEFAULT);
-    if (font == nullptr)
-        return;
-    g->SetFont(font);
-    g->SetColor(Vell::Color(210, 222, 255));
-
-    if (customAllowed && app->CustomMode) {
-        g->DrawString(kCustomCaption, CentredX(kLevelFieldX, kLevelFieldWidth, font->TextWidth(kCustomCaption)),
-                      kWordBaseline);
+std::vector<ScoreLineText> LayOutScoreLine(Vell::Font* font, const GameApp& app, bool customAllowed) {
+    std::vector<ScoreLineText> texts;
+    if (customAllowed && app.CustomMode) {
+        texts.push_back({kCustomCaption, CentredX(kLevelFieldX, kLevelFieldWidth, font->TextWidth(kCustomCaption)),
+                         kWordBaseline});
     } else {
-        std::string level = IntToString(app->Level) + "/10";
-        g->DrawString(level, CentredX(kLevelFieldX, kLevelFieldWidth, font->TextWidth(level)), kNumberBaseline);
+        std::string level = IntToString(app.Level) + "/10";
+        texts.push_back({level, CentredX(kLevelFieldX, kLevelFieldWidth, font->TextWidth(level)), kNumberBaseline});
     }
 
-    std::string score = IntToString(app->Score);
-    g->DrawString(score, CentredX(kScoreFieldX, kScoreFieldWidth, font->TextWidth(score)), kNumberBaseline);
+    std::string score = IntToString(app.Score);
+    texts.push_back({score, CentredX(kScoreFieldX, kScoreFieldWidth, font->TextWidth(score)), kNumberBaseline});
 
-    int livesLeft = app->Lives - 1;
+    int livesLeft = app.Lives - 1;
     if (livesLeft < 0)
         livesLeft = 0;
     std::string lives = IntToString(livesLeft);
     int captionWidth = font->TextWidth(kLivesCaption);
     int x0 = CentredX(kLivesFieldX, kLivesFieldWidth, captionWidth + font->TextWidth(lives));
-    g->DrawString(kLivesCaption, x0, kWordBaseline);
-    g->DrawString(lives, x0 + captionWidth + kLivesNumberGap, kNumberBaseline);
+    texts.push_back({kLivesCaption, x0, kWordBaseline});
+    texts.push_back({lives, x0 + captionWidth + kLivesNumberGap, kNumberBaseline});
+    return texts;
+}
+
+void DrawScoreLine(Vell::Graphics* g, bool customAllowed) {
+    Vell::Font* font = GameFont(FONT_DEFAULT);
+    if (font == nullptr)
+        return;
+    g->SetFont(font);
+    g->SetColor(Vell::Color(210, 222, 255));
+    for (const ScoreLineText& text : LayOutScoreLine(font, *TheGameApp(), customAllowed))
+        g->DrawString(text.text, text.x, text.y);
 }

@@ -1,6 +1,7 @@
 // Reading level and template files, the image map, and objects by name.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,20 @@ protected:
     TestFolder folder{"game_core_level"};
     LevelData data;
 };
+
+// Every image id of the resource list with its name, read from the list
+// itself so that a new image needs no change here.
+std::map<int, std::string> ImageIdsOfTheResourceList() {
+#define LIST_NAME_TEXT(name) #name,
+    const char* const names[] = {TESSARINE_GAME_RESOURCES(LIST_NAME_TEXT)};
+#undef LIST_NAME_TEXT
+    std::map<int, std::string> images;
+    for (int id = 0; id < int(sizeof names / sizeof names[0]); ++id) {
+        if (std::string(names[id]).rfind("IMAGE_", 0) == 0)
+            images[id] = names[id];
+    }
+    return images;
+}
 
 }  // namespace
 
@@ -105,13 +120,13 @@ TEST_F(LevelDataTest, DamagedRecordStopsTheLoadWithFailureKeepingEarlierRecords)
 
 TEST_F(LevelDataTest, ImageMapHoldsExactlyTheImageIds) {
     data.BuildImageMap();
-    EXPECT_EQ(233u, data.ImageMap.size());
+    EXPECT_EQ(ImageIdsOfTheResourceList(), data.ImageMap);
     EXPECT_EQ("IMAGE_LOADER_BAR", data.ImageMap.at(1));
     EXPECT_EQ("IMAGE_LOADER_LOGO", data.ImageMap.at(2));
     EXPECT_EQ("IMAGE_CNFONT", data.ImageMap.at(7));
-    EXPECT_EQ("IMAGE_FIREBALL", data.ImageMap.at(237));
-    EXPECT_EQ(0u, data.ImageMap.count(0));
-    EXPECT_EQ(0u, data.ImageMap.count(238));
+    EXPECT_EQ("IMAGE_FIREBALL", data.ImageMap.at(IMAGE_FIREBALL));
+    EXPECT_EQ(0u, data.ImageMap.count(FONT_DEFAULT));
+    EXPECT_EQ(0u, data.ImageMap.count(IMAGE_FIREBALL + 1)) << "the sounds follow the last image";
 }
 
 TEST_F(LevelDataTest, TemplatesAreReadAfterTheImageMapIsBuilt) {
@@ -119,7 +134,7 @@ TEST_F(LevelDataTest, TemplatesAreReadAfterTheImageMapIsBuilt) {
         "template.dat", TemplateBytes({Named("templateballsmall", "IMAGE_SMALLBALL"),
                                        Named("templatepaddlemiddle", "IMAGE_NOSUCH")}));
     EXPECT_TRUE(data.ReadTemplates(path));
-    EXPECT_EQ(233u, data.ImageMap.size());
+    EXPECT_EQ(ImageIdsOfTheResourceList().size(), data.ImageMap.size());
     EXPECT_EQ((std::vector<std::string>{"templateballsmall", "templatepaddlemiddle"}), Names(data.Templates));
     // Each takes the image bound to its name (none when not bound yet); a
     // name outside the map leaves the image as it was.
@@ -130,7 +145,7 @@ TEST_F(LevelDataTest, TemplatesAreReadAfterTheImageMapIsBuilt) {
 TEST_F(LevelDataTest, MissingTemplateFileStillBuildsTheImageMap) {
     EXPECT_FALSE(data.ReadTemplates(folder.Path("none.dat")));
     EXPECT_TRUE(data.Templates.empty());
-    EXPECT_EQ(233u, data.ImageMap.size());
+    EXPECT_EQ(ImageIdsOfTheResourceList().size(), data.ImageMap.size());
 }
 
 TEST_F(LevelDataTest, FindTemplateMatchesWholeNamesOnly) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <list>
 #include <string>
 #include <vector>
 
@@ -28,15 +29,6 @@
 #include "support/TestFolder.h"
 
 namespace {
-
-// Ten pixels a character, twenty a line.
-class FixedFont : public Vell::Font {
-public:
-    FixedFont() { height = 20; }
-    int TextWidth(const std::string& text) override { return int(text.size()) * 10; }
-    int Height() override { return 20; }
-    Vell::Font* Clone() override { return new FixedFont(*this); }
-};
 
 TEST(MessageDialogsTest, MessagesGrowOneLinePerFull254PixelsOfText)
 {
@@ -278,28 +270,21 @@ TEST_F(GameDialogTest, PlayQueuesTheTickedFilesInListOrderWithTheirFullPaths)
     list->SetChecked(4, true);
     list->SetChecked(2, true);
     const std::string levels = mFolder.Path("levels");
-    std::vector<std::string> queued;
+    // List order, not tick order.
+    dialog->QueueTickedFiles();
+    EXPECT_EQ((std::list<std::string>{levels + "\\a.lvq", levels + "\\c.lvq"}), mApp.CustomLevelQueue);
     dialog->StartCustomGame();
     ASSERT_TRUE(mApp.CustomMode);
     ASSERT_NE(nullptr, mApp.mLevelStartScreen);
-    queued.assign(mApp.CustomLevelQueue.begin(), mApp.CustomLevelQueue.end());
-    // List order, not tick order; the level start screen may have taken
-    // the first path already.
-    ASSERT_FALSE(queued.empty());
-    EXPECT_EQ(levels + "\\c.lvq", queued.back());
-    if (queued.size() == 2) {
-        EXPECT_EQ(levels + "\\a.lvq", queued.front());
-    }
-    EXPECT_LE(queued.size(), 2u);
     Drop(mApp.mLevelStartScreen);
 
     list->EnterFolder(u"sub");
     list->SetChecked(1, true);
+    dialog->QueueTickedFiles();
+    EXPECT_EQ((std::list<std::string>{levels + "\\sub\\d.lvq"}), mApp.CustomLevelQueue)
+        << "a full path through the sub-folder";
     dialog->StartCustomGame();
-    ASSERT_LE(mApp.CustomLevelQueue.size(), 1u);
-    if (!mApp.CustomLevelQueue.empty()) {
-        EXPECT_EQ(levels + "\\sub\\d.lvq", mApp.CustomLevelQueue.front()) << "a full path through the sub-folder";
-    }
+    ASSERT_NE(nullptr, mApp.mLevelStartScreen);
     Drop(mApp.mLevelStartScreen);
     mApp.DismissDialog(CustomLevelDialog::DialogId);
 }

@@ -10,12 +10,16 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
+#include "game/dialogs/HeroesDialog.h"
 #include "game/dialogs/PauseDialog.h"
+#include "game/menus/GameOverScreen.h"
 #include "game/menus/LevelCompleteScreen.h"
 #include "game/menus/SceneSelectScreen.h"
+#include "game/menus/TitleScreen.h"
 #include "game/play/SpriteManager.h"
 #include "game/player/PlayerData.h"
 #include "game/screens/LevelStartScreen.h"
+#include "game/screens/ScoreLine.h"
 #include "support/TestFolder.h"
 
 namespace {
@@ -108,6 +112,132 @@ TEST_F(ScreensTest, FinishingALevelRecordsProgressOnceAndOpensTheNextScreen)
         }
         Drop(mApp.mLevelStartScreen);
         Drop(mApp.mSceneSelectScreen);
+    }
+}
+
+TEST_F(ScreensTest, StartGameLeavesCustomModeWithNoScoreAndThreeLives)
+{
+    TitleScreen title(&mApp);
+    mApp.CustomMode = true;
+    mApp.Score = 4321;
+    mApp.Lives = 7;
+    title.ButtonReleased(TitleScreen::StartButton);
+    EXPECT_FALSE(mApp.CustomMode);
+    EXPECT_EQ(0, mApp.Score);
+    EXPECT_EQ(3, mApp.Lives);
+    ASSERT_NE(nullptr, mApp.mSceneSelectScreen);
+    EXPECT_EQ(mApp.mSceneSelectScreen, mApp.mWidgetManager->mFocusWidget);
+    EXPECT_EQ(800, mApp.mSceneSelectScreen->mWidth);
+    EXPECT_EQ(600, mApp.mSceneSelectScreen->mHeight);
+    Drop(mApp.mSceneSelectScreen);
+}
+
+TEST_F(ScreensTest, TheLevelCompletePanelSlidesTwentyTwoUpdatesEachWay)
+{
+    mApp.CustomMode = true;  // an empty queue: back to the title, no screen made
+    mApp.CustomLevelQueue.clear();
+    auto* screen = new LevelCompleteScreen(&mApp);
+    mApp.mLevelCompleteScreen = screen;
+    screen->Resize(0, 0, 800, 600);
+    mApp.mWidgetManager->AttachChild(screen);
+    Vell::ButtonWidget* button = screen->mContinueButton;
+    ASSERT_NE(nullptr, button);
+    for (int i = 0; i < 21; ++i)
+        screen->Update();
+    EXPECT_EQ(PanelSlidingIn, screen->State);
+    EXPECT_FALSE(button->mVisible);
+    EXPECT_TRUE(button->mDisabled);
+    screen->Update();
+    EXPECT_EQ(AwaitingContinue, screen->State);
+    EXPECT_EQ(690, screen->PanelX);
+    EXPECT_TRUE(button->mVisible);
+    EXPECT_FALSE(button->mDisabled);
+
+    screen->ButtonReleased(LevelCompleteScreen::ContinueButtonId);
+    EXPECT_FALSE(button->mVisible);
+    EXPECT_TRUE(button->mDisabled);
+    for (int i = 0; i < 21; ++i)
+        screen->Update();
+    EXPECT_EQ(PanelSlidingOut, screen->State);
+    screen->Update();
+    EXPECT_EQ(AdvancePending, screen->State);
+    EXPECT_EQ(800, screen->PanelX);
+    screen->Update();
+    EXPECT_EQ(Advanced, screen->State);
+    EXPECT_EQ(nullptr, mApp.mLevelCompleteScreen);
+    EXPECT_EQ(nullptr, mApp.mLevelStartScreen);
+    mApp.RunDeferredDeletes();
+}
+
+TEST_F(ScreensTest, GameOverClosesOnThe289thUpdateAndOpensTheHeroesOnThe638th)
+{
+    GameOverScreen screen(&mApp);
+    const int rightStart = screen.RightX;
+    const int leftStart = screen.LeftX;
+    auto updates = [&screen](int count) {
+        for (int i = 0; i < count; ++i)
+            screen.Update();
+    };
+    screen.OnMouseUp(400, 300, 1);
+    updates(49);
+    EXPECT_EQ(GameOverHolding, screen.State);
+    EXPECT_EQ(rightStart, screen.RightX);
+    updates(1);
+    EXPECT_EQ(GameOverHalvesClosing, screen.State);
+    EXPECT_EQ(rightStart - 1, screen.RightX) << "the halves first move on the 50th update";
+    EXPECT_EQ(leftStart + 1, screen.LeftX);
+    updates(288 - 50);
+    EXPECT_EQ(GameOverHalvesClosing, screen.State);
+    EXPECT_EQ(401, screen.RightX);
+    updates(1);
+    EXPECT_EQ(GameOverTextShown, screen.State);
+    EXPECT_EQ(400, screen.RightX) << "the halves meet on the 289th update";
+    EXPECT_EQ(leftStart + 240, screen.LeftX);
+    updates(637 - 289);
+    EXPECT_EQ(nullptr, mApp.FindDialog(HeroesDialog::DialogId));
+    updates(1);
+    EXPECT_EQ(GameOverHeroesShown, screen.State);
+    auto* heroes = mApp.FindDialog(HeroesDialog::DialogId);
+    ASSERT_NE(nullptr, heroes) << "the heroes open on the 638th update";
+    EXPECT_EQ(205, heroes->mX);
+    EXPECT_EQ(165, heroes->mY);
+    updates(5);
+    EXPECT_EQ(GameOverHeroesShown, screen.State);
+    mApp.DismissDialog(HeroesDialog::DialogId);
+}
+
+TEST_F(ScreensTest, TheScoreLineCentresEachFieldInItsPlace)
+{
+    struct Case {
+        const char* what;
+        bool custom;
+        bool customAllowed;
+        int level;
+        int score;
+        int lives;
+        std::vector<std::vector<std::string>> texts;  // text, x, y
+    };
+    // Every character is 10 pixels wide; halves are cut toward zero.
+    const std::vector<Case> cases = {
+        {"level 7 with three lives", false, true, 7, 12345, 3,
+         {{"7/10", "105", "18"}, {"12345", "374", "18"}, {"Lives ", "633", "17"}, {"2", "698", "18"}}},
+        {"custom mode reads Custom", true, true, 7, 0, 1,
+         {{"Custom", "95", "17"}, {"0", "394", "18"}, {"Lives ", "633", "17"}, {"0", "698", "18"}}},
+        {"custom not allowed reads the level", true, false, 10, 0, 0,
+         {{"10/10", "100", "18"}, {"0", "394", "18"}, {"Lives ", "633", "17"}, {"0", "698", "18"}}},
+        {"a field wider than its place", false, true, 1, 7, 1000000000,
+         {{"1/10", "105", "18"}, {"7", "394", "18"}, {"Lives ", "594", "17"}, {"999999999", "659", "18"}}},
+    };
+    FixedFont font;
+    for (const Case& c : cases) {
+        mApp.CustomMode = c.custom;
+        mApp.Level = c.level;
+        mApp.Score = c.score;
+        mApp.Lives = c.lives;
+        std::vector<std::vector<std::string>> texts;
+        for (const ScoreLineText& text : LayOutScoreLine(&font, mApp, c.customAllowed))
+            texts.push_back({text.text, std::to_string(text.x), std::to_string(text.y)});
+        EXPECT_EQ(c.texts, texts) << c.what;
     }
 }
 

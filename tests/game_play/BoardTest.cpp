@@ -238,6 +238,39 @@ TEST_F(BoardTest, ABallBelowTheFieldDiesWithItsOverlay)
     EXPECT_EQ(0, flame->Active);
 }
 
+TEST_F(BoardTest, TheTopPadTurnsBackABallWhoseBottomIsBelowItsTop)
+{
+    struct PadCase {
+        const char* what;
+        float y;
+        float vy;
+        bool lives;
+        bool bounces;
+    };
+    // The pad lies at y 590 (600 less its height of 10); the ball is 20 high.
+    const PadCase cases[] = {
+        {"bottom just past the pad", 570.5f, 100, true, true},
+        {"bottom on the pad", 570, 100, true, false},
+        {"rising through the pad", 575, -100, true, true},
+        {"below the field: lost, and the pad check still runs", 600.5f, 100, false, true},
+    };
+    for (const PadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSpriteManager.Clear();
+        mBoard->State = StatePlaying;
+        gGameLogic.AddBouncePad();
+        Sprite* pad = gSpriteManager.PendingSprites.back();
+        Sprite* ball = AddBall("balllarge", 400, c.y - c.vy * 0.01f, 0, c.vy);
+        ForgetSounds();
+        mBoard->UpdateF(1.0f);
+        EXPECT_FLOAT_EQ(590.0f, pad->Y);
+        EXPECT_EQ(c.lives ? 1 : 0, ball->Live);
+        EXPECT_EQ(c.bounces ? 0 : 1, pad->Live);
+        EXPECT_EQ(c.bounces ? -c.vy : c.vy, ball->VY);
+        EXPECT_EQ(c.bounces ? 1 : 0, CountSound(SOUND_HITBORDER));
+    }
+}
+
 TEST_F(BoardTest, LosingTheLastBallOfTheLastLifeEndsTheGame)
 {
     mApp->Lives = 1;

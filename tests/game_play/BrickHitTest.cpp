@@ -1,6 +1,7 @@
 // What a hit does to a brick, by code, hitter and speed level.
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "PlayFixture.h"
 #include "game/app/GameResources.h"
@@ -247,29 +248,47 @@ TEST_F(BrickHitTest, ABlastWithoutBallSoftensAndDetonates)
     EXPECT_EQ(BehaviourBlast, gSpriteManager.PendingSprites.back()->Behaviour);
 }
 
+// Seeds the random generator so that its next draw modulo 360 is degrees.
+void SeedForDrawnAngle(int degrees)
+{
+    for (unsigned seed = 1;; ++seed) {
+        std::srand(seed);
+        if (std::rand() % 360 == degrees) {
+            std::srand(seed);
+            return;
+        }
+    }
+}
+
 TEST_F(BrickHitTest, ANewBallLeavesASmallBallAtEveryBrickItDestroys)
 {
+    struct Case {
+        int drawn;
+        int started;  // degrees, before wrapping
+    };
+    const Case cases[] = {{5, 25}, {175, 195}, {355, 375}, {10, 10}, {170, 170}, {190, 190}, {350, 350}};
     GiveEffects({"brick_aa_001"});
-    Sprite* brick = AddBrick("brick_aa_001", 100, 100);
-    Sprite* ball = AddBall("ballnew", 110, 120, 300, -400);
-    ball->PrevX = 105;
-    ball->PrevY = 125;
-    std::srand(7);
-    int degrees = std::rand() % 360;
-    if (degrees < 10 || (degrees > 170 && degrees < 190) || degrees > 350)
-        degrees += 20;
-    std::srand(7);
-    gGameLogic.OnBrickHit(brick, ball);
-    Sprite* small = gSpriteManager.PendingSprites.back();
-    ASSERT_EQ("ballsmall", small->Name);
-    EXPECT_EQ(KindBall, small->Kind);
-    EXPECT_FLOAT_EQ(105.0f, small->X);
-    EXPECT_FLOAT_EQ(125.0f, small->Y);
-    EXPECT_FLOAT_EQ(5.0f, small->Radius);
-    float angle = degrees * 0.017453292f;
-    EXPECT_NEAR(500.0f * std::cos(angle), small->VX, 0.01);
-    EXPECT_NEAR(500.0f * std::sin(angle), small->VY, 0.01);
-    EXPECT_EQ("ballnew", ball->Name);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("drawn " + std::to_string(c.drawn));
+        Sprite* brick = AddBrick("brick_aa_001", 100, 100);
+        Sprite* ball = AddBall("ballnew", 110, 120, 300, -400);
+        ball->PrevX = 105;
+        ball->PrevY = 125;
+        SeedForDrawnAngle(c.drawn);
+        gGameLogic.OnBrickHit(brick, ball);
+        Sprite* small = gSpriteManager.PendingSprites.back();
+        ASSERT_EQ("ballsmall", small->Name);
+        EXPECT_EQ(KindBall, small->Kind);
+        EXPECT_FLOAT_EQ(105.0f, small->X);
+        EXPECT_FLOAT_EQ(125.0f, small->Y);
+        EXPECT_FLOAT_EQ(5.0f, small->Radius);
+        EXPECT_NEAR(500.0, std::hypot(small->VX, small->VY), 0.01);
+        double degrees = std::atan2(small->VY, small->VX) * 180.0 / 3.14159265358979;
+        EXPECT_NEAR(c.started % 360, degrees < 0 ? degrees + 360.0 : degrees, 0.01);
+        EXPECT_FLOAT_EQ(c.started * 0.017453292f, (float)small->Object->Rotation);
+        EXPECT_EQ("ballnew", ball->Name);
+        gSpriteManager.Clear();
+    }
 }
 
 TEST_F(BrickHitTest, TheSmallBallNeverStartsNearTheHorizontal)

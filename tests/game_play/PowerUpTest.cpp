@@ -1,8 +1,12 @@
 // The power-ups: the random draw, the drop, and every action with its sound.
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "PlayFixture.h"
 #include "game/app/GameResources.h"
@@ -11,6 +15,7 @@
 #include "game/play/GameLogic.h"
 #include "game/play/SpriteManager.h"
 #include "game/shared/ObjectTemplate.h"
+#include "game/shared/PowerUps.h"
 
 using namespace PlayTest;
 
@@ -163,23 +168,61 @@ TEST_F(PowerUpTest, EveryPowerUpScoresThreeActsAndSounds)
 
 TEST_F(PowerUpTest, TheRandomDrawKeepsToItsSpeedLevel)
 {
-    struct Range {
-        int level;
-        int first;
-        int last;
+    const std::vector<std::string> byNumber = {
+        "ups_up",        "ups_thru",       "ups_threeball", "ups_subvel",   "ups_newball",
+        "ups_longpaddle", "ups_largeball", "ups_fireball",  "ups_eightball", "ups_explode",
+        "ups_convert",   "ups_bounce",     "ups_addlive",   "ups_addvel",   "ups_shortpaddle",
+        "ups_reverse",   "ups_down",       "ups_smallball", "ups_sublive",
     };
-    const Range ranges[] = {{1, 1, 15}, {2, 1, 19}, {3, 12, 19}};
+    for (int number = 1; number <= 19; ++number)
+        EXPECT_EQ(byNumber[number - 1], GameLogic::PowerUpNameOfNumber(number)) << number;
+    EXPECT_EQ(std::string(), GameLogic::PowerUpNameOfNumber(0));
+    EXPECT_EQ(std::string(), GameLogic::PowerUpNameOfNumber(20));
+
+    using Names = std::set<std::string>;
+    const Names levelOne = {"ups_up",        "ups_thru",      "ups_threeball", "ups_subvel",
+                            "ups_newball",   "ups_longpaddle", "ups_largeball", "ups_fireball",
+                            "ups_eightball", "ups_explode",   "ups_convert",   "ups_bounce",
+                            "ups_addlive",   "ups_addvel",    "ups_shortpaddle"};
+    Names levelTwo = levelOne;
+    levelTwo.insert({"ups_reverse", "ups_down", "ups_smallball", "ups_sublive"});
+    const Names levelThree = {"ups_bounce",      "ups_addlive", "ups_addvel",    "ups_shortpaddle",
+                              "ups_reverse",     "ups_down",    "ups_smallball", "ups_sublive"};
+    const std::pair<int, Names> levels[] = {{1, levelOne}, {2, levelTwo}, {3, levelThree}};
     std::srand(12345);
-    for (const Range& range : ranges) {
-        SCOPED_TRACE("speed level " + std::to_string(range.level));
-        std::set<std::string> allowed, seen;
-        for (int n = range.first; n <= range.last; ++n)
-            allowed.insert(GameLogic::PowerUpNameOfNumber(n));
+    for (const auto& level : levels) {
+        SCOPED_TRACE("speed level " + std::to_string(level.first));
+        Names seen;
         for (int i = 0; i < 5000; ++i)
-            seen.insert(GameLogic::RandomPowerUpName(range.level));
-        EXPECT_EQ(allowed, seen);
-        EXPECT_EQ(0u, seen.count("ups_cannon"));
+            seen.insert(GameLogic::RandomPowerUpName(level.first));
+        EXPECT_EQ(level.second, seen);
     }
+}
+
+TEST(PowerUpListTest, EachPowerUpHasItsOwnNameImageAndDrawNumber)
+{
+    std::set<std::string> names;
+    std::set<int> numbers;
+    for (const PowerUpKind& kind : AllPowerUps()) {
+        SCOPED_TRACE(kind.name);
+        EXPECT_TRUE(names.insert(kind.name).second);
+        std::string image = "IMAGE_";
+        for (const char* c = kind.name; *c; ++c)
+            image += char(std::toupper(static_cast<unsigned char>(*c)));
+        EXPECT_EQ(image, kind.imageName);
+        if (kind.drawNumber != 0) {
+            EXPECT_TRUE(numbers.insert(kind.drawNumber).second);
+        }
+    }
+    EXPECT_EQ(20u, names.size());
+    // The draw takes numbers 1 to 19 and nothing else.
+    ASSERT_EQ(19u, numbers.size());
+    EXPECT_EQ(1, *numbers.begin());
+    EXPECT_EQ(19, *numbers.rbegin());
+    const std::vector<std::string> drawOrder = PowerUpNamesInDrawOrder();
+    EXPECT_EQ("ups_up", drawOrder.front());
+    EXPECT_EQ("ups_sublive", drawOrder[18]);
+    EXPECT_EQ("ups_cannon", drawOrder.back()) << "never drawn: last";
 }
 
 TEST_F(PowerUpTest, ADropFallsStraightFromTheCentreAtItsOwnSpeed)

@@ -211,23 +211,35 @@ TEST_F(SpriteManagerTest, ABlastHitsEveryBrickInReachOnEachUpdateAtCelFive)
     EXPECT_EQ(1, far->Live);
 }
 
-TEST_F(SpriteManagerTest, AHoldingHoleGivesTheBallBackFaster)
+TEST_F(SpriteManagerTest, AHoldingHoleGivesTheBallBackFasterOrSlower)
 {
-    Sprite* hole = AddBrick("brick_gg_001", 200, 200, 30, 30);
-    Sprite* ball = AddBall("balllarge", 0, 0, 0, -300);
-    gGameLogic.OnBrickHit(hole, ball);
-    EXPECT_EQ(ball, hole->HeldBall);
-    EXPECT_EQ(0.0f, ball->VY);
-    EXPECT_FLOAT_EQ(205.0f, ball->X);
-    EXPECT_EQ(1, CountSound(SOUND_SWIRL_IN));
-    for (int i = 0; i < 49; ++i)
+    struct Case {
+        const char* brick;
+        float releasedVY;
+    };
+    // 300 changed by the speed-level-2 steps: 20 x 2 faster, 20 x (4 - 2) slower.
+    const Case cases[] = {{"brick_gg_001", -340.0f}, {"brick_hh_001", -260.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.brick);
+        Sprite* hole = AddBrick(c.brick, 200, 200, 30, 30);
+        Sprite* ball = AddBall("balllarge", 0, 0, 0, -300);
+        ForgetSounds();
+        gGameLogic.OnBrickHit(hole, ball);
+        EXPECT_EQ(ball, hole->HeldBall);
+        EXPECT_EQ(0.0f, ball->VY);
+        EXPECT_FLOAT_EQ(205.0f, ball->X);
+        EXPECT_EQ(1, CountSound(SOUND_SWIRL_IN));
+        for (int i = 0; i < 49; ++i)
+            gSpriteManager.UpdateSpecialSprites();
+        EXPECT_EQ(ball, hole->HeldBall);
         gSpriteManager.UpdateSpecialSprites();
-    EXPECT_EQ(ball, hole->HeldBall);
-    gSpriteManager.UpdateSpecialSprites();
-    EXPECT_EQ(nullptr, hole->HeldBall);
-    EXPECT_FLOAT_EQ(-340.0f, ball->VY);  // 300 + 20 x speed level 2
-    EXPECT_EQ(5, hole->Object->FrameDelay);
-    EXPECT_EQ(0.0f, ball->SavedVY);
+        EXPECT_EQ(nullptr, hole->HeldBall);
+        EXPECT_FLOAT_EQ(c.releasedVY, ball->VY);
+        EXPECT_EQ(0.0f, ball->VX);
+        EXPECT_EQ(5, hole->Object->FrameDelay);
+        EXPECT_EQ(0.0f, ball->SavedVY);
+        gSpriteManager.Clear();
+    }
 }
 
 TEST_F(SpriteManagerTest, AHeldBallThatDiesIsForgottenByItsHole)

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "assets/generator/art/ArtSizes.h"
+#include "game/shared/PowerUps.h"
 
 namespace Assets {
 namespace {
@@ -49,16 +50,9 @@ void AddBricks(CatalogBuilder& b, Program program, const std::string& group) {
         b.Add(program, brick.id, "bricks/", group, brick.width, brick.height, brick.cels, 1);
 }
 
-const char* const kPowerUps[] = {
-    "IMAGE_UPS_DOWN", "IMAGE_UPS_ADDVEL", "IMAGE_UPS_SUBVEL", "IMAGE_UPS_NEWBALL",
-    "IMAGE_UPS_FIREBALL", "IMAGE_UPS_UP", "IMAGE_UPS_LARGEBALL", "IMAGE_UPS_SMALLBALL",
-    "IMAGE_UPS_LONGPADDLE", "IMAGE_UPS_SHORTPADDLE", "IMAGE_UPS_EXPLODE", "IMAGE_UPS_THREEBALL",
-    "IMAGE_UPS_EIGHTBALL", "IMAGE_UPS_THRU", "IMAGE_UPS_REVERSE", "IMAGE_UPS_CANNON",
-    "IMAGE_UPS_SUBLIVE", "IMAGE_UPS_ADDLIVE", "IMAGE_UPS_BOUNCE", "IMAGE_UPS_CONVERT"};
-
 void AddPowerUps(CatalogBuilder& b, Program program, const std::string& group) {
-    for (const char* id : kPowerUps)
-        b.Add(program, id, "powerups/", group, kPowerUpWidth, kPowerUpHeight);
+    for (const PowerUpKind& powerUp : AllPowerUps())
+        b.Add(program, powerUp.imageName, "powerups/", group, kPowerUpWidth, kPowerUpHeight);
 }
 
 // Backdrop images are shared by both programs' manifests.

@@ -65,16 +65,4 @@ std::string BrickImageName(const std::string& code, int number) {
     return "IMAGE_BRICK_" + Vell::ToUpperText(code) + "_" + ThreeDigits(number);
 }
 
-std::string BrickCodeOf(const std::string& name) {
-    return name.size() >= 8 ? name.substr(6, 2) : std::string();
-}
-
-bool CodeMustBeCleared(const std::string& code) {
-    return code == "aa" || code == "bb" || code == "cc" || code == "ee";
-}
-
-bool CodeIsHole(const std::string& code) {
-    return code == "gg" || code == "hh" || code == "ii";
-}
-
 }  // namespace Assets

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "game/shared/BrickCodes.h"  // BrickCodeOf, IsHoleCode, IsMustGoCode
+
 namespace Assets {
 
 struct BrickKind {
@@ -19,12 +21,5 @@ bool BrickExists(const std::string& code, int number);
 // "brick_aa_007", "IMAGE_BRICK_AA_007".
 std::string BrickName(const std::string& code, int number);
 std::string BrickImageName(const std::string& code, int number);
-// The code of a brick object name ("brick_dd_003" -> "dd"); empty when the
-// name is too short to hold one.
-std::string BrickCodeOf(const std::string& name);
-
-// Codes whose bricks keep a level going until they are gone.
-bool CodeMustBeCleared(const std::string& code);
-bool CodeIsHole(const std::string& code);
 
 }  // namespace Assets

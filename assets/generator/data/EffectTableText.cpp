@@ -62,7 +62,7 @@ Effects EffectsOf(const std::string& code, int number) {
 std::string EffectTableText() {
     std::string text;
     for (const BrickKind& kind : BrickKinds()) {
-        if (CodeIsHole(kind.code))
+        if (IsHoleCode(kind.code))
             continue;  // holes are never hit down or destroyed
         for (int number : kind.numbers) {
             const Effects effects = EffectsOf(kind.code, number);

@@ -3,6 +3,7 @@
 #include "assets/generator/data/BrickSet.h"
 #include "assets/generator/data/CatalogLookup.h"
 #include "framework/core/TextUtils.h"
+#include "game/shared/PowerUps.h"
 
 namespace Assets {
 
@@ -54,17 +55,12 @@ const std::vector<std::string>& EffectNames() {
 }
 
 const std::vector<std::string>& PowerUpNames() {
-    static const std::vector<std::string> names = {
-        "ups_up",       "ups_thru",      "ups_threeball", "ups_subvel",  "ups_newball",
-        "ups_longpaddle", "ups_largeball", "ups_fireball", "ups_eightball", "ups_explode",
-        "ups_convert",  "ups_bounce",    "ups_addlive",   "ups_addvel",  "ups_shortpaddle",
-        "ups_reverse",  "ups_down",      "ups_smallball", "ups_sublive", "ups_cannon",
-    };
+    static const std::vector<std::string> names = PowerUpNamesInDrawOrder();
     return names;
 }
 
 ObjectTemplate BrickTemplate(const std::string& code, int number) {
-    const int delay = CodeIsHole(code) ? kHoleDelay : kBrickDelay;
+    const int delay = IsHoleCode(code) ? kHoleDelay : kBrickDelay;
     return MakeTemplate(BrickName(code, number), BrickImageName(code, number), ObjectTemplate::LOOP_RESTART, delay);
 }
 

@@ -11,7 +11,7 @@ namespace Assets {
 
 // Names of the effect animations, as the effect table uses them.
 const std::vector<std::string>& EffectNames();
-// Power-up names, "ups_addlive" ...
+// Power-up names, "ups_addlive" ..., drawn ones by their numbers first.
 const std::vector<std::string>& PowerUpNames();
 
 // A template of a brick ("templatebrick_aa_001"), ready to be copied into a

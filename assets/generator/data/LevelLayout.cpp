@@ -74,7 +74,7 @@ int StartingCel(int column, int row, int cels) {
     return (column * 7 + row * 13) % cels;
 }
 
-bool IsSpecial(const std::string& code) { return code == "ff" || CodeIsHole(code); }
+bool IsSpecial(const std::string& code) { return code == "ff" || IsHoleCode(code); }
 
 std::vector<BrickModule> FindModules() {
     std::map<std::pair<int, int>, BrickModule> bySize;
@@ -203,8 +203,8 @@ std::vector<ObjectTemplate> LayOutBricks(const LevelGrid& grid, const LevelPalet
     // room: plain bricks in the way give way.
     std::vector<bool> keep(bricks.size(), true);
     auto reachBetween = [&bricks](size_t a, size_t b) {
-        const bool holeA = CodeIsHole(BrickCodeOf(bricks[a].Name));
-        const bool holeB = CodeIsHole(BrickCodeOf(bricks[b].Name));
+        const bool holeA = IsHoleCode(BrickCodeOf(bricks[a].Name));
+        const bool holeB = IsHoleCode(BrickCodeOf(bricks[b].Name));
         return holeA || holeB ? float(BallSize() + kGrout) : 0.0f;
     };
     for (size_t s = 0; s < bricks.size(); ++s) {

@@ -86,7 +86,7 @@ std::vector<std::string> CheckIronWalls(const LevelRuleInput& level) {
     }
     std::vector<std::string> issues;
     for (const ObjectTemplate& brick : level.bricks) {
-        if (!CodeMustBeCleared(BrickCodeOf(brick.Name)))
+        if (!IsMustGoCode(BrickCodeOf(brick.Name)))
             continue;
         const float reach = half + kStep;
         bool touched = false;
@@ -123,14 +123,14 @@ std::vector<std::string> CheckLevelRules(const LevelRuleInput& level) {
             issues.push_back("no size: " + Where(brick));
         if (!KnownPowerUp(brick.PowerUp))
             issues.push_back("unknown power-up " + brick.PowerUp + ": " + Where(brick));
-        somethingToClear = somethingToClear || CodeMustBeCleared(code);
+        somethingToClear = somethingToClear || IsMustGoCode(code);
     }
     if (!somethingToClear)
         issues.push_back("no aa, bb, cc or ee brick: the level would end at once");
     for (size_t a = 0; a < level.bricks.size(); ++a)
         for (size_t b = a + 1; b < level.bricks.size(); ++b) {
-            const bool hole = CodeIsHole(BrickCodeOf(level.bricks[a].Name)) ||
-                              CodeIsHole(BrickCodeOf(level.bricks[b].Name));
+            const bool hole = IsHoleCode(BrickCodeOf(level.bricks[a].Name)) ||
+                              IsHoleCode(BrickCodeOf(level.bricks[b].Name));
             const float air = hole ? float(level.ballSize) : 0.0f;
             if (Overlap(level.bricks[a], level.bricks[b], air))
                 issues.push_back((hole ? "no air around a hole: " : "overlap: ") + Where(level.bricks[a]) +
