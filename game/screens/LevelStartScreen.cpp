@@ -10,7 +10,7 @@
 #include "game/app/LowerCaseCopy.h"
 #include "game/level/LevelData.h"
 #include "game/play/Board.h"
-#include "game/play/GameLogic.h"
+#include "game/play/BrickSprites.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"
 #include "game/screens/ScoreLine.h"
@@ -22,11 +22,6 @@ namespace {
 const char kBrickPrefix[] = "brick";
 const size_t kBrickPrefixLength = sizeof kBrickPrefix - 1;
 const char kNoType[] = "none";
-// Where a brick name holds its two-letter code ("brick_" + code + ...).
-const size_t kCodeOffset = 6;
-const size_t kCodeLength = 2;
-const float kGemRadius = 5.0f;
-const float kVortexRadius = 15.0f;
 
 // Brick sprites: names starting with "brick" in any letter case.
 bool IsBrickSprite(const Sprite* sprite) {
@@ -35,12 +30,6 @@ bool IsBrickSprite(const Sprite* sprite) {
 
 bool IsBrickObjectName(const std::string& name) {
     return LowerCaseCopy(name.substr(0, kBrickPrefixLength)) == kBrickPrefix;
-}
-
-std::string BrickCode(const std::string& name) {
-    if (name.size() < kCodeOffset + kCodeLength)
-        return "";
-    return name.substr(kCodeOffset, kCodeLength);
 }
 
 // The song of a level by its backdrop.
@@ -119,22 +108,8 @@ void LevelStartScreen::LoadLevel() {
     for (ObjectTemplate* object : gLevelData.Objects) {
         if (!IsBrickObjectName(object->Name))
             continue;
-        for (const auto& entry : gLevelData.ImageMap) {
-            if (entry.second == object->ImageName) {
-                object->Image = ImageByIndex(entry.first);
-                break;
-            }
-        }
-        object->Visible = 0;
-        Sprite* sprite = gSpriteManager.CreateForObject(object, KindBrick);
-        sprite->Name = object->Name;
-        sprite->PowerUp = object->PowerUp;
-        std::string code = BrickCode(object->Name);
-        if (code == "gg" || code == "hh" || code == "ii")
-            sprite->Radius = kGemRadius;
-        else if (code == "ff")
-            sprite->Radius = kVortexRadius;
-        gGameLogic.SetBrickHits(sprite);
+        object->Visible = 0;  // until its type is revealed
+        BrickSprites::Create(object);
     }
 
     // The fade-out runs even when the level's song is the one playing.
