@@ -22,6 +22,23 @@ int ExtraHeightOf(const std::string& text)
     return MessageExtraHeight(GameFont(FONT_CN1), text);
 }
 
+void ShowOneButtonMessage(Vell::VellAppBase* app, Vell::Widget* parent, const std::string& text, int xOffset,
+                          Vell::Font* bodyFont, int extraHeight)
+{
+    if (!app)
+        return;
+    auto* dialog = new Vell::Dialog(DialogLook::BoxImage(), DialogLook::ButtonImage(), kMessageDialogId, true,
+                                    kMessageHeader, text, kMessageButton, Vell::DialogFooterButton);
+    DialogLook::ApplyMargins(dialog, DialogLook::SideMargin);
+    DialogLook::ApplyFonts(dialog, GameFont(FONT_CN1), bodyFont, GameFont(FONT_CN1));
+    DialogLook::ApplyColors(dialog, {Vell::Dialog::ColorHeader, Vell::Dialog::ColorLines,
+                                     Vell::Dialog::ColorFooter, Vell::Dialog::ColorButtonText});
+    const int parentHeight = parent ? parent->mHeight : kDefaultParentHeight;
+    dialog->Resize(MessageRect(parentHeight, xOffset, extraHeight));
+    app->RegisterDialog(kMessageDialogId, dialog);
+    dialog->AwaitResult(true);
+}
+
 } // namespace
 
 int MessageExtraHeight(Vell::Font* measureFont, const std::string& text)
@@ -46,18 +63,13 @@ Vell::Rect QuestionRect(int width, int height, int extraHeight)
 
 void ShowMessage(Vell::VellAppBase* app, Vell::Widget* parent, const std::string& text, int xOffset)
 {
-    if (!app)
-        return;
-    auto* dialog = new Vell::Dialog(DialogLook::BoxImage(), DialogLook::ButtonImage(), kMessageDialogId, true,
-                                    kMessageHeader, text, kMessageButton, Vell::DialogFooterButton);
-    DialogLook::ApplyMargins(dialog, DialogLook::SideMargin);
-    DialogLook::ApplyFonts(dialog, GameFont(FONT_CN1), GameFont(FONT_CN2), GameFont(FONT_CN1));
-    DialogLook::ApplyColors(dialog, {Vell::Dialog::ColorHeader, Vell::Dialog::ColorLines,
-                                     Vell::Dialog::ColorFooter, Vell::Dialog::ColorButtonText});
-    const int parentHeight = parent ? parent->mHeight : kDefaultParentHeight;
-    dialog->Resize(MessageRect(parentHeight, xOffset, ExtraHeightOf(text)));
-    app->RegisterDialog(kMessageDialogId, dialog);
-    dialog->AwaitResult(true);
+    ShowOneButtonMessage(app, parent, text, xOffset, GameFont(FONT_CN2), ExtraHeightOf(text));
+}
+
+void ShowTextMessage(Vell::VellAppBase* app, Vell::Widget* parent, const std::string& text, int xOffset)
+{
+    Vell::Font* font = GameFont(FONT_DEFAULT);
+    ShowOneButtonMessage(app, parent, text, xOffset, font, MessageExtraHeight(font, text));
 }
 
 bool AskConfirm(Vell::VellAppBase* app, Vell::Widget*, const std::string& text, int width, int height)

@@ -113,12 +113,15 @@ void LevelData::BuildImageMap() {
 }
 
 void LevelData::ResolveImages() {
-    for (ObjectTemplate* object : Templates) {
-        for (const auto& entry : ImageMap) {
-            if (entry.second == object->ImageName) {
-                object->Image = ImageByIndex(entry.first);
-                break;
-            }
+    for (ObjectTemplate* object : Templates)
+        ResolveImage(object);
+}
+
+void LevelData::ResolveImage(ObjectTemplate* object) {
+    for (const auto& entry : ImageMap) {
+        if (entry.second == object->ImageName) {
+            object->Image = ImageByIndex(entry.first);
+            return;
         }
     }
 }

@@ -38,6 +38,9 @@ public:
 
     void BuildImageMap();
     void ResolveImages();
+    // The object's image by its image name, the first match in id order; an
+    // unknown name leaves the image as it was.
+    void ResolveImage(ObjectTemplate* object);
     // The first template whose name is exactly the given one, or null.
     ObjectTemplate* FindTemplate(const std::string& name);
     ObjectTemplate* NewObject();

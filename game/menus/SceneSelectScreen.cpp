@@ -122,8 +122,7 @@ void SceneSelectScreen::ShowSceneDone()
     const int extra = MessageExtraHeight(font, kDoneText);
     auto* dialog = new Vell::Dialog(DialogLook::BoxImage(), DialogLook::ButtonImage(), kMessageDialogId, true,
                                     kDoneHeader, kDoneText, kDoneFooter, Vell::DialogFooterButton);
-    dialog->mContentInsets = Vell::Margins(DialogLook::SideMargin, DialogLook::TopMargin, DialogLook::SideMargin,
-                                           DialogLook::BottomMargin);
+    DialogLook::ApplyMargins(dialog, DialogLook::SideMargin);
     DialogLook::ApplyColors(dialog, {Vell::Dialog::ColorButtonText, Vell::Dialog::ColorHeader,
                                      Vell::Dialog::ColorFooter, Vell::Dialog::ColorLines});
     DialogLook::ApplyFonts(dialog, font, font, GameFont(FONT_CN1));

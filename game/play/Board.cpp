@@ -370,7 +370,9 @@ bool Board::NoLiveBall()
 void Board::UpdateF(float fraction)
 {
     Vell::Profiler::StartSection("Start_Of_Updatef");
-    if (State == StatePlaying || State == StateLevelCleared) {
+    // While the pause menu is open nothing in the field moves, so the walls
+    // must not turn a ball that rests against them either.
+    if ((State == StatePlaying || State == StateLevelCleared) && gSpriteManager.RunSwitch != 0) {
         gSpriteManager.Update(kUpdateSeconds, fraction);
         for (Sprite* sprite : gSpriteManager.AllSprites) {
             if (sprite->Kind == KindBall && sprite->Live)

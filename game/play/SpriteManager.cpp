@@ -207,10 +207,14 @@ void SpriteManager::RemoveDead()
             continue;
         }
         it = AllSprites.erase(it);
-        // A hole that held this ball must not hand back a deleted sprite.
+        // A hole that held this ball must not hand back a deleted sprite, and
+        // it slows down again as when it lets a ball go.
         for (Sprite* other : AllSprites) {
-            if (other->HeldBall == sprite)
-                other->HeldBall = nullptr;
+            if (other->HeldBall != sprite)
+                continue;
+            other->HeldBall = nullptr;
+            if (other->Object != nullptr)
+                other->Object->FrameDelay = kHoleReleaseFrameDelay;
         }
         delete sprite;
     }

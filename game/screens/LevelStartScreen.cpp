@@ -1,6 +1,11 @@
 // The level start screen: level loading and the reveal of the brick types.
 #include "game/screens/LevelStartScreen.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "framework/core/PathUtils.h"
+#include "framework/core/TextUtils.h"
 #include "framework/media/Color.h"
 #include "framework/media/Graphics.h"
 #include "framework/media/Image.h"
@@ -8,21 +13,23 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
 #include "game/app/LowerCaseCopy.h"
+#include "game/dialogs/MessageDialogs.h"
 #include "game/level/LevelData.h"
 #include "game/play/Board.h"
-#include "game/play/BrickCode.h"
-#include "game/play/GameLogic.h"
+#include "game/play/BrickSprites.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"
 #include "game/screens/ScoreLine.h"
 #include "game/shared/AnimatedBackground.h"
 #include "game/shared/IntToString.h"
+#include "platform/kernel32/Kernel32.h"
 
 namespace {
 
 const char kBrickPrefix[] = "brick";
 const size_t kBrickPrefixLength = sizeof kBrickPrefix - 1;
 const char kNoType[] = "none";
+const char kUnreadableLevelText[] = "Could not read level \"%s\".";
 
 // Brick sprites: names starting with "brick" in any letter case.
 bool IsBrickSprite(const Sprite* sprite) {
@@ -31,6 +38,25 @@ bool IsBrickSprite(const Sprite* sprite) {
 
 bool IsBrickObjectName(const std::string& name) {
     return LowerCaseCopy(name.substr(0, kBrickPrefixLength)) == kBrickPrefix;
+}
+
+bool FileExists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Deletes the level objects after the first count, which a read left.
+void DropObjectsAfter(size_t count) {
+    ObjectList& objects = gLevelData.Objects;
+    auto first = objects.begin();
+    std::advance(first, std::min(count, objects.size()));
+    for (auto it = first; it != objects.end(); ++it)
+        delete *it;
+    objects.erase(first, objects.end());
+}
+
+void ReportUnreadableLevel(GameApp* app, const std::string& path) {
+    ShowTextMessage(app, nullptr, Vell::FormatString(kUnreadableLevelText, Vell::PathFileName(path, false).c_str()),
+                    0);
 }
 
 // The song of a level by its backdrop.
@@ -61,19 +87,28 @@ LevelStartScreen::~LevelStartScreen() {}
 LevelStartScreen* LevelStartScreen::Open(GameApp* app) {
     LevelStartScreen* screen = new LevelStartScreen(app);
     app->mLevelStartScreen = screen;
-    screen->StartSequence();
+    while (!screen->StartSequence()) {
+        ReportUnreadableLevel(app, screen->LevelFile);
+        if (!app->CustomMode || app->CustomLevelQueue.empty()) {
+            app->mLevelStartScreen = nullptr;
+            delete screen;
+            if (app->CurrentSong != SONG_MENU)
+                app->SwitchSong(SONG_MENU);
+            return nullptr;
+        }
+    }
     screen->Resize(0, 0, app->mWidth, app->mHeight);
     app->mWidgetManager->AttachChild(screen);
     app->mWidgetManager->SetFocusWidget(screen);
     return screen;
 }
 
-void LevelStartScreen::StartSequence() {
+bool LevelStartScreen::StartSequence() {
     RemoveBrickObjects();
     gSpriteManager.Clear();
     for (ObjectTemplate* object : gLevelData.Objects)
         object->Active = 0;
-    LoadLevel();
+    return LoadLevel();
 }
 
 void LevelStartScreen::RemoveBrickObjects() {
@@ -92,7 +127,7 @@ void LevelStartScreen::RemoveBrickObjects() {
     }
 }
 
-void LevelStartScreen::LoadLevel() {
+bool LevelStartScreen::LoadLevel() {
     std::string path;
     if (mApp->CustomMode) {
         if (!mApp->CustomLevelQueue.empty()) {
@@ -102,31 +137,28 @@ void LevelStartScreen::LoadLevel() {
     } else {
         path = "data\\level" + IntToString(mApp->Scene) + "_" + IntToString(mApp->Level) + ".vel";
     }
-    // A missing or damaged file leaves a level with the bricks read before
-    // the damage, or none; the Board then starts without them.
-    gLevelData.ReadLevel(path);
+    LevelFile = path;
+    // A missing file gives a level without bricks. A damaged one must not
+    // pass as an empty level that is cleared at once: what it gave is taken
+    // back, the backdrop included.
+    const size_t objectsBefore = gLevelData.Objects.size();
+    const int backdropBefore = gAnimatedBackground.Mode;
+    if (!gLevelData.ReadLevel(path) && FileExists(path)) {
+        DropObjectsAfter(objectsBefore);
+        gAnimatedBackground.SetMode(backdropBefore);
+        return false;
+    }
 
     for (ObjectTemplate* object : gLevelData.Objects) {
         if (!IsBrickObjectName(object->Name))
             continue;
-        for (const auto& entry : gLevelData.ImageMap) {
-            if (entry.second == object->ImageName) {
-                object->Image = ImageByIndex(entry.first);
-                break;
-            }
-        }
-        object->Visible = 0;
-        Sprite* sprite = gSpriteManager.CreateForObject(object, KindBrick);
-        sprite->Name = object->Name;
-        sprite->PowerUp = object->PowerUp;
-        float radius = ContactRadiusOfCode(BrickCodeOf(object->Name));
-        if (radius > 0.0f)
-            sprite->Radius = radius;
-        gGameLogic.SetBrickHits(sprite);
+        object->Visible = 0;  // until its type is revealed
+        BrickSprites::Create(object);
     }
 
     // The fade-out runs even when the level's song is the one playing.
     mApp->SwitchSong(SongOfBackdrop(gAnimatedBackground.Mode));
+    return true;
 }
 
 std::string LevelStartScreen::NextHiddenType() {

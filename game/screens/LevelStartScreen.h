@@ -25,14 +25,16 @@ public:
     int RevealStep;
     std::string CurrentType;
     bool BoardCreated;
+    std::string LevelFile;  // the file the level was loaded from
 
     explicit LevelStartScreen(GameApp* app);
     ~LevelStartScreen() override;
 
-    // Removes the previous level and loads the next one.
-    void StartSequence();
+    // Removes the previous level and loads the next one; false when its
+    // file is there but does not read whole, and nothing of it is kept.
+    bool StartSequence();
     void RemoveBrickObjects();
-    void LoadLevel();
+    bool LoadLevel();
     // The object name of the first hidden brick sprite, or "none".
     std::string NextHiddenType();
     // Shows every brick sprite of exactly that object name.
@@ -45,6 +47,8 @@ public:
 
     // The opening sequence every creator follows: make the screen, store it
     // in the application, start the level, size it to the field, attach it
-    // and give it the focus.
+    // and give it the focus. A level that does not read is reported and
+    // skipped for the next queued custom level; without one the game goes
+    // back to the menus and the result is null.
     static LevelStartScreen* Open(GameApp* app);
 };

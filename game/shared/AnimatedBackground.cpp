@@ -148,8 +148,8 @@ void AnimatedBackground::UpdateMode1() {
             LightningOn = true;
             LightningWaitCounter = 0;
         }
-    }
-    if (LightningOn) {
+    } else {
+        // The update that starts a flash leaves its first alpha to be drawn.
         Lightning.Alpha -= LightningFadeStep;
         if (Lightning.Alpha < 0) {
             Lightning.Alpha = 0;

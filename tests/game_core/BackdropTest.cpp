@@ -119,31 +119,43 @@ TEST(BackdropTest, CloudsScrollOneFieldApartWithoutASeam) {
     EXPECT_EQ(-799, backdrop.Cloud2.X);
 }
 
-TEST(BackdropTest, LightningFlashLastsAlphaPlusOneUpdatesThenWaitsAgain) {
+// A seed after which a flash's three draws (x, image, alpha 100 + rand % 156)
+// give the alpha asked for.
+unsigned SeedForFlashAlpha(int alpha) {
+    for (unsigned seed = 1;; seed++) {
+        srand(seed);
+        rand();
+        rand();
+        if (100 + rand() % 156 == alpha)
+            return seed;
+    }
+}
+
+TEST(BackdropTest, AFlashStartedAtAlpha100IsSeenFor101UpdatesThenWaitsAgain) {
     AnimatedBackground backdrop;
     backdrop.SetMode(1);
     backdrop.LightningWaitLength = 3;
     Step(backdrop, 2);
     EXPECT_FALSE(backdrop.LightningOn);
+    srand(SeedForFlashAlpha(100));
     Step(backdrop, 1);
     ASSERT_TRUE(backdrop.LightningOn);
     EXPECT_EQ(1, backdrop.Lightning.Visible);
     EXPECT_GE(backdrop.Lightning.X, -80);
     EXPECT_LE(backdrop.Lightning.X, 719);
-    // The start update already takes one off.
-    int alpha = backdrop.Lightning.Alpha + 1;
-    EXPECT_GE(alpha, 100);
-    EXPECT_LE(alpha, 255);
+    // The first picture drawn shows the flash at the alpha it started with.
+    EXPECT_EQ(100, backdrop.Lightning.Alpha);
     int visible = 1;
     while (backdrop.LightningOn) {
         Step(backdrop, 1);
-        visible += backdrop.LightningOn ? 1 : 0;
+        visible += backdrop.Lightning.Visible;
     }
-    EXPECT_EQ(alpha, visible);
+    EXPECT_EQ(101, visible);
     EXPECT_EQ(0, backdrop.Lightning.Visible);
     EXPECT_EQ(0, backdrop.Lightning.Alpha);
     EXPECT_EQ(0, backdrop.LightningWaitLength % 100);
     EXPECT_GE(backdrop.LightningWaitLength, 500);
+    EXPECT_LE(backdrop.LightningWaitLength, 1000);
     EXPECT_EQ(0, backdrop.LightningWaitCounter);
 }
 

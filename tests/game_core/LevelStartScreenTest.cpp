@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/media/MusicInterface.h"
+#include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
@@ -48,11 +49,21 @@ public:
 
 class LevelStartApp : public GameApp {
 public:
-    LevelStartApp() { mMusicInterface = &music; }
+    LevelStartApp() {
+        mMusicInterface = &music;
+        // Messages return at once: the nested loop is not run here.
+        mLeaveStep = true;
+    }
     ~LevelStartApp() override { mMusicInterface = nullptr; }
     void PlayEffect(int soundId) override { sounds.push_back(soundId); }
+    using GameApp::RegisterDialog;
+    void RegisterDialog(int dialogId, Vell::Dialog* dialog) override {
+        messages.push_back(dialog->mDialogLines);
+        GameApp::RegisterDialog(dialogId, dialog);
+    }
     RecordingMusic music;
     std::vector<int> sounds;
+    std::vector<std::string> messages;
 };
 
 ObjectTemplate Brick(const std::string& name, float x = 100, float y = 100) {
@@ -267,4 +278,70 @@ TEST_F(LevelStartScreenTest, PreviousBricksAreRemovedButCapitalisedOnesOnlyMadeI
     for (ObjectTemplate* object : gLevelData.Objects)
         objects.push_back(object->Name + (object->Active ? "+" : "-"));
     EXPECT_EQ((std::vector<std::string>{"paddlemiddle-", "Brick_bb_002-", "brick_cc_003+"}), objects);
+}
+
+// A file cut inside its last record's name: there, but not readable whole.
+std::string CutShortLevel() {
+    std::string whole = LevelBytes(2, {Brick("brick_aa_001")});
+    std::string last = levelfixture::Records({Brick("brick_bb_002")});
+    const size_t keptOfLast = 22 + 3;  // up to and into the name
+    return LevelBytes(2, 2, {}) + whole.substr(8) + last.substr(0, keptOfLast);
+}
+
+TEST_F(LevelStartScreenTest, DamagedCustomLevelsAreReportedAndSkippedForTheNextTicked) {
+    std::string cut = folder.WriteText("cut.lvq", CutShortLevel());
+    std::string empty = folder.WriteText("empty.lvq", "");
+    std::string good = folder.WriteText("good.lvq", LevelBytes(3, {Brick("brick_cc_018")}));
+    app.CustomMode = true;
+    app.CustomLevelQueue = {cut, empty, good};
+    app.CurrentSong = SONG_MENU;
+    LevelStartScreen* screen = Open();
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ((std::vector<std::string>{"Could not read level \"cut.lvq\".",
+                                        "Could not read level \"empty.lvq\"."}),
+              app.messages);
+    // Only the good level's brick is left, and it plays as a custom level.
+    EXPECT_EQ((std::vector<std::string>{"brick_cc_018"}), SpriteNames());
+    ASSERT_EQ(1u, gLevelData.Objects.size());
+    EXPECT_TRUE(app.CustomMode);
+    EXPECT_TRUE(app.CustomLevelQueue.empty());
+    EXPECT_EQ(3, app.CurrentSong);
+}
+
+TEST_F(LevelStartScreenTest, ALevelThatDoesNotReadEndsTheLevelStartBackInTheMenus) {
+    struct Case {
+        const char* what;
+        bool custom;
+    };
+    for (const Case& c : {Case{"built-in", false}, Case{"the last custom", true}}) {
+        SCOPED_TRACE(c.what);
+        WriteLevel("level1_1.vel", 1, {Brick("brick_aa_001")});
+        Open();
+        CloseScreen();
+        app.messages.clear();
+        app.music.events.clear();
+        WriteLevel("level1_2.vel", 0, {});
+        folder.WriteText("data/level1_2.vel", CutShortLevel());
+        app.Level = 2;
+        app.CustomMode = c.custom;
+        app.CustomLevelQueue.clear();
+        if (c.custom)
+            app.CustomLevelQueue = {folder.WriteText("cut.lvq", CutShortLevel())};
+        EXPECT_EQ(nullptr, Open());
+        EXPECT_EQ(nullptr, app.mLevelStartScreen);
+        EXPECT_EQ(nullptr, app.mBoard);
+        ASSERT_EQ(1u, app.messages.size());
+        EXPECT_EQ(c.custom ? "Could not read level \"cut.lvq\"." : "Could not read level \"level1_2.vel\".",
+                  app.messages[0]);
+        // Nothing of the level stays, the backdrop of the last one included,
+        // and the menus get their song back.
+        EXPECT_TRUE(gSpriteManager.AllSprites.empty());
+        for (ObjectTemplate* object : gLevelData.Objects)
+            EXPECT_EQ(0, object->Active) << object->Name;
+        EXPECT_EQ(1, gAnimatedBackground.Mode);
+        EXPECT_EQ((std::vector<SongEvent>{{false, 1}, {true, SONG_MENU}}), app.music.events);
+        EXPECT_EQ(SONG_MENU, app.CurrentSong);
+        app.Level = 1;
+        app.CustomMode = false;
+    }
 }

@@ -245,8 +245,9 @@ TEST_F(GameDialogTest, PlayQueuesTheTickedFilesInListOrderWithTheirFullPaths)
 {
     mkdir("levels", 0700);
     mkdir("levels/sub", 0700);
+    // Levels without objects: template set 1, no records.
     for (const char* name : {"levels/b.lvq", "levels/a.lvq", "levels/c.lvq", "levels/sub/d.lvq"})
-        WriteBytes(name, "");
+        WriteBytes(name, std::string("\x01\0\0\0\0\0\0\0", 8));
     auto* dialog = new CustomLevelDialog("NOPQ", "");
     dialog->Resize(165, 138, CustomLevelDialog::Width, CustomLevelDialog::Height);
     EXPECT_EQ(180, dialog->mFileList->mX);

@@ -8,6 +8,7 @@
 #include "GameFolderTest.h"
 #include "MenusTestApp.h"
 #include "framework/widgets/ButtonWidget.h"
+#include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/dialogs/HeroesDialog.h"
@@ -269,6 +270,33 @@ TEST_F(ScreensTest, SceneSelectSlidesInThenShowsItsButtons)
     EXPECT_FALSE(screen->mButtons[6]->mVisible);
     screen->OnSceneFinished(1);
     EXPECT_FALSE(screen->SceneDonePending);
+    Drop(mApp.mSceneSelectScreen);
+}
+
+TEST_F(ScreensTest, TheSceneFinishedMessageHasTheLookOfTheGamesMessages)
+{
+    // The message returns at once: the nested loop is not run here.
+    mApp.mLeaveStep = true;
+    auto* screen = new SceneSelectScreen(&mApp);
+    mApp.mSceneSelectScreen = screen;
+    screen->Resize(0, 0, 800, 600);
+    mApp.mWidgetManager->AttachChild(screen);
+    screen->OnSceneFinished(SceneSelectScreen::SceneDoneKind);
+    screen->ShowSceneDone();
+    Vell::Dialog* message = nullptr;
+    for (const Vell::DeferredDelete& pending : mApp.mDeferredDeletes) {
+        if (auto* dialog = dynamic_cast<Vell::Dialog*>(pending.widget))
+            message = dialog;
+    }
+    ASSERT_NE(nullptr, message);
+    EXPECT_EQ(237, message->mId);
+    EXPECT_EQ(40, message->mSpaceAfterHeader);
+    EXPECT_EQ(23, message->mContentInsets.mLeft);
+    EXPECT_EQ(1, message->mContentInsets.mTop);
+    EXPECT_EQ(23, message->mContentInsets.mRight);
+    EXPECT_EQ(20, message->mContentInsets.mBottom);
+    EXPECT_EQ(SceneChoosing, screen->State);
+    mApp.RunDeferredDeletes();
     Drop(mApp.mSceneSelectScreen);
 }
 

@@ -226,6 +226,32 @@ TEST_F(BoardTest, WallsTurnTheBallBackAndTheBottomLosesIt)
     }
 }
 
+TEST_F(BoardTest, APausedBallRestingOnAWallKeepsItsDirectionAndMakesNoSound)
+{
+    // Each ball has just bounced: it touches its wall and moves away from it.
+    const WallCase cases[] = {
+        {"left", 0, 300, 100, 0, 0, 300, 100, 0, false},
+        {"right", 780, 300, -100, 0, 780, 300, -100, 0, false},
+        {"top", 300, 22, 0, 100, 300, 22, 0, 100, false},
+    };
+    for (const WallCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSpriteManager.Clear();
+        ForgetSounds();
+        mBoard->State = StatePlaying;
+        Sprite* ball = AddBall("balllarge", c.x, c.y, c.vx, c.vy);
+        gSpriteManager.RunSwitch = 0;  // as the pause menu leaves it
+        for (int i = 0; i < 3; ++i)
+            mBoard->UpdateF(1.0f);
+        EXPECT_EQ(c.ex, ball->X);
+        EXPECT_EQ(c.ey, ball->Y);
+        EXPECT_EQ(c.evx, ball->VX);
+        EXPECT_EQ(c.evy, ball->VY);
+        EXPECT_EQ(0, CountSound(SOUND_HITBORDER));
+        gSpriteManager.RunSwitch = 1;
+    }
+}
+
 TEST_F(BoardTest, ABallBelowTheFieldDiesWithItsOverlay)
 {
     mBoard->State = StatePlaying;

@@ -4,7 +4,7 @@
 
 #include "framework/media/MemoryImage.h"
 #include "game/level/LevelData.h"
-#include "game/play/BrickCode.h"
+#include "game/play/BrickSprites.h"
 #include "game/play/GameLogic.h"
 #include "game/play/SpriteManager.h"
 #include "game/shared/ObjectTemplate.h"
@@ -99,16 +99,7 @@ Sprite* PlayFixture::AddBrick(const std::string& objectName, float x, float y, f
     object->Height = height;
     object->PowerUp = powerUp;
     object->Image = gLevelData.FindTemplate("template" + objectName)->Image;
-    Sprite* brick = gSpriteManager.CreateForObject(object, KindBrick);
-    brick->Name = objectName;
-    brick->PowerUp = powerUp;
-    std::string code = BrickCodeOf(objectName);
-    if (code == "gg" || code == "hh" || code == "ii")
-        brick->Radius = 5.0f;
-    else if (code == "ff")
-        brick->Radius = 15.0f;
-    gGameLogic.SetBrickHits(brick);
-    return brick;
+    return BrickSprites::Create(object);
 }
 
 Sprite* PlayFixture::AddBall(const std::string& spriteName, float x, float y, float vx, float vy)

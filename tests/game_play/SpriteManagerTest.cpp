@@ -242,16 +242,30 @@ TEST_F(SpriteManagerTest, AHoldingHoleGivesTheBallBackFasterOrSlower)
     }
 }
 
-TEST_F(SpriteManagerTest, AHeldBallThatDiesIsForgottenByItsHole)
+TEST_F(SpriteManagerTest, AHoleWhoseHeldBallDiesForgetsItAndSlowsDownAgain)
 {
-    Sprite* hole = AddBrick("brick_hh_001", 200, 200, 30, 30);
-    Sprite* ball = AddBall("balllarge", 0, 0, 0, -300);
-    gGameLogic.OnBrickHit(hole, ball);
-    ball->Live = 0;
-    gSpriteManager.RemoveDead();
-    EXPECT_EQ(nullptr, hole->HeldBall);
-    for (int i = 0; i < 60; ++i)
-        gSpriteManager.UpdateSpecialSprites();
+    for (const char* name : {"brick_gg_001", "brick_hh_001", "brick_ii_001"}) {
+        SCOPED_TRACE(name);
+        gSpriteManager.Clear();
+        Sprite* hole = AddBrick(name, 200, 200, 30, 30);
+        Sprite* ball = AddBall("balllarge", 0, 0, 0, -300);
+        gGameLogic.OnBrickHit(hole, ball);
+        ASSERT_EQ(ball, hole->HeldBall);
+        // The ball vanishes at once and dies when the blast's animation
+        // ends, long before the hole would let it go.
+        gGameLogic.ApplySubLive();
+        for (int i = 0; i < 10; ++i) {
+            gLevelData.AnimateObjects();
+            Step();
+        }
+        EXPECT_TRUE(Live(KindBall).empty());
+        EXPECT_EQ(nullptr, hole->HeldBall);
+        EXPECT_EQ(5, hole->Object->FrameDelay);
+        for (int i = 0; i < 60; ++i)
+            Step();
+        EXPECT_EQ(1, hole->Live);
+        EXPECT_EQ(5, hole->Object->FrameDelay);
+    }
 }
 
 } // namespace

@@ -1,0 +1,139 @@
+// A damaged custom level on the real game and data: it is reported and
+// skipped, and the next ticked level plays as a custom level, its score bar
+// reading "Custom" rather than a level number.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "AutopilotGame.h"
+#include "GameDataFolderTest.h"
+#include "framework/core/VellAppBase.h"
+#include "framework/media/Color.h"
+#include "framework/media/DDImage.h"
+#include "framework/media/DDInterface.h"
+#include "framework/media/Graphics.h"
+#include "framework/widgets/Dialog.h"
+#include "game/app/GameResources.h"
+#include "game/play/Board.h"
+#include "game/play/SpriteManager.h"
+#include "game/screens/LevelStartScreen.h"
+#include "support/TestFolder.h"
+
+namespace {
+
+const int kMaxUpdates = 5000;
+const char kGoodLevel[] = "custom/Sampler.lvq";
+// The level field of the score bar.
+const int kLevelFieldX = 72;
+const int kLevelFieldWidth = 106;
+const int kBarHeight = 22;
+// The text is light on the dark bar: its pixels are those whose green
+// channel passes this.
+const DWORD kLightGreen = 0x80;
+
+typedef std::set<std::pair<int, int>> PixelSet;
+
+// The light pixels of a rectangle, relative to its top-left corner.
+PixelSet LightPixels(Vell::DDImage* image, int left, int width, int height) {
+    PixelSet light;
+    DWORD* bits = image->GetBits();
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            if (((bits[y * image->GetWidth() + left + x] >> 8) & 0xFF) >= kLightGreen)
+                light.insert({x, y});
+        }
+    }
+    return light;
+}
+
+// The same, moved so that the top-left of their bounds is (0, 0): the shape
+// of a text, wherever it sits.
+PixelSet Shape(const PixelSet& pixels) {
+    int minX = 1 << 30, minY = 1 << 30;
+    for (const auto& pixel : pixels) {
+        minX = std::min(minX, pixel.first);
+        minY = std::min(minY, pixel.second);
+    }
+    PixelSet moved;
+    for (const auto& pixel : pixels)
+        moved.insert({pixel.first - minX, pixel.second - minY});
+    return moved;
+}
+
+// True when the whole shape is light somewhere in the field (the bar's own
+// light edges may lie around it).
+bool ShowsShape(const PixelSet& field, const PixelSet& shape, int width, int height) {
+    for (int dy = 0; dy < height; dy++) {
+        for (int dx = 0; dx < width; dx++) {
+            bool all = true;
+            for (const auto& pixel : shape) {
+                if (field.count({pixel.first + dx, pixel.second + dy}) == 0) {
+                    all = false;
+                    break;
+                }
+            }
+            if (all)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The shape of a text as the score bar's font draws it, on a black screen.
+PixelSet ShapeOf(Vell::DDImage* screen, const std::string& text) {
+    Vell::Graphics g(screen);
+    g.SetColor(Vell::Color(0, 0, 0));
+    g.FillRect(0, 0, 200, 40);
+    g.SetFont(GameFont(FONT_DEFAULT));
+    g.SetColor(Vell::Color(210, 222, 255));
+    g.DrawString(text, 10, 25);
+    return Shape(LightPixels(screen, 0, 200, 40));
+}
+
+class DamagedCustomLevelTest : public GameDataFolderTest {};
+
+TEST_F(DamagedCustomLevelTest, IsReportedAndTheNextTickedLevelPlaysAsCustom) {
+    AutopilotGame game;
+    ASSERT_TRUE(game.Load()) << (game.popups.empty() ? "" : game.popups.front());
+    // The message returns at once: nobody is there to close it.
+    game.mLeaveStep = true;
+    std::ifstream in(kGoodLevel, std::ios::binary);
+    std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(good.size(), 40u);
+    TestFolder folder("game_e2e_damaged");
+    // Cut inside the first record's name.
+    const std::string cut = folder.WriteText("cut.lvq", good.substr(0, 8 + 22 + 3));
+
+    game.CustomMode = true;
+    game.CustomLevelQueue = {cut, kGoodLevel};
+    game.Score = 0;
+    game.Lives = 3;
+    ASSERT_NE(nullptr, LevelStartScreen::Open(&game));
+    std::string message;
+    for (const Vell::DeferredDelete& pending : game.mDeferredDeletes) {
+        if (auto* dialog = dynamic_cast<Vell::Dialog*>(pending.widget))
+            message = dialog->mDialogLines;
+    }
+    EXPECT_EQ("Could not read level \"cut.lvq\".", message);
+    game.mLeaveStep = false;
+
+    // The serve is on the next level, with its bricks, not on an empty one.
+    ASSERT_TRUE(game.RunUntilServe(kMaxUpdates));
+    EXPECT_FALSE(gSpriteManager.ListOf(KindBrick).empty());
+    EXPECT_TRUE(game.CustomLevelQueue.empty());
+    EXPECT_TRUE(game.CustomMode);
+    EXPECT_EQ(nullptr, game.mLevelCompleteScreen);
+    Vell::DDImage* screen = game.mDDInterface->GetScreenImage();
+    Vell::Graphics g(screen);
+    game.mBoard->Draw(&g);
+    const PixelSet field = LightPixels(screen, kLevelFieldX, kLevelFieldWidth, kBarHeight);
+    EXPECT_TRUE(ShowsShape(field, ShapeOf(screen, "Custom"), kLevelFieldWidth, kBarHeight));
+    EXPECT_FALSE(ShowsShape(field, ShapeOf(screen, "1/10"), kLevelFieldWidth, kBarHeight));
+}
+
+}  // namespace
