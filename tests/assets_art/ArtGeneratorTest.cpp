@@ -4,6 +4,7 @@
 // repeatable.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -121,9 +122,47 @@ TEST_F(ArtFontsTest, CaptionCodesReadAsTheirWords) {
     };
     EXPECT_EQ("Do you really want to quit the Game?", read(*cn1, "OQPRSTUVWX"));
     EXPECT_EQ("Music Volume", read(*cn1, "pqps"));
-    EXPECT_EQ(" Player Name Is Already Taken", read(*Assets::FindFontSpec("FONT_CN2"), "OPRJKSTabcd"));
+    EXPECT_EQ("Player Name Is Already Taken", read(*Assets::FindFontSpec("FONT_CN2"), "OPRJKSTabcd"));
     EXPECT_EQ("You have finished all ten levels of this scene!", read(*Assets::FindFontSpec("FONT_CN3"), "CDEFGHIJKLM"));
     EXPECT_EQ("Do you want to Save the level before switching?", read(*Assets::FindFontSpec("FONT_CN"), "XYZabcdefg"));
+}
+
+TEST(ArtFontSpecs, MessageCaptionsBreakOnlyBetweenWholeWords) {
+    // A message wraps between any two glyphs, so every word must stand whole
+    // in one glyph with its blank after it, and no glyph may start blank.
+    struct Message {
+        const char* font;
+        const char* codes;
+        const char* reads;
+    };
+    const Message messages[] = {
+        {"FONT_CN1", "OQPRSTUVWX", "Do you really want to quit the Game?"},
+        {"FONT_CN1", "OQPRvwxyzWX", "Do you really want to return to the main menu?"},
+        {"FONT_CN2", "NOPQRST", "Please Enter Name "},
+        {"FONT_CN2", "NOPWXYZRST", "Please Enter a Valid Name "},
+        {"FONT_CN2", "OPRJKSTabcd", "Player Name Is Already Taken"},
+        {"FONT_CN2", "efOPWXJKST", "You Must Enter a Player Name "},
+        {"FONT_CN3", "CDEFGHIJKLM", "You have finished all ten levels of this scene!"},
+    };
+    for (const Message& message : messages) {
+        const Assets::FontSpec* spec = Assets::FindFontSpec(message.font);
+        ASSERT_NE(nullptr, spec) << message.font;
+        std::string text;
+        for (const char* code = message.codes; *code; ++code) {
+            std::string glyph;
+            for (const auto& entry : spec->glyphs)
+                if (entry.first == *code)
+                    glyph = entry.second;
+            if (glyph.empty())
+                continue;
+            EXPECT_NE(' ', glyph.front()) << message.codes << " code " << *code << " starts a line blank";
+            bool wordStart = std::isalnum(static_cast<unsigned char>(glyph.front())) != 0;
+            EXPECT_TRUE(!wordStart || text.empty() || text.back() == ' ')
+                << message.codes << " breaks inside a word before \"" << glyph << "\"";
+            text += glyph;
+        }
+        EXPECT_EQ(message.reads, text) << message.codes;
+    }
 }
 
 TEST_F(ArtFontsTest, TextFontsMeasureEveryPrintableCharacter) {
