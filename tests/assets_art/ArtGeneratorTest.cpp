@@ -168,6 +168,15 @@ TEST(ArtFontSpecs, MessageCaptionsBreakOnlyBetweenWholeWords) {
     }
 }
 
+TEST_F(ArtFontsTest, NameMessagesFitOneLineOfTheMessageDialog) {
+    // A message dialog is 300 wide with text margins of 23 and 4 more kept
+    // free, and gains no height for these messages: each must fit one line.
+    const int lineWidth = 300 - 23 - 23 - 4;
+    std::unique_ptr<Vell::ImageFont> font = LoadFont("fonts/cn2.txt");
+    for (const char* message : {"NOPQRST", "NOPWXYZRST", "OPRJKSTabcd", "efOPWXJKST"})
+        EXPECT_LE(font->TextWidth(message), lineWidth) << message;
+}
+
 TEST_F(ArtFontsTest, TextFontsMeasureEveryPrintableCharacter) {
     for (const char* file : {"fonts/default.txt", "fonts/leveltext.txt"}) {
         std::unique_ptr<Vell::ImageFont> font = LoadFont(file);

@@ -42,7 +42,9 @@ FontSpec Cn2() {
     FontSpec f;
     f.id = "FONT_CN2";
     f.baseName = "cn2";
-    f.face = Face::SansBold;
+    // Condensed: a message dialog is sized for one line of its 300-wide box,
+    // and each of the name messages must fit there whole.
+    f.face = Face::CondensedBold;
     f.pixelSize = 15;
     f.glyphs = {{'A', "O"}, {'B', "K"}, {'C', "Can"}, {'D', "cel"}, {'E', "Re"}, {'F', "name"},
                 {'G', "Del"}, {'H', "ete"}, {'I', "New "}, {'J', "Player "}, {'K', ""},
