@@ -323,7 +323,7 @@ Canvas InterfacePainter::HintBar(int w, int h, bool editor) const {
     };
     std::vector<Field> fields = editor ? std::vector<Field>{{70, 110}, {200, 400}, {618, 106}}
                                        : std::vector<Field>{{72, 106}, {220, 358}, {618, 101}};
-    // The game's boxes are centred on its texts' letters (rows 8 to 18).
+    // The game's boxes are centred on its texts' letters (rows 7 to 19).
     const float cy = editor ? 9.5f : 13.f, halfH = editor ? 8.f : 8.5f, lineRows = editor ? 1.5f : 1.f;
     for (const Field& f : fields) {
         float cx = f.x + f.w / 2;
