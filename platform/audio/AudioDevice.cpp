@@ -86,11 +86,10 @@ void AudioDevice::Render(int16_t* out, int frames) {
     if (mAccum.size() < samples) mAccum.resize(samples);
     std::fill(mAccum.begin(), mAccum.begin() + samples, 0);
     for (MixSource* source : mSources) source->MixInto(mAccum.data(), frames);
+    if (mMix.size() < samples) mMix.resize(samples);
     const int64_t gain = mMasterGain;
-    for (size_t i = 0; i < samples; ++i) {
-        int64_t value = (static_cast<int64_t>(mAccum[i]) * gain) >> 16;
-        out[i] = static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
-    }
+    for (size_t i = 0; i < samples; ++i) mMix[i] = (static_cast<int64_t>(mAccum[i]) * gain) >> 16;
+    mLimiter.Apply(mMix.data(), out, frames);
 }
 
 void AudioDevice::Callback(void* userdata, uint8_t* stream, int length) {

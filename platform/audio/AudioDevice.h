@@ -1,12 +1,14 @@
 // The one SDL audio output of the process (44100 Hz, 16-bit stereo), shared
 // by the DirectSound mixer and the music engine. Sources add into a 32-bit
 // accumulator under the device lock; the master gain is applied to the whole
-// mix before it is clamped to 16 bits.
+// mix before the limiter brings it into 16 bits.
 #pragma once
 
 #include <cstdint>
 #include <mutex>
 #include <vector>
+
+#include "platform/audio/MixLimiter.h"
 
 namespace audio {
 
@@ -53,6 +55,8 @@ private:
     std::mutex mOpenMutex;
     std::vector<MixSource*> mSources;
     std::vector<int32_t> mAccum;
+    std::vector<int64_t> mMix;
+    MixLimiter mLimiter{kRate};
     uint32_t mMasterGain = kUnityGain;
     uint32_t mDeviceId = 0;
     int mUsers = 0;

@@ -1,13 +1,17 @@
 // The generated images and fonts: written at their catalog sizes, the image
 // fonts load through the framework's font reader and measure every caption
-// code, the wide-text table covers ASCII and Latin-1, and painting is
-// repeatable.
+// code, the wide-text table covers ASCII and Latin-1, painting is
+// repeatable, and the play field, dialogs and buttons read clearly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -121,9 +125,56 @@ TEST_F(ArtFontsTest, CaptionCodesReadAsTheirWords) {
     };
     EXPECT_EQ("Do you really want to quit the Game?", read(*cn1, "OQPRSTUVWX"));
     EXPECT_EQ("Music Volume", read(*cn1, "pqps"));
-    EXPECT_EQ(" Player Name Is Already Taken", read(*Assets::FindFontSpec("FONT_CN2"), "OPRJKSTabcd"));
+    EXPECT_EQ("Player Name Is Already Taken", read(*Assets::FindFontSpec("FONT_CN2"), "OPRJKSTabcd"));
     EXPECT_EQ("You have finished all ten levels of this scene!", read(*Assets::FindFontSpec("FONT_CN3"), "CDEFGHIJKLM"));
     EXPECT_EQ("Do you want to Save the level before switching?", read(*Assets::FindFontSpec("FONT_CN"), "XYZabcdefg"));
+}
+
+TEST(ArtFontSpecs, MessageCaptionsBreakOnlyBetweenWholeWords) {
+    // A message wraps between any two glyphs, so every word must stand whole
+    // in one glyph with its blank after it, and no glyph may start blank.
+    struct Message {
+        const char* font;
+        const char* codes;
+        const char* reads;
+    };
+    const Message messages[] = {
+        {"FONT_CN1", "OQPRSTUVWX", "Do you really want to quit the Game?"},
+        {"FONT_CN1", "OQPRvwxyzWX", "Do you really want to return to the main menu?"},
+        {"FONT_CN2", "NOPQRST", "Please Enter Name "},
+        {"FONT_CN2", "NOPWXYZRST", "Please Enter a Valid Name "},
+        {"FONT_CN2", "OPRJKSTabcd", "Player Name Is Already Taken"},
+        {"FONT_CN2", "efOPWXJKST", "You Must Enter a Player Name "},
+        {"FONT_CN3", "CDEFGHIJKLM", "You have finished all ten levels of this scene!"},
+    };
+    for (const Message& message : messages) {
+        const Assets::FontSpec* spec = Assets::FindFontSpec(message.font);
+        ASSERT_NE(nullptr, spec) << message.font;
+        std::string text;
+        for (const char* code = message.codes; *code; ++code) {
+            std::string glyph;
+            for (const auto& entry : spec->glyphs)
+                if (entry.first == *code)
+                    glyph = entry.second;
+            if (glyph.empty())
+                continue;
+            EXPECT_NE(' ', glyph.front()) << message.codes << " code " << *code << " starts a line blank";
+            bool wordStart = std::isalnum(static_cast<unsigned char>(glyph.front())) != 0;
+            EXPECT_TRUE(!wordStart || text.empty() || text.back() == ' ')
+                << message.codes << " breaks inside a word before \"" << glyph << "\"";
+            text += glyph;
+        }
+        EXPECT_EQ(message.reads, text) << message.codes;
+    }
+}
+
+TEST_F(ArtFontsTest, NameMessagesFitOneLineOfTheMessageDialog) {
+    // A message dialog is 300 wide with text margins of 23 and 4 more kept
+    // free, and gains no height for these messages: each must fit one line.
+    const int lineWidth = 300 - 23 - 23 - 4;
+    std::unique_ptr<Vell::ImageFont> font = LoadFont("fonts/cn2.txt");
+    for (const char* message : {"NOPQRST", "NOPWXYZRST", "OPRJKSTabcd", "efOPWXJKST"})
+        EXPECT_LE(font->TextWidth(message), lineWidth) << message;
 }
 
 TEST_F(ArtFontsTest, TextFontsMeasureEveryPrintableCharacter) {
@@ -161,6 +212,184 @@ TEST_F(ArtFontsTest, WideGlyphTableCoversAsciiAndLatin1InsideItsSheet) {
         EXPECT_TRUE(codes.count(c)) << c;
     for (int c = 160; c < 256; ++c)
         EXPECT_TRUE(codes.count(c)) << c;
+}
+
+// ---- the look of the play field and the dialogs ----
+
+const Assets::ImageAsset& GameAsset(const std::string& id) {
+    for (const Assets::ImageAsset& asset : Assets::ImageAssets())
+        if (asset.program == Assets::Program::Game && asset.id == id)
+            return asset;
+    throw std::runtime_error("no image " + id);
+}
+
+class ArtLookTest : public ::testing::Test {
+protected:
+    Assets::Canvas Paint(const std::string& id) { return painter.Paint(GameAsset(id)); }
+
+    static float Luminance(const Assets::Rgba& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+    // The three play-field backdrops as the field shows them; the hills'
+    // picture lies over its clouds.
+    std::vector<std::pair<std::string, Assets::Canvas>> Backdrops() {
+        Assets::Canvas hills = Paint("IMAGE_BACK2_CLOUD");
+        hills.Draw(Paint("IMAGE_BACK2"), 0, 0);
+        return {{"IMAGE_BACK", Paint("IMAGE_BACK")}, {"IMAGE_BACK2", hills}, {"IMAGE_BACK3", Paint("IMAGE_BACK3")}};
+    }
+
+    // The luminance that all but the brightest 5 % of the field's pixels stay under.
+    static float BrightLuminance(const Assets::Canvas& backdrop) {
+        std::vector<float> values;
+        for (int y = kFieldTop; y < backdrop.Height(); ++y)
+            for (int x = 0; x < backdrop.Width(); ++x)
+                values.push_back(Luminance(backdrop.At(x, y)));
+        std::nth_element(values.begin(), values.begin() + values.size() * 95 / 100, values.end());
+        return values[values.size() * 95 / 100];
+    }
+
+    static constexpr int kFieldTop = 22;  // the score bar covers the rows above
+    Assets::TextRenderer text;
+    Assets::ArtPainter painter{text};
+};
+
+TEST_F(ArtLookTest, BallsAreOpaqueWithABrightCoreAndADarkRimOnEveryBackdrop) {
+    const auto backdrops = Backdrops();
+    for (const char* id : {"IMAGE_LARGEBALL", "IMAGE_SMALLBALL", "IMAGE_FIREBALL"}) {
+        const Assets::ImageAsset& asset = GameAsset(id);
+        const Assets::Canvas ball = painter.Paint(asset);
+        const int size = asset.height;
+        const float r = size / 2.f;
+        for (int cel = 0; cel < asset.cols; ++cel) {
+            float core = 0, rim = 0;
+            int coreCount = 0, rimCount = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) {
+                    const Assets::Rgba& p = ball.At(cel * size + x, y);
+                    const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
+                    if (d < r - 1.5f)
+                        ASSERT_GE(p.a, 0.999f) << id << " cel " << cel << " see-through at " << x << "," << y;
+                    if (d < r / 2) {
+                        core += Luminance(p);
+                        ++coreCount;
+                    } else if (d > r - 1.5f && d < r - 0.5f) {
+                        rim += Luminance(p);
+                        ++rimCount;
+                    }
+                }
+            core /= coreCount;
+            rim /= rimCount;
+            EXPECT_LT(rim, 0.12f) << id << " cel " << cel << ": no dark rim";
+            for (const auto& backdrop : backdrops)
+                EXPECT_GT(core, BrightLuminance(backdrop.second) + 0.3f) << id << " cel " << cel << " on " << backdrop.first;
+        }
+    }
+}
+
+TEST_F(ArtLookTest, EveryBallOverlayShowsBrightOpaqueLightInEveryCel) {
+    float brightest = 0;
+    for (const auto& backdrop : Backdrops())
+        brightest = std::max(brightest, BrightLuminance(backdrop.second));
+    for (const char* id : {"IMAGE_FIRE", "IMAGE_NEWBALL", "IMAGE_MAKEBALL"}) {
+        const Assets::ImageAsset& asset = GameAsset(id);
+        const Assets::Canvas overlay = painter.Paint(asset);
+        const int w = asset.width / asset.cols;
+        for (int cel = 0; cel < asset.cols; ++cel) {
+            int bright = 0;
+            for (int y = 0; y < asset.height; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const Assets::Rgba& p = overlay.At(cel * w + x, y);
+                    bright += p.a >= 0.9f && Luminance(p) > brightest + 0.3f;
+                }
+            EXPECT_GE(bright, 20) << id << " cel " << cel;
+        }
+    }
+}
+
+TEST_F(ArtLookTest, BackdropLightsAreFaintThinLinesUnlikeBalls) {
+    // The falling streaks and the menu motes: never half as opaque as a ball,
+    // and narrower than half the small ball.
+    const int smallBall = GameAsset("IMAGE_SMALLBALL").height;
+    for (const char* id : {"IMAGE_BACK3_VFLASH2", "IMAGE_PTC1"}) {
+        const Assets::Canvas light = Paint(id);
+        float peak = 0;
+        int widest = 0;
+        for (int y = 0; y < light.Height(); ++y) {
+            int lit = 0;
+            for (int x = 0; x < light.Width(); ++x) {
+                peak = std::max(peak, light.At(x, y).a);
+                lit += light.At(x, y).a > 0.1f;
+            }
+            widest = std::max(widest, lit);
+        }
+        EXPECT_LE(peak, 0.5f) << id;
+        EXPECT_LT(widest, smallBall / 2) << id;
+    }
+}
+
+TEST_F(ArtLookTest, PlayFieldBackdropsHaveNoTileEdges) {
+    // Bricks and mosaic tiles show as many hard edges; the field's backdrop
+    // keeps only soft shapes and a few stars.
+    for (const auto& backdrop : Backdrops()) {
+        const Assets::Canvas& c = backdrop.second;
+        int edges = 0, pixels = 0;
+        for (int y = kFieldTop; y + 1 < c.Height(); ++y)
+            for (int x = 0; x + 1 < c.Width(); ++x) {
+                const float l = Luminance(c.At(x, y));
+                edges += std::fabs(Luminance(c.At(x + 1, y)) - l) + std::fabs(Luminance(c.At(x, y + 1)) - l) > 0.08f;
+                ++pixels;
+            }
+        EXPECT_LT(edges, pixels / 200) << backdrop.first;
+    }
+}
+
+TEST_F(ArtLookTest, DialogPanelsHideWhatLiesBehindTheirText) {
+    // Inside its rim and rounded corners, where the text stands, a dialog
+    // lets at most a trace of the screen behind show through.
+    for (const char* id : {"IMAGE_DIALOG_BOX", "IMAGE_DIALOGM_BOX"}) {
+        const Assets::Canvas box = Paint(id);
+        const int margin = 14;
+        for (int y = margin; y < box.Height() - margin; ++y)
+            for (int x = margin; x < box.Width() - margin; ++x)
+                ASSERT_GE(box.At(x, y).a, 0.98f) << id << " at " << x << "," << y;
+    }
+}
+
+TEST_F(ArtLookTest, ScoreBarBoxesHoldTheScoreLineTextsWholly) {
+    // The score line's texts stand on baselines 17 and 18 in the default
+    // font: their letters fill rows 7 to 19, centred in each box.
+    const Assets::Canvas bar = Paint("IMAGE_HINTBAR");
+    const int boxCentres[] = {72 + 106 / 2, 220 + 358 / 2, 618 + 101 / 2};
+    for (int x : boxCentres) {
+        for (int y = 7; y <= 19; ++y) {
+            EXPECT_GE(bar.At(x, y).a, 0.85f) << x << "," << y;
+            EXPECT_LT(Luminance(bar.At(x, y)), 0.06f) << "not the box's dark inside at " << x << "," << y;
+        }
+        // Centred: the box's dark inside reaches as far above the letters as below.
+        int top = 7, bottom = 19;
+        while (top > 0 && Luminance(bar.At(x, top - 1)) < 0.06f)
+            --top;
+        while (bottom + 1 < bar.Height() && Luminance(bar.At(x, bottom + 1)) < 0.06f)
+            ++bottom;
+        EXPECT_LE(std::abs((7 - top) - (bottom - 19)), 1) << "box at " << x << " spans rows " << top << " to " << bottom;
+    }
+}
+
+TEST_F(ArtLookTest, EveryHoverPictureDiffersVisiblyFromItsNormalOne) {
+    int pairs = 0;
+    for (const Assets::ImageAsset& over : Assets::ImageAssets()) {
+        const size_t at = over.id.rfind("_OVER");
+        if (over.program != Assets::Program::Game || at == std::string::npos || at + 5 != over.id.size())
+            continue;
+        ++pairs;
+        const Assets::Canvas hovered = painter.Paint(over);
+        const Assets::Canvas normal = Paint(over.id.substr(0, at) + "_UP");
+        int changed = 0;
+        for (int y = 0; y < hovered.Height(); ++y)
+            for (int x = 0; x < hovered.Width(); ++x)
+                changed += std::fabs(Luminance(hovered.At(x, y)) - Luminance(normal.At(x, y))) > 0.05f;
+        EXPECT_GT(changed, hovered.Width() * hovered.Height() / 10) << over.id;
+    }
+    EXPECT_GE(pairs, 13);  // ten scenes, back, next level and change player
 }
 
 TEST(ArtPainting, PaintsTheSamePixelsEveryTime) {

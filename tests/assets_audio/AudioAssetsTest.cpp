@@ -14,6 +14,7 @@
 #include "assets/generator/audio/AudioCatalog.h"
 #include "assets/generator/audio/OggEncoderProcess.h"
 #include "framework/media/DSoundManager.h"
+#include "platform/audio/MixLimiter.h"
 #include "platform/bass/StreamDecoder.h"
 #include "platform/kernel32/Kernel32.h"
 #include "support/TestFolder.h"
@@ -122,6 +123,44 @@ TEST_F(AudioAssetsTest, EffectsAreAudibleUnclippedAndStartAndEndAtRest) {
         EXPECT_LT(peak, kFullScale) << sound.id;
         EXPECT_LE(std::abs(decoded.samples.front()), kEdgeSampleLimit) << sound.id;
         EXPECT_LE(std::abs(decoded.samples.back()), kEdgeSampleLimit) << sound.id;
+    }
+}
+
+TEST_F(AudioAssetsTest, TheBusiestMomentsOfPlayMixLoudButBelowFullScale) {
+    // Sounds the game starts in one update: the serve after a lost ball
+    // resets the paddle (shorter twice, longer once) as the ball appears; a
+    // blast and a multi-ball burst set off hits all at once.
+    struct Moment {
+        const char* what;
+        std::vector<const char*> files;
+    };
+    const Moment moments[] = {
+        {"serve after a lost ball",
+         {"sounds/ballappear.wav", "sounds/changepaddle.wav", "sounds/changepaddle.wav", "sounds/changepaddle.wav"}},
+        {"blast",
+         {"sounds/fireexplode.wav", "sounds/fireexplode.wav", "sounds/fireexplode.wav", "sounds/hitcrash.wav",
+          "sounds/hitcrash.wav", "sounds/balldead.wav", "sounds/iron.wav"}},
+        {"multi-ball",
+         {"sounds/multiball.wav", "sounds/balldead.wav", "sounds/balldead.wav", "sounds/hitborder.wav",
+          "sounds/ballhitpaddle.wav", "sounds/hitcrash.wav"}},
+    };
+    for (const Moment& moment : moments) {
+        std::vector<int64_t> mix;
+        for (const char* file : moment.files) {
+            const Decoded decoded = DecodeFile(Path(file));
+            ASSERT_FALSE(decoded.samples.empty()) << file;
+            const size_t frames = decoded.samples.size() / decoded.channels;
+            if (mix.size() < frames * 2) mix.resize(frames * 2, 0);
+            for (size_t i = 0; i < frames; ++i)
+                for (int c = 0; c < 2; ++c)
+                    mix[i * 2 + c] += decoded.samples[i * decoded.channels + (c % decoded.channels)];
+        }
+        audio::MixLimiter limiter(44100);
+        std::vector<int16_t> out(mix.size());
+        limiter.Apply(mix.data(), out.data(), static_cast<int>(mix.size() / 2));
+        const int peak = Peak(out);
+        EXPECT_LT(peak, kFullScale) << moment.what;
+        EXPECT_GT(peak, kFullScale * 9 / 10) << moment.what;
     }
 }
 

@@ -130,7 +130,7 @@ TEST_F(DirectSoundMixerTest, DuplicatePlaysAfterItsOriginalIsReleased) {
     duplicate->Release();
 }
 
-TEST_F(DirectSoundMixerTest, LoudVoicesClampInsteadOfWrapping) {
+TEST_F(DirectSoundMixerTest, LoudVoicesAreLimitedInsteadOfClippingOrWrapping) {
     LPDIRECTSOUNDBUFFER a = MakeTone(44100, 0.2, 100, 30000);
     LPDIRECTSOUNDBUFFER b = MakeTone(44100, 0.2, 100, 30000);
     ASSERT_TRUE(a && b);
@@ -145,8 +145,11 @@ TEST_F(DirectSoundMixerTest, LoudVoicesClampInsteadOfWrapping) {
         peak = std::max<int>(peak, s);
         trough = std::min<int>(trough, s);
     }
-    EXPECT_EQ(32767, peak);
-    EXPECT_EQ(-32768, trough);
+    // Loud, but never at the rails: the limiter turns the sum down.
+    EXPECT_LT(peak, 32767);
+    EXPECT_GT(peak, 29000);
+    EXPECT_GT(trough, -32768);
+    EXPECT_LT(trough, -29000);
     a->Release();
     b->Release();
 }

@@ -115,7 +115,7 @@ std::vector<EffectStrip> BuildEffects() {
         {"IMAGE_LARGEREDBOM", S::Explosion, 96, 96, 12, 5, 35},
         {"IMAGE_LARGETRAILBOM", S::Trail, 96, 96, 12, 35, 55},
         {"IMAGE_LITTLEBALLBOM", S::Ring, 32, 32, 8, 195, 220},
-        {"IMAGE_MAKEBALL", S::Sparkle, 48, 48, 10, 200, 50},
+        {"IMAGE_MAKEBALL", S::Sparkle, 48, 48, 10, 300, 50},
         {"IMAGE_MIDDLEFLASHBOM", S::Ring, 64, 64, 10, 50, 190},
         {"IMAGE_MIDDLESTARBOM", S::Star, 64, 64, 10, 45, 300},
         {"IMAGE_MIDDLETRAILBOM", S::Trail, 64, 64, 10, 190, 280},

@@ -1,5 +1,5 @@
 // Backdrops: deep indigo to teal skies with violet and cyan accents, and
-// mosaic in the foreground.
+// smooth light and hills in front: the play field keeps its tiles for the bricks.
 #include "assets/generator/art/BackdropPainter.h"
 
 #include <algorithm>
@@ -13,6 +13,10 @@ namespace {
 const float kPi = 3.14159265f;
 const Rgba kSkyTop = MakeRgb(0x0b / 255.f, 0x10 / 255.f, 0x30 / 255.f);
 const Rgba kSkyBottom = MakeRgb(0x12 / 255.f, 0x40 / 255.f, 0x6a / 255.f);
+const float kStreakHalfWidth = 1.1f;
+const float kStreakPeak = 0.4f;
+const float kMoteHalfWidth = 2.f;
+const float kMotePeak = 0.45f;
 
 Rgba SkyAt(float x, float y, float w, float h, float violet) {
     Rgba col = Mix(kSkyTop, kSkyBottom, SmoothStep(0.f, 1.f, y / h));
@@ -80,65 +84,71 @@ Canvas BackdropPainter::Paint(const std::string& id, int w, int h, int cels) con
     if (id == "IMAGE_BACK3_VFLASH1") return Sweep(w / cels, h, cels);
     if (id == "IMAGE_BACK3_VFLASH2") return Streak(w, h);
     if (id == "IMAGE_BACK3_FLASH3") return SoftLight(w, h, 3.f);
-    return SoftLight(w, h, 2.2f);
+    return Mote(w, h);
+}
+
+// The menu particle: the particles of an emitter fall in a column and their
+// light adds up, so each is a faint, narrow mote; their trail stays a thin
+// line of light instead of a row of glowing balls.
+Canvas BackdropPainter::Mote(int w, int h) const {
+    Canvas c(w, h);
+    c.Glow([=](float px, float py) {
+        float dx = (px - w / 2.f) / kMoteHalfWidth, dy = (py - h / 2.f) / (h * 0.45f);
+        return MakeRgb(1, 1, 1, Clamp01(std::exp(-(dx * dx + dy * dy) * 2.f) * kMotePeak));
+    }, 0, 0, float(w), float(h));
+    return c;
 }
 
 Canvas BackdropPainter::Menu(int w, int h) const {
     Canvas c(w, h);
     c.FillAll([=](float x, float y) { return SkyAt(x, y, float(w), float(h), 0.45f); });
     Stars(c, 140, 3, h * 0.7f);
-    // A great faint ring of tesserae, like a rose window in the sky.
+    // A rose window of soft light in the sky: petals of glow, no tiles, so
+    // nothing behind a field of bricks looks like a brick.
     float cx = w * 0.38f, cy = h * 0.52f;
-    Canvas ring(w, h);
-    PaintMosaic(ring, [=](float x, float y) {
+    c.Glow([=](float x, float y) {
         float d = std::hypot(x - cx, y - cy);
-        return std::max(170.f - d, d - 250.f);
-    }, [=](float x, float y) {
         float a = std::atan2(y - cy, x - cx);
-        return Hsl(200.f + 70.f * std::sin(a * 3.f), 0.6f, 0.45f);
-    }, cx - 260, cy - 260, cx + 260, cy + 260, 16.f, 2.f, 5);
-    ring.MultiplyAlpha(0.16f);
-    c.Draw(ring, 0, 0);
-    // A mosaic floor glowing at the bottom.
-    Canvas floor(w, h);
-    PaintMosaic(floor, [=](float, float y) { return 540.f - y; }, [=](float x, float) {
-        return Hsl(205.f + 40.f * std::sin(x * 0.01f), 0.55f, 0.32f);
-    }, 0, 540, float(w), float(h), 20.f, 2.f, 8);
-    floor.MultiplyAlpha(0.5f);
-    c.Draw(floor, 0, 0);
+        float ring = std::exp(-std::pow((d - 210.f) / 38.f, 2.f));
+        float petals = 0.55f + 0.45f * std::cos(a * 12.f);
+        Rgba col = Hsl(200.f + 70.f * std::sin(a * 3.f), 0.6f, 0.45f);
+        return WithAlpha(col, ring * petals * 0.16f);
+    }, cx - 260, cy - 260, cx + 260, cy + 260);
+    // A smooth glow along the bottom edge.
+    c.Glow([=](float x, float y) {
+        float v = SmoothStep(520.f, float(h), y) * (0.75f + 0.25f * std::sin(x * 0.01f));
+        return WithAlpha(Hsl(205.f + 40.f * std::sin(x * 0.01f), 0.55f, 0.4f), v * 0.3f);
+    }, 0, 500, float(w), float(h));
     return c;
 }
 
 Canvas BackdropPainter::Hills(int w, int h) const {
     Canvas c(w, h);
-    // Transparent sky (the clouds show through), mosaic hills in front.
+    // Transparent sky (the clouds show through), hills in front.
     auto ridge = [](float x, float base, float amp, int seed) {
         return base - amp * (0.55f * std::sin(x * 0.009f + seed) + 0.3f * std::sin(x * 0.023f + seed * 2.f) +
                              0.15f * std::sin(x * 0.061f + seed * 3.f));
     };
+    // Smooth hills, lit along their crests and mottled with violet and teal:
+    // no tiles, so the field's bricks are the only bricks in sight.
     for (int layer = 0; layer < 2; ++layer) {
         float base = layer == 0 ? 500.f : 548.f, amp = layer == 0 ? 38.f : 22.f;
-        float light = layer == 0 ? 0.24f : 0.16f;
-        PaintMosaic(c, [=](float x, float y) { return ridge(x, base, amp, layer + 2) - y; }, [=](float x, float y) {
-            // Lit crests, and patches of violet and teal in the slopes.
+        float light = layer == 0 ? 0.2f : 0.13f;
+        c.Fill([=](float x, float y) { return ridge(x, base, amp, layer + 2) - y; }, [=](float x, float y) {
             float below = y - ridge(x, base, amp, layer + 2);
-            float crest = std::exp(-below / 7.f);
-            float patch = ValueNoise(x * 0.02f, y * 0.03f, 70 + layer);
+            float crest = std::exp(-below / 6.f);
+            float patch = Fbm(x * 0.012f, y * 0.02f, 3, 70 + layer);
             float hue = (layer == 0 ? 245.f : 205.f) + (patch - 0.5f) * 50.f;
-            return Hsl(hue, 0.5f, light * (1.f - 0.4f * Clamp01(below / 120.f)) + 0.16f * crest);
-        }, 0, base - amp * 1.2f, float(w), float(h), layer == 0 ? 14.f : 18.f, 2.f, 20 + layer);
+            return Hsl(hue, 0.45f, light * (1.f - 0.45f * Clamp01(below / 120.f)) + 0.14f * crest);
+        }, 0, base - amp * 1.2f, float(w), float(h));
     }
-    // Dark grout behind the hill tiles so no sky leaks between them.
-    Canvas grout(w, h);
-    grout.Fill([=](float x, float y) { return ridge(x, 500.f, 38.f, 2) + 4.f - y; }, MakeRgb(0.02f, 0.03f, 0.08f), 0, 420, float(w), float(h));
-    grout.Draw(c, 0, 0);
     // A soft vignette at the top corners frames the clouds.
     Canvas frame(w, h);
     frame.FillAll([=](float x, float y) {
         float v = std::pow(std::max(std::fabs(x / w - 0.5f) * 2.f, 0.f), 3.f) * 0.35f * (1.f - y / h);
         return MakeRgb(0.02f, 0.02f, 0.08f, v);
     });
-    frame.Draw(grout, 0, 0);
+    frame.Draw(c, 0, 0);
     return frame;
 }
 
@@ -221,23 +231,22 @@ Canvas BackdropPainter::Dusk(int w, int h) const {
         return Mix(col, Hsl(190, 0.7f, 0.35f), glow);
     });
     Stars(c, 90, 23, h * 0.6f);
-    // Tall glass pillars of tiles.
+    // Tall columns of soft light rising from a glowing floor; smooth, so
+    // they never read as stacks of bricks.
     const float pillars[4] = {40.f, 250.f, 470.f, 740.f};
     for (int i = 0; i < 4; ++i) {
-        float x0 = pillars[i], pw = 36.f;
-        Canvas p(w, h);
-        PaintMosaic(p, [=](float x, float y) { return std::max(std::max(x0 - x, x - (x0 + pw)), 140.f + 30.f * i - y); },
-                    [=](float, float y) { return Hsl(225.f + 20.f * i, 0.5f, 0.25f + 0.15f * (y / h)); },
-                    x0, 100, x0 + pw, float(h), 12.f, 1.5f, 40 + i);
-        p.MultiplyAlpha(0.55f);
-        c.Draw(p, 0, 0);
+        float x0 = pillars[i], pw = 36.f, top = 140.f + 30.f * i;
+        Rgba col = Hsl(225.f + 20.f * i, 0.5f, 0.45f);
+        c.Glow([=](float x, float y) {
+            float across = (x - (x0 + pw / 2)) / (pw / 2);
+            float v = std::exp(-across * across * 2.f) * SmoothStep(top, top + 160.f, y) * 0.18f;
+            return WithAlpha(col, v);
+        }, x0 - pw, top, x0 + 2 * pw, float(h));
     }
-    Canvas floor(w, h);
-    PaintMosaic(floor, [=](float, float y) { return 560.f - y; }, [=](float x, float) {
-        return Hsl(260.f + 30.f * std::sin(x * 0.012f), 0.5f, 0.3f);
-    }, 0, 560, float(w), float(h), 18.f, 2.f, 50);
-    floor.MultiplyAlpha(0.6f);
-    c.Draw(floor, 0, 0);
+    c.Glow([=](float x, float y) {
+        float v = SmoothStep(540.f, float(h), y) * (0.7f + 0.3f * std::sin(x * 0.012f));
+        return WithAlpha(Hsl(260.f + 30.f * std::sin(x * 0.012f), 0.5f, 0.4f), v * 0.35f);
+    }, 0, 520, float(w), float(h));
     return c;
 }
 
@@ -261,14 +270,15 @@ Canvas BackdropPainter::Sweep(int cw, int h, int cels) const {
     return c;
 }
 
+// A falling streak is a thin, faint violet line with no head, so that no
+// light of the sky is taken for a ball.
 Canvas BackdropPainter::Streak(int w, int h) const {
     Canvas c(w, h);
     c.Glow([=](float px, float py) {
-        float t = py / h;  // the head is at the bottom: the streak falls
-        float d = (px - w / 2.f) / (w * 0.22f);
-        float v = std::exp(-d * d) * std::pow(t, 1.6f) * 0.85f;
-        float head = std::exp(-std::pow((py - (h - 6.f)) / 5.f, 2.f)) * std::exp(-d * d * 0.5f) * 0.5f;
-        return MakeRgb(0.8f, 0.95f, 1.f, Clamp01(v + head));
+        float t = py / h;  // brightest at the bottom: the streak falls
+        float d = (px - w / 2.f) / kStreakHalfWidth;
+        float v = std::exp(-d * d) * std::pow(t, 1.6f) * kStreakPeak;
+        return MakeRgb(0.78f, 0.62f, 1.f, Clamp01(v));
     }, 0, 0, float(w), float(h));
     return c;
 }

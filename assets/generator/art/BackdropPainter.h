@@ -23,6 +23,7 @@ private:
     Canvas Sweep(int celWidth, int h, int cels) const;
     Canvas Streak(int w, int h) const;
     Canvas SoftLight(int w, int h, float falloff) const;
+    Canvas Mote(int w, int h) const;
 };
 
 }  // namespace Assets

@@ -30,6 +30,10 @@ private:
 
 float EaseOut(float t) { return 1.f - (1.f - t) * (1.f - t) * (1.f - t); }
 
+// The sparkles the game draws over a large ball as its overlay.
+const float kLargeBallRadius = 12.f;
+bool BallOverlay(const std::string& id) { return id == "IMAGE_NEWBALL" || id == "IMAGE_MAKEBALL"; }
+
 // Soft round light of the given radius around (x, y).
 void GlowDot(Canvas& c, float x, float y, float radius, const Rgba& colour, float intensity) {
     if (intensity <= 0.f || radius <= 0.f)
@@ -165,6 +169,18 @@ void EffectPainter::Sparkle(Canvas& c, const EffectStrip& s, int cel, float ox) 
     float R = std::min(s.celWidth, s.celHeight) / 2.f - 1.f;
     Random rnd(s.id);
     Rgba main = Hsl(s.hue, 1.f, 0.7f);
+    // Over a ball, an opaque ring in the strip's hue, dark edged, marks the
+    // ball's kind on any backdrop; the motes spin round it.
+    if (BallOverlay(s.id)) {
+        const float ringR = kLargeBallRadius + 1.5f;
+        c.Fill([=](float px, float py) { return std::fabs(std::hypot(px - cx, py - cy) - ringR) - 1.8f; },
+               MakeRgb(0.03f, 0.03f, 0.08f), cx - ringR - 3, cy - ringR - 3, cx + ringR + 3, cy + ringR + 3);
+        c.Fill([=](float px, float py) { return std::fabs(std::hypot(px - cx, py - cy) - ringR) - 0.9f; },
+               [=](float px, float py) {
+                   float a = std::atan2(py - cy, px - cx) - 2 * kPi * cel / s.cels;
+                   return Mix(main, MakeRgb(1, 1, 1), 0.3f + 0.3f * std::cos(a * 3.f));
+               }, cx - ringR - 2, cy - ringR - 2, cx + ringR + 2, cy + ringR + 2);
+    }
     // Motes fly in, spinning, and gather in a flash.
     for (int k = 0; k < 10; ++k) {
         float a0 = rnd.Range(0, 2 * kPi), r0 = rnd.Range(0.6f, 1.f) * R;

@@ -26,10 +26,10 @@ FontSpec Cn1() {
     f.face = Face::CondensedBold;
     f.pixelSize = 11;
     f.glyphs = {{'A', "O"}, {'B', "K"}, {'C', "Can"}, {'D', "cel"}, {'E', "Not"}, {'F', "ice"},
-                {'O', "Do you "}, {'Q', "really "}, {'P', "want "}, {'R', "to "}, {'S', "quit"},
-                {'T', " the "}, {'U', "Game"}, {'V', ""}, {'W', "?"}, {'X', ""}, {'t', " Opt"},
-                {'u', "ions"}, {'v', "return"}, {'w', " to"}, {'x', " the"}, {'y', " main"},
-                {'z', " menu"}, {'p', ""}, {'q', "Music "}, {'r', "Sound "}, {'s', "Volume"},
+                {'O', "Do you "}, {'Q', "really "}, {'P', "want "}, {'R', "to "}, {'S', "quit "},
+                {'T', "the "}, {'U', "Game"}, {'V', ""}, {'W', "?"}, {'X', ""}, {'t', " Opt"},
+                {'u', "ions"}, {'v', "return "}, {'w', "to "}, {'x', "the "}, {'y', "main "},
+                {'z', "menu"}, {'p', ""}, {'q', "Music "}, {'r', "Sound "}, {'s', "Volume"},
                 {'a', "Hard"}, {'b', "ware "}, {'c', "Accel"}, {'d', "er"}, {'e', "ation"},
                 {'f', "Full"}, {'g', " "}, {'h', "Scr"}, {'i', "een"}, {'j', "Sl"}, {'k', "ow"},
                 {'l', "Nor"}, {'m', "mal"}, {'n', "Fa"}, {'o', "st"}};
@@ -42,14 +42,16 @@ FontSpec Cn2() {
     FontSpec f;
     f.id = "FONT_CN2";
     f.baseName = "cn2";
-    f.face = Face::SansBold;
+    // Condensed: a message dialog is sized for one line of its 300-wide box,
+    // and each of the name messages must fit there whole.
+    f.face = Face::CondensedBold;
     f.pixelSize = 15;
     f.glyphs = {{'A', "O"}, {'B', "K"}, {'C', "Can"}, {'D', "cel"}, {'E', "Re"}, {'F', "name"},
-                {'G', "Del"}, {'H', "ete"}, {'I', "New"}, {'J', " Play"}, {'K', "er"},
-                {'L', " Sel"}, {'M', "ect"}, {'N', "Please Enter"}, {'O', ""}, {'P', ""},
-                {'Q', ""}, {'R', ""}, {'S', " Na"}, {'T', "me"}, {'W', " a"}, {'X', ""},
-                {'Y', " Val"}, {'Z', "id"}, {'a', " Is"}, {'b', " Al"}, {'c', "ready"},
-                {'d', " Taken"}, {'e', "You Must"}, {'f', " Enter"}, {'U', "Wel"}, {'V', "come"},
+                {'G', "Del"}, {'H', "ete"}, {'I', "New "}, {'J', "Player "}, {'K', ""},
+                {'L', "Select"}, {'M', ""}, {'N', "Please Enter "}, {'O', ""}, {'P', ""},
+                {'Q', ""}, {'R', ""}, {'S', "Name "}, {'T', ""}, {'W', "a "}, {'X', ""},
+                {'Y', "Valid "}, {'Z', ""}, {'a', "Is "}, {'b', "Already "}, {'c', ""},
+                {'d', "Taken"}, {'e', "You Must "}, {'f', "Enter "}, {'U', "Wel"}, {'V', "come"},
                 {'p', "Sco"}, {'q', "re"}, {'y', "Ra"}, {'z', "nk"}, {'t', "Hall"}, {'u', " of"},
                 {'v', " Fa"}, {'w', "m"}, {'x', "e"}};
     f.captions = {"UVQ", "tuvwx", "JK", "pq", "yz", "AB", "CD", "EF", "GH", "IJK", "JKLM",
@@ -63,12 +65,11 @@ FontSpec Cn3() {
     f.baseName = "cn3";
     f.face = Face::SansBold;
     f.pixelSize = 15;
-    // The scene-finished message wraps where a glyph overflows its line, so
-    // "levels" is one glyph and its joint a blank: the line breaks before
-    // the word, not inside it.
-    f.glyphs = {{'A', "Congrats"}, {'B', " to "}, {'C', "You"}, {'D', " have"}, {'E', " fin"},
-                {'F', "ished"}, {'G', " all"}, {'H', " ten"}, {'I', " levels"}, {'J', ""},
-                {'K', " of this"}, {'L', " sce"}, {'M', "ne!"}, {'N', "Cus"}, {'O', "tom "},
+    // Messages wrap between glyphs: each word is whole in one glyph with its
+    // blank after it, so a line never breaks inside a word nor starts blank.
+    f.glyphs = {{'A', "Congrats "}, {'B', "to "}, {'C', "You "}, {'D', "have "}, {'E', "finished "},
+                {'F', ""}, {'G', "all "}, {'H', "ten "}, {'I', "levels "}, {'J', ""},
+                {'K', "of this "}, {'L', "scene!"}, {'M', ""}, {'N', "Cus"}, {'O', "tom "},
                 {'P', "Lev"}, {'Q', "els"}, {'R', "Pl"}, {'S', "ay"}, {'T', "Clo"}, {'U', "se"}};
     f.captions = {"ABC", "CDEFGHIJKLM", "NOPQ", "RS", "TU"};
     return f;

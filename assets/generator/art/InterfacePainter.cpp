@@ -12,6 +12,7 @@ namespace Assets {
 namespace {
 const float kPi = 3.14159265f;
 const Rgba kPanel = MakeRgb(0.063f, 0.094f, 0.188f, 0.94f);
+const float kDialogAlpha = 0.99f;
 const Rgba kCaptionBlue = MakeRgb(151 / 255.f, 188 / 255.f, 251 / 255.f);
 const Rgba kGold = MakeRgb(1.f, 0.83f, 0.42f);
 const Rgba kButtonBlue = Hsl(222, 0.62f, 0.40f);
@@ -232,7 +233,8 @@ Canvas InterfacePainter::SceneButton(int scene, ButtonState state) const {
 Canvas InterfacePainter::DialogBox(int w, int h, float rimHue) const {
     Canvas c(w, h);
     Rgba rim = rimHue == 218 ? kCaptionBlue : Hsl(rimHue, 0.7f, 0.75f);
-    PaintPanel(c, 0, 0, float(w), float(h), 14.f, rim);
+    // Nearly opaque: text behind a dialog must not read through it.
+    PaintPanel(c, 0, 0, float(w), float(h), 14.f, rim, WithAlpha(kPanel, kDialogAlpha));
     // The header band: the dialogs write their title in the top rows. It
     // lies within the top third, so the nine-part box repeats it cleanly.
     const float bandTop = 4.f, bandBottom = 23.f;
@@ -241,7 +243,7 @@ Canvas InterfacePainter::DialogBox(int w, int h, float rimHue) const {
         return std::max(inside, std::max(bandTop - py, py - bandBottom));
     }, [=](float, float py) {
         float t = Clamp01((py - bandTop) / (bandBottom - bandTop));
-        Rgba col = Mix(WithAlpha(Lighter(kPanel, 0.16f), 0.97f), WithAlpha(Lighter(kPanel, 0.05f), 0.97f), t);
+        Rgba col = Mix(WithAlpha(Lighter(kPanel, 0.16f), kDialogAlpha), WithAlpha(Lighter(kPanel, 0.05f), kDialogAlpha), t);
         if (py > bandBottom - 1.5f)
             col = WithAlpha(rim, 0.55f);
         return col;
@@ -304,25 +306,30 @@ Canvas InterfacePainter::HintBar(int w, int h, bool editor) const {
             col = Lighter(col, 0.25f);
         return col;
     });
-    // A row of small tesserae along the bottom edge.
+    // A row of small tesserae along one edge: the bottom in the editor; the
+    // top in the game, whose score texts stand on baselines 17 and 18 and so
+    // need the lower rows for their boxes.
+    const float rowTop = editor ? float(h) - 3.5f : 0.5f;
     for (int x = 0; x < w; x += 8) {
         TileLook t;
         t.base = Hsl(200.f + 40.f * std::sin(x * 0.013f), 0.6f, 0.45f);
         t.radius = 0.8f;
         t.bevel = 0.8f;
         t.outline = 0.4f;
-        PaintTile(c, float(x) + 0.5f, float(h) - 3.5f, 7, 3, t);
+        PaintTile(c, float(x) + 0.5f, rowTop, 7, 3, t);
     }
     struct Field {
         float x, w;
     };
     std::vector<Field> fields = editor ? std::vector<Field>{{70, 110}, {200, 400}, {618, 106}}
                                        : std::vector<Field>{{72, 106}, {220, 358}, {618, 101}};
+    // The game's boxes are centred on its texts' letters (rows 7 to 19).
+    const float cy = editor ? 9.5f : 13.f, halfH = editor ? 8.f : 8.5f, lineRows = editor ? 1.5f : 1.f;
     for (const Field& f : fields) {
-        float cx = f.x + f.w / 2, cy = 9.5f;
-        c.Fill([=](float px, float py) { return SdRoundRect(px, py, cx, cy, f.w / 2, 8, 4); }, [=](float, float py) {
-            return py > cy + 6.5f ? WithAlpha(kCaptionBlue, 0.45f) : MakeRgb(0.02f, 0.03f, 0.07f, 0.9f);
-        }, f.x - 1, 0, f.x + f.w + 1, 19);
+        float cx = f.x + f.w / 2;
+        c.Fill([=](float px, float py) { return SdRoundRect(px, py, cx, cy, f.w / 2, halfH, 4); }, [=](float, float py) {
+            return py > cy + halfH - lineRows ? WithAlpha(kCaptionBlue, 0.45f) : MakeRgb(0.02f, 0.03f, 0.07f, 0.9f);
+        }, f.x - 1, 0, f.x + f.w + 1, float(h));
     }
     return c;
 }

@@ -89,44 +89,54 @@ Canvas::Sdf Box(float cx, float cy, float hw, float hh, float r) {
 
 PiecePainter::PiecePainter(const TextRenderer& text) : mText(text) {}
 
+// A ball must read at a glance on every backdrop and never pass for a
+// backdrop light: fully opaque, a bright core, and a dark rim that parts it
+// from blue skies and pale lights alike.
 Canvas PiecePainter::Ball(const std::string& id, int size, int cels) const {
     Canvas c(size * cels, size);
     bool fire = id == "IMAGE_FIREBALL";
     float r = size / 2.f - 0.5f;
+    const float rim = size >= 20 ? 2.f : 1.5f;
+    const Rgba outline = MakeRgb(0.03f, 0.03f, 0.08f);
     for (int cel = 0; cel < cels; ++cel) {
         float cx = cel * size + size / 2.f, cy = size / 2.f;
         float phase = 2 * kPi * cel / cels;
+        c.Fill([=](float x, float y) { return SdCircle(x, y, cx, cy, r); }, outline, cx - r - 1, cy - r - 1, cx + r + 1, cy + r + 1);
+        float ri = r - rim;
         if (fire) {
-            c.Fill([=](float x, float y) { return SdCircle(x, y, cx, cy, r); }, [=](float x, float y) {
-                float dx = (x - cx) / r, dy = (y - cy) / r;
+            c.Fill([=](float x, float y) { return SdCircle(x, y, cx, cy, ri); }, [=](float x, float y) {
+                float dx = (x - cx) / ri, dy = (y - cy) / ri;
                 float d = std::sqrt(dx * dx + dy * dy);
                 float n = Fbm(x * 0.35f + std::cos(phase) * 2.f, y * 0.35f + std::sin(phase) * 2.f, 3, 404);
-                float v = Clamp01(1.05f - d * 0.8f + (n - 0.5f) * 0.6f);
+                float v = Clamp01(1.15f - d * 0.7f + (n - 0.5f) * 0.5f);
                 Rgba col = v > 0.7f ? Mix(Hsl(40, 1, 0.6f), MakeRgb(1, 1, 0.85f), (v - 0.7f) / 0.3f)
-                                    : Mix(Hsl(10, 1, 0.38f), Hsl(40, 1, 0.6f), v / 0.7f);
+                                    : Mix(Hsl(14, 1, 0.45f), Hsl(40, 1, 0.6f), v / 0.7f);
                 float hx = dx + 0.35f, hy = dy + 0.4f;
-                col = Lighter(col, std::exp(-(hx * hx + hy * hy) * 14.f) * 0.8f);
-                return col;
-            }, cx - r, cy - r, cx + r, cy + r);
+                return Lighter(col, std::exp(-(hx * hx + hy * hy) * 14.f) * 0.8f);
+            }, cx - ri, cy - ri, cx + ri, cy + ri);
             continue;
         }
-        Rgba base = id == "IMAGE_SMALLBALL" ? Hsl(48, 0.9f, 0.58f) : Hsl(200, 0.85f, 0.6f);
-        PaintGlassSphere(c, cx, cy, r, base);
-        // A band of tesserae rolls round the ball (the cels turn it).
-        c.Fill([=](float x, float y) { return SdCircle(x, y, cx, cy, r - 1.f); }, [=](float x, float y) {
-            float dx = (x - cx) / r, dy = (y - cy) / r;
+        // The large ball is pearl white with a cyan edge, the small one gold:
+        // both far lighter than any sky behind them.
+        bool small = id == "IMAGE_SMALLBALL";
+        Rgba core = small ? Hsl(52, 1.f, 0.82f) : MakeRgb(0.97f, 0.99f, 1.f);
+        Rgba edge = small ? Hsl(40, 0.95f, 0.5f) : Hsl(192, 0.85f, 0.52f);
+        c.Fill([=](float x, float y) { return SdCircle(x, y, cx, cy, ri); }, [=](float x, float y) {
+            float dx = (x - cx) / ri, dy = (y - cy) / ri;
+            float d = std::sqrt(dx * dx + dy * dy);
+            // Lit from the upper left: the core sits a little towards the light.
+            float lx = dx + 0.25f, ly = dy + 0.3f;
+            float lit = Clamp01(1.f - std::sqrt(lx * lx + ly * ly) * 0.85f);
+            Rgba col = Mix(edge, core, SmoothStep(0.05f, 0.75f, lit));
+            col = Darker(col, SmoothStep(0.75f, 1.05f, d) * 0.35f);
+            // A band of tesserae rolls round the ball (the cels turn it).
             float z = std::sqrt(std::max(0.f, 1.f - dx * dx - dy * dy));
             float lon = std::atan2(dx, z) + phase;
-            float band = std::exp(-std::pow(dy * 3.2f, 2.f));
-            float tiles = 0.5f + 0.5f * std::cos(lon * 4.f);
-            float v = band * SmoothStep(0.3f, 0.9f, tiles) * z;
-            return WithAlpha(Lighter(base, 0.1f), v * 0.55f);
-        }, cx - r, cy - r, cx + r, cy + r);
-        // Specular dot on top of the band.
-        c.Glow([=](float x, float y) {
-            float hx = (x - cx) / r + 0.38f, hy = (y - cy) / r + 0.42f;
-            return MakeRgb(1, 1, 1, Clamp01(std::exp(-(hx * hx + hy * hy) * 30.f)));
-        }, cx - r, cy - r, cx + r, cy + r);
+            float band = std::exp(-std::pow(dy * 3.2f, 2.f)) * SmoothStep(0.3f, 0.9f, 0.5f + 0.5f * std::cos(lon * 4.f)) * z;
+            col = Mix(col, edge, band * 0.35f);
+            float hx = dx + 0.38f, hy = dy + 0.42f;
+            return Lighter(col, Clamp01(std::exp(-(hx * hx + hy * hy) * 30.f)));
+        }, cx - ri, cy - ri, cx + ri, cy + ri);
     }
     return c;
 }

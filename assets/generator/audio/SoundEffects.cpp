@@ -97,11 +97,13 @@ Samples BallAppear() {
         .Finish();
 }
 
+// Quieter than the rest: a serve after a lost ball resets the paddle with
+// three of these at once, over the ball's own sound.
 Samples ChangePaddle() {
     ToneLayer wobble = Tone(Waveform::Square, 220.0, 330.0, 0.0, 0.3, 0.005, 0.12, 0.6);
     wobble.vibratoHz = 18.0;
     wobble.vibratoSemitones = 1.5;
-    return EffectBuilder(8).Tone(wobble).Tone(Tone(Waveform::Sine, 440.0, 660.0, 0.0, 0.3, 0.005, 0.12, 0.5)).Finish();
+    return EffectBuilder(8).Tone(wobble).Tone(Tone(Waveform::Sine, 440.0, 660.0, 0.0, 0.3, 0.005, 0.12, 0.5)).Finish(-8.0);
 }
 
 Samples SwirlIn() {
