@@ -404,6 +404,8 @@ TEST_F(BoardEditingTest, TheApplicationIsAWindowedCorvenal) {
     EXPECT_EQ(800, app->mWidth);
     EXPECT_EQ(600, app->mHeight);
     EXPECT_TRUE(app->mWindowed);
+    EXPECT_TRUE(app->mVSyncUpdates) << "fractional updates";
+    EXPECT_TRUE(app->mAutoEnable3D);
     EXPECT_EQ(Corvenal::EditorApp::NoAnswer, app->PromptAnswer);
 }
 
