@@ -328,6 +328,8 @@ void EditorBoard::OnMouseDown(int x, int y, int clickCode) {
     const bool inArea = InEditingArea(x, y);
     const float fx = static_cast<float>(x);
     const float fy = static_cast<float>(y);
+    mPointerX = x;
+    mPointerY = y;
     if (clickCode == kClickLeft) {
         if (inArea && FindObjectAt(fx, fy) == nullptr && kind == kBrickKind) {
             PlaceFromTemplate();
@@ -394,9 +396,17 @@ float EditorBoard::SnapAxis(float position, float size, int limit) const {
     return position;
 }
 
+bool EditorBoard::PointerMovedTo(int x, int y) {
+    if (x == mPointerX && y == mPointerY) return false;
+    mPointerX = x;
+    mPointerY = y;
+    return true;
+}
+
 void EditorBoard::OnMouseDrag(int x, int y) {
     ObjectTemplate* selection = gLevelData.Selection;
-    if (Dragging != 1 || selection == nullptr) return;
+    // Snapping belongs to drags: a plain click on a brick leaves it in place.
+    if (!PointerMovedTo(x, y) || Dragging != 1 || selection == nullptr) return;
     float nx = x - GrabX;
     float ny = y - GrabY;
     if (!DebugKeysOn()) {

@@ -121,9 +121,15 @@ private:
     bool DebugKeysOn() const;
     bool CtrlHeld() const;
     float SnapAxis(float position, float size, int limit) const;
+    bool PointerMovedTo(int x, int y);
     void DrawSelectionFrame(Vell::Graphics* g, const ObjectTemplate* object);
     void DrawStatusTexts(Vell::Graphics* g);
     void TakePendingScreenshot();
+
+    // Where the pointer was last seen during a press, so that the drag the
+    // framework reports with a release on the same spot moves nothing.
+    int mPointerX = 0;
+    int mPointerY = 0;
 };
 
 }  // namespace Corvenal

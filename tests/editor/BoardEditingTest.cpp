@@ -162,6 +162,32 @@ TEST_F(BoardEditingTest, GuidesSnapTheNearEdgeUnlessTheFarEdgeIsStrictlyCloser) 
     EXPECT_FLOAT_EQ(103.0f, brick->Y);
 }
 
+// The application hands every button message to the widgets as a move
+// first; with the button held, the release's move is a drag that goes
+// nowhere, and must not snap the brick.
+TEST_F(BoardEditingTest, APlainClickWithGuidesOnLeavesTheBrickWhereItIs) {
+    PickTemplate(kBrickTemplateX);
+    ObjectTemplate* brick = PlaceAt(103, 100);  // 3 from line 100
+    ASSERT_NE(nullptr, brick);
+    board->GuidesOn = 1;
+    auto send = [this](UINT message, WPARAM keys, int x, int y) {
+        app->HandleWindowMessage(app->mHWnd, message, keys, MAKELPARAM(x, y));
+        app->DispatchQueuedMessages(false);
+    };
+    send(WM_MOUSEMOVE, 0, 110, 105);
+    send(WM_LBUTTONDOWN, MK_LBUTTON, 110, 105);
+    send(WM_LBUTTONUP, 0, 110, 105);
+    EXPECT_EQ(brick, gLevelData.Selection);
+    EXPECT_FLOAT_EQ(103.0f, brick->X);
+    EXPECT_FLOAT_EQ(100.0f, brick->Y);
+
+    // A drag by one pixel still snaps.
+    send(WM_LBUTTONDOWN, MK_LBUTTON, 110, 105);
+    send(WM_MOUSEMOVE, MK_LBUTTON, 111, 105);
+    send(WM_LBUTTONUP, 0, 111, 105);
+    EXPECT_FLOAT_EQ(100.0f, brick->X);
+}
+
 TEST_F(BoardEditingTest, ExtremeGuideSpacingsEndTheirLoops) {
     PickTemplate(kBrickTemplateX);
     ObjectTemplate* brick = PlaceAt(100, 100);
