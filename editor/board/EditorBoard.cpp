@@ -99,6 +99,8 @@ const char* const kStatusGap = "     ";
 const char* const kTemplateSetFiles[EditorBoard::kSetCount] = {
     "editordata\\bricktemplate1.dat", "editordata\\bricktemplate2.dat", "editordata\\bricktemplate3.dat"};
 const char* const kHelpPage = "doc\\editorhelp.htm";
+const char* const kHelpCaption = "Corvenal Help";
+const char* const kHelpNotOpenedText = "The help page could not be opened in a browser.\nIt is the file ";
 
 // The level file dialogs: the filter, its buffer and the flags the editor
 // passes (explorer style, path must exist, read-only box hidden, confirm
@@ -494,13 +496,20 @@ void EditorBoard::ButtonReleased(int id) {
         case OpenButton: OpenLevel(mApp->mHWnd); break;
         case SaveButton: SaveLevelAs(mApp->mHWnd); break;
         case ClearButton: gLevelData.ClearObjects(); break;
-        case HelpButton: mApp->OpenWebAddress(DataFolder + kHelpPage, false); break;
+        case HelpButton: OpenHelpPage(); break;
         case ScreenshotButton:
             ScreenshotPending = 1;
             SetPaletteMode(false);
             break;
         default: break;
     }
+}
+
+// Without a browser to open it, the designer learns where the page is.
+void EditorBoard::OpenHelpPage() {
+    const std::string page = DataFolder + kHelpPage;
+    if (!mApp->OpenWebAddress(page, false))
+        mApp->ShowMessageBox(kHelpNotOpenedText + page, kHelpCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 void EditorBoard::CheckboxChecked(int id, bool checked) {

@@ -7,6 +7,7 @@
 #include "framework/widgets/Checkbox.h"
 #include "platform/shell32/Shell32.h"
 #include "platform/shell32/ShellExecuteHooks.h"
+#include "platform/user32/ScriptedMessageBox.h"
 #include "platform/user32/User32.h"
 
 using Corvenal::EditorBoard;
@@ -422,6 +423,18 @@ TEST_F(BoardEditingTest, TheButtonsHideAndShowThePaletteClearAndOpenTheHelpPage)
     EXPECT_EQ(folder.Root() + "/doc/editorhelp.htm", std::string(VellRecordedShellExecuteFile(0)));
     VellClearRecordedShellExecute();
     VellRecordShellExecute(false);
+}
+
+TEST_F(BoardEditingTest, WithoutABrowserTheHelpButtonNamesThePageFile) {
+    VellForceScriptedMessageBox(true);
+    VellClearMessageBoxLog();
+    VellSetShellOpenProgram((folder.Root() + "/no-such-opener").c_str());
+    board->ButtonReleased(EditorBoard::HelpButton);
+    VellSetShellOpenProgram(nullptr);
+    std::vector<VellMessageBoxRecord> boxes = VellMessageBoxLog();
+    VellResetScriptedMessageBoxMode();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_NE(std::string::npos, boxes[0].text.find(board->DataFolder + "doc\\editorhelp.htm")) << boxes[0].text;
 }
 
 TEST_F(BoardEditingTest, TheApplicationIsAWindowedCorvenal) {
