@@ -585,6 +585,20 @@ void EditorBoard::DrawSelectionFrame(Vell::Graphics* g, const ObjectTemplate* ob
                 CutToInt(object->Width + 2 * kSelectionBorder), CutToInt(object->Height + 2 * kSelectionBorder));
 }
 
+std::string EditorBoard::StatusText() const {
+    const ObjectTemplate* selection = gLevelData.Selection;
+    if (selection == nullptr) return "";
+    std::string status = "X:" + IntToString(CutToInt(selection->X)) + " Y:" + IntToString(CutToInt(selection->Y));
+    if (!DebugKeysOn()) return status;
+    const int lock = AxisLock >= NoLock && AxisLock <= LockY ? AxisLock : NoLock;
+    const std::string guide = GuidesOn == 1 ? "Guide Line: " + IntToString(GuideSpacing) : "";
+    return std::string(kLockWords[lock]) + kStatusGap + status + kStatusGap + guide;
+}
+
+std::string EditorBoard::RememberedText() const {
+    return DebugKeysOn() ? "dx:" + IntToString(RememberedX) + " dy:" + IntToString(RememberedY) : "";
+}
+
 void EditorBoard::DrawStatusTexts(Vell::Graphics* g) {
     Vell::Font* font = FontByIndex(FONT_DEFAULT);
     if (font == nullptr) return;
@@ -592,20 +606,11 @@ void EditorBoard::DrawStatusTexts(Vell::Graphics* g) {
     g->SetColor(Vell::Color::White);
     const std::string count = IntToString(gLevelData.CountBricks());
     g->DrawString(count, (kCountBoxWidth - font->TextWidth(count)) / 2 + kCountBoxX, kStatusY);
-    const bool debug = DebugKeysOn();
-    if (const ObjectTemplate* selection = gLevelData.Selection) {
-        std::string status = "X:" + IntToString(CutToInt(selection->X)) + " Y:" + IntToString(CutToInt(selection->Y));
-        if (debug) {
-            const int lock = AxisLock >= NoLock && AxisLock <= LockY ? AxisLock : NoLock;
-            const std::string guide = GuidesOn == 1 ? "Guide Line: " + IntToString(GuideSpacing) : "";
-            status = std::string(kLockWords[lock]) + kStatusGap + status + kStatusGap + guide;
-        }
-        g->DrawString(status, (kFieldWidth - font->TextWidth(status)) / 2, kStatusY);
-    }
-    if (debug) {
-        const std::string remembered = "dx:" + IntToString(RememberedX) + " dy:" + IntToString(RememberedY);
+    const std::string status = StatusText();
+    if (!status.empty()) g->DrawString(status, (kFieldWidth - font->TextWidth(status)) / 2, kStatusY);
+    const std::string remembered = RememberedText();
+    if (!remembered.empty())
         g->DrawString(remembered, (kRememberedBoxWidth - font->TextWidth(remembered)) / 2 + kRememberedBoxX, kStatusY);
-    }
 }
 
 void EditorBoard::TakePendingScreenshot() {

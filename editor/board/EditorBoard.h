@@ -114,6 +114,10 @@ public:
     // The template set file of set n; empty for any other n.
     std::string TemplateSetFile(int n) const;
     bool InEditingArea(int x, int y) const;
+    // The status line of the selection and the remembered coordinates, as
+    // drawn along the top bar; empty when nothing is drawn.
+    std::string StatusText() const;
+    std::string RememberedText() const;
 
 private:
     void CreateControls();
