@@ -31,6 +31,7 @@ EditorApp::EditorApp() : PromptAnswer(NoAnswer), EditBoard(nullptr) {
     mWidth = kFieldWidth;
     mHeight = kFieldHeight;
     mWindowed = true;
+    mVSyncUpdates = true;
     mAutoEnable3D = true;
 }
 

@@ -99,6 +99,8 @@ const char* const kStatusGap = "     ";
 const char* const kTemplateSetFiles[EditorBoard::kSetCount] = {
     "editordata\\bricktemplate1.dat", "editordata\\bricktemplate2.dat", "editordata\\bricktemplate3.dat"};
 const char* const kHelpPage = "doc\\editorhelp.htm";
+const char* const kHelpCaption = "Corvenal Help";
+const char* const kHelpNotOpenedText = "The help page could not be opened in a browser.\nIt is the file ";
 
 // The level file dialogs: the filter, its buffer and the flags the editor
 // passes (explorer style, path must exist, read-only box hidden, confirm
@@ -328,6 +330,8 @@ void EditorBoard::OnMouseDown(int x, int y, int clickCode) {
     const bool inArea = InEditingArea(x, y);
     const float fx = static_cast<float>(x);
     const float fy = static_cast<float>(y);
+    mPointerX = x;
+    mPointerY = y;
     if (clickCode == kClickLeft) {
         if (inArea && FindObjectAt(fx, fy) == nullptr && kind == kBrickKind) {
             PlaceFromTemplate();
@@ -394,9 +398,17 @@ float EditorBoard::SnapAxis(float position, float size, int limit) const {
     return position;
 }
 
+bool EditorBoard::PointerMovedTo(int x, int y) {
+    if (x == mPointerX && y == mPointerY) return false;
+    mPointerX = x;
+    mPointerY = y;
+    return true;
+}
+
 void EditorBoard::OnMouseDrag(int x, int y) {
     ObjectTemplate* selection = gLevelData.Selection;
-    if (Dragging != 1 || selection == nullptr) return;
+    // Snapping belongs to drags: a plain click on a brick leaves it in place.
+    if (!PointerMovedTo(x, y) || Dragging != 1 || selection == nullptr) return;
     float nx = x - GrabX;
     float ny = y - GrabY;
     if (!DebugKeysOn()) {
@@ -484,13 +496,20 @@ void EditorBoard::ButtonReleased(int id) {
         case OpenButton: OpenLevel(mApp->mHWnd); break;
         case SaveButton: SaveLevelAs(mApp->mHWnd); break;
         case ClearButton: gLevelData.ClearObjects(); break;
-        case HelpButton: mApp->OpenWebAddress(DataFolder + kHelpPage, false); break;
+        case HelpButton: OpenHelpPage(); break;
         case ScreenshotButton:
             ScreenshotPending = 1;
             SetPaletteMode(false);
             break;
         default: break;
     }
+}
+
+// Without a browser to open it, the designer learns where the page is.
+void EditorBoard::OpenHelpPage() {
+    const std::string page = DataFolder + kHelpPage;
+    if (!mApp->OpenWebAddress(page, false))
+        mApp->ShowMessageBox(kHelpNotOpenedText + page, kHelpCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 void EditorBoard::CheckboxChecked(int id, bool checked) {
@@ -566,6 +585,20 @@ void EditorBoard::DrawSelectionFrame(Vell::Graphics* g, const ObjectTemplate* ob
                 CutToInt(object->Width + 2 * kSelectionBorder), CutToInt(object->Height + 2 * kSelectionBorder));
 }
 
+std::string EditorBoard::StatusText() const {
+    const ObjectTemplate* selection = gLevelData.Selection;
+    if (selection == nullptr) return "";
+    std::string status = "X:" + IntToString(CutToInt(selection->X)) + " Y:" + IntToString(CutToInt(selection->Y));
+    if (!DebugKeysOn()) return status;
+    const int lock = AxisLock >= NoLock && AxisLock <= LockY ? AxisLock : NoLock;
+    const std::string guide = GuidesOn == 1 ? "Guide Line: " + IntToString(GuideSpacing) : "";
+    return std::string(kLockWords[lock]) + kStatusGap + status + kStatusGap + guide;
+}
+
+std::string EditorBoard::RememberedText() const {
+    return DebugKeysOn() ? "dx:" + IntToString(RememberedX) + " dy:" + IntToString(RememberedY) : "";
+}
+
 void EditorBoard::DrawStatusTexts(Vell::Graphics* g) {
     Vell::Font* font = FontByIndex(FONT_DEFAULT);
     if (font == nullptr) return;
@@ -573,20 +606,11 @@ void EditorBoard::DrawStatusTexts(Vell::Graphics* g) {
     g->SetColor(Vell::Color::White);
     const std::string count = IntToString(gLevelData.CountBricks());
     g->DrawString(count, (kCountBoxWidth - font->TextWidth(count)) / 2 + kCountBoxX, kStatusY);
-    const bool debug = DebugKeysOn();
-    if (const ObjectTemplate* selection = gLevelData.Selection) {
-        std::string status = "X:" + IntToString(CutToInt(selection->X)) + " Y:" + IntToString(CutToInt(selection->Y));
-        if (debug) {
-            const int lock = AxisLock >= NoLock && AxisLock <= LockY ? AxisLock : NoLock;
-            const std::string guide = GuidesOn == 1 ? "Guide Line: " + IntToString(GuideSpacing) : "";
-            status = std::string(kLockWords[lock]) + kStatusGap + status + kStatusGap + guide;
-        }
-        g->DrawString(status, (kFieldWidth - font->TextWidth(status)) / 2, kStatusY);
-    }
-    if (debug) {
-        const std::string remembered = "dx:" + IntToString(RememberedX) + " dy:" + IntToString(RememberedY);
+    const std::string status = StatusText();
+    if (!status.empty()) g->DrawString(status, (kFieldWidth - font->TextWidth(status)) / 2, kStatusY);
+    const std::string remembered = RememberedText();
+    if (!remembered.empty())
         g->DrawString(remembered, (kRememberedBoxWidth - font->TextWidth(remembered)) / 2 + kRememberedBoxX, kStatusY);
-    }
 }
 
 void EditorBoard::TakePendingScreenshot() {

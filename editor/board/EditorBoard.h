@@ -114,16 +114,27 @@ public:
     // The template set file of set n; empty for any other n.
     std::string TemplateSetFile(int n) const;
     bool InEditingArea(int x, int y) const;
+    // The status line of the selection and the remembered coordinates, as
+    // drawn along the top bar; empty when nothing is drawn.
+    std::string StatusText() const;
+    std::string RememberedText() const;
 
 private:
     void CreateControls();
     void TickSetBoxes();
+    void OpenHelpPage();
     bool DebugKeysOn() const;
     bool CtrlHeld() const;
     float SnapAxis(float position, float size, int limit) const;
+    bool PointerMovedTo(int x, int y);
     void DrawSelectionFrame(Vell::Graphics* g, const ObjectTemplate* object);
     void DrawStatusTexts(Vell::Graphics* g);
     void TakePendingScreenshot();
+
+    // Where the pointer was last seen during a press, so that the drag the
+    // framework reports with a release on the same spot moves nothing.
+    int mPointerX = 0;
+    int mPointerY = 0;
 };
 
 }  // namespace Corvenal

@@ -23,11 +23,14 @@ std::string ParentOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// Names are shown and handed back in the ANSI code page, as FindFirstFileA
+// gives them; the layer's file functions find the UTF-8 names on disk
+// from them.
 std::string CurrentFolder() {
     char* current = getcwd(nullptr, 0);
     std::string text = current ? current : "/";
     free(current);
-    return text;
+    return VellAnsiFileName(text);
 }
 
 bool NoCaseLess(const std::string& a, const std::string& b) {
@@ -86,10 +89,11 @@ void FileChooser::List(std::vector<std::string>* folders, std::vector<std::strin
         if (name.empty() || name[0] == '.') continue;  // hidden, and "." and ".."
         struct stat info;
         if (stat((real + "/" + name).c_str(), &info) != 0) continue;
+        const std::string shown = VellAnsiFileName(name);
         if (S_ISDIR(info.st_mode)) {
-            if (folders) folders->push_back(name);
-        } else if (files && filter_.Matches(name)) {
-            files->push_back(name);
+            if (folders) folders->push_back(shown);
+        } else if (files && filter_.Matches(shown)) {
+            files->push_back(shown);
         }
     }
     closedir(dir);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/kernel32/CodePage1252.h"
+#include "platform/user32/DoubleClicks.h"
 #include "platform/user32/InputState.h"
 #include "platform/user32/KeyTranslation.h"
 #include "platform/user32/MessageQueue.h"
@@ -126,11 +127,12 @@ bool ButtonMessages(Uint8 button, UINT& virtualKey, UINT& down, UINT& up, UINT& 
     }
 }
 
-// SDL counts clicks in a row; Windows makes every second one a double-click
-// when the window class asks for them.
-bool IsDoubleClick(const WindowRecord& window, Uint8 clicks)
+// SDL's own click count allows far more room than Windows does, so the
+// layer judges presses itself.
+bool IsDoubleClick(const WindowRecord& window, UINT virtualKey, int x, int y)
 {
-    return (window.classStyle & CS_DBLCLKS) && clicks >= 2 && clicks % 2 == 0;
+    return VellPressCompletesDoubleClick(window.handle, virtualKey, x, y) &&
+           (window.classStyle & CS_DBLCLKS);
 }
 
 void TranslateButton(const SDL_MouseButtonEvent& event)
@@ -143,7 +145,7 @@ void TranslateButton(const SDL_MouseButtonEvent& event)
     VellSetMouseButtonState(virtualKey, pressed);
     VellNotePointer(window->handle, event.x, event.y);
     VellNoteInput();
-    UINT message = !pressed ? up : IsDoubleClick(*window, event.clicks) ? doubleClick : down;
+    UINT message = !pressed ? up : IsDoubleClick(*window, virtualKey, event.x, event.y) ? doubleClick : down;
     VellQueueAppend(MouseTarget(window), message, VellMouseKeyFlags(), PointParam(event.x, event.y));
 }
 

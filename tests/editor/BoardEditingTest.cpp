@@ -2,11 +2,19 @@
 // the right button of the editing board.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "EditorFixture.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/Checkbox.h"
+#include "framework/media/Graphics.h"
+#include "framework/media/MemoryImage.h"
+#include "platform/comdlg32/CommDlg.h"
+#include "platform/dialogs/DialogHooks.h"
 #include "platform/shell32/Shell32.h"
 #include "platform/shell32/ShellExecuteHooks.h"
+#include "platform/user32/ScriptedMessageBox.h"
 #include "platform/user32/User32.h"
 
 using Corvenal::EditorBoard;
@@ -160,6 +168,118 @@ TEST_F(BoardEditingTest, GuidesSnapTheNearEdgeUnlessTheFarEdgeIsStrictlyCloser) 
     board->OnMouseDrag(103, 103);
     EXPECT_FLOAT_EQ(103.0f, brick->X);
     EXPECT_FLOAT_EQ(103.0f, brick->Y);
+}
+
+// The application hands every button message to the widgets as a move
+// first; with the button held, the release's move is a drag that goes
+// nowhere, and must not snap the brick.
+TEST_F(BoardEditingTest, APlainClickWithGuidesOnLeavesTheBrickWhereItIs) {
+    PickTemplate(kBrickTemplateX);
+    ObjectTemplate* brick = PlaceAt(103, 100);  // 3 from line 100
+    ASSERT_NE(nullptr, brick);
+    board->GuidesOn = 1;
+    auto send = [this](UINT message, WPARAM keys, int x, int y) {
+        app->HandleWindowMessage(app->mHWnd, message, keys, MAKELPARAM(x, y));
+        app->DispatchQueuedMessages(false);
+    };
+    send(WM_MOUSEMOVE, 0, 110, 105);
+    send(WM_LBUTTONDOWN, MK_LBUTTON, 110, 105);
+    send(WM_LBUTTONUP, 0, 110, 105);
+    EXPECT_EQ(brick, gLevelData.Selection);
+    EXPECT_FLOAT_EQ(103.0f, brick->X);
+    EXPECT_FLOAT_EQ(100.0f, brick->Y);
+
+    // A drag by one pixel still snaps.
+    send(WM_LBUTTONDOWN, MK_LBUTTON, 110, 105);
+    send(WM_MOUSEMOVE, MK_LBUTTON, 111, 105);
+    send(WM_LBUTTONUP, 0, 111, 105);
+    EXPECT_FLOAT_EQ(100.0f, brick->X);
+}
+
+// A held coordinate is not changed even where the guides would snap it.
+TEST_F(BoardEditingTest, ALockedCoordinateThatWouldSnapStaysPut) {
+    PickTemplate(kBrickTemplateX);
+    ObjectTemplate* brick = PlaceAt(103, 97);  // 40 x 20: 3 from line 100 either way
+    ASSERT_NE(nullptr, brick);
+    board->GuidesOn = 1;
+    struct Case {
+        int lock;
+        float x, y;  // where the brick ends
+    } cases[] = {
+        {EditorBoard::LockX, 103.0f, 100.0f},  // only y moves, and snaps
+        {EditorBoard::LockY, 100.0f, 97.0f},   // only x moves, and snaps
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lock);
+        brick->X = 103;
+        brick->Y = 97;
+        board->AxisLock = c.lock;
+        Grab(brick);  // at the corner + (1, 1)
+        board->OnMouseDrag(105, 99);  // nx 104, ny 98: both within 7 of line 100
+        EXPECT_FLOAT_EQ(c.x, brick->X);
+        EXPECT_FLOAT_EQ(c.y, brick->Y);
+        board->OnMouseUp(105, 99, 1);
+    }
+}
+
+// The top bar: the status line of the selection and the remembered
+// coordinates, the lock word and guide spacing only with the debug keys.
+TEST_F(BoardEditingTest, TheStatusLineAndRememberedCoordinatesSayWhatIsSet) {
+    PickTemplate(kBrickTemplateX);
+    ObjectTemplate* brick = PlaceAt(100, 100);
+    ASSERT_NE(nullptr, brick);
+    brick->X = 120.9f;
+    brick->Y = -3.7f;
+    board->RememberedX = 7;
+    board->RememberedY = -2;
+    struct Case {
+        bool debug;
+        int lock;
+        unsigned char guides;
+        const char* status;
+        const char* remembered;
+    } cases[] = {
+        {false, EditorBoard::LockX, 1, "X:120 Y:-3", ""},
+        {true, EditorBoard::NoLock, 0, "Unlock     X:120 Y:-3     ", "dx:7 dy:-2"},
+        {true, EditorBoard::LockX, 0, "Lock X     X:120 Y:-3     ", "dx:7 dy:-2"},
+        {true, EditorBoard::LockY, 1, "Lock Y     X:120 Y:-3     Guide Line: 25", "dx:7 dy:-2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        app->mDebugKeysEnabled = c.debug;
+        board->AxisLock = c.lock;
+        board->GuidesOn = c.guides;
+        EXPECT_EQ(c.status, board->StatusText());
+        EXPECT_EQ(c.remembered, board->RememberedText());
+    }
+    gLevelData.Selection = nullptr;
+    EXPECT_EQ("", board->StatusText());
+}
+
+// The file dialogs change the current folder; the screenshot button's shot
+// still lands in the program's folder.
+TEST_F(BoardEditingTest, AScreenshotAfterAFileDialogIsTakenInTheProgramsFolder) {
+    char previous[4096] = {};
+    ASSERT_NE(nullptr, getcwd(previous, sizeof previous));
+    ASSERT_EQ(0, mkdir(folder.Path("levels").c_str(), 0755));
+    VellForceScriptedDialogs(1);
+    VellQueueDialogResponse("Save As", VellDialogResponse().Type(VELL_FILEDLG_NAME, folder.Path("levels/shot")).Press(IDOK));
+    ASSERT_TRUE(board->Corvenal::EditorBoard::SaveLevelAs(nullptr));
+    VellForceScriptedDialogs(-1);
+    char current[4096] = {};
+    ASSERT_NE(nullptr, getcwd(current, sizeof current));
+    ASSERT_EQ(folder.Path("levels"), std::string(current));
+
+    board->ButtonReleased(EditorBoard::ScreenshotButton);
+    Vell::MemoryImage canvas(app.get());
+    canvas.SetSize(800, 600);
+    Vell::Graphics g(&canvas);
+    board->Draw(&g);
+    EXPECT_EQ(0, board->ScreenshotPending);
+    ASSERT_NE(nullptr, getcwd(current, sizeof current));
+    EXPECT_EQ(board->DataFolder, std::string(current) + "/");
+    EXPECT_EQ(1, board->PaletteMode);
+    ASSERT_EQ(0, chdir(previous));
 }
 
 TEST_F(BoardEditingTest, ExtremeGuideSpacingsEndTheirLoops) {
@@ -398,12 +518,26 @@ TEST_F(BoardEditingTest, TheButtonsHideAndShowThePaletteClearAndOpenTheHelpPage)
     VellRecordShellExecute(false);
 }
 
+TEST_F(BoardEditingTest, WithoutABrowserTheHelpButtonNamesThePageFile) {
+    VellForceScriptedMessageBox(true);
+    VellClearMessageBoxLog();
+    VellSetShellOpenProgram((folder.Root() + "/no-such-opener").c_str());
+    board->ButtonReleased(EditorBoard::HelpButton);
+    VellSetShellOpenProgram(nullptr);
+    std::vector<VellMessageBoxRecord> boxes = VellMessageBoxLog();
+    VellResetScriptedMessageBoxMode();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_NE(std::string::npos, boxes[0].text.find(board->DataFolder + "doc\\editorhelp.htm")) << boxes[0].text;
+}
+
 TEST_F(BoardEditingTest, TheApplicationIsAWindowedCorvenal) {
     EXPECT_EQ("Corvenal - 1.0", app->mTitle);
     EXPECT_EQ("Tessarine Corvenal", app->mRegKey);
     EXPECT_EQ(800, app->mWidth);
     EXPECT_EQ(600, app->mHeight);
     EXPECT_TRUE(app->mWindowed);
+    EXPECT_TRUE(app->mVSyncUpdates) << "fractional updates";
+    EXPECT_TRUE(app->mAutoEnable3D);
     EXPECT_EQ(Corvenal::EditorApp::NoAnswer, app->PromptAnswer);
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/comdlg32/CommDlg.h"
 #include "platform/dialogs/DialogHooks.h"
+#include "platform/kernel32/Files.h"
 #include "platform/user32/ScriptedMessageBox.h"
 #include "platform/user32/User32.h"
 #include "support/TestFolder.h"
@@ -202,6 +203,42 @@ TEST_F(FileDialogTest, ReplacingAnExistingFileAsksFirst) {
     OPENFILENAMEA ofn = Structure(kSaveFlags & ~OFN_OVERWRITEPROMPT);
     EXPECT_EQ(TRUE, GetSaveFileNameA(&ofn));
     EXPECT_TRUE(VellMessageBoxLog().empty());
+}
+
+// Names on disk are UTF-8; the chooser shows them in the ANSI code page
+// (Windows-1252) as the game's file list does, '?' where a character has
+// none, and a file picked under such a name opens.
+TEST_F(FileDialogTest, NonAsciiNamesShowInTheAnsiCodePageAndStillOpen) {
+    mkdir(folder.Path("dossier \xc3\xa9t\xc3\xa9").c_str(), 0755);
+    folder.WriteText("sauv\xc3\xa9.lvq", "accented");
+    folder.WriteText("\xe5\x85\xb3\xe5\x8d\xa1.lvq", "cjk");
+    VellQueueDialogResponse("Open", VellDialogResponse().Press(IDCANCEL));
+    OPENFILENAMEA ofn = Structure(kOpenFlags);
+    EXPECT_EQ(FALSE, GetOpenFileNameA(&ofn));
+    std::vector<VellDialogRecord> records = VellTakeDialogRecords();
+    ASSERT_EQ(1u, records.size());
+    std::map<int, VellDialogRecord::Item> items;
+    for (const VellDialogRecord::Item& item : records[0].items) items[item.id] = item;
+    EXPECT_EQ((std::vector<std::string>{"??.lvq", "a.lvq", "B.LVQ", "sauv\xe9.lvq"}), items[VELL_FILEDLG_FILES].lines);
+    EXPECT_EQ((std::vector<std::string>{"..", "dossier \xe9t\xe9", "Other", "sub"}), items[VELL_FILEDLG_FOLDERS].lines);
+
+    struct Case {
+        int line;
+        const char* content;
+    } cases[] = {{0, "cjk"}, {3, "accented"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        std::memset(buffer, 0, sizeof buffer);
+        VellQueueDialogResponse("Open", VellDialogResponse().DoubleClick(VELL_FILEDLG_FILES, c.line));
+        ofn = Structure(kOpenFlags);
+        ASSERT_EQ(TRUE, GetOpenFileNameA(&ofn));
+        FILE* file = VellFileOpen(buffer, "rb");
+        ASSERT_NE(nullptr, file) << buffer;
+        char read[16] = {};
+        EXPECT_EQ(std::strlen(c.content), std::fread(read, 1, sizeof read, file));
+        std::fclose(file);
+        EXPECT_STREQ(c.content, read);
+    }
 }
 
 TEST_F(FileDialogTest, APathLongerThanTheBufferIsRefusedAndNothingIsWrittenPastIt) {

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -52,6 +53,11 @@ const int kSetBoxGap = 5;
 const int kPromptButtonCentres[3] = {284, 400, 516};
 const int kPromptBottom = 145 + 150 - 20;
 const int kPromptCentre[2] = {400, 200};
+// The chooser's size in dialog units, the first line of its file list and
+// its Save button, in the same units.
+const double kChooserUnits[2] = {290, 196};
+const double kFirstFileLine[2] = {170, 41};
+const double kChooserSaveButton[2] = {204, 185};
 
 bool Exists(const std::string& path) {
     struct stat info;
@@ -135,9 +141,12 @@ protected:
         xdotool = XvfbServer::FindProgram("xdotool");
         timeout = XvfbServer::FindProgram("timeout");
         import = XvfbServer::FindProgram("import");
+        xwininfo = XvfbServer::FindProgram("xwininfo");
+        // The message boxes are real windows: a setting without "=" takes
+        // the test runner's scripted-answer switch away.
         editor.reset(new ChildProcess({kDataTree + "/tessarine-editor"},
                                       {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software",
-                                       "VELL_SCRIPTED_MESSAGEBOX=0", "XDG_CONFIG_HOME=" + folder.Root(),
+                                       "VELL_SCRIPTED_MESSAGEBOX", "XDG_CONFIG_HOME=" + folder.Root(),
                                        folder.RuntimeDirSetting()}));
     }
     void TearDown() override {
@@ -199,6 +208,35 @@ protected:
         }
         return false;
     }
+    // The window of the replace question, a message box of its own titled
+    // like the chooser but without a class; "" until it is up.
+    std::string FindQuestionBox() {
+        const auto end = std::chrono::steady_clock::now() + kFileTimeout;
+        while (!editor->Exited() && std::chrono::steady_clock::now() < end) {
+            std::string tree = Output({timeout, "10", xwininfo, "-root", "-tree"});
+            size_t at = tree.find("\"Save As\": ()");
+            if (at != std::string::npos) {
+                const size_t lineStart = tree.rfind('\n', at) + 1;
+                const size_t idStart = tree.find("0x", lineStart);
+                return tree.substr(idStart, tree.find(' ', idStart) - idStart);
+            }
+            std::this_thread::sleep_for(kPollPause);
+        }
+        return std::string();
+    }
+    // A point of the chooser given in its dialog units.
+    bool ClickChooserAt(double unitX, double unitY) {
+        const std::string chooser = FindWindow("Save As");
+        const std::string geometry = Output({timeout, "10", xdotool, "getwindowgeometry", "--shell", chooser});
+        auto value = [&](const std::string& key) {
+            const size_t at = geometry.find(key + "=");
+            return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + key.size() + 1);
+        };
+        const int x = int(unitX * value("WIDTH") / kChooserUnits[0]);
+        const int y = int(unitY * value("HEIGHT") / kChooserUnits[1]);
+        return !chooser.empty() && RunTool({timeout, "10", xdotool, "mousemove", "--sync", "--window", chooser,
+                                            std::to_string(x), std::to_string(y), "click", "1"});
+    }
     // Saves through the button and the dialog under a typed name without
     // extension, and reads the file back.
     bool SaveAs(const std::string& name, Corvenal::LevelFile& file, bool clickSave = true) {
@@ -214,7 +252,7 @@ protected:
     XvfbServer server;
     TestFolder folder{"vell_editor_session"};
     std::unique_ptr<ChildProcess> editor;
-    std::string xdotool, timeout, import, mainWindow;
+    std::string xdotool, timeout, import, xwininfo, mainWindow;
     int boxWidth = 0, boxHeight = 0;
 };
 
@@ -347,6 +385,80 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt) {
         EXPECT_EQ("", ScreenshotFault(kShotFolder + "/" + shot, 0, 0));
     EXPECT_EQ("", KnownPartFaults(kShotFolder, kDataTree + "/images", kKnownParts,
                                   sizeof kKnownParts / sizeof kKnownParts[0]));
+}
+
+// Saving a level again under its own name goes through the real chooser and
+// its replace question, with keys and with the mouse, and the file keeps
+// every brick and power-up placed since.
+TEST_F(EditorSessionTest, ALevelIsSavedAgainOverItselfThroughTheReplaceQuestion) {
+    if (xwininfo.empty()) GTEST_SKIP() << "xwininfo is missing";
+    int brick[2], power[2];
+    ASSERT_TRUE(FindTemplate(1, "brick", brick));
+    ASSERT_TRUE(FindTemplate(1, "power", power));
+    mainWindow = FindWindow(kMainTitle);
+    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
+    ASSERT_TRUE(CaptureMainUntil(kShotFolder + "/save_over_start.png",
+                                 [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    ASSERT_TRUE(Click(brick[0], brick[1]));
+    ASSERT_TRUE(Click(100, 100));
+    ASSERT_TRUE(Click(200, 100));
+    ASSERT_TRUE(Click(power[0], power[1]));
+    ASSERT_TRUE(Click(105, 105));
+    Corvenal::LevelFile first;
+    ASSERT_TRUE(SaveAs("level", first)) << editor->Output();
+    ASSERT_EQ(2u, first.Objects.size());
+    const std::string path = folder.Path("level.lvq");
+    const std::string powerUp = first.Objects[0]->PowerUp;
+    EXPECT_EQ(0u, powerUp.rfind("ups_", 0));
+
+    // A third brick; the file picked in the list with the mouse and Save
+    // clicked: the question comes, and Enter on it replaces the file.
+    ASSERT_TRUE(Click(brick[0], brick[1]));
+    ASSERT_TRUE(Click(300, 150));
+    ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
+    ASSERT_FALSE(FindWindow("Save As").empty());
+    ASSERT_TRUE(ClickChooserAt(kFirstFileLine[0], kFirstFileLine[1]));
+    ASSERT_TRUE(ClickChooserAt(kChooserSaveButton[0], kChooserSaveButton[1]));
+    std::string question = FindQuestionBox();
+    ASSERT_FALSE(question.empty()) << "no replace question";
+    RunTool({timeout, "20", import, "-window", "root", kShotFolder + "/save_over_question.png"});
+    ASSERT_TRUE(RunTool({timeout, "10", xdotool, "windowfocus", "--sync", question, "key", "Return"}));
+    Corvenal::LevelFile second;
+    const auto end = std::chrono::steady_clock::now() + kFileTimeout;
+    while (!(Corvenal::LevelData::ReadLevel(path, second) && second.Objects.size() == 3u) &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(kPollPause);
+    ASSERT_EQ(3u, second.Objects.size());
+    EXPECT_EQ(powerUp, second.Objects[0]->PowerUp);
+    EXPECT_EQ(300.0f, second.Objects[2]->X);
+
+    // The name typed and Enter pressed: answered No, nothing is written and
+    // the chooser stays; answered Yes, the fourth brick is in the file.
+    ASSERT_TRUE(Click(400, 150));
+    ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
+    ASSERT_TRUE(FocusWindow("Save As"));
+    ASSERT_TRUE(TypeAndEnter("level"));
+    question = FindQuestionBox();
+    ASSERT_FALSE(question.empty()) << "no replace question for a typed name";
+    ASSERT_TRUE(RunTool({timeout, "10", xdotool, "windowfocus", "--sync", question, "key", "Escape"}));
+    ASSERT_FALSE(FindWindow("Save As").empty());
+    Corvenal::LevelFile unchanged;
+    ASSERT_TRUE(Corvenal::LevelData::ReadLevel(path, unchanged));
+    EXPECT_EQ(3u, unchanged.Objects.size());
+    ASSERT_TRUE(FocusWindow("Save As"));
+    ASSERT_TRUE(RunTool({timeout, "10", xdotool, "key", "Return"}));
+    question = FindQuestionBox();
+    ASSERT_FALSE(question.empty());
+    ASSERT_TRUE(RunTool({timeout, "10", xdotool, "windowfocus", "--sync", question, "key", "Return"}));
+    Corvenal::LevelFile third;
+    const auto thirdEnd = std::chrono::steady_clock::now() + kFileTimeout;
+    while (!(Corvenal::LevelData::ReadLevel(path, third) && third.Objects.size() == 4u) &&
+           std::chrono::steady_clock::now() < thirdEnd)
+        std::this_thread::sleep_for(kPollPause);
+    ASSERT_EQ(4u, third.Objects.size());
+    EXPECT_EQ(powerUp, third.Objects[0]->PowerUp);
+    ASSERT_TRUE(CaptureMain(kShotFolder + "/save_over_done.png"));
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordingWindow.h"
+#include "platform/kernel32/VirtualClock.h"
 #include "platform/user32/User32.h"
 
 namespace {
@@ -205,6 +206,51 @@ TEST_F(InputTranslationTest, EverySecondClickIsADoubleClickWhenTheClassAsks)
     EXPECT_EQ(downs[0].message, UINT(WM_RBUTTONDOWN));
     EXPECT_EQ(downs[1].message, UINT(WM_RBUTTONDBLCLK));
     EXPECT_EQ(downs[2].message, UINT(WM_RBUTTONDOWN));
+}
+
+// The second press counts as a double click only inside the 4 x 4 pixel
+// rectangle centred on the first (|dx|, |dy| <= 2) and within the 500 ms of
+// GetDoubleClickTime, with the same button.
+TEST_F(InputTranslationTest, ADoubleClickNeedsTheSameButtonNearTheFirstPressWithinTheTime)
+{
+    struct Case {
+        const char* name;
+        int dx, dy;
+        DWORD ms;
+        Uint8 secondButton;
+        bool doubleClick;
+    } cases[] = {
+        {"same point at once", 0, 0, 0, SDL_BUTTON_LEFT, true},
+        {"corner inside", 2, 2, 0, SDL_BUTTON_LEFT, true},
+        {"other corner inside", -2, -2, 0, SDL_BUTTON_LEFT, true},
+        {"just outside right", 3, 0, 0, SDL_BUTTON_LEFT, false},
+        {"just outside left", -3, 0, 0, SDL_BUTTON_LEFT, false},
+        {"just outside below", 0, 3, 0, SDL_BUTTON_LEFT, false},
+        {"just outside above", 0, -3, 0, SDL_BUTTON_LEFT, false},
+        {"quick brick 20 px on", 20, 0, 100, SDL_BUTTON_LEFT, false},
+        {"at the time limit", 0, 0, 500, SDL_BUTTON_LEFT, true},
+        {"just after the time limit", 0, 0, 501, SDL_BUTTON_LEFT, false},
+        {"other button", 0, 0, 0, SDL_BUTTON_RIGHT, false},
+    };
+    const UINT doubles[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK};
+    const int x = 100, y = 100;
+    VellUseVirtualClock(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Far from the last case's press and later than its time allows.
+        VellAdvanceVirtualClock(1000);
+        window->PushButton(SDL_BUTTON_LEFT, true, x, y);
+        window->PushButton(SDL_BUTTON_LEFT, false, x, y);
+        window->PumpAll();
+        VellAdvanceVirtualClock(c.ms);
+        window->Clear();
+        window->PushButton(c.secondButton, true, x + c.dx, y + c.dy);
+        window->PushButton(c.secondButton, false, x + c.dx, y + c.dy);
+        window->PumpAll();
+        EXPECT_EQ(c.doubleClick, window->Messages({doubles[0], doubles[1]}).size() == 1u);
+        EXPECT_EQ(c.doubleClick, window->Messages({WM_LBUTTONDOWN, WM_RBUTTONDOWN}).empty());
+    }
+    VellUseVirtualClock(false);
 }
 
 TEST(InputTranslationClassTest, NoDoubleClicksWithoutTheClassStyle)
