@@ -266,8 +266,9 @@ TEST_F(ArtLookTest, BallsAreOpaqueWithABrightCoreAndADarkRimOnEveryBackdrop) {
                 for (int x = 0; x < size; ++x) {
                     const Assets::Rgba& p = ball.At(cel * size + x, y);
                     const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
-                    if (d < r - 1.5f)
+                    if (d < r - 1.5f) {
                         ASSERT_GE(p.a, 0.999f) << id << " cel " << cel << " see-through at " << x << "," << y;
+                    }
                     if (d < r / 2) {
                         core += Luminance(p);
                         ++coreCount;
