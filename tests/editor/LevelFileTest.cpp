@@ -1,6 +1,7 @@
 // The editor's level files: the writer's bytes, reading back, the safe
 // replacement of an old file, hostile files, and the game reading what the
 // editor wrote.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <sstream>
 
 #include "EditorFixture.h"
+#include "editor/board/NoticeDialog.h"
 #include "game/level/LevelData.h"
 #include "game/shared/AnimatedBackground.h"
 #include "game/shared/ObjectRecord.h"
@@ -34,6 +36,12 @@ int32_t Int32At(const std::string& bytes, size_t offset) {
 }
 
 std::string Int32Bytes(int32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
+
+// The text of the notice on show; "" when none is.
+std::string NoticeText() {
+    Vell::Dialog* notice = Vell::gVellApp->FindDialog(Corvenal::NoticeDialog::kDialogId);
+    return notice != nullptr ? notice->mDialogLines : "";
+}
 
 class LevelFileTest : public EditorFixture {
 protected:
@@ -163,6 +171,8 @@ TEST_F(LevelFileTest, HostileLevelFilesLeaveTheLevelAsItWas) {
                            std::string(64, 'x');
     std::string longText = Int32Bytes(2) + Int32Bytes(1) + std::string(18, '\0') + Int32Bytes(255) +
                            std::string(255 + 3 * 4 + 44, 'x');
+    std::string randomBytes;
+    for (int i = 0; i < 300; ++i) randomBytes.push_back(static_cast<char>((i * 7919 + 13) >> 3));
     struct Case {
         const char* what;
         std::string bytes;
@@ -175,26 +185,31 @@ TEST_F(LevelFileTest, HostileLevelFilesLeaveTheLevelAsItWas) {
         {"a text longer than 254", longText},
         {"a huge count", Int32Bytes(2) + Int32Bytes(0x7FFFFFFF) + whole.substr(8)},
         {"a count one beyond the records", Int32Bytes(2) + Int32Bytes(2) + whole.substr(8)},
+        {"a negative count", Int32Bytes(3) + Int32Bytes(-4)},
+        {"random bytes", randomBytes},
+        {"a byte after the records", whole + "x"},
     };
     const std::string before = editorLevel.EncodeLevel(board->TemplateSet);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        app->DismissDialog(Corvenal::NoticeDialog::kDialogId);
         folder.WriteText("hostile.lvq", c.bytes);
         EXPECT_FALSE(board->OpenLevelFile(folder.Path("hostile.lvq")));
         EXPECT_EQ(before, editorLevel.EncodeLevel(board->TemplateSet));
         EXPECT_EQ(1, board->TemplateSet);
         EXPECT_EQ(3u, editorLevel.Objects.size());
+        EXPECT_THAT(NoticeText(), ::testing::StartsWith("Could not read level hostile.lvq: "));
     }
+    app->DismissDialog(Corvenal::NoticeDialog::kDialogId);
     EXPECT_FALSE(board->OpenLevelFile(folder.Path("missing.lvq")));
     EXPECT_EQ(before, editorLevel.EncodeLevel(board->TemplateSet));
-    // The file read whole is taken; a negative count reads no record.
+    EXPECT_EQ("Could not read level missing.lvq: the file cannot be opened.", NoticeText());
+    // The file read whole is taken, without a notice.
+    app->DismissDialog(Corvenal::NoticeDialog::kDialogId);
     folder.WriteText("good.lvq", whole);
     EXPECT_TRUE(board->OpenLevelFile(folder.Path("good.lvq")));
     EXPECT_EQ(1u, editorLevel.Objects.size());
-    folder.WriteText("negative.lvq", Int32Bytes(3) + Int32Bytes(-4));
-    EXPECT_TRUE(board->OpenLevelFile(folder.Path("negative.lvq")));
-    EXPECT_TRUE(editorLevel.Objects.empty());
-    EXPECT_EQ(3, board->TemplateSet);
+    EXPECT_EQ("", NoticeText());
 }
 
 TEST_F(LevelFileTest, AFailedWriteKeepsTheOldFile) {
