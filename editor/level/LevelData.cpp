@@ -116,6 +116,7 @@ bool LevelData::ReadLevel(const std::string& fileName, LevelFile& file) {
 
 void LevelData::TakeObjects(LevelFile& file) {
     ClearObjects();
+    Selection = Templates.empty() ? nullptr : Templates.back();
     Append(file, Objects);
     if (!Objects.empty()) Selection = Objects.back();
 }

@@ -49,7 +49,8 @@ public:
     // nothing here.
     static bool ReadLevel(const std::string& fileName, LevelFile& file);
     // Replaces the placed objects by those of a level read whole; the last
-    // of them becomes the selection (none: the selection stays).
+    // of them becomes the selection, or, for a level without objects, the
+    // last template of the set (null when the set has none).
     void TakeObjects(LevelFile& file);
 
     // Active objects whose name begins with "brick": what WriteLevel writes.

@@ -212,6 +212,18 @@ TEST_F(LevelFileTest, HostileLevelFilesLeaveTheLevelAsItWas) {
     EXPECT_EQ("", NoticeText());
 }
 
+TEST_F(LevelFileTest, ALevelWithoutRecordsLeavesTheLastTemplateOfItsSetSelected) {
+    PlaceThree();
+    for (int set : {2, 7}) {
+        SCOPED_TRACE(set);
+        folder.WriteText("none.lvq", Int32Bytes(set) + Int32Bytes(0));
+        ASSERT_TRUE(board->OpenLevelFile(folder.Path("none.lvq")));
+        EXPECT_TRUE(editorLevel.Objects.empty());
+        ASSERT_FALSE(editorLevel.Templates.empty());
+        EXPECT_EQ(editorLevel.Templates.back(), editorLevel.Selection);
+    }
+}
+
 TEST_F(LevelFileTest, AFailedWriteKeepsTheOldFile) {
     PlaceThree();
     const std::string path = folder.Path("kept.lvq");
