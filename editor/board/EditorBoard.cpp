@@ -523,7 +523,14 @@ bool EditorBoard::SaveLevelAs(HWND owner) {
     char path[kPathBytes] = {};
     OPENFILENAMEA ofn = LevelFileStructure(owner, path, kSaveFlags);
     if (GetSaveFileNameA(&ofn) != TRUE) return false;
-    return gLevelData.WriteLevel(path, TemplateSet);
+    return SaveLevelFile(path);
+}
+
+bool EditorBoard::SaveLevelFile(const std::string& path) {
+    std::string why;
+    if (gLevelData.WriteLevel(path, TemplateSet, &why)) return true;
+    NoticeDialog::Show(mApp, "Could not save level " + Vell::PathFileName(path, false) + ": " + why + ".");
+    return false;
 }
 
 bool EditorBoard::OpenLevel(HWND owner) {

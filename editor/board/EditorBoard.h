@@ -111,7 +111,9 @@ public:
     // its bricks get their images. False leaves everything as it was and
     // tells the designer which file could not be read, and why.
     bool OpenLevelFile(const std::string& path);
-
+    // Writes the level file; false tells the designer which file could not
+    // be saved, and why.
+    bool SaveLevelFile(const std::string& path);
 
     // The template set file of set n; empty for any other n.
     std::string TemplateSetFile(int n) const;

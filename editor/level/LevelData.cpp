@@ -6,6 +6,7 @@
 #include "framework/core/VellAppBase.h"
 #include "framework/media/Graphics.h"
 #include "framework/media/Image.h"
+#include "platform/kernel32/Kernel32.h"
 
 namespace Corvenal {
 
@@ -52,6 +53,17 @@ float KeptNearTheField(float value) {
 }
 
 const ImageTable kEditorImages = {EDITOR_RESOURCE_COUNT, ResourceName, ImageByIndex};
+
+const char kReadOnly[] = "the file is read-only";
+const char kNotWritten[] = "the file could not be written";
+
+// A file the user has marked read-only is theirs to keep: the rename that
+// replaces a level would otherwise pass over the mark.
+bool IsReadOnlyFile(const std::string& fileName) {
+    const DWORD attributes = GetFileAttributesA(fileName.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+           (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
 
 }  // namespace
 
@@ -141,10 +153,18 @@ std::string LevelData::EncodeLevel(int templateSet) const {
     return LevelFile::EncodeLevel(templateSet, bricks);
 }
 
-bool LevelData::WriteLevel(const std::string& fileName, int templateSet) const {
+bool LevelData::WriteLevel(const std::string& fileName, int templateSet, std::string* why) const {
     if (!Vell::gVellApp) return false;
-    const std::string bytes = EncodeLevel(templateSet);
-    return Vell::gVellApp->SaveBytesFile(fileName, bytes.data(), static_cast<int>(bytes.size()));
+    std::string reason;
+    if (IsReadOnlyFile(fileName)) {
+        reason = kReadOnly;
+    } else {
+        const std::string bytes = EncodeLevel(templateSet);
+        if (Vell::gVellApp->SaveBytesFile(fileName, bytes.data(), static_cast<int>(bytes.size()))) return true;
+        reason = kNotWritten;
+    }
+    if (why != nullptr) *why = reason;
+    return false;
 }
 
 void LevelData::AnimateAll() {

@@ -58,8 +58,10 @@ public:
     // The level file's bytes: template set, brick count, the bricks' records.
     std::string EncodeLevel(int templateSet) const;
     // Writes the level file through a temporary file that replaces the old
-    // one only once it is written whole; a failed write keeps the old file.
-    bool WriteLevel(const std::string& fileName, int templateSet) const;
+    // one only once it is written whole; a failed write keeps the old file,
+    // and a read-only file is refused as it stands. False then, with the
+    // reason in `why` when given.
+    bool WriteLevel(const std::string& fileName, int templateSet, std::string* why = nullptr) const;
 
     // One animation step of every object, then of every template; a finished
     // once-frame animation rests on its last cel.

@@ -230,13 +230,31 @@ TEST_F(LevelFileTest, AFailedWriteKeepsTheOldFile) {
     folder.WriteText("kept.lvq", "old level");
     // Something in the way of the temporary file makes the write fail.
     ASSERT_EQ(0, mkdir((path + ".tmp").c_str(), 0755));
-    EXPECT_FALSE(editorLevel.WriteLevel(path, 1));
+    EXPECT_FALSE(board->SaveLevelFile(path));
     EXPECT_EQ("old level", ReadBytes(path));
+    EXPECT_EQ("Could not save level kept.lvq: the file could not be written.", NoticeText());
     rmdir((path + ".tmp").c_str());
     EXPECT_TRUE(editorLevel.WriteLevel(path, 1));
     EXPECT_EQ(editorLevel.EncodeLevel(1), ReadBytes(path));
     struct stat info;
     EXPECT_NE(0, stat((path + ".tmp").c_str(), &info)) << "no temporary file is left";
+}
+
+// The save would replace the file by a rename, which passes over the
+// file's read-only mark; the mark is the designer's and is kept.
+TEST_F(LevelFileTest, AReadOnlyLevelFileIsNotReplaced) {
+    PlaceThree();
+    const std::string path = folder.Path("locked.lvq");
+    folder.WriteText("locked.lvq", "old level");
+    ASSERT_EQ(0, chmod(path.c_str(), 0444));
+    EXPECT_FALSE(board->SaveLevelFile(path));
+    EXPECT_EQ("old level", ReadBytes(path));
+    EXPECT_EQ("Could not save level locked.lvq: the file is read-only.", NoticeText());
+    chmod(path.c_str(), 0644);
+    app->DismissDialog(Corvenal::NoticeDialog::kDialogId);
+    EXPECT_TRUE(board->SaveLevelFile(path));
+    EXPECT_EQ(editorLevel.EncodeLevel(board->TemplateSet), ReadBytes(path));
+    EXPECT_EQ("", NoticeText());
 }
 
 TEST_F(LevelFileTest, TheGameReadsTheEditorsLevelWithTheSameBricks) {
