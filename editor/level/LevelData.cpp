@@ -46,12 +46,6 @@ Vell::Image* BadgeOf(const std::string& powerUp) {
     return nullptr;
 }
 
-float KeptNearTheField(float value) {
-    const float kFarOff = 1.0e6f;
-    if (!(value > -kFarOff)) return -kFarOff;  // also not a number
-    return value < kFarOff ? value : kFarOff;
-}
-
 const ImageTable kEditorImages = {EDITOR_RESOURCE_COUNT, ResourceName, ImageByIndex};
 
 const char kReadOnly[] = "the file is read-only";
@@ -186,16 +180,16 @@ void LevelData::DrawWithBadge(ObjectTemplate* object, Vell::Graphics* g, float x
         x = object->X;
         y = object->Y;
     }
-    // A position from a damaged file must still convert to whole pixels;
-    // so far off the field nothing is drawn anyway.
-    x = KeptNearTheField(x);
-    y = KeptNearTheField(y);
+    x = ObjectTemplate::KeptNearTheField(x);
+    y = ObjectTemplate::KeptNearTheField(y);
     object->DrawCelAt(g, x, y, false);
     if (object->PowerUp.empty()) return;
     Vell::Image* badge = BadgeOf(object->PowerUp);
     if (badge == nullptr) return;
-    const int badgeX = static_cast<int>(KeptNearTheField(x + object->Width * 0.5f - badge->GetWidth() * 0.5f));
-    const int badgeY = static_cast<int>(KeptNearTheField(y + object->Height * 0.5f - badge->GetHeight() * 0.5f));
+    const int badgeX =
+        static_cast<int>(ObjectTemplate::KeptNearTheField(x + object->Width * 0.5f - badge->GetWidth() * 0.5f));
+    const int badgeY =
+        static_cast<int>(ObjectTemplate::KeptNearTheField(y + object->Height * 0.5f - badge->GetHeight() * 0.5f));
     g->DrawImage(badge, badgeX, badgeY);
 }
 

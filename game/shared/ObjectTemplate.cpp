@@ -12,6 +12,7 @@ namespace {
 const float kOwnPositionEpsilon = 0.001f;
 const int kDrawModeNormal = 0;
 const int kDrawModeAdditive = 1;
+const float kFarOffTheField = 1.0e6f;
 
 // The animation values come from level files, so any int may stand in them.
 // Steps past either end of the int range wrap around (32-bit two's
@@ -131,7 +132,15 @@ void ObjectTemplate::DrawPrecise(Vell::Graphics* g, float x, float y) {
     DrawCelAt(g, x, y, true);
 }
 
+float ObjectTemplate::KeptNearTheField(float value) {
+    if (!(value > -kFarOffTheField))
+        return -kFarOffTheField;
+    return value < kFarOffTheField ? value : kFarOffTheField;
+}
+
 void ObjectTemplate::DrawCelAt(Vell::Graphics* g, float x, float y, bool precise) {
+    x = KeptNearTheField(x);
+    y = KeptNearTheField(y);
     if (DrawType == 1)
         g->SetDrawMode(kDrawModeAdditive);
     g->SetColor(Vell::Color(255, 255, 255, Alpha));

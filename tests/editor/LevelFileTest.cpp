@@ -6,12 +6,16 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstring>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
 #include "EditorFixture.h"
 #include "editor/board/NoticeDialog.h"
+#include "framework/media/Graphics.h"
+#include "framework/media/MemoryImage.h"
 #include "game/level/LevelData.h"
 #include "game/shared/AnimatedBackground.h"
 #include "game/shared/ObjectRecord.h"
@@ -255,6 +259,63 @@ TEST_F(LevelFileTest, AReadOnlyLevelFileIsNotReplaced) {
     EXPECT_TRUE(board->SaveLevelFile(path));
     EXPECT_EQ(editorLevel.EncodeLevel(board->TemplateSet), ReadBytes(path));
     EXPECT_EQ("", NoticeText());
+}
+
+// Every value a file can hold: the game plays such a level and the editor
+// opens it, animating and drawing it, without undefined arithmetic (the
+// sanitizer build checks).
+TEST_F(LevelFileTest, ALevelWithExtremeValuesPlaysInTheGameAndOpensInTheEditor) {
+    ObjectTemplate wild = MakeObject("brick_aa_001", 1.0e30f, -std::numeric_limits<float>::infinity(),
+                                     std::numeric_limits<float>::quiet_NaN(), 3.0e38f);
+    wild.Frame = INT_MAX;
+    wild.FrameStep = INT_MAX;
+    wild.FrameCount = INT_MIN;
+    wild.FrameLoop = ObjectTemplate::LOOP_BACK_AND_FORTH;
+    wild.FrameDelay = INT_MIN;
+    wild.Alpha = INT_MAX;
+    wild.AlphaMax = INT_MIN;
+    wild.AlphaStep = INT_MIN;
+    wild.AlphaLoop = ObjectTemplate::LOOP_RESTART;
+    wild.AlphaDelay = 1;
+    wild.PowerUp = "ups_thru";
+    ObjectTemplate near = wild;
+    near.Name = "brick_aa_002";
+    near.X = 2147483520.0f;
+    near.Y = -2147483648.0f;
+    near.AlphaLoop = ObjectTemplate::LOOP_BACK_AND_FORTH;
+    near.FrameLoop = 9;
+    const std::string path = folder.WriteText("wild.lvq", LevelFile::EncodeLevel(1, {wild, near}));
+
+    std::vector<DWORD> pixels(16 * 16, 0);
+    Vell::MemoryImage screen(nullptr);
+    screen.SetBits(pixels.data(), 16, 16);
+    Vell::MemoryImage cels(nullptr);
+    cels.SetBits(pixels.data(), 8, 4);
+    cels.mNumCols = 2;
+
+    LevelData game;
+    ASSERT_TRUE(game.ReadLevel(path));
+    ASSERT_EQ(2u, game.Objects.size());
+    for (ObjectTemplate* o : game.Objects) o->Image = &cels;
+    for (int update = 0; update < 300; ++update) {
+        game.AnimateObjects();
+        Vell::Graphics g(&screen);
+        for (ObjectTemplate* o : game.Objects) {
+            o->Draw(&g, 0.0f, 0.0f);
+            o->DrawPrecise(&g, o->X, o->Y);
+        }
+    }
+
+    ASSERT_TRUE(board->OpenLevelFile(path));
+    ASSERT_EQ(2u, editorLevel.Objects.size());
+    for (ObjectTemplate* o : editorLevel.Objects) o->Image = &cels;
+    for (int update = 0; update < 300; ++update) {
+        editorLevel.AnimateAll();
+        Vell::Graphics g(&screen);
+        editorLevel.DrawObjects(&g);
+    }
+    EXPECT_EQ(2, editorLevel.CountBricks());
+    for (ObjectTemplate* o : editorLevel.Objects) o->Image = nullptr;
 }
 
 TEST_F(LevelFileTest, TheGameReadsTheEditorsLevelWithTheSameBricks) {
