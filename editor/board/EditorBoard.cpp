@@ -7,7 +7,9 @@
 
 #include "editor/app/EditorApp.h"
 #include "editor/app/EditorResources.h"
+#include "editor/board/NoticeDialog.h"
 #include "editor/board/SavePromptDialog.h"
+#include "framework/core/PathUtils.h"
 #include "editor/level/LevelData.h"
 #include "framework/media/Font.h"
 #include "framework/media/Graphics.h"
@@ -126,14 +128,6 @@ int CutToInt(double value) {
     return static_cast<int>(value);
 }
 
-int BackdropModeOfSet(int set) {
-    switch (set) {
-        case 1: return 1;
-        case 2: return 2;
-        default: return 0;
-    }
-}
-
 bool ValidSet(int n) { return n >= 1 && n <= EditorBoard::kSetCount; }
 
 bool StrictlyInside(const ObjectTemplate* o, float x, float y) {
@@ -228,7 +222,7 @@ bool EditorBoard::SelectTemplateSet(int n) {
     // Any other number would name the program's folder as a template file.
     if (!ValidSet(n)) return false;
     gLevelData.ClearObjects();
-    gAnimatedBackground.SetMode(BackdropModeOfSet(n));
+    gAnimatedBackground.SetMode(LevelFile::BackdropModeOf(n));
     TemplateSet = n;
     gLevelData.ClearTemplates();
     gLevelData.ReadTemplates(TemplateSetFile(n));
@@ -548,7 +542,14 @@ bool EditorBoard::SaveLevelAs(HWND owner) {
     char path[kPathBytes] = {};
     OPENFILENAMEA ofn = LevelFileStructure(owner, path, kSaveFlags);
     if (GetSaveFileNameA(&ofn) != TRUE) return false;
-    return gLevelData.WriteLevel(path, TemplateSet);
+    return SaveLevelFile(path);
+}
+
+bool EditorBoard::SaveLevelFile(const std::string& path) {
+    std::string why;
+    if (gLevelData.WriteLevel(path, TemplateSet, &why)) return true;
+    NoticeDialog::Show(mApp, "Could not save level " + Vell::PathFileName(path, false) + ": " + why + ".");
+    return false;
 }
 
 bool EditorBoard::OpenLevel(HWND owner) {
@@ -560,7 +561,10 @@ bool EditorBoard::OpenLevel(HWND owner) {
 
 bool EditorBoard::OpenLevelFile(const std::string& path) {
     LevelFile file;
-    if (!LevelData::ReadLevel(path, file)) return false;
+    if (!LevelData::ReadLevel(path, file)) {
+        NoticeDialog::Show(mApp, "Could not read level " + Vell::PathFileName(path, false) + ": " + file.Error + ".");
+        return false;
+    }
     // A set other than 1-3 keeps the one in use, with its palette.
     if (!SelectTemplateSet(file.TemplateSet)) gLevelData.ClearObjects();
     gLevelData.TakeObjects(file);

@@ -108,8 +108,12 @@ public:
     virtual bool OpenLevel(HWND owner);
     // Reads a level file and, only when it reads whole, makes it the level:
     // its set is selected (a set other than 1-3 keeps the one in use) and
-    // its bricks get their images. False leaves everything as it was.
+    // its bricks get their images. False leaves everything as it was and
+    // tells the designer which file could not be read, and why.
     bool OpenLevelFile(const std::string& path);
+    // Writes the level file; false tells the designer which file could not
+    // be saved, and why.
+    bool SaveLevelFile(const std::string& path);
 
     // The template set file of set n; empty for any other n.
     std::string TemplateSetFile(int n) const;

@@ -5,15 +5,11 @@
 // object record is the game's (ObjectRecord).
 #pragma once
 
-#include <istream>
-#include <list>
-#include <map>
-#include <memory>
 #include <ostream>
 #include <string>
-#include <vector>
 
-#include "game/shared/ObjectTemplate.h"
+#include "game/shared/LevelFile.h"
+#include "game/shared/LevelModel.h"
 
 namespace Vell {
 class Graphics;
@@ -22,61 +18,39 @@ class Image;
 
 namespace Corvenal {
 
-typedef std::list<ObjectTemplate*> ObjectList;
+// Levels are read into the programs' shared level file.
+using ::LevelFile;
 
-// A level file read whole, before it replaces anything.
-struct LevelFile {
-    int TemplateSet = 0;
-    std::vector<std::unique_ptr<ObjectTemplate>> Objects;
-};
-
-class LevelData {
+// Objects: the placed objects in placing or reading order; Templates: the
+// current set, in file order.
+class LevelData : public LevelModel {
 public:
-    ObjectList Objects;    // owned: placed objects in placing or reading order
-    ObjectList Templates;  // owned: the current set, in file order
     ObjectTemplate* Selection = nullptr;        // borrowed
     ObjectTemplate* CurrentTemplate = nullptr;  // borrowed
-    std::map<int, std::string> ImageMap;        // image resource id -> name
 
-    LevelData() = default;
-    virtual ~LevelData();
-    LevelData(const LevelData&) = delete;
-    LevelData& operator=(const LevelData&) = delete;
-
-    // The game's record reader and writer; Write is Read's exact inverse.
-    static bool ReadRecord(std::istream& in, ObjectTemplate* object);
-    static void WriteRecord(std::ostream& out, const ObjectTemplate* object);
+    LevelData();
+    ~LevelData() override;
 
     // A new object at the end of the list; it becomes the selection.
     ObjectTemplate* NewObject();
     // A new template at the end of the list; it becomes both the current
     // template and the selection.
     ObjectTemplate* NewTemplate();
-    void ClearObjects();
-    void ClearTemplates();
-    void ClearImageMap();
+    void ClearObjects() override;
+    void ClearTemplates() override;
 
-    // Every id of the editor's resource table whose name begins with
-    // "IMAGE".
-    void BuildImageMap();
-    // The image bound to the first id (in id order) whose name is exactly
-    // the given one; null when none is.
-    Vell::Image* ImageNamed(const std::string& imageName) const;
-    // Gives every object of the list the image its ImageName names; objects
-    // whose name is not in the map keep theirs.
-    void ResolveImages(const ObjectList& list) const;
-
-    // Appends the templates of a template file. A file that cannot be
-    // opened, or "" for a name, reads nothing; a damaged record ends the
-    // read, keeping the templates before it. False unless read whole.
+    // Appends the templates of a template file; the last becomes the current
+    // template and the selection. "" for a name, or a file that is not read
+    // whole (LevelFile), adds nothing. False unless read whole.
     bool ReadTemplates(const std::string& fileName);
-    // Reads a level file into `file`: template set, count and every record,
-    // all made active and visible. False, with nothing read, for a file that
-    // cannot be opened, is cut short, holds a damaged record or announces
-    // more records than its data holds. Changes nothing here.
+    // Reads a level file into `file`: template set and every record, all
+    // made active and visible. False, with nothing read and the reason in
+    // file.Error, for a file that is not read whole (LevelFile). Changes
+    // nothing here.
     static bool ReadLevel(const std::string& fileName, LevelFile& file);
     // Replaces the placed objects by those of a level read whole; the last
-    // of them becomes the selection (none: the selection stays).
+    // of them becomes the selection, or, for a level without objects, the
+    // last template of the set (null when the set has none).
     void TakeObjects(LevelFile& file);
 
     // Active objects whose name begins with "brick": what WriteLevel writes.
@@ -84,8 +58,10 @@ public:
     // The level file's bytes: template set, brick count, the bricks' records.
     std::string EncodeLevel(int templateSet) const;
     // Writes the level file through a temporary file that replaces the old
-    // one only once it is written whole; a failed write keeps the old file.
-    bool WriteLevel(const std::string& fileName, int templateSet) const;
+    // one only once it is written whole; a failed write keeps the old file,
+    // and a read-only file is refused as it stands. False then, with the
+    // reason in `why` when given.
+    bool WriteLevel(const std::string& fileName, int templateSet, std::string* why = nullptr) const;
 
     // One animation step of every object, then of every template; a finished
     // once-frame animation rests on its last cel.

@@ -1,12 +1,9 @@
 // Templates, level files and objects by name.
 #include "game/level/LevelData.h"
 
-#include <fstream>
-
 #include "game/app/GameResources.h"
 #include "game/shared/AnimatedBackground.h"
-#include "game/shared/ObjectRecord.h"
-#include "platform/kernel32/Files.h"
+#include "game/shared/LevelFile.h"
 #include "platform/kernel32/Kernel32.h"
 
 LevelData gLevelData;
@@ -14,124 +11,55 @@ LevelData gLevelData;
 namespace {
 
 const char kTemplatePrefix[] = "template";
-const char kImagePrefix[] = "IMAGE";
 // The signal of a missing template.
 const DWORD kMissingTemplateBeepHz = 333;
 const DWORD kMissingTemplateBeepMs = 111;
 
-// The backdrop of a level's template set; -1 leaves the backdrop as it is.
-int BackdropModeOfTemplateSet(int templateSet) {
-    switch (templateSet) {
-    case 1:
-        return 1;
-    case 2:
-        return 2;
-    case 3:
-        return 0;
-    default:
-        return -1;
-    }
-}
-
-void DeleteAll(ObjectList& list) {
-    for (ObjectTemplate* object : list)
-        delete object;
-    list.clear();
-}
+const ImageTable kGameImages = {GAME_RESOURCE_COUNT, ResourceName, ImageByIndex};
 
 }  // namespace
 
-LevelData::LevelData() {}
-
-LevelData::~LevelData() {
-    ClearObjects();
-    ClearTemplates();
-    ClearImageMap();
-}
-
-bool LevelData::ReadRecord(std::istream& in, ObjectTemplate* object) {
-    return ObjectRecord::Read(in, *object);
-}
-
-bool LevelData::ReadRecords(std::istream& in, int count, ObjectList& list) {
-    // The count is not trusted beyond the data: reading stops at its end.
-    for (int i = 0; i < count && !ObjectRecord::AtEnd(in); i++) {
-        ObjectTemplate* object = new ObjectTemplate();
-        if (!ReadRecord(in, object)) {
-            delete object;
-            return false;
-        }
-        list.push_back(object);
-    }
-    return true;
-}
+LevelData::LevelData() : LevelModel(kGameImages) {}
 
 bool LevelData::ReadTemplates(const std::string& fileName) {
-    std::ifstream in(VellTranslatePath(fileName.c_str()), std::ios::binary);
-    if (in.is_open())
-        return ReadTemplatesFrom(in);
-    // Without the file the map is still built and the (no) templates resolved.
-    BuildImageMap();
-    ResolveImages();
-    return false;
+    LevelFile file;
+    return TakeTemplates(file, file.ReadTemplateFile(fileName));
 }
 
 bool LevelData::ReadTemplatesFrom(std::istream& in) {
+    LevelFile file;
+    return TakeTemplates(file, file.ReadTemplates(in));
+}
+
+bool LevelData::TakeTemplates(LevelFile& file, bool whole) {
+    // Without the file the map is still built and the (no) templates resolved.
     BuildImageMap();
-    int count = 0;
-    bool whole = ObjectRecord::ReadInt32(in, count) && ReadRecords(in, count, Templates);
+    Append(file, Templates);
     ResolveImages();
     return whole;
 }
 
-bool LevelData::ReadLevel(const std::string& fileName) {
-    std::ifstream in(VellTranslatePath(fileName.c_str()), std::ios::binary);
-    if (!in.is_open())
-        return false;
-    return ReadLevelFrom(in);
+bool LevelData::ReadLevel(const std::string& fileName, std::string* why) {
+    LevelFile file;
+    return TakeLevel(file, file.ReadLevelFile(fileName), why);
 }
 
 bool LevelData::ReadLevelFrom(std::istream& in) {
-    int templateSet = 0;
-    if (!ObjectRecord::ReadInt32(in, templateSet))
+    LevelFile file;
+    return TakeLevel(file, file.ReadLevel(in), nullptr);
+}
+
+bool LevelData::TakeLevel(LevelFile& file, bool whole, std::string* why) {
+    if (!whole) {
+        if (why != nullptr)
+            *why = file.Error;
         return false;
-    int mode = BackdropModeOfTemplateSet(templateSet);
-    if (mode >= 0)
+    }
+    int mode = LevelFile::BackdropModeOf(file.TemplateSet);
+    if (mode != LevelFile::kNoBackdrop)
         gAnimatedBackground.SetMode(mode);
-    int count = 0;
-    if (!ObjectRecord::ReadInt32(in, count))
-        return false;
-    return ReadRecords(in, count, Objects);
-}
-
-void LevelData::BuildImageMap() {
-    for (int id = 0; id < GAME_RESOURCE_COUNT; id++) {
-        std::string name = ResourceName(id);
-        if (name.compare(0, sizeof kImagePrefix - 1, kImagePrefix) == 0)
-            ImageMap[id] = name;
-    }
-}
-
-void LevelData::ResolveImages() {
-    for (ObjectTemplate* object : Templates)
-        ResolveImage(object);
-}
-
-void LevelData::ResolveImage(ObjectTemplate* object) {
-    for (const auto& entry : ImageMap) {
-        if (entry.second == object->ImageName) {
-            object->Image = ImageByIndex(entry.first);
-            return;
-        }
-    }
-}
-
-ObjectTemplate* LevelData::FindTemplate(const std::string& name) {
-    for (ObjectTemplate* object : Templates) {
-        if (object->Name == name)
-            return object;
-    }
-    return nullptr;
+    Append(file, Objects);
+    return true;
 }
 
 ObjectTemplate* LevelData::NewObject() {
@@ -177,16 +105,4 @@ ObjectTemplate* LevelData::Instance(const std::string& name) {
 void LevelData::AnimateObjects() {
     for (ObjectTemplate* object : Objects)
         object->Update();
-}
-
-void LevelData::ClearObjects() {
-    DeleteAll(Objects);
-}
-
-void LevelData::ClearTemplates() {
-    DeleteAll(Templates);
-}
-
-void LevelData::ClearImageMap() {
-    ImageMap.clear();
 }

@@ -1,48 +1,33 @@
 // The game's one owner of level objects and templates: reads the template
-// file and the level files, maps image resource ids to image names, and hands
-// out objects by name, reusing finished ones.
+// file and the level files, and hands out objects by name, reusing finished
+// ones. The lists, the image map and the look-ups are the shared LevelModel.
 #pragma once
 
 #include <istream>
-#include <list>
-#include <map>
 #include <string>
 
-#include "game/shared/ObjectTemplate.h"
+#include "game/shared/LevelModel.h"
 
-typedef std::list<ObjectTemplate*> ObjectList;
-
-class LevelData {
+class LevelData : public LevelModel {
 public:
-    ObjectList Objects;     // owned; walked and pruned by the level start
-    ObjectList Templates;   // owned
-    std::map<int, std::string> ImageMap;  // image resource id -> name
-
     LevelData();
-    virtual ~LevelData();
-
-    // One object record (ObjectRecord::Read).
-    static bool ReadRecord(std::istream& in, ObjectTemplate* object);
 
     // Builds the image map, appends the file's templates, resolves their
-    // images. True when the file was read whole.
+    // images. A file that is not read whole adds no template; false then.
     bool ReadTemplates(const std::string& fileName);
     // Appends the level's objects and sets the backdrop mode from its
-    // template set; clears nothing and resolves no image. A missing file adds
-    // nothing. A damaged record stops the read: the objects read before it
-    // stay, and the result is false. True when the file was read whole.
-    bool ReadLevel(const std::string& fileName);
+    // template set; clears nothing and resolves no image. A file that is not
+    // read whole (missing, damaged, or above the size limit) adds nothing
+    // and leaves the backdrop; false then, with the reason in `why` when
+    // given.
+    bool ReadLevel(const std::string& fileName, std::string* why = nullptr);
     // The same two reads on data already open.
     bool ReadTemplatesFrom(std::istream& in);
     bool ReadLevelFrom(std::istream& in);
 
-    void BuildImageMap();
-    void ResolveImages();
-    // The object's image by its image name, the first match in id order; an
-    // unknown name leaves the image as it was.
-    void ResolveImage(ObjectTemplate* object);
-    // The first template whose name is exactly the given one, or null.
-    ObjectTemplate* FindTemplate(const std::string& name);
+    using LevelModel::ResolveImages;
+    // The templates' images.
+    void ResolveImages() { ResolveImages(Templates); }
     ObjectTemplate* NewObject();
     ObjectTemplate* NewTemplate();
     // A new object copied from the template of that full name; beeps and
@@ -54,14 +39,9 @@ public:
     // One animation step of every level object (templates stay still).
     void AnimateObjects();
 
-    void ClearObjects();
-    void ClearTemplates();
-    void ClearImageMap();
-
 private:
-    // Reads count records (or up to the end of the data) into new entries of
-    // the list; false when a record is damaged (that record is dropped).
-    bool ReadRecords(std::istream& in, int count, ObjectList& list);
+    bool TakeTemplates(LevelFile& file, bool whole);
+    bool TakeLevel(LevelFile& file, bool whole, std::string* why);
 };
 
 // The game's level data, alive for the whole run.

@@ -1,9 +1,6 @@
 // The level start screen: level loading and the reveal of the brick types.
 #include "game/screens/LevelStartScreen.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "framework/core/PathUtils.h"
 #include "framework/core/TextUtils.h"
 #include "framework/media/Color.h"
@@ -42,16 +39,6 @@ bool IsBrickObjectName(const std::string& name) {
 
 bool FileExists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// Deletes the level objects after the first count, which a read left.
-void DropObjectsAfter(size_t count) {
-    ObjectList& objects = gLevelData.Objects;
-    auto first = objects.begin();
-    std::advance(first, std::min(count, objects.size()));
-    for (auto it = first; it != objects.end(); ++it)
-        delete *it;
-    objects.erase(first, objects.end());
 }
 
 void ReportUnreadableLevel(GameApp* app, const std::string& path) {
@@ -139,15 +126,10 @@ bool LevelStartScreen::LoadLevel() {
     }
     LevelFile = path;
     // A missing file gives a level without bricks. A damaged one must not
-    // pass as an empty level that is cleared at once: what it gave is taken
-    // back, the backdrop included.
-    const size_t objectsBefore = gLevelData.Objects.size();
-    const int backdropBefore = gAnimatedBackground.Mode;
-    if (!gLevelData.ReadLevel(path) && FileExists(path)) {
-        DropObjectsAfter(objectsBefore);
-        gAnimatedBackground.SetMode(backdropBefore);
+    // pass as an empty level that is cleared at once; the read keeps nothing
+    // of it.
+    if (!gLevelData.ReadLevel(path) && FileExists(path))
         return false;
-    }
 
     for (ObjectTemplate* object : gLevelData.Objects) {
         if (!IsBrickObjectName(object->Name))

@@ -2,6 +2,7 @@
 #include "game/shared/ObjectTemplate.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "framework/media/Color.h"
 #include "framework/media/Graphics.h"
@@ -11,6 +12,18 @@ namespace {
 const float kOwnPositionEpsilon = 0.001f;
 const int kDrawModeNormal = 0;
 const int kDrawModeAdditive = 1;
+const float kFarOffTheField = 1.0e6f;
+
+// The animation values come from level files, so any int may stand in them.
+// Steps past either end of the int range wrap around (32-bit two's
+// complement); within the range this is plain int arithmetic.
+int WrappingSum(int a, int b) {
+    return (int)((uint32_t)a + (uint32_t)b);
+}
+
+int WrappingNegation(int a) {
+    return (int)(0u - (uint32_t)a);
+}
 }  // namespace
 
 void ObjectTemplate::Update(OnceEnd onceEnd) {
@@ -23,11 +36,11 @@ void ObjectTemplate::Update(OnceEnd onceEnd) {
 void ObjectTemplate::StepAlpha() {
     // A timer fires only on reaching exactly 0, so a delay of 0 or less steps
     // once and never again.
-    AlphaTimer -= 1;
+    AlphaTimer = WrappingSum(AlphaTimer, -1);
     if (AlphaTimer != 0)
         return;
     AlphaTimer = AlphaDelay;
-    Alpha += AlphaStep;
+    Alpha = WrappingSum(Alpha, AlphaStep);
     switch (AlphaLoop) {
     case LOOP_ONCE:
         if (Alpha > AlphaMax) {
@@ -44,11 +57,11 @@ void ObjectTemplate::StepAlpha() {
     case LOOP_BACK_AND_FORTH:
         if (Alpha > AlphaMax) {
             Alpha = AlphaMax;
-            AlphaStep = -AlphaStep;
+            AlphaStep = WrappingNegation(AlphaStep);
         }
         if (Alpha < 0) {
             Alpha = 0;
-            AlphaStep = -AlphaStep;
+            AlphaStep = WrappingNegation(AlphaStep);
         }
         break;
     case LOOP_RESTART:
@@ -63,35 +76,36 @@ void ObjectTemplate::StepAlpha() {
 }
 
 void ObjectTemplate::StepFrame(OnceEnd onceEnd) {
-    FrameTimer -= 1;
+    FrameTimer = WrappingSum(FrameTimer, -1);
     if (FrameTimer != 0)
         return;
     FrameTimer = FrameDelay;
-    Frame += FrameStep;
+    Frame = WrappingSum(Frame, FrameStep);
+    const int lastCel = WrappingSum(FrameCount, -1);
     switch (FrameLoop) {
     case LOOP_ONCE:
         // The game's finished effects stand one past the last cel (the sprite
         // manager ends them on Frame == FrameCount); the editor's rest on it.
-        if (Frame > FrameCount - 1)
-            Frame = onceEnd == OnceEnd::PastLastCel ? FrameCount : FrameCount - 1;
+        if (Frame > lastCel)
+            Frame = onceEnd == OnceEnd::PastLastCel ? FrameCount : lastCel;
         if (Frame < 0)
             Frame = onceEnd == OnceEnd::PastLastCel ? -1 : 0;
         break;
     case LOOP_BACK_AND_FORTH:
-        if (Frame > FrameCount - 1) {
-            Frame = FrameCount - 1;
-            FrameStep = -FrameStep;
+        if (Frame > lastCel) {
+            Frame = lastCel;
+            FrameStep = WrappingNegation(FrameStep);
         }
         if (Frame < 0) {
             Frame = 0;
-            FrameStep = -FrameStep;
+            FrameStep = WrappingNegation(FrameStep);
         }
         break;
     case LOOP_RESTART:
-        if (Frame > FrameCount - 1)
+        if (Frame > lastCel)
             Frame = 0;
         if (Frame < 0)
-            Frame = FrameCount - 1;
+            Frame = lastCel;
         break;
     default:
         break;
@@ -118,7 +132,15 @@ void ObjectTemplate::DrawPrecise(Vell::Graphics* g, float x, float y) {
     DrawCelAt(g, x, y, true);
 }
 
+float ObjectTemplate::KeptNearTheField(float value) {
+    if (!(value > -kFarOffTheField))
+        return -kFarOffTheField;
+    return value < kFarOffTheField ? value : kFarOffTheField;
+}
+
 void ObjectTemplate::DrawCelAt(Vell::Graphics* g, float x, float y, bool precise) {
+    x = KeptNearTheField(x);
+    y = KeptNearTheField(y);
     if (DrawType == 1)
         g->SetDrawMode(kDrawModeAdditive);
     g->SetColor(Vell::Color(255, 255, 255, Alpha));

@@ -63,6 +63,10 @@ public:
     // Rotation; leaves the context untinted, opaque white, normal mode. No
     // checks of the flags or of the position.
     void DrawCelAt(Vell::Graphics* g, float x, float y, bool precise);
+    // A drawing coordinate from a file, kept where it still converts to
+    // whole pixels (not a number counts as far off to the left); so far off
+    // the field nothing is drawn anyway.
+    static float KeptNearTheField(float value);
 
     // Copies every member, timers, image and texts included; null copies
     // nothing.

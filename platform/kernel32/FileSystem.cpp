@@ -82,7 +82,11 @@ DWORD GetFileAttributesA(LPCSTR path)
     DWORD attributes = 0;
     if (S_ISDIR(info.st_mode))
         attributes |= FILE_ATTRIBUTE_DIRECTORY;
-    if (access(VellTranslatePath(path).c_str(), W_OK) != 0)
+    // Read-only is a mark on the file, as the system stood in for keeps it:
+    // no write permission for anyone, whoever asks (root included), or none
+    // for the caller.
+    const mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+    if ((info.st_mode & kAnyWrite) == 0 || access(VellTranslatePath(path).c_str(), W_OK) != 0)
         attributes |= FILE_ATTRIBUTE_READONLY;
     struct stat link {};
     if (lstat(VellTranslatePath(path).c_str(), &link) == 0 && S_ISLNK(link.st_mode))

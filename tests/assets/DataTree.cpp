@@ -6,7 +6,7 @@
 
 #include "editor/app/EditorResourceList.h"
 #include "game/app/GameResourceList.h"
-#include "game/shared/ObjectRecord.h"
+#include "game/shared/LevelFile.h"
 
 namespace datatest {
 
@@ -28,17 +28,11 @@ ObjectFile ReadObjects(const std::string& path, bool withTemplateSet) {
     if (!in)
         return file;
     file.opened = true;
-    if (withTemplateSet && !ObjectRecord::ReadInt32(in, file.templateSet))
-        return file;
-    int count = 0;
-    if (!ObjectRecord::ReadInt32(in, count))
-        return file;
-    bool allRead = true;
-    for (int i = 0; i < count && allRead; ++i) {
-        file.objects.emplace_back();
-        allRead = ObjectRecord::Read(in, file.objects.back());
-    }
-    file.clean = allRead && ObjectRecord::AtEnd(in);
+    LevelFile read;
+    file.clean = withTemplateSet ? read.ReadLevel(in) : read.ReadTemplates(in);
+    file.templateSet = read.TemplateSet;
+    for (const auto& object : read.Objects)
+        file.objects.push_back(*object);
     return file;
 }
 

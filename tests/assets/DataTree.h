@@ -1,5 +1,5 @@
 // Reading the generated data tree in the tests: paths, the object files
-// through the game's record reader, and the resource names both programs
+// through the programs' level-file reader, and the resource names both programs
 // expect of their manifests.
 #pragma once
 
@@ -17,7 +17,7 @@ std::string ReadBytes(const std::string& path);
 
 struct ObjectFile {
     bool opened = false;
-    bool clean = false;  // every record read and nothing left over
+    bool clean = false;  // read whole; otherwise no objects
     int templateSet = 0;
     std::vector<ObjectTemplate> objects;
 };

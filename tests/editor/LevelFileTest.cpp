@@ -1,15 +1,21 @@
 // The editor's level files: the writer's bytes, reading back, the safe
 // replacement of an old file, hostile files, and the game reading what the
 // editor wrote.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstring>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
 #include "EditorFixture.h"
+#include "editor/board/NoticeDialog.h"
+#include "framework/media/Graphics.h"
+#include "framework/media/MemoryImage.h"
 #include "game/level/LevelData.h"
 #include "game/shared/AnimatedBackground.h"
 #include "game/shared/ObjectRecord.h"
@@ -34,6 +40,12 @@ int32_t Int32At(const std::string& bytes, size_t offset) {
 }
 
 std::string Int32Bytes(int32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
+
+// The text of the notice on show; "" when none is.
+std::string NoticeText() {
+    Vell::Dialog* notice = Vell::gVellApp->FindDialog(Corvenal::NoticeDialog::kDialogId);
+    return notice != nullptr ? notice->mDialogLines : "";
+}
 
 class LevelFileTest : public EditorFixture {
 protected:
@@ -163,6 +175,8 @@ TEST_F(LevelFileTest, HostileLevelFilesLeaveTheLevelAsItWas) {
                            std::string(64, 'x');
     std::string longText = Int32Bytes(2) + Int32Bytes(1) + std::string(18, '\0') + Int32Bytes(255) +
                            std::string(255 + 3 * 4 + 44, 'x');
+    std::string randomBytes;
+    for (int i = 0; i < 300; ++i) randomBytes.push_back(static_cast<char>((i * 7919 + 13) >> 3));
     struct Case {
         const char* what;
         std::string bytes;
@@ -175,26 +189,43 @@ TEST_F(LevelFileTest, HostileLevelFilesLeaveTheLevelAsItWas) {
         {"a text longer than 254", longText},
         {"a huge count", Int32Bytes(2) + Int32Bytes(0x7FFFFFFF) + whole.substr(8)},
         {"a count one beyond the records", Int32Bytes(2) + Int32Bytes(2) + whole.substr(8)},
+        {"a negative count", Int32Bytes(3) + Int32Bytes(-4)},
+        {"random bytes", randomBytes},
+        {"a byte after the records", whole + "x"},
     };
     const std::string before = editorLevel.EncodeLevel(board->TemplateSet);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        app->DismissDialog(Corvenal::NoticeDialog::kDialogId);
         folder.WriteText("hostile.lvq", c.bytes);
         EXPECT_FALSE(board->OpenLevelFile(folder.Path("hostile.lvq")));
         EXPECT_EQ(before, editorLevel.EncodeLevel(board->TemplateSet));
         EXPECT_EQ(1, board->TemplateSet);
         EXPECT_EQ(3u, editorLevel.Objects.size());
+        EXPECT_THAT(NoticeText(), ::testing::StartsWith("Could not read level hostile.lvq: "));
     }
+    app->DismissDialog(Corvenal::NoticeDialog::kDialogId);
     EXPECT_FALSE(board->OpenLevelFile(folder.Path("missing.lvq")));
     EXPECT_EQ(before, editorLevel.EncodeLevel(board->TemplateSet));
-    // The file read whole is taken; a negative count reads no record.
+    EXPECT_EQ("Could not read level missing.lvq: the file cannot be opened.", NoticeText());
+    // The file read whole is taken, without a notice.
+    app->DismissDialog(Corvenal::NoticeDialog::kDialogId);
     folder.WriteText("good.lvq", whole);
     EXPECT_TRUE(board->OpenLevelFile(folder.Path("good.lvq")));
     EXPECT_EQ(1u, editorLevel.Objects.size());
-    folder.WriteText("negative.lvq", Int32Bytes(3) + Int32Bytes(-4));
-    EXPECT_TRUE(board->OpenLevelFile(folder.Path("negative.lvq")));
-    EXPECT_TRUE(editorLevel.Objects.empty());
-    EXPECT_EQ(3, board->TemplateSet);
+    EXPECT_EQ("", NoticeText());
+}
+
+TEST_F(LevelFileTest, ALevelWithoutRecordsLeavesTheLastTemplateOfItsSetSelected) {
+    PlaceThree();
+    for (int set : {2, 7}) {
+        SCOPED_TRACE(set);
+        folder.WriteText("none.lvq", Int32Bytes(set) + Int32Bytes(0));
+        ASSERT_TRUE(board->OpenLevelFile(folder.Path("none.lvq")));
+        EXPECT_TRUE(editorLevel.Objects.empty());
+        ASSERT_FALSE(editorLevel.Templates.empty());
+        EXPECT_EQ(editorLevel.Templates.back(), editorLevel.Selection);
+    }
 }
 
 TEST_F(LevelFileTest, AFailedWriteKeepsTheOldFile) {
@@ -203,13 +234,88 @@ TEST_F(LevelFileTest, AFailedWriteKeepsTheOldFile) {
     folder.WriteText("kept.lvq", "old level");
     // Something in the way of the temporary file makes the write fail.
     ASSERT_EQ(0, mkdir((path + ".tmp").c_str(), 0755));
-    EXPECT_FALSE(editorLevel.WriteLevel(path, 1));
+    EXPECT_FALSE(board->SaveLevelFile(path));
     EXPECT_EQ("old level", ReadBytes(path));
+    EXPECT_EQ("Could not save level kept.lvq: the file could not be written.", NoticeText());
     rmdir((path + ".tmp").c_str());
     EXPECT_TRUE(editorLevel.WriteLevel(path, 1));
     EXPECT_EQ(editorLevel.EncodeLevel(1), ReadBytes(path));
     struct stat info;
     EXPECT_NE(0, stat((path + ".tmp").c_str(), &info)) << "no temporary file is left";
+}
+
+// The save would replace the file by a rename, which passes over the
+// file's read-only mark; the mark is the designer's and is kept.
+TEST_F(LevelFileTest, AReadOnlyLevelFileIsNotReplaced) {
+    PlaceThree();
+    const std::string path = folder.Path("locked.lvq");
+    folder.WriteText("locked.lvq", "old level");
+    ASSERT_EQ(0, chmod(path.c_str(), 0444));
+    EXPECT_FALSE(board->SaveLevelFile(path));
+    EXPECT_EQ("old level", ReadBytes(path));
+    EXPECT_EQ("Could not save level locked.lvq: the file is read-only.", NoticeText());
+    chmod(path.c_str(), 0644);
+    app->DismissDialog(Corvenal::NoticeDialog::kDialogId);
+    EXPECT_TRUE(board->SaveLevelFile(path));
+    EXPECT_EQ(editorLevel.EncodeLevel(board->TemplateSet), ReadBytes(path));
+    EXPECT_EQ("", NoticeText());
+}
+
+// Every value a file can hold: the game plays such a level and the editor
+// opens it, animating and drawing it, without undefined arithmetic (the
+// sanitizer build checks).
+TEST_F(LevelFileTest, ALevelWithExtremeValuesPlaysInTheGameAndOpensInTheEditor) {
+    ObjectTemplate wild = MakeObject("brick_aa_001", 1.0e30f, -std::numeric_limits<float>::infinity(),
+                                     std::numeric_limits<float>::quiet_NaN(), 3.0e38f);
+    wild.Frame = INT_MAX;
+    wild.FrameStep = INT_MAX;
+    wild.FrameCount = INT_MIN;
+    wild.FrameLoop = ObjectTemplate::LOOP_BACK_AND_FORTH;
+    wild.FrameDelay = INT_MIN;
+    wild.Alpha = INT_MAX;
+    wild.AlphaMax = INT_MIN;
+    wild.AlphaStep = INT_MIN;
+    wild.AlphaLoop = ObjectTemplate::LOOP_RESTART;
+    wild.AlphaDelay = 1;
+    wild.PowerUp = "ups_thru";
+    ObjectTemplate near = wild;
+    near.Name = "brick_aa_002";
+    near.X = 2147483520.0f;
+    near.Y = -2147483648.0f;
+    near.AlphaLoop = ObjectTemplate::LOOP_BACK_AND_FORTH;
+    near.FrameLoop = 9;
+    const std::string path = folder.WriteText("wild.lvq", LevelFile::EncodeLevel(1, {wild, near}));
+
+    std::vector<DWORD> pixels(16 * 16, 0);
+    Vell::MemoryImage screen(nullptr);
+    screen.SetBits(pixels.data(), 16, 16);
+    Vell::MemoryImage cels(nullptr);
+    cels.SetBits(pixels.data(), 8, 4);
+    cels.mNumCols = 2;
+
+    LevelData game;
+    ASSERT_TRUE(game.ReadLevel(path));
+    ASSERT_EQ(2u, game.Objects.size());
+    for (ObjectTemplate* o : game.Objects) o->Image = &cels;
+    for (int update = 0; update < 300; ++update) {
+        game.AnimateObjects();
+        Vell::Graphics g(&screen);
+        for (ObjectTemplate* o : game.Objects) {
+            o->Draw(&g, 0.0f, 0.0f);
+            o->DrawPrecise(&g, o->X, o->Y);
+        }
+    }
+
+    ASSERT_TRUE(board->OpenLevelFile(path));
+    ASSERT_EQ(2u, editorLevel.Objects.size());
+    for (ObjectTemplate* o : editorLevel.Objects) o->Image = &cels;
+    for (int update = 0; update < 300; ++update) {
+        editorLevel.AnimateAll();
+        Vell::Graphics g(&screen);
+        editorLevel.DrawObjects(&g);
+    }
+    EXPECT_EQ(2, editorLevel.CountBricks());
+    for (ObjectTemplate* o : editorLevel.Objects) o->Image = nullptr;
 }
 
 TEST_F(LevelFileTest, TheGameReadsTheEditorsLevelWithTheSameBricks) {

@@ -8,6 +8,7 @@
 #include "game/app/GameResources.h"
 #include "game/level/LevelData.h"
 #include "game/shared/AnimatedBackground.h"
+#include "game/shared/LevelFile.h"
 #include "support/TestFolder.h"
 #include "tests/game_core/LevelFileFixture.h"
 
@@ -80,42 +81,69 @@ TEST_F(LevelDataTest, WindowsStyleNamesFindTheFile) {
     EXPECT_EQ(1u, data.Objects.size());
 }
 
-TEST_F(LevelDataTest, MissingOrShortLevelFilesAddNothingAndKeepTheBackdrop) {
-    gAnimatedBackground.SetMode(1);
-    EXPECT_FALSE(data.ReadLevel(folder.Path("nothing.vel")));
-    EXPECT_FALSE(data.ReadLevel(folder.WriteText("empty.vel", "")));
-    EXPECT_FALSE(data.ReadLevel(folder.WriteText("three.vel", std::string("\x02\0\0", 3))));
-    EXPECT_EQ(1, gAnimatedBackground.Mode);
-    // A template set without a count changes the backdrop but reads nothing.
-    EXPECT_FALSE(data.ReadLevel(folder.WriteText("setonly.vel", std::string("\x02\0\0\0", 4))));
-    EXPECT_EQ(2, gAnimatedBackground.Mode);
+TEST_F(LevelDataTest, ALevelWithoutRecordsReadsWhole) {
+    EXPECT_TRUE(data.ReadLevel(folder.WriteText("none.vel", LevelBytes(3, {}))));
     EXPECT_TRUE(data.Objects.empty());
+    EXPECT_EQ(0, gAnimatedBackground.Mode);
 }
 
-TEST_F(LevelDataTest, CountsOfZeroOrLessReadNoRecord) {
-    for (int count : {0, -1, -2147483647 - 1}) {
-        std::string path = folder.WriteText("count.vel", LevelBytes(1, count, {Named("brick_aa_001")}));
-        EXPECT_TRUE(data.ReadLevel(path));
+// A file that does not read whole adds nothing and leaves the backdrop, and
+// says why, so the level can be reported and skipped.
+TEST_F(LevelDataTest, LevelFilesThatDoNotReadWholeAreRefused) {
+    const std::string two = LevelBytes(1, {Named("brick_aa_001"), Named("brick_aa_002")});
+    std::string overLongText = levelfixture::Records({Named("x")});
+    overLongText[18] = (char)0xFF;  // a name of 255 bytes
+    overLongText.insert(23, std::string(254, 'n'));
+    std::string randomBytes;
+    for (int i = 0; i < 512; i++)
+        randomBytes.push_back((char)((i * 7919 + 13) >> 3));
+    std::vector<ObjectTemplate> overTheLimit(LevelFile::kMaxRecords + 1, Named("brick_aa_001"));
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"zero length", ""},
+        {"half a header", std::string("\x02\0\0", 3)},
+        {"a template set without a count", std::string("\x02\0\0\0", 4)},
+        {"cut inside a record", two.substr(0, two.size() - 30)},
+        {"one int short", two.substr(0, two.size() - 1)},
+        {"a count one beyond the records", LevelBytes(1, 3, {Named("brick_aa_001"), Named("brick_aa_002")})},
+        {"a huge count", LevelBytes(1, 0x7FFFFFFF, {Named("brick_aa_001")})},
+        {"a negative count", LevelBytes(1, -1, {})},
+        {"the most negative count", LevelBytes(1, -2147483647 - 1, {})},
+        {"a text longer than 254 bytes", LevelBytes(1, 1, {}) + overLongText},
+        {"a byte after the last record", two + "x"},
+        {"a record after a count of 0", LevelBytes(1, 0, {Named("brick_aa_001")})},
+        {"random bytes", randomBytes},
+        {"more records than the limit", LevelBytes(2, overTheLimit)},
+    };
+    data.NewObject()->Name = "paddlemiddle";
+    for (const Case& c : cases) {
+        gAnimatedBackground.SetMode(0);
+        std::string why;
+        EXPECT_FALSE(data.ReadLevel(folder.WriteText("damaged.vel", c.bytes), &why)) << c.what;
+        EXPECT_FALSE(why.empty()) << c.what;
+        EXPECT_EQ(1u, data.Objects.size()) << c.what;
+        EXPECT_EQ(0, gAnimatedBackground.Mode) << c.what;
     }
-    EXPECT_TRUE(data.Objects.empty());
+    std::string why;
+    EXPECT_FALSE(data.ReadLevel(folder.Path("nothing.vel"), &why));
+    EXPECT_EQ("the file cannot be opened", why);
 }
 
-TEST_F(LevelDataTest, CountBeyondTheDataStopsAtItsEnd) {
-    std::string path = folder.WriteText(
-        "big.vel", LevelBytes(1, 0x7FFFFFFF, {Named("brick_aa_001"), Named("brick_aa_002")}));
-    EXPECT_TRUE(data.ReadLevel(path));
-    EXPECT_EQ((std::vector<std::string>{"brick_aa_001", "brick_aa_002"}), Names(data.Objects));
+TEST_F(LevelDataTest, ALevelAtTheRecordLimitReadsWhole) {
+    std::vector<ObjectTemplate> bricks(LevelFile::kMaxRecords, Named("brick_aa_001"));
+    EXPECT_TRUE(data.ReadLevel(folder.WriteText("full.vel", LevelBytes(2, bricks))));
+    EXPECT_EQ(bricks.size(), data.Objects.size());
 }
 
-TEST_F(LevelDataTest, DamagedRecordStopsTheLoadWithFailureKeepingEarlierRecords) {
-    std::string bytes = LevelBytes(1, 3, {Named("brick_aa_001"), Named("brick_aa_002")});
-    // A third record whose name claims 1000 bytes.
-    std::string damaged = levelfixture::Records({Named("x")});
-    damaged[18] = (char)0xE8;
-    damaged[19] = 0x03;
-    std::string path = folder.WriteText("damaged.vel", bytes + damaged);
-    EXPECT_FALSE(data.ReadLevel(path));
-    EXPECT_EQ((std::vector<std::string>{"brick_aa_001", "brick_aa_002"}), Names(data.Objects));
+TEST_F(LevelDataTest, DamagedTemplateFilesAddNoTemplate) {
+    std::string two = TemplateBytes({Named("templateballsmall"), Named("templatefire")});
+    for (const std::string& bytes : {two.substr(0, two.size() - 5), TemplateBytes(3, {Named("templateball")}),
+                                     TemplateBytes(-1, {}), two + "x", std::string()}) {
+        EXPECT_FALSE(data.ReadTemplates(folder.WriteText("template.dat", bytes)));
+        EXPECT_TRUE(data.Templates.empty());
+    }
 }
 
 TEST_F(LevelDataTest, ImageMapHoldsExactlyTheImageIds) {

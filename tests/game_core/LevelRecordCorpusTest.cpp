@@ -74,7 +74,8 @@ TEST(LevelRecordCorpusTest, SeedsReadAsIntended) {
         bool whole = seed.second[0] == kLevelReader ? data.ReadLevelFrom(in)
                      : seed.second[0] == kTemplateReader ? data.ReadTemplatesFrom(in)
                                                          : ObjectRecord::Read(in, *data.NewObject());
-        bool damaged = seed.first == "templates_text_over_limit";
+        bool damaged = seed.first == "templates_text_over_limit" || seed.first == "level_cut_short" ||
+                       seed.first == "level_huge_count";
         EXPECT_EQ(!damaged, whole) << seed.first;
         if (out != nullptr) {
             std::ofstream file(std::string(out) + "/" + seed.first, std::ios::binary);

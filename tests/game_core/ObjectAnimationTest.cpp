@@ -1,6 +1,7 @@
 // The frame and alpha animations of level objects, step by step.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "game/shared/ObjectTemplate.h"
@@ -83,6 +84,52 @@ TEST(ObjectAnimationTest, FrameStepsByLoopType) {
         EXPECT_EQ(c.frames, FramesOver(object, c.updates)) << c.what;
         EXPECT_EQ(1, object.Active) << c.what;
     }
+}
+
+// Level files may hold any int. Stepping past either end of the int range
+// wraps around (32-bit two's complement), and the loop rules then apply to
+// the wrapped value.
+TEST(ObjectAnimationTest, ExtremeValuesWrapAroundTheIntRange) {
+    struct Case {
+        const char* what;
+        int loop, count, step, delay, start, updates;
+        std::vector<int> frames;
+        int stepAfter;
+    };
+    const Case frameCases[] = {
+        {"restart past INT_MAX wraps below 0, so to the last cel", ObjectTemplate::LOOP_RESTART, 4, INT_MAX, 1, 1, 2,
+         {3, 3}, INT_MAX},
+        {"back and forth turns a step of INT_MIN into itself", ObjectTemplate::LOOP_BACK_AND_FORTH, 4, INT_MIN, 1, 2,
+         2, {0, 0}, INT_MIN},
+        {"once past INT_MAX stands before the first cel", ObjectTemplate::LOOP_ONCE, 5, 1, 1, INT_MAX, 2, {-1, 0},
+         1},
+        {"a count of INT_MIN has its last cel at INT_MAX", ObjectTemplate::LOOP_BACK_AND_FORTH, INT_MIN, 1, 1,
+         INT_MAX - 1, 2, {INT_MAX, 0}, -1},
+    };
+    for (const Case& c : frameCases) {
+        ObjectTemplate object = FrameAnimation(c.loop, c.count, c.step, c.delay, c.start);
+        EXPECT_EQ(c.frames, FramesOver(object, c.updates)) << c.what;
+        EXPECT_EQ(c.stepAfter, object.FrameStep) << c.what;
+    }
+
+    ObjectTemplate alpha;
+    alpha.AlphaLoop = ObjectTemplate::LOOP_BACK_AND_FORTH;
+    alpha.AlphaStep = INT_MAX;
+    // 255 + INT_MAX wraps below 0: held at 0 and turned.
+    EXPECT_EQ((std::vector<int>{0, 0}), AlphasOver(alpha, 2));
+    EXPECT_EQ(INT_MAX, alpha.AlphaStep);
+    alpha.AlphaStep = INT_MIN;
+    EXPECT_EQ((std::vector<int>{0}), AlphasOver(alpha, 1));
+    EXPECT_EQ(INT_MIN, alpha.AlphaStep);
+
+    // A delay of INT_MIN: the timer counts on below it by wrapping to INT_MAX.
+    ObjectTemplate timer;
+    timer.AlphaDelay = INT_MIN;
+    timer.FrameDelay = INT_MIN;
+    timer.Update();
+    timer.Update();
+    EXPECT_EQ(INT_MAX, timer.AlphaTimer);
+    EXPECT_EQ(INT_MAX, timer.FrameTimer);
 }
 
 TEST(ObjectAnimationTest, EditorOnceAnimationRestsOnLastCel) {

@@ -174,3 +174,20 @@ TEST(CommandLineTest, RebuiltFromArgvWithQuotesWhereNeeded)
 }
 
 } // namespace
+
+// Read-only is the file's own mark: a file nobody may write is read-only
+// for every caller, the superuser too, whose writes the system allows.
+TEST_F(FilesTest, AFileWithoutWritePermissionIsReadOnlyForEveryCaller)
+{
+    struct Case {
+        mode_t mode;
+        bool readOnly;
+    } cases[] = {{0444, true}, {0400, true}, {0644, false}, {0200, false}};
+    const std::string path = root + "/Data/effect.txt";
+    for (const Case& c : cases) {
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        const DWORD attributes = GetFileAttributesA(WindowsPath("data\\effect.txt").c_str());
+        EXPECT_EQ((attributes & FILE_ATTRIBUTE_READONLY) != 0, c.readOnly) << std::oct << c.mode;
+    }
+    chmod(path.c_str(), 0644);
+}

@@ -15,8 +15,8 @@
 #include "assets/generator/data/LevelRules.h"
 #include "assets/generator/data/LevelSheet.h"
 #include "assets/generator/data/ManifestText.h"
-#include "assets/generator/data/RecordFiles.h"
 #include "framework/core/TextUtils.h"
+#include "game/shared/LevelFile.h"
 
 namespace Assets {
 
@@ -58,7 +58,7 @@ void WriteBuiltInLevels(const std::string& outDir, const std::set<std::string>& 
             const LevelDesign design = DesignLevel(scene, level);
             const std::vector<ObjectTemplate> bricks = LayOutBricks(design.grid, design.palette, design.geometry);
             const std::string name = "level" + std::to_string(scene) + "_" + std::to_string(level) + ".vel";
-            WriteLevelFile(outDir + "/data/" + name, design.templateSet, bricks);
+            WriteText(outDir + "/data/" + name, LevelFile::EncodeLevel(design.templateSet, bricks));
             ReportRules(name, design.templateSet, bricks, templateNames);
             sheet.push_back({std::to_string(scene) + "-" + std::to_string(level), design.templateSet, bricks});
         }
@@ -70,12 +70,12 @@ void WriteBuiltInLevels(const std::string& outDir, const std::set<std::string>& 
 void WriteEditorData(const std::string& outDir, const std::set<std::string>& templateNames,
                      std::vector<SheetLevel>& sheet, std::vector<std::string>& rowLabels) {
     for (int set = 1; set <= kTemplateSetCount; ++set)
-        WriteTemplateFile(outDir + "/editordata/bricktemplate" + std::to_string(set) + ".dat",
-                          EditorTemplateSet(set));
+        WriteText(outDir + "/editordata/bricktemplate" + std::to_string(set) + ".dat",
+                  LevelFile::EncodeTemplates(EditorTemplateSet(set)));
     WriteText(outDir + "/doc/editorhelp.htm", EditorHelpPage());
     rowLabels.push_back("CUSTOM");
     for (const SampleLevel& level : SampleCustomLevels()) {
-        WriteLevelFile(outDir + "/custom/" + level.fileName, level.templateSet, level.bricks);
+        WriteText(outDir + "/custom/" + level.fileName, LevelFile::EncodeLevel(level.templateSet, level.bricks));
         ReportRules(level.fileName, level.templateSet, level.bricks, templateNames);
         sheet.push_back({level.fileName.substr(0, level.fileName.rfind('.')), level.templateSet, level.bricks});
     }
@@ -90,7 +90,7 @@ void GenerateData(const std::string& outDir) {
     WriteText(outDir + "/properties/editorresources.xml", ManifestText(Program::Editor));
 
     const std::vector<ObjectTemplate> templates = GameTemplates();
-    WriteTemplateFile(outDir + "/data/template.dat", templates);
+    WriteText(outDir + "/data/template.dat", LevelFile::EncodeTemplates(templates));
     WriteText(outDir + "/data/effect.txt", EffectTableText());
 
     const std::set<std::string> templateNames = TemplateNames(templates);
