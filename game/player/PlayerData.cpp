@@ -6,6 +6,7 @@
 #include "framework/core/VellAppBase.h"
 #include "game/player/PlayerFileFormat.h"
 #include "platform/kernel32/Kernel32.h"
+#include "platform/user32/User32.h"
 
 const char* const kPlayersPath = "userdata//playerdata.dat";
 const char* const kHeroesPath = "userdata\\datascore.dat";
@@ -22,11 +23,19 @@ const char* const kPlayersReadError = "Could not read player data.";
 const char* const kHeroesReadError = "Could not read heroes data.";
 const char* const kPlayersWriteError = "Could not save player data.";
 const char* const kHeroesWriteError = "Could not save heroes data.";
+const char* const kWriteErrorCaption = "Warning";
 
 void Report(const char* text)
 {
     if (Vell::gVellApp)
         Vell::gVellApp->ShowFatalPopup(text);
+}
+
+// The game goes on after a failed save with what it holds in memory.
+void ReportWriteError(const char* text)
+{
+    if (Vell::gVellApp)
+        Vell::gVellApp->ShowMessageBox(text, kWriteErrorCaption, MB_OK | MB_ICONWARNING);
 }
 
 // The whole file, or false when it is absent or cannot be read (a read
@@ -51,7 +60,7 @@ bool SaveFile(const std::string& path, const std::vector<uint8_t>& bytes, const 
         buffer.PutBytes(bytes.data(), int(bytes.size()));
     if (app->SaveBufferFile(path, buffer))
         return true;
-    Report(error);
+    ReportWriteError(error);
     return false;
 }
 

@@ -35,7 +35,7 @@ public:
     // Appends the file's profiles. A file that cannot be read or is damaged
     // is moved aside (path + ".damaged") and reported; nothing is read then.
     void ReadPlayers(const std::string& path);
-    // False, after a report, when the file could not be replaced; the old
+    // False, after a warning, when the file could not be replaced; the old
     // file stays as it was.
     bool WritePlayers(const std::string& path);
     void AddPlayer(const std::string& name);

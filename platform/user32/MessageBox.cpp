@@ -1,6 +1,8 @@
 // MessageBoxA on SDL's message box, or, when nobody could answer it (no
 // display, a headless video driver, or VELL_SCRIPTED_MESSAGEBOX set), on a
-// scripted responder that answers at once and logs what it was shown.
+// scripted responder that answers at once and logs what it was shown. Every
+// box is also written to stderr, so its words survive a box that cannot be
+// shown.
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -71,7 +73,6 @@ int ScriptedAnswer(const std::string& caption, const std::string& text, UINT typ
         queued->second.pop_front();
     }
     gLog.push_back(VellMessageBoxRecord{caption, text, type, answer});
-    fprintf(stderr, "MessageBox [%s] %s\n", caption.c_str(), text.c_str());
     return answer;
 }
 
@@ -123,8 +124,10 @@ int ShowSdlBox(HWND owner, const std::string& caption, const std::string& text, 
     data.numbuttons = int(buttons.size());
     data.buttons = buttons.data();
     int chosen = 0;
-    if (SDL_ShowMessageBox(&data, &chosen) != 0)
+    if (SDL_ShowMessageBox(&data, &chosen) != 0) {
+        fprintf(stderr, "MessageBox could not be shown: %s\n", SDL_GetError());
         return 0;
+    }
     // Closing the box without a button counts as its escape answer.
     return chosen > 0 ? chosen : escape;
 }
@@ -135,6 +138,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     std::string boxText = text ? text : "";
     std::string boxCaption = caption ? caption : "Error";
+    fprintf(stderr, "MessageBox [%s] %s\n", boxCaption.c_str(), boxText.c_str());
     if (UseScript())
         return ScriptedAnswer(boxCaption, boxText, type);
     return ShowSdlBox(owner, boxCaption, boxText, type);

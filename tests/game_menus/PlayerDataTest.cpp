@@ -7,6 +7,7 @@
 #include "game/player/PlayerData.h"
 #include "game/player/PlayerFileFormat.h"
 #include "platform/user32/ScriptedMessageBox.h"
+#include "platform/user32/User32.h"
 #include "support/TestFolder.h"
 
 namespace {
@@ -198,6 +199,9 @@ TEST_F(PlayerDataTest, AFailedSaveKeepsTheOldFileAndIsReported)
     auto log = VellMessageBoxLog();
     ASSERT_EQ(1u, log.size());
     EXPECT_EQ("Could not save player data.", log[0].text);
+    // The game goes on after it: a warning, not a fatal error.
+    EXPECT_NE("FATAL ERROR", log[0].caption);
+    EXPECT_EQ(UINT(MB_ICONWARNING), log[0].type & MB_ICONMASK);
 }
 
 TEST_F(PlayerDataTest, HeroRanksTiesAndTheFiveEntryCut)
