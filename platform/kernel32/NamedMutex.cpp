@@ -2,6 +2,7 @@
 // lock file in the user's runtime folder held with flock while the handle is
 // open, so a second holder, in this or another process, sees
 // ERROR_ALREADY_EXISTS. The lock goes with the process, also when it dies.
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
@@ -12,19 +13,49 @@
 #include "platform/kernel32/ErrnoMapping.h"
 #include "platform/kernel32/Kernel32.h"
 #include "platform/kernel32/KernelObject.h"
+#include "platform/kernel32/NamedMutex.h"
 #include "platform/kernel32/RuntimeFolder.h"
 
 namespace {
 
 constexpr DWORD kPollMs = 1;
+constexpr int kMaxLockFiles = 16;
+
+// The open lock files, as descriptor + 1 (0 is a free slot), where a forked
+// child can find them without taking a lock.
+std::atomic<int> gLockFiles[kMaxLockFiles];
+
+void RememberLockFile(int fd)
+{
+    for (std::atomic<int>& slot : gLockFiles) {
+        int empty = 0;
+        if (slot.compare_exchange_strong(empty, fd + 1))
+            return;
+    }
+}
+
+void ForgetLockFile(int fd)
+{
+    for (std::atomic<int>& slot : gLockFiles) {
+        int mine = fd + 1;
+        if (slot.compare_exchange_strong(mine, 0))
+            return;
+    }
+}
 
 class MutexObject : public KernelObject {
 public:
-    explicit MutexObject(int lockFd) : mLockFd(lockFd) {}
-    ~MutexObject() override
+    explicit MutexObject(int lockFd) : mLockFd(lockFd)
     {
         if (mLockFd >= 0)
+            RememberLockFile(mLockFd);
+    }
+    ~MutexObject() override
+    {
+        if (mLockFd >= 0) {
+            ForgetLockFile(mLockFd);
             close(mLockFd);
+        }
     }
 
     DWORD Wait(DWORD timeoutMs) override
@@ -101,6 +132,15 @@ HANDLE CreateNamedMutex(const char* name)
 }
 
 } // namespace
+
+void VellCloseNamedMutexLocksInChild()
+{
+    for (std::atomic<int>& slot : gLockFiles) {
+        int stored = slot.load();
+        if (stored > 0)
+            close(stored - 1);
+    }
+}
 
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name)
 {

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/TestFolder.h"
+#include "support/WindowTyping.h"
+#include "support/XvfbServer.h"
 
 using namespace std::chrono;
 
@@ -72,6 +75,39 @@ TEST(StartupTest, SecondInstanceExitsWithZeroAndNotifiesTheFirst) {
 
     EXPECT_TRUE(first.WaitForOutput("NOTIFIED", kStartTimeout)) << first.Output();
     EXPECT_EQ(0, first.WaitForExit(kStartTimeout)) << first.Output();
+}
+
+// A copy killed while its message box is open takes the box with it and
+// leaves its single-instance lock free, so the next start opens the program.
+TEST(StartupTest, ACopyKilledWithItsMessageBoxOpenLeavesNeitherBoxNorLockBehind) {
+    if (!WindowTypingAvailable())
+        GTEST_SKIP() << "xdotool and timeout are needed to see the box";
+    XvfbServer server;
+    VELL_START_XVFB_OR_SKIP(server);
+    TestFolder folder("core_spine_box");
+    const std::string product = UniqueProduct("Box");
+    std::vector<std::string> env = {"VELL_SPINE_PRODUCT=" + product, "DISPLAY=" + server.DisplayName(),
+                                    "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                    folder.RuntimeDirSetting(), "ASAN_OPTIONS=detect_leaks=0",
+                                    // A name without a value removes it: the box is really shown.
+                                    "VELL_SCRIPTED_MESSAGEBOX"};
+    std::vector<std::string> firstEnv = env;
+    firstEnv.push_back("VELL_SPINE_MODE=box");
+    ChildProcess first({VELL_SPINE_TESTAPP}, firstEnv);
+    ASSERT_TRUE(first.WaitForOutput("MessageBox [" + product + "] Waiting for a click.", kStartTimeout))
+        << first.Output();
+    if (first.WaitForOutput("MessageBox could not be shown", milliseconds(500)))
+        GTEST_SKIP() << "this X server cannot show a box (no core fonts?): " << first.Output();
+    ASSERT_TRUE(FocusWindow(product)) << "the box never showed: " << first.Output();
+
+    first.Kill();
+    EXPECT_TRUE(WaitForWindowToClose(product)) << "the box outlived its program";
+
+    std::vector<std::string> secondEnv = env;
+    secondEnv.push_back("VELL_SPINE_MODE=quit");
+    ChildProcess second({VELL_SPINE_TESTAPP}, secondEnv);
+    EXPECT_EQ(0, second.WaitForExit(kStartTimeout)) << second.Output();
+    EXPECT_NE(std::string::npos, second.Output().find("READY")) << "the lock was still held: " << second.Output();
 }
 
 }  // namespace
