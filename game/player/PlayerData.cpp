@@ -19,6 +19,8 @@ const char* const PlayerData::AnonymousName = "player";
 namespace {
 
 const char* const kDamagedSuffix = ".damaged";
+// The first damaged copy is path.damaged, later ones path.damaged.2 and on.
+const int kMaxDamagedCopies = 999;
 const char* const kPlayersReadError = "Could not read player data.";
 const char* const kHeroesReadError = "Could not read heroes data.";
 const char* const kPlayersWriteError = "Could not save player data.";
@@ -82,7 +84,12 @@ void PlayerData::SetAsideDamaged(const std::string& path)
     // A demo playing back leaves the player files alone.
     if (Vell::gVellApp && Vell::gVellApp->mPlaying)
         return;
-    MoveFileExA(path.c_str(), (path + kDamagedSuffix).c_str(), MOVEFILE_REPLACE_EXISTING);
+    // Each damaged file is kept: an earlier one is evidence too.
+    for (int copy = 1; copy <= kMaxDamagedCopies; ++copy) {
+        std::string kept = path + kDamagedSuffix + (copy > 1 ? "." + std::to_string(copy) : "");
+        if (MoveFileA(path.c_str(), kept.c_str()) || GetLastError() != ERROR_ALREADY_EXISTS)
+            return;
+    }
 }
 
 void PlayerData::ReadPlayers(const std::string& path)

@@ -33,7 +33,8 @@ public:
     virtual ~PlayerData();
 
     // Appends the file's profiles. A file that cannot be read or is damaged
-    // is moved aside (path + ".damaged") and reported; nothing is read then.
+    // is moved aside (path + ".damaged", or ".damaged.2" and on when earlier
+    // ones are kept) and reported; nothing is read then.
     void ReadPlayers(const std::string& path);
     // False, after a warning, when the file could not be replaced; the old
     // file stays as it was.

@@ -204,6 +204,22 @@ TEST_F(PlayerDataTest, AFailedSaveKeepsTheOldFileAndIsReported)
     EXPECT_EQ(UINT(MB_ICONWARNING), log[0].type & MB_ICONMASK);
 }
 
+TEST_F(PlayerDataTest, EveryDamagedFileIsKeptBesideTheEarlierOnes)
+{
+    const std::string path = mFolder.Path("playerdata.dat");
+    const std::vector<std::string> damages = {Int32(3), Int32(-1), "\x01"};
+    for (const std::string& damage : damages) {
+        WriteBytes(path, damage);
+        PlayerData data;
+        data.ReadPlayers(path);
+    }
+    EXPECT_EQ(damages[0], ReadBytes(path + ".damaged"));
+    EXPECT_EQ(damages[1], ReadBytes(path + ".damaged.2"));
+    EXPECT_EQ(damages[2], ReadBytes(path + ".damaged.3"));
+    EXPECT_FALSE(mFolder.Has("playerdata.dat"));
+    EXPECT_EQ(3u, VellMessageBoxLog().size());
+}
+
 TEST_F(PlayerDataTest, HeroRanksTiesAndTheFiveEntryCut)
 {
     struct Case {
