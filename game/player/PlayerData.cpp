@@ -193,13 +193,23 @@ void PlayerData::ReadHeroes(const std::string& path)
     Vell::Buffer buffer;
     bool failed = false;
     if (!LoadFile(path, buffer, failed)) {
-        if (failed)
+        if (failed) {
+            SetAsideDamaged(path);
             Report(kHeroesReadError);
+        }
         return;
     }
-    // A cut last entry is dropped; the whole ones before it are kept.
+    // A cut entry is dropped and the whole ones before it are kept; the file
+    // is kept aside, since the next save would write over what it lost.
     std::vector<HeroRecord> read;
-    PlayerFileFormat::DecodeHeroes(buffer.Bytes(), buffer.ByteCount(), read);
+    if (!PlayerFileFormat::DecodeHeroes(buffer.Bytes(), buffer.ByteCount(), read)) {
+        SetAsideDamaged(path);
+        Report(kHeroesReadError);
+    }
+    // A hand-edited or damaged table may be out of order; ranking needs the
+    // best score first.
+    std::stable_sort(read.begin(), read.end(),
+                     [](const HeroRecord& a, const HeroRecord& b) { return a.Score > b.Score; });
     for (const HeroRecord& hero : read)
         Heroes.push_back(std::make_unique<HeroRecord>(hero));
 }

@@ -46,6 +46,8 @@ public:
     bool HasPlayer(const std::string& name) const;
     void ClearPlayers();
 
+    // Reads the table best first. A damaged file is moved aside and reported
+    // as a damaged profiles file is; its whole entries are kept.
     void ReadHeroes(const std::string& path);
     void AddHero(const std::string& name, int score);
     bool WriteHeroes(const std::string& path);
