@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "FuzzScratch.h"
 #include "framework/core/Buffer.h"
 #include "framework/core/VellAppBase.h"
 
@@ -43,12 +44,9 @@ void PlayBriefly(FuzzDemoApp& app) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/fuzz-demo-" + std::to_string(getpid()) + ".dmo";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
+    const std::string path = fuzzscratch::WriteFile("demo.dmo", data, size);
+    if (path.empty())
         return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
 
     FuzzDemoApp* app = new FuzzDemoApp();
     app->mPlaying = true;

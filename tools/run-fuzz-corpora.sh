@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang (ASan, UBSan) and replays every seed
 # corpus fuzz/corpus/NAME through fuzz_NAME, so an input that once crashed a
 # reader fails CI if the fault comes back. Nothing is mutated: -runs=0 only
-# replays. VELL_FUZZ_BUILD picks the build folder, VELL_JOBS the parallelism.
+# replays. A target that leaves scratch files behind fails too.
+# VELL_FUZZ_BUILD picks the build folder, VELL_JOBS the parallelism.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELL_FUZZ_BUILD:-$root/build-fuzz}
@@ -20,6 +21,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp
 
+# What the targets write scratch files under, and all of it that exists now.
+scratch() {
+  ls -d /dev/shm/vell_fuzz_* /tmp/vell_fuzz_* /tmp/fuzz-demo-* 2>/dev/null | sort || true
+}
+
 failed=()
 for corpus in "$root"/fuzz/corpus/*/; do
   name=$(basename "$corpus")
@@ -29,8 +35,15 @@ for corpus in "$root"/fuzz/corpus/*/; do
     failed+=("$name")
     continue
   fi
+  before=$(scratch)
   if ! "$target" -runs=0 -rss_limit_mb=2048 -timeout=30 "$corpus" >"$build/fuzz/$name.log" 2>&1; then
     tail -n 40 "$build/fuzz/$name.log" >&2
+    failed+=("$name")
+    continue
+  fi
+  left=$(comm -13 <(echo "$before") <(scratch))
+  if [ -n "$left" ]; then
+    echo "fuzz: $name left behind: $left" >&2
     failed+=("$name")
   fi
 done

@@ -6,6 +6,7 @@
 #include "framework/core/VellAppBase.h"
 #include "game/player/PlayerFileFormat.h"
 #include "platform/kernel32/Kernel32.h"
+#include "platform/user32/User32.h"
 
 const char* const kPlayersPath = "userdata//playerdata.dat";
 const char* const kHeroesPath = "userdata\\datascore.dat";
@@ -18,15 +19,25 @@ const char* const PlayerData::AnonymousName = "player";
 namespace {
 
 const char* const kDamagedSuffix = ".damaged";
+// The first damaged copy is path.damaged, later ones path.damaged.2 and on.
+const int kMaxDamagedCopies = 999;
 const char* const kPlayersReadError = "Could not read player data.";
 const char* const kHeroesReadError = "Could not read heroes data.";
 const char* const kPlayersWriteError = "Could not save player data.";
 const char* const kHeroesWriteError = "Could not save heroes data.";
+const char* const kWriteErrorCaption = "Warning";
 
 void Report(const char* text)
 {
     if (Vell::gVellApp)
         Vell::gVellApp->ShowFatalPopup(text);
+}
+
+// The game goes on after a failed save with what it holds in memory.
+void ReportWriteError(const char* text)
+{
+    if (Vell::gVellApp)
+        Vell::gVellApp->ShowMessageBox(text, kWriteErrorCaption, MB_OK | MB_ICONWARNING);
 }
 
 // The whole file, or false when it is absent or cannot be read (a read
@@ -51,7 +62,7 @@ bool SaveFile(const std::string& path, const std::vector<uint8_t>& bytes, const 
         buffer.PutBytes(bytes.data(), int(bytes.size()));
     if (app->SaveBufferFile(path, buffer))
         return true;
-    Report(error);
+    ReportWriteError(error);
     return false;
 }
 
@@ -73,7 +84,12 @@ void PlayerData::SetAsideDamaged(const std::string& path)
     // A demo playing back leaves the player files alone.
     if (Vell::gVellApp && Vell::gVellApp->mPlaying)
         return;
-    MoveFileExA(path.c_str(), (path + kDamagedSuffix).c_str(), MOVEFILE_REPLACE_EXISTING);
+    // Each damaged file is kept: an earlier one is evidence too.
+    for (int copy = 1; copy <= kMaxDamagedCopies; ++copy) {
+        std::string kept = path + kDamagedSuffix + (copy > 1 ? "." + std::to_string(copy) : "");
+        if (MoveFileA(path.c_str(), kept.c_str()) || GetLastError() != ERROR_ALREADY_EXISTS)
+            return;
+    }
 }
 
 void PlayerData::ReadPlayers(const std::string& path)
@@ -177,13 +193,23 @@ void PlayerData::ReadHeroes(const std::string& path)
     Vell::Buffer buffer;
     bool failed = false;
     if (!LoadFile(path, buffer, failed)) {
-        if (failed)
+        if (failed) {
+            SetAsideDamaged(path);
             Report(kHeroesReadError);
+        }
         return;
     }
-    // A cut last entry is dropped; the whole ones before it are kept.
+    // A cut entry is dropped and the whole ones before it are kept; the file
+    // is kept aside, since the next save would write over what it lost.
     std::vector<HeroRecord> read;
-    PlayerFileFormat::DecodeHeroes(buffer.Bytes(), buffer.ByteCount(), read);
+    if (!PlayerFileFormat::DecodeHeroes(buffer.Bytes(), buffer.ByteCount(), read)) {
+        SetAsideDamaged(path);
+        Report(kHeroesReadError);
+    }
+    // A hand-edited or damaged table may be out of order; ranking needs the
+    // best score first.
+    std::stable_sort(read.begin(), read.end(),
+                     [](const HeroRecord& a, const HeroRecord& b) { return a.Score > b.Score; });
     for (const HeroRecord& hero : read)
         Heroes.push_back(std::make_unique<HeroRecord>(hero));
 }

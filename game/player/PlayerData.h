@@ -33,9 +33,10 @@ public:
     virtual ~PlayerData();
 
     // Appends the file's profiles. A file that cannot be read or is damaged
-    // is moved aside (path + ".damaged") and reported; nothing is read then.
+    // is moved aside (path + ".damaged", or ".damaged.2" and on when earlier
+    // ones are kept) and reported; nothing is read then.
     void ReadPlayers(const std::string& path);
-    // False, after a report, when the file could not be replaced; the old
+    // False, after a warning, when the file could not be replaced; the old
     // file stays as it was.
     bool WritePlayers(const std::string& path);
     void AddPlayer(const std::string& name);
@@ -45,6 +46,8 @@ public:
     bool HasPlayer(const std::string& name) const;
     void ClearPlayers();
 
+    // Reads the table best first. A damaged file is moved aside and reported
+    // as a damaged profiles file is; its whole entries are kept.
     void ReadHeroes(const std::string& path);
     void AddHero(const std::string& name, int score);
     bool WriteHeroes(const std::string& path);

@@ -56,10 +56,14 @@ void ReadRect(const std::u16string& text, int (&fields)[kRectFields])
     }
 }
 
-bool InsideImage(const Glyph& glyph, const Vell::Image* image)
+// A table's widths may add up past any int: the pen and the text width
+// stop at the ends of the int range instead.
+int AddWidth(int total, int width)
 {
-    return glyph.X >= 0 && glyph.Y >= 0 && glyph.Width <= image->GetWidth() - glyph.X &&
-           glyph.Height <= image->GetHeight() - glyph.Y;
+    long long sum = (long long)total + width;
+    if (sum > INT_MAX)
+        return INT_MAX;
+    return sum < INT_MIN ? INT_MIN : int(sum);
 }
 
 } // namespace
@@ -158,10 +162,9 @@ void UnicodeFont::DrawString(Vell::Graphics* g, const std::u16string& text, floa
         const Glyph* glyph = FindGlyph(uint16_t(unit));
         if (!glyph)
             continue;
-        // A rectangle the image does not hold draws nothing but still advances.
-        if (glyph->Width > 0 && glyph->Height > 0 && InsideImage(*glyph, GlyphImage))
-            g->DrawImage(GlyphImage, penX, penY, Vell::Rect(glyph->X, glyph->Y, glyph->Width, glyph->Height));
-        penX += glyph->Width;
+        // The drawing context clips a rectangle that reaches outside the image.
+        g->DrawImage(GlyphImage, penX, penY, Vell::Rect(glyph->X, glyph->Y, glyph->Width, glyph->Height));
+        penX = AddWidth(penX, glyph->Width);
     }
 }
 
@@ -170,7 +173,7 @@ int UnicodeFont::TextWidth(const std::u16string& text) const
     int width = 0;
     for (char16_t unit : text) {
         if (const Glyph* glyph = FindGlyph(uint16_t(unit)))
-            width += glyph->Width;
+            width = AddWidth(width, glyph->Width);
     }
     return width;
 }

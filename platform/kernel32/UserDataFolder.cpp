@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@ namespace {
 
 const char* const kUserDataFolder = "userdata";
 const mode_t kFolderMode = 0700;
+const mode_t kFileMode = 0600;
+const char* const kCopySuffix = ".copying.";
 
 std::string EnvText(const char* name)
 {
@@ -61,6 +64,58 @@ size_t UserDataPrefix(const std::string& path)
     return end == path.size() || path[end] == '/' ? end : 0;
 }
 
+bool IsRegularFile(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+bool CopyWhole(int from, int to)
+{
+    char block[65536];
+    for (;;) {
+        ssize_t got = read(from, block, sizeof block);
+        if (got == 0)
+            return true;
+        if (got < 0)
+            return false;
+        for (ssize_t done = 0; done < got;) {
+            ssize_t put = write(to, block + done, size_t(got - done));
+            if (put <= 0)
+                return false;
+            done += put;
+        }
+    }
+}
+
+// The player's files stay where the program's folder keeps them until the
+// per-user folder has its own: a file the per-user folder lacks is copied
+// there first (through a temporary, so a cut copy never stands), and is read
+// and written there from then on.
+void CopyFromProgramFolder(const std::string& original, const std::string& redirected)
+{
+    if (Exists(redirected) || !IsRegularFile(original))
+        return;
+    MakeFolders(redirected.substr(0, redirected.rfind('/')));
+    int from = open(original.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0)
+        return;
+    std::string temporary = redirected + kCopySuffix + std::to_string(getpid());
+    int to = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode);
+    bool copied = to >= 0 && CopyWhole(from, to);
+    close(from);
+    if (to >= 0 && close(to) != 0)
+        copied = false;
+    if (!copied || rename(temporary.c_str(), redirected.c_str()) != 0)
+        unlink(temporary.c_str());
+}
+
 bool CanWriteUserDataHere()
 {
     struct stat info {};
@@ -84,5 +139,7 @@ std::string VellRedirectUserData(const std::string& unixPath)
         return unixPath;
     std::string base = home + "/" + program;
     MakeFolders(base);
-    return base + "/" + kUserDataFolder + unixPath.substr(prefix);
+    std::string redirected = base + "/" + kUserDataFolder + unixPath.substr(prefix);
+    CopyFromProgramFolder(unixPath, redirected);
+    return redirected;
 }

@@ -6,12 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fstream>
 #include <mutex>
+#include <set>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
+#include "platform/kernel32/NamedMutex.h"
 #include "platform/kernel32/RuntimeFolder.h"
 #include "platform/user32/MessageQueue.h"
 
@@ -81,16 +85,56 @@ bool DecodePacket(const std::string& packet, std::string& name, WPARAM& wParam, 
     return !name.empty();
 }
 
-void SendTo(int fd, const std::string& path, const std::string& packet)
+// True when the packet was taken.
+bool SendTo(int fd, const std::string& path, const std::string& packet)
 {
     sockaddr_un address;
     if (!FillAddress(path, address))
-        return;
+        return false;
     ssize_t sent = sendto(fd, packet.data(), packet.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&address),
                           sizeof address);
     // Nobody listens there any more: a copy that died without cleaning up.
     if (sent < 0 && errno == ECONNREFUSED)
         unlink(path.c_str());
+    return sent >= 0;
+}
+
+// The X display a process started on ("" without one), from its
+// environment as it began.
+std::string DisplayOf(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+    const std::string key = "DISPLAY=";
+    std::string entry;
+    while (std::getline(file, entry, '\0')) {
+        if (entry.compare(0, key.size(), key) == 0)
+            return entry.substr(key.size());
+    }
+    return std::string();
+}
+
+bool OnOurDisplay(pid_t pid)
+{
+    const char* ours = getenv("DISPLAY");
+    return DisplayOf(pid) == (ours ? ours : "");
+}
+
+// A copy that found another copy's lock asks it to come forward; when the
+// copy holding the lock could not be asked (it has no window, or it shows
+// on another display), nothing on the screen tells why this one ends, so
+// it says so.
+void ReportCopiesNotReached(const std::set<pid_t>& reached, const std::string& folder)
+{
+    static std::set<std::string> reported;
+    for (const HeldNamedMutex& held : VellNamedMutexesHeldElsewhere()) {
+        if ((held.holder > 0 && reached.count(held.holder)) || !reported.insert(held.lockPath).second)
+            continue;
+        std::string holder = held.holder > 0 ? "process " + std::to_string(held.holder) + ", " : "";
+        fprintf(stderr,
+                "%s is already running under the runtime folder %s (%slock %s), but no window of it "
+                "could be brought forward on this display.\n",
+                program_invocation_short_name, folder.c_str(), holder.c_str(), held.lockPath.c_str());
+    }
 }
 
 } // namespace
@@ -158,9 +202,12 @@ void VellBroadcastToOtherProcesses(UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (folder.empty())
         return;
+    std::set<pid_t> reached;
     DIR* dir = opendir(folder.c_str());
-    if (!dir)
+    if (!dir) {
+        ReportCopiesNotReached(reached, folder);
         return;
+    }
     int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     std::string packet = EncodePacket(name, wParam, lParam);
     while (dirent* entry = readdir(dir)) {
@@ -172,9 +219,11 @@ void VellBroadcastToOtherProcesses(UINT message, WPARAM wParam, LPARAM lParam)
             unlink(path.c_str());
             continue;
         }
-        SendTo(fd, path, packet);
+        if (SendTo(fd, path, packet) && OnOurDisplay(pid))
+            reached.insert(pid);
     }
     closedir(dir);
     if (fd >= 0)
         close(fd);
+    ReportCopiesNotReached(reached, folder);
 }

@@ -10,4 +10,7 @@
 void VellStartInstanceChannel();
 // Delivers what arrived since the last call into the message queue.
 void VellPollInstanceChannel();
+// A process that found another copy's named mutex held, and did not reach
+// that copy on this display, also says on stderr that the program is
+// already running.
 void VellBroadcastToOtherProcesses(UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,15 +1,22 @@
 // MessageBoxA on SDL's message box, or, when nobody could answer it (no
 // display, a headless video driver, or VELL_SCRIPTED_MESSAGEBOX set), on a
-// scripted responder that answers at once and logs what it was shown.
+// scripted responder that answers at once and logs what it was shown. Every
+// box is also written to stderr, so its words survive a box that cannot be
+// shown.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <pthread.h>
 #include <string>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/kernel32/CodePage1252.h"
+#include "platform/kernel32/NamedMutex.h"
 #include "platform/user32/ScriptedMessageBox.h"
 #include "platform/user32/SdlVideo.h"
 #include "platform/user32/SdlWindow.h"
@@ -71,9 +78,40 @@ int ScriptedAnswer(const std::string& caption, const std::string& text, UINT typ
         queued->second.pop_front();
     }
     gLog.push_back(VellMessageBoxRecord{caption, text, type, answer});
-    fprintf(stderr, "MessageBox [%s] %s\n", caption.c_str(), text.c_str());
     return answer;
 }
+
+// SDL shows a box on X11 from a child process it forks. That child must not
+// outlive the program (an orphaned box would hold the program's
+// single-instance lock until someone clicked it), must not hold the lock at
+// all, and must end on a plain kill as well.
+thread_local bool tShowingBox = false;
+thread_local pid_t tBoxOwner = 0;
+
+void PrepareForkedBox()
+{
+    if (!tShowingBox)
+        return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The owner may have died before the line above took effect.
+    if (getppid() != tBoxOwner)
+        _exit(1);
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
+    VellCloseNamedMutexLocksInChild();
+}
+
+class ForkedBoxGuard {
+public:
+    ForkedBoxGuard()
+    {
+        static std::once_flag registered;
+        std::call_once(registered, [] { pthread_atfork(nullptr, nullptr, PrepareForkedBox); });
+        tBoxOwner = getpid();
+        tShowingBox = true;
+    }
+    ~ForkedBoxGuard() { tShowingBox = false; }
+};
 
 Uint32 SdlIconFlags(UINT type)
 {
@@ -123,8 +161,15 @@ int ShowSdlBox(HWND owner, const std::string& caption, const std::string& text, 
     data.numbuttons = int(buttons.size());
     data.buttons = buttons.data();
     int chosen = 0;
-    if (SDL_ShowMessageBox(&data, &chosen) != 0)
+    int shown;
+    {
+        ForkedBoxGuard guard;
+        shown = SDL_ShowMessageBox(&data, &chosen);
+    }
+    if (shown != 0) {
+        fprintf(stderr, "MessageBox could not be shown: %s\n", SDL_GetError());
         return 0;
+    }
     // Closing the box without a button counts as its escape answer.
     return chosen > 0 ? chosen : escape;
 }
@@ -135,6 +180,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     std::string boxText = text ? text : "";
     std::string boxCaption = caption ? caption : "Error";
+    fprintf(stderr, "MessageBox [%s] %s\n", boxCaption.c_str(), boxText.c_str());
     if (UseScript())
         return ScriptedAnswer(boxCaption, boxText, type);
     return ShowSdlBox(owner, boxCaption, boxText, type);

@@ -1,7 +1,8 @@
 // The scripted message-box responder. It answers MessageBoxA when there is no
 // display or when VELL_SCRIPTED_MESSAGEBOX is set, so nothing ever blocks a
-// test. Every box it answers is logged (and written to stderr as
-// "MessageBox [caption] text"), so tests and parent processes can read it.
+// test. Every box it answers is logged, so tests can read it; every box,
+// answered here or shown, is written to stderr as "MessageBox [caption] text"
+// for parent processes and people.
 #pragma once
 
 #include <string>

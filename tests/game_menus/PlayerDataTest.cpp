@@ -7,6 +7,7 @@
 #include "game/player/PlayerData.h"
 #include "game/player/PlayerFileFormat.h"
 #include "platform/user32/ScriptedMessageBox.h"
+#include "platform/user32/User32.h"
 #include "support/TestFolder.h"
 
 namespace {
@@ -198,6 +199,25 @@ TEST_F(PlayerDataTest, AFailedSaveKeepsTheOldFileAndIsReported)
     auto log = VellMessageBoxLog();
     ASSERT_EQ(1u, log.size());
     EXPECT_EQ("Could not save player data.", log[0].text);
+    // The game goes on after it: a warning, not a fatal error.
+    EXPECT_NE("FATAL ERROR", log[0].caption);
+    EXPECT_EQ(UINT(MB_ICONWARNING), log[0].type & MB_ICONMASK);
+}
+
+TEST_F(PlayerDataTest, EveryDamagedFileIsKeptBesideTheEarlierOnes)
+{
+    const std::string path = mFolder.Path("playerdata.dat");
+    const std::vector<std::string> damages = {Int32(3), Int32(-1), "\x01"};
+    for (const std::string& damage : damages) {
+        WriteBytes(path, damage);
+        PlayerData data;
+        data.ReadPlayers(path);
+    }
+    EXPECT_EQ(damages[0], ReadBytes(path + ".damaged"));
+    EXPECT_EQ(damages[1], ReadBytes(path + ".damaged.2"));
+    EXPECT_EQ(damages[2], ReadBytes(path + ".damaged.3"));
+    EXPECT_FALSE(mFolder.Has("playerdata.dat"));
+    EXPECT_EQ(3u, VellMessageBoxLog().size());
 }
 
 TEST_F(PlayerDataTest, HeroRanksTiesAndTheFiveEntryCut)
@@ -264,6 +284,51 @@ TEST_F(PlayerDataTest, HeroFilesYieldAtMostFiveWholeEntries)
     data.ReadHeroes(mFolder.Path("none.dat"));
     EXPECT_TRUE(data.Heroes.empty());
     EXPECT_EQ(-1, data.NewHeroRank);
+}
+
+TEST_F(PlayerDataTest, DamagedHeroFilesAreReportedAndKeptAsideBeforeTheNextSave)
+{
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<std::string> lines;
+    };
+    std::string random;
+    for (int i = 0; i < 64; ++i)
+        random += char((i * 97 + 13) & 0xFF);
+    const std::vector<Case> cases = {
+        {"cut in its third entry", Hero("a", 50) + Hero("b", 40) + Hero("c", 30).substr(0, 4), {"a=50", "b=40"}},
+        {"random bytes", random, {}},
+    };
+    for (const Case& c : cases) {
+        VellClearMessageBoxLog();
+        const std::string path = HeroesPath();
+        WriteBytes(path, c.file);
+        PlayerData data;
+        data.ReadHeroes(path);
+        EXPECT_EQ(c.lines, HeroLines(data)) << c.what;
+        auto log = VellMessageBoxLog();
+        ASSERT_EQ(1u, log.size()) << c.what;
+        EXPECT_EQ("Could not read heroes data.", log[0].text) << c.what;
+        EXPECT_EQ(c.file, ReadBytes(path + ".damaged")) << c.what;
+        // The next game over writes a new table; the damaged one stays.
+        data.AddHero("new", 10);
+        ASSERT_TRUE(data.WriteHeroes(path));
+        EXPECT_EQ(c.file, ReadBytes(path + ".damaged")) << c.what;
+        std::remove((path + ".damaged").c_str());
+    }
+}
+
+TEST_F(PlayerDataTest, AnUnsortedHeroTableIsReadBestFirst)
+{
+    WriteBytes(HeroesPath(), Hero("zero", 0) + Hero("max", 2147483647) + Hero("five", 5) + Hero("five2", 5));
+    PlayerData data;
+    data.ReadHeroes(HeroesPath());
+    EXPECT_EQ((std::vector<std::string>{"max=2147483647", "five=5", "five2=5", "zero=0"}), HeroLines(data));
+    EXPECT_TRUE(VellMessageBoxLog().empty());
+    // A new 0 goes ahead of the equal 0 only, never above the best.
+    data.AddHero("new", 0);
+    EXPECT_EQ(4, data.NewHeroRank);
 }
 
 TEST_F(PlayerDataTest, ProgressCharactersOfShortAndOddTexts)

@@ -85,8 +85,11 @@ TEST(UnicodeFontTest, DrawingPlacesGlyphsSideBySideAndSkipsUnknownOnes)
     UnicodeFont font;
     font.Glyphs.push_back(std::make_unique<Glyph>(Glyph{u'A', 0, 0, 2, 2}));
     font.Glyphs.push_back(std::make_unique<Glyph>(Glyph{u'B', 2, 0, 1, 2}));
-    // A rectangle outside the image draws nothing but still advances.
+    // A rectangle past the image's right or bottom edge draws nothing but
+    // still advances.
     font.Glyphs.push_back(std::make_unique<Glyph>(Glyph{u'C', 2, 1, 5, 5}));
+    // One starting left of the image draws the part inside it, clipped.
+    font.Glyphs.push_back(std::make_unique<Glyph>(Glyph{u'D', -1, 0, 2, 2}));
     font.SetImage(&glyphs);
     font.SetImage(nullptr);
     EXPECT_EQ(&glyphs, font.GlyphImage);
@@ -106,7 +109,37 @@ TEST(UnicodeFontTest, DrawingPlacesGlyphsSideBySideAndSkipsUnknownOnes)
     EXPECT_EQ(0xFF000000u, at(4, 1)) << "C lies outside the image";
     EXPECT_EQ(red, at(9, 1)) << "the second A starts after C's advance";
     EXPECT_EQ(red, at(10, 2));
+    font.DrawString(&g, u"D", 14, 1);
+    EXPECT_EQ(0xFF000000u, at(14, 1)) << "the column left of the image";
+    EXPECT_EQ(red, at(15, 1)) << "the image's first column, where the rectangle puts it";
+    EXPECT_EQ(red, at(15, 2));
+    EXPECT_EQ(0xFF000000u, at(16, 1));
     font.DrawString(nullptr, u"A", 0, 0);
+}
+
+TEST(UnicodeFontTest, WidthsThatAddUpPastAnIntStopAtTheLargestInt)
+{
+    Vell::MemoryImage glyphs(nullptr);
+    const DWORD red = 0xFFFF0000;
+    const DWORD bits[4] = {red, red, red, red};
+    glyphs.SetBits(bits, 2, 2);
+    UnicodeFont font;
+    font.Glyphs.push_back(std::make_unique<Glyph>(Glyph{u'W', 0, 0, 2147483647, 2}));
+    font.Glyphs.push_back(std::make_unique<Glyph>(Glyph{u'A', 0, 0, 2, 2}));
+    font.SetImage(&glyphs);
+    EXPECT_EQ(2147483647, font.TextWidth(u"WWA"));
+    EXPECT_EQ(2147483647, font.TextWidth(u"AW"));
+
+    Vell::MemoryImage screen(nullptr);
+    std::vector<DWORD> black(8 * 2, 0xFF000000);
+    screen.SetBits(black.data(), 8, 2);
+    Vell::Graphics g(&screen);
+    // Everything after the first glyph lies beyond any screen.
+    font.DrawString(&g, u"AWWA", 0, 0);
+    const DWORD* out = screen.GetBits();
+    EXPECT_EQ(red, out[0]);
+    EXPECT_EQ(red, out[1]);
+    EXPECT_EQ(0xFF000000u, out[2]);
 }
 
 TEST(UnicodeFontTest, NarrowAndWideRoundTripInTheAnsiCodePage)

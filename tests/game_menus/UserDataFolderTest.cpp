@@ -82,6 +82,51 @@ TEST(UserDataFolderTest, AReadOnlyProgramFolderKeepsUserDataInTheUsersDataFolder
     }));
 }
 
+TEST(UserDataFolderTest, AReadOnlyProgramFolderStillGivesThePlayerTheDataItHolds)
+{
+    TestFolder folder("game_menus_userdata");
+    const std::string program = folder.Path("program");
+    const std::string dataHome = folder.Path("data");
+    ASSERT_EQ(0, chmod(folder.Root().c_str(), 0755));
+    ASSERT_EQ(0, mkdir(program.c_str(), 0755));
+    ASSERT_EQ(0, mkdir((program + "/userdata").c_str(), 0755));
+    ASSERT_EQ(0, mkdir(dataHome.c_str(), 0777));
+    ASSERT_EQ(0, chmod(dataHome.c_str(), 0777));
+    // The profiles and scores a player made while the folder was writable.
+    static const char kPlayers[] = "\x01\x00\x00\x00" "\x03\x00" "Ann" "\x0A\x00" "0300000000" "\x03\x00" "yes";
+    static const char kHeroes[] = "\x03\x00" "Ann" "\x2A\x00\x00\x00";
+    const std::string players(kPlayers, sizeof kPlayers - 1);
+    const std::string heroes(kHeroes, sizeof kHeroes - 1);
+    WriteBytes(program + "/userdata/playerdata.dat", players);
+    WriteBytes(program + "/userdata/datascore.dat", heroes);
+    for (const char* file : {"/userdata", "/userdata/playerdata.dat", "/userdata/datascore.dat"})
+        ASSERT_EQ(0, chmod((program + file).c_str(), 0755)) << file;
+
+    EXPECT_EQ(0, RunAsUserIn(program, dataHome, [] {
+        Vell::VellAppBase app;
+        PlayerData data;
+        data.ReadPlayers(kPlayersPath);
+        if (!data.CurrentPlayer || data.CurrentPlayer->Name != "Ann" || data.CurrentPlayer->Progress != "0300000000")
+            return 5;
+        data.ReadHeroes(kHeroesPath);
+        if (data.Heroes.size() != 1 || data.Heroes[0]->Score != 42)
+            return 6;
+        data.AddPlayer("Bob");
+        return data.WritePlayers(kPlayersPath) ? 0 : 7;
+    }));
+    // The program folder's files are as they were; the player's own copy
+    // holds both profiles, and the next run reads it.
+    EXPECT_EQ(players, ReadBytes(program + "/userdata/playerdata.dat"));
+    const std::string stored = dataHome + "/" + ProgramName() + "/userdata/";
+    EXPECT_EQ(heroes, ReadBytes(stored + "datascore.dat"));
+    EXPECT_EQ(0, RunAsUserIn(program, dataHome, [] {
+        Vell::VellAppBase app;
+        PlayerData data;
+        data.ReadPlayers(kPlayersPath);
+        return data.Players.size() == 2 && data.CurrentPlayer && data.CurrentPlayer->Name == "Bob" ? 0 : 8;
+    }));
+}
+
 TEST(UserDataFolderTest, AWritableProgramFolderKeepsUserDataBesideTheProgram)
 {
     TestFolder folder("game_menus_userdata");

@@ -1,8 +1,16 @@
 // The scripted message-box responder used whenever nobody could answer.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "platform/user32/ScriptedMessageBox.h"
 #include "platform/user32/User32.h"
+#include "support/TestFolder.h"
 
 namespace {
 
@@ -59,6 +67,48 @@ TEST(MessageBoxEnvironmentTest, TheTestEnvironmentNeverBlocks)
     VellClearMessageBoxLog();
     EXPECT_EQ(MessageBoxA(nullptr, "x", "Unattended", MB_OKCANCEL), IDOK);
     EXPECT_EQ(VellMessageBoxLog().size(), 1u);
+    VellClearMessageBoxLog();
+}
+
+// What the call wrote to stderr.
+template <class Call>
+std::string StderrOf(Call call)
+{
+    TestFolder folder("platform_core_stderr");
+    const std::string path = folder.Path("stderr.txt");
+    fflush(stderr);
+    int saved = dup(2);
+    int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, 2);
+    close(file);
+    call();
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    return folder.ReadText("stderr.txt");
+}
+
+TEST(MessageBoxOutputTest, EveryBoxIsWrittenToStderrAlsoWhenItCannotBeShown)
+{
+    struct Case {
+        const char* what;
+        bool scripted;
+        int answer;
+    } cases[] = {{"answered by the script", true, IDOK}, {"no display to show it on", false, 0}};
+    // An X server that is not there: SDL cannot show the box.
+    setenv("DISPLAY", ":32765", 1);
+    unsetenv("WAYLAND_DISPLAY");
+    for (const Case& c : cases) {
+        VellForceScriptedMessageBox(c.scripted);
+        int answer = -1;
+        std::string written = StderrOf([&] {
+            answer = MessageBoxA(nullptr, "Could not save heroes data.", "Warning", MB_OK | MB_ICONWARNING);
+        });
+        EXPECT_EQ(c.answer, answer) << c.what;
+        EXPECT_NE(std::string::npos, written.find("MessageBox [Warning] Could not save heroes data.\n"))
+            << c.what << ": " << written;
+    }
+    VellResetScriptedMessageBoxMode();
     VellClearMessageBoxLog();
 }
 

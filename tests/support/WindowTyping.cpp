@@ -23,6 +23,8 @@ const int kClearingBackspaces = 300;
 
 std::string ExactTitle(const std::string& title) { return "^" + title + "$"; }
 
+}  // namespace
+
 bool WindowVisible(const std::string& title) {
     return RunTool({XvfbServer::FindProgram("timeout"), "20", XvfbServer::FindProgram("xdotool"),
                     "search", "--onlyvisible", "--name", ExactTitle(title)});
@@ -37,6 +39,8 @@ bool WaitForWindowToClose(const std::string& title) {
     }
     return false;
 }
+
+namespace {
 
 bool EmptyFocusedField() {
     const std::string xdotool = XvfbServer::FindProgram("xdotool");

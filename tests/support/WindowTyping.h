@@ -15,6 +15,12 @@ bool WindowTypingAvailable();
 // found before it is mapped or vanish while xdotool walks the tree.
 bool FocusWindow(const std::string& title);
 
+// Whether a visible window has this exact title now.
+bool WindowVisible(const std::string& title);
+
+// Polls until no visible window has the title; false after half a minute.
+bool WaitForWindowToClose(const std::string& title);
+
 // Types the text into the focused window and presses Enter.
 bool TypeAndEnter(const std::string& text);
 

@@ -2,7 +2,9 @@
 // subprocess. VELL_SPINE_MODE chooses what it does once running:
 //   "quit"        ends itself after a few updates;
 //   "wait-notify" minimizes its window and ends once another copy's notify
-//                 has restored it, printing "NOTIFIED".
+//                 has restored it, printing "NOTIFIED";
+//   "box"         opens a message box captioned with its product name and
+//                 waits in it.
 // It prints "READY" when its loop runs; VELL_SPINE_PRODUCT names it, so
 // parallel tests use separate single-instance names.
 #include <cstdio>
@@ -42,6 +44,8 @@ public:
             }
             printf("READY\n");
             fflush(stdout);
+            if (mMode == "box")
+                ShowMessageBox("Waiting for a click.", mProductName, MB_OK);
         }
         if (mMode == "quit" && mUpdateCount >= kQuitAfterUpdates)
             BeginShutdown();
