@@ -1,13 +1,13 @@
 // The level start screen: level loading and the reveal of the brick types.
 #include "game/screens/LevelStartScreen.h"
 
+#include "framework/core/TextUtils.h"
 #include "framework/media/Color.h"
 #include "framework/media/Graphics.h"
 #include "framework/media/Image.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
-#include "game/app/LowerCaseCopy.h"
 #include "game/level/LevelData.h"
 #include "game/play/Board.h"
 #include "game/play/GameLogic.h"
@@ -30,11 +30,11 @@ const float kVortexRadius = 15.0f;
 
 // Brick sprites: names starting with "brick" in any letter case.
 bool IsBrickSprite(const Sprite* sprite) {
-    return LowerCaseCopy(sprite->Name.substr(0, kBrickPrefixLength)) == kBrickPrefix;
+    return Vell::ToLowerText(sprite->Name.substr(0, kBrickPrefixLength)) == kBrickPrefix;
 }
 
 bool IsBrickObjectName(const std::string& name) {
-    return LowerCaseCopy(name.substr(0, kBrickPrefixLength)) == kBrickPrefix;
+    return Vell::ToLowerText(name.substr(0, kBrickPrefixLength)) == kBrickPrefix;
 }
 
 std::string BrickCode(const std::string& name) {
