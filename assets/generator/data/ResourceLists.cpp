@@ -74,8 +74,8 @@ void RequireEachListedOnce(Program program, ResourceKind kind, const std::vector
     for (const ListedResource& entry : ListedResources(program)) {
         if (entry.kind != kind || uses[entry.id] == 1)
             continue;
-        throw std::runtime_error("the " + catalog + " holds the " + ProgramName(program) + "'s " + KindName(kind) +
-                                 " " + entry.id + (uses[entry.id] == 0 ? " not at all" : " more than once"));
+        throw std::runtime_error("the " + catalog + (uses[entry.id] == 0 ? " lacks" : " repeats") + " the " +
+                                 ProgramName(program) + "'s " + KindName(kind) + " " + entry.id);
     }
 }
 
