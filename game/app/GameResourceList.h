@@ -6,6 +6,7 @@
 #pragma once
 
 #include "game/shared/BoardImageList.h"
+#include "game/shared/SharedImages.h"
 
 // Group "Init": what the game needs before anything is shown.
 #define TESSARINE_INIT_RESOURCES(FONT, IMAGE, SOUND) \
@@ -25,14 +26,7 @@
     IMAGE(IMAGE_CNFONT) \
     IMAGE(IMAGE_MENU) \
     IMAGE(IMAGE_PIPE) \
-    IMAGE(IMAGE_BACK) \
-    IMAGE(IMAGE_BACK2) \
-    IMAGE(IMAGE_BACK2_CLOUD) \
-    IMAGE(IMAGE_BACK2_LIGHTING1) \
-    IMAGE(IMAGE_BACK2_LIGHTING2) \
-    IMAGE(IMAGE_BACK3) \
-    IMAGE(IMAGE_BACK3_VFLASH1) \
-    IMAGE(IMAGE_BACK3_VFLASH2) \
+    TESSARINE_BACKDROP_IMAGES(IMAGE) \
     IMAGE(IMAGE_BACK3_FLASH3) \
     IMAGE(IMAGE_NEXTLEVEL) \
     IMAGE(IMAGE_BTN_NEXTLEVEL_UP) \
