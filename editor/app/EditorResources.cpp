@@ -2,6 +2,7 @@
 
 #include "framework/media/ResourceManager.h"
 #include "game/shared/ResourceBinding.h"
+#include "game/shared/ResourceKind.h"
 #include "game/shared/SharedImages.h"
 
 namespace Corvenal {
@@ -10,11 +11,13 @@ namespace {
 
 const char* const kNames[EDITOR_RESOURCE_COUNT] = {
 #define CORVENAL_RESOURCE_NAME(name) #name,
-    CORVENAL_EDITOR_RESOURCES(CORVENAL_RESOURCE_NAME)
+    CORVENAL_EDITOR_RESOURCES(CORVENAL_RESOURCE_NAME, CORVENAL_RESOURCE_NAME)
 #undef CORVENAL_RESOURCE_NAME
 };
 
-const int kLastFontId = FONT_CN;
+const ResourceKind kKinds[EDITOR_RESOURCE_COUNT] = {
+    CORVENAL_EDITOR_RESOURCES(TESSARINE_FONT_KIND, TESSARINE_IMAGE_KIND)
+};
 
 // One program-wide slot per id; null until bound, never cleared.
 struct Slot {
@@ -24,7 +27,7 @@ struct Slot {
 Slot gSlots[EDITOR_RESOURCE_COUNT];
 
 bool IsId(int id) { return id >= 0 && id < EDITOR_RESOURCE_COUNT; }
-bool IsFontId(int id) { return id >= 0 && id <= kLastFontId; }
+bool IsFontId(int id) { return IsId(id) && kKinds[id] == ResourceKind::Font; }
 
 void BindOne(Vell::ResourceManager* manager, int id) {
     if (IsFontId(id)) {

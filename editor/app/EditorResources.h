@@ -19,7 +19,7 @@ namespace Corvenal {
 // Resource ids: the manifest id texts, numbered in list order (0 to 146).
 enum EditorResourceId {
 #define CORVENAL_RESOURCE_ID(name) name,
-    CORVENAL_EDITOR_RESOURCES(CORVENAL_RESOURCE_ID)
+    CORVENAL_EDITOR_RESOURCES(CORVENAL_RESOURCE_ID, CORVENAL_RESOURCE_ID)
 #undef CORVENAL_RESOURCE_ID
     EDITOR_RESOURCE_COUNT
 };

@@ -3,24 +3,30 @@
 
 #include "framework/media/ResourceManager.h"
 #include "game/shared/ResourceBinding.h"
+#include "game/shared/ResourceKind.h"
 
 namespace {
 
 const char* const kNames[GAME_RESOURCE_COUNT] = {
 #define TESSARINE_RESOURCE_NAME(name) #name,
-    TESSARINE_GAME_RESOURCES(TESSARINE_RESOURCE_NAME)
+    TESSARINE_GAME_RESOURCES(TESSARINE_RESOURCE_NAME, TESSARINE_RESOURCE_NAME, TESSARINE_RESOURCE_NAME)
 #undef TESSARINE_RESOURCE_NAME
 };
 
-// Groups by id range.
-const int kInitFirst = FONT_DEFAULT;
-const int kInitLast = FONT_DEFAULT;
-const int kFormLoadingFirst = IMAGE_LOADER_BAR;
-const int kFormLoadingLast = IMAGE_LOADER_LOGO;
-const int kGameFirst = FONT_CN1;
-const int kGameLast = SOUND_BUTTON;
+const ResourceKind kKinds[GAME_RESOURCE_COUNT] = {
+    TESSARINE_GAME_RESOURCES(TESSARINE_FONT_KIND, TESSARINE_IMAGE_KIND, TESSARINE_SOUND_KIND)
+};
 
-enum class Kind { Image, Sound, Font };
+// Groups are runs of ids in list order.
+#define TESSARINE_COUNT_ONE(name) +1
+const int kInitCount =
+    0 TESSARINE_INIT_RESOURCES(TESSARINE_COUNT_ONE, TESSARINE_COUNT_ONE, TESSARINE_COUNT_ONE);
+const int kFormLoadingCount =
+    0 TESSARINE_FORMLOADING_RESOURCES(TESSARINE_COUNT_ONE, TESSARINE_COUNT_ONE, TESSARINE_COUNT_ONE);
+#undef TESSARINE_COUNT_ONE
+const int kInitFirst = 0;
+const int kFormLoadingFirst = kInitFirst + kInitCount;
+const int kGameFirst = kFormLoadingFirst + kFormLoadingCount;
 
 // One program-wide slot per id; zero until bound, never cleared.
 struct Slot {
@@ -30,29 +36,22 @@ struct Slot {
 };
 Slot gSlots[GAME_RESOURCE_COUNT];
 
-// Kinds run in blocks of ids (the prefix of each name says the same).
-Kind KindOf(int id) {
-    if (id >= SOUND_VOLUMEHINT)
-        return Kind::Sound;
-    if ((id >= IMAGE_LOADER_BAR && id <= IMAGE_LOADER_LOGO) || id >= IMAGE_CNFONT)
-        return Kind::Image;
-    return Kind::Font;
-}
+ResourceKind KindOf(int id) { return kKinds[id]; }
 
-bool IsKind(int id, Kind kind) {
+bool IsKind(int id, ResourceKind kind) {
     return id >= 0 && id < GAME_RESOURCE_COUNT && KindOf(id) == kind;
 }
 
 void BindOne(Vell::ResourceManager* manager, int id) {
     Slot& slot = gSlots[id];
     switch (KindOf(id)) {
-    case Kind::Image:
+    case ResourceKind::Image:
         slot.image = FetchManagedImage(manager, kNames[id]);
         break;
-    case Kind::Sound:
+    case ResourceKind::Sound:
         slot.sound = manager->SoundOrThrow(kNames[id]);
         break;
-    case Kind::Font:
+    case ResourceKind::Font:
         slot.font = manager->FontOrThrow(kNames[id]);
         break;
     }
@@ -65,19 +64,19 @@ bool BindRange(Vell::ResourceManager* manager, int first, int last) {
 }  // namespace
 
 bool BindInitResources(Vell::ResourceManager* manager) {
-    return BindRange(manager, kInitFirst, kInitLast);
+    return BindRange(manager, kInitFirst, kFormLoadingFirst - 1);
 }
 
 bool BindFormLoadingResources(Vell::ResourceManager* manager) {
-    return BindRange(manager, kFormLoadingFirst, kFormLoadingLast);
+    return BindRange(manager, kFormLoadingFirst, kGameFirst - 1);
 }
 
 bool BindGameResources(Vell::ResourceManager* manager) {
-    return BindRange(manager, kGameFirst, kGameLast);
+    return BindRange(manager, kGameFirst, GAME_RESOURCE_COUNT - 1);
 }
 
 Vell::Image* ImageByIndex(int id) {
-    return IsKind(id, Kind::Image) ? gSlots[id].image : nullptr;
+    return IsKind(id, ResourceKind::Image) ? gSlots[id].image : nullptr;
 }
 
 std::string ResourceName(int id) {
@@ -91,9 +90,9 @@ Vell::Image* GameImage(int id) {
 }
 
 int GameSound(int id) {
-    return IsKind(id, Kind::Sound) ? gSlots[id].sound : 0;
+    return IsKind(id, ResourceKind::Sound) ? gSlots[id].sound : 0;
 }
 
 Vell::Font* GameFont(int id) {
-    return IsKind(id, Kind::Font) ? gSlots[id].font : nullptr;
+    return IsKind(id, ResourceKind::Font) ? gSlots[id].font : nullptr;
 }

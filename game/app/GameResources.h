@@ -17,7 +17,7 @@ class ResourceManager;
 // Resource ids: the manifest id texts, numbered in list order (0 to 271).
 enum GameResourceId {
 #define TESSARINE_RESOURCE_ID(name) name,
-    TESSARINE_GAME_RESOURCES(TESSARINE_RESOURCE_ID)
+    TESSARINE_GAME_RESOURCES(TESSARINE_RESOURCE_ID, TESSARINE_RESOURCE_ID, TESSARINE_RESOURCE_ID)
 #undef TESSARINE_RESOURCE_ID
     GAME_RESOURCE_COUNT
 };

@@ -7,6 +7,7 @@
 
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/ListWidgetListener.h"
+#include "game/dialogs/DialogIds.h"
 
 namespace Vell {
 class DialogButton;
@@ -17,7 +18,7 @@ class FileListWidget;
 class CustomLevelDialog : public Vell::Dialog, public Vell::ListWidgetListener {
 public:
     enum ButtonId { PlayButton = 0, CloseButton = 1 };
-    static const int DialogId = 5;
+    static const int DialogId = kCustomLevelDialogId;
     static const int FileListId = 2;
     static const int ScrollbarId = 3;
     static const int Width = 270;

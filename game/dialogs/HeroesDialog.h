@@ -5,11 +5,12 @@
 #include <string>
 
 #include "framework/widgets/Dialog.h"
+#include "game/dialogs/DialogIds.h"
 
 class HeroesDialog : public Vell::Dialog {
 public:
     enum Mode { NoMode = -1, AfterGameMode = 1, ViewMode = 2 };
-    static const int DialogId = 2;
+    static const int DialogId = kHeroesDialogId;
     static const int Width = 390;
     static const int Height = 230;
 

@@ -6,14 +6,13 @@
 #include <string>
 
 #include "framework/media/Rect.h"
+#include "game/dialogs/DialogIds.h"
 
 namespace Vell {
 class Font;
 class VellAppBase;
 class Widget;
 }
-
-const int kMessageDialogId = 237;
 
 // The width between the text margins of a 300-wide message.
 const int kMessageWrapWidth = 254;

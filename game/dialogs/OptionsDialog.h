@@ -8,6 +8,7 @@
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/DialogListener.h"
 #include "framework/widgets/SliderListener.h"
+#include "game/dialogs/DialogIds.h"
 
 namespace Vell {
 class Checkbox;
@@ -28,9 +29,9 @@ public:
         BoxSpeed2 = 5,
         BoxSpeed3 = 6,
     };
-    static const int DialogId = 10;
+    static const int DialogId = kOptionsDialogId;
     // The id of the warnings the dialog opens over itself.
-    static const int WarningDialogId = 9;
+    static const int WarningDialogId = kOptionsWarningDialogId;
     static const int Width = 390;
     static const int Height = 320;
     static const int SpeedLevels = 3;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/widgets/Dialog.h"
+#include "game/dialogs/DialogIds.h"
 
 namespace Vell {
 class ButtonWidget;
@@ -13,7 +14,7 @@ class ButtonWidget;
 class PauseDialog : public Vell::Dialog {
 public:
     enum ButtonId { ResumeButton = 0, OptionsButton = 1, HeroesButton = 2, MenuButton = 3, ButtonCount = 4 };
-    static const int DialogId = 4;
+    static const int DialogId = kPauseDialogId;
     static const int Width = 202;
     static const int Height = 351;
     static const int ButtonWidth = 140;

@@ -6,6 +6,7 @@
 
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/EditWidgetListener.h"
+#include "game/dialogs/DialogIds.h"
 
 namespace Vell {
 class DialogButton;
@@ -16,7 +17,7 @@ class PlayerNameDialog : public Vell::Dialog, public Vell::EditWidgetListener {
 public:
     enum Mode { NewPlayerMode = 1, RenameMode = 2 };
     enum ButtonId { OkButton = 0, CancelButton = 1 };
-    static const int DialogId = 4;
+    static const int DialogId = kPlayerNameDialogId;
     static const int EditId = 2;
     static const int Width = 420;
     static const int Height = 150;

@@ -5,6 +5,7 @@
 
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/ListWidgetListener.h"
+#include "game/dialogs/DialogIds.h"
 
 namespace Vell {
 class DialogButton;
@@ -22,7 +23,7 @@ public:
         CloseButton = 4,
         ButtonCount = 5,
     };
-    static const int DialogId = 8;
+    static const int DialogId = kPlayerSelectDialogId;
     static const int ListId = 5;
     static const int ScrollbarId = 6;
     static const int Width = 270;

@@ -12,6 +12,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
+#include "game/dialogs/DialogIds.h"
 #include "game/level/LevelData.h"
 #include "game/play/BrickCode.h"
 #include "game/play/GameLogic.h"
@@ -27,7 +28,6 @@ namespace {
 const int kEscapeKey = 27;
 const int kLeftClick = 1;
 const int kRightClick = -1;
-const int kPauseDialogId = 4;
 const int kPauseDialogWidth = 202;
 const int kPauseDialogHeight = 351;
 const int kPauseDialogRaise = 20;

@@ -9,7 +9,6 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
-#include "game/app/LowerCaseCopy.h"
 #include "game/dialogs/MessageDialogs.h"
 #include "game/level/LevelData.h"
 #include "game/play/Board.h"
@@ -30,11 +29,11 @@ const char kUnreadableLevelText[] = "Could not read level \"%s\".";
 
 // Brick sprites: names starting with "brick" in any letter case.
 bool IsBrickSprite(const Sprite* sprite) {
-    return LowerCaseCopy(sprite->Name.substr(0, kBrickPrefixLength)) == kBrickPrefix;
+    return Vell::ToLowerText(sprite->Name.substr(0, kBrickPrefixLength)) == kBrickPrefix;
 }
 
 bool IsBrickObjectName(const std::string& name) {
-    return LowerCaseCopy(name.substr(0, kBrickPrefixLength)) == kBrickPrefix;
+    return Vell::ToLowerText(name.substr(0, kBrickPrefixLength)) == kBrickPrefix;
 }
 
 bool FileExists(const std::string& path) {

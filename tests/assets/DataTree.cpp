@@ -17,7 +17,7 @@ const int kFormLoadingLastId = 2;
 std::vector<std::string> GameResourceNames() {
     return {
 #define DATATEST_NAME(name) #name,
-        TESSARINE_GAME_RESOURCES(DATATEST_NAME)
+        TESSARINE_GAME_RESOURCES(DATATEST_NAME, DATATEST_NAME, DATATEST_NAME)
 #undef DATATEST_NAME
     };
 }
@@ -63,7 +63,7 @@ std::vector<ExpectedResource> GameResources() {
 std::vector<ExpectedResource> EditorResources() {
     return {
 #define DATATEST_EDITOR_ENTRY(name) {#name, "Init"},
-        CORVENAL_EDITOR_RESOURCES(DATATEST_EDITOR_ENTRY)
+        CORVENAL_EDITOR_RESOURCES(DATATEST_EDITOR_ENTRY, DATATEST_EDITOR_ENTRY)
 #undef DATATEST_EDITOR_ENTRY
     };
 }

@@ -81,6 +81,9 @@ TEST(TextCaseTest, ChangesOnlyAsciiLetters) {
     EXPECT_EQ("abc-123_z", ToLowerText("aBc-123_Z"));
     std::string high("\xe9\xc9");
     EXPECT_EQ(high, ToUpperText(high));
+    EXPECT_EQ(high, ToLowerText(high));
+    // The neighbours of A-Z stay as they are.
+    EXPECT_EQ("@[`{", ToLowerText("@[`{"));
 }
 
 TEST(TrimSpacesTest, RemovesLeadingAndTrailingBlanks) {

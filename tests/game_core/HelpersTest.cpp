@@ -1,11 +1,10 @@
-// The small text helpers: the program folder, decimal text, lower-casing.
+// The small text helpers: the program folder and decimal text.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <string>
 
-#include "game/app/LowerCaseCopy.h"
 #include "game/shared/AppFolder.h"
 #include "game/shared/IntToString.h"
 
@@ -44,13 +43,4 @@ TEST(HelpersTest, IntToStringWritesPlainDecimal) {
     EXPECT_EQ("10", IntToString(10));
     EXPECT_EQ("2147483647", IntToString(2147483647));
     EXPECT_EQ("-2147483648", IntToString(-2147483647 - 1));
-}
-
-TEST(HelpersTest, LowerCaseCopyTouchesOnlyAsciiCapitals) {
-    EXPECT_EQ("brick_aa_001", LowerCaseCopy("Brick_AA_001"));
-    EXPECT_EQ("\xC4x", LowerCaseCopy("\xC4X"));
-    EXPECT_EQ("", LowerCaseCopy(""));
-    EXPECT_EQ("@[`{", LowerCaseCopy("@[`{"));
-    std::string longText(1000, 'Q');
-    EXPECT_EQ(std::string(1000, 'q'), LowerCaseCopy(longText));
 }

@@ -38,7 +38,7 @@ protected:
 // itself so that a new image needs no change here.
 std::map<int, std::string> ImageIdsOfTheResourceList() {
 #define LIST_NAME_TEXT(name) #name,
-    const char* const names[] = {TESSARINE_GAME_RESOURCES(LIST_NAME_TEXT)};
+    const char* const names[] = {TESSARINE_GAME_RESOURCES(LIST_NAME_TEXT, LIST_NAME_TEXT, LIST_NAME_TEXT)};
 #undef LIST_NAME_TEXT
     std::map<int, std::string> images;
     for (int id = 0; id < int(sizeof names / sizeof names[0]); ++id) {

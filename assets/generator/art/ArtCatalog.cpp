@@ -1,11 +1,15 @@
-// The catalog of every image and font of both programs: ids, files, groups,
-// whole sizes and cel grids. The painters read their sizes from here, so a
-// size changes in one place only.
+// The catalog of every image and font of both programs: files, whole sizes
+// and cel grids, in manifest order. Which ids there are, and their groups,
+// come from the programs' resource lists. The painters read their sizes from
+// here, so a size changes in one place only.
 #include "assets/generator/art/ArtCatalog.h"
 
 #include <cctype>
+#include <stdexcept>
 
 #include "assets/generator/art/ArtSizes.h"
+#include "assets/generator/art/FontSpecs.h"
+#include "assets/generator/data/ResourceLists.h"
 #include "game/shared/PowerUps.h"
 
 namespace Assets {
@@ -24,13 +28,13 @@ class CatalogBuilder {
 public:
     explicit CatalogBuilder(std::vector<ImageAsset>& out) : mOut(out) {}
 
-    void Add(Program program, const std::string& id, const std::string& folder,
-             const std::string& group, int celWidth, int celHeight, int cols = 1, int rows = 1) {
+    void Add(Program program, const std::string& id, const std::string& folder, int celWidth, int celHeight,
+             int cols = 1, int rows = 1) {
         ImageAsset a;
         a.program = program;
         a.id = id;
         a.file = "images/" + folder + BaseName(id) + ".png";
-        a.group = group;
+        a.group = ListedResourceOf(program, id, ResourceKind::Image).group;
         a.width = celWidth * cols;
         a.height = celHeight * rows;
         a.rows = rows;
@@ -38,34 +42,34 @@ public:
         mOut.push_back(a);
     }
     void Game(const std::string& id, int w, int h, int cols = 1, int rows = 1) {
-        Add(Program::Game, id, "", "Game", w, h, cols, rows);
+        Add(Program::Game, id, "", w, h, cols, rows);
     }
 
 private:
     std::vector<ImageAsset>& mOut;
 };
 
-void AddBricks(CatalogBuilder& b, Program program, const std::string& group) {
+void AddBricks(CatalogBuilder& b, Program program) {
     for (const BrickShape& brick : BrickShapes())
-        b.Add(program, brick.id, "bricks/", group, brick.width, brick.height, brick.cels, 1);
+        b.Add(program, brick.id, "bricks/", brick.width, brick.height, brick.cels, 1);
 }
 
-void AddPowerUps(CatalogBuilder& b, Program program, const std::string& group) {
+void AddPowerUps(CatalogBuilder& b, Program program) {
     for (const PowerUpKind& powerUp : AllPowerUps())
-        b.Add(program, powerUp.imageName, "powerups/", group, kPowerUpWidth, kPowerUpHeight);
+        b.Add(program, powerUp.imageName, "powerups/", kPowerUpWidth, kPowerUpHeight);
 }
 
 // Backdrop images are shared by both programs' manifests.
-void AddBackdrops(CatalogBuilder& b, Program program, const std::string& group) {
-    b.Add(program, "IMAGE_BACK", "", group, 800, 600);
-    b.Add(program, "IMAGE_BACK2", "", group, 800, 600);
-    b.Add(program, "IMAGE_BACK2_CLOUD", "", group, 800, 600);
-    b.Add(program, "IMAGE_BACK2_LIGHTING1", "", group, 160, 420);
-    b.Add(program, "IMAGE_BACK2_LIGHTING2", "", group, 200, 360);
-    b.Add(program, "IMAGE_BACK3", "", group, 800, 600);
-    b.Add(program, "IMAGE_BACK3_VFLASH1", "", group, kSweepCelWidth, kSweepCelHeight, kSweepCels, 1);
-    b.Add(program, "IMAGE_BACK3_VFLASH2", "", group, 10, 150);
-    b.Add(program, "IMAGE_PTC1", "", group, 16, 16);
+void AddBackdrops(CatalogBuilder& b, Program program) {
+    b.Add(program, "IMAGE_BACK", "", 800, 600);
+    b.Add(program, "IMAGE_BACK2", "", 800, 600);
+    b.Add(program, "IMAGE_BACK2_CLOUD", "", 800, 600);
+    b.Add(program, "IMAGE_BACK2_LIGHTING1", "", 160, 420);
+    b.Add(program, "IMAGE_BACK2_LIGHTING2", "", 200, 360);
+    b.Add(program, "IMAGE_BACK3", "", 800, 600);
+    b.Add(program, "IMAGE_BACK3_VFLASH1", "", kSweepCelWidth, kSweepCelHeight, kSweepCels, 1);
+    b.Add(program, "IMAGE_BACK3_VFLASH2", "", 10, 150);
+    b.Add(program, "IMAGE_PTC1", "", 16, 16);
 }
 
 std::vector<ImageAsset> BuildImages() {
@@ -73,13 +77,13 @@ std::vector<ImageAsset> BuildImages() {
     CatalogBuilder b(images);
     const Program game = Program::Game;
 
-    b.Add(game, "IMAGE_LOADER_BAR", "", "FormLoading", 402, 24);
-    b.Add(game, "IMAGE_LOADER_LOGO", "", "FormLoading", 800, 600);
+    b.Add(game, "IMAGE_LOADER_BAR", "", 402, 24);
+    b.Add(game, "IMAGE_LOADER_LOGO", "", 800, 600);
 
     b.Game("IMAGE_CNFONT", kGlyphSheetWidth, kGlyphSheetHeight);
     b.Game("IMAGE_MENU", 202, 600);
     b.Game("IMAGE_PIPE", 800, 600);
-    AddBackdrops(b, game, "Game");
+    AddBackdrops(b, game);
     b.Game("IMAGE_BACK3_FLASH3", 256, 256);
     b.Game("IMAGE_NEXTLEVEL", 110, 62);
     b.Game("IMAGE_BTN_NEXTLEVEL_UP", 78, 24);
@@ -118,10 +122,10 @@ std::vector<ImageAsset> BuildImages() {
     b.Game("IMAGE_BTN_MENU_UP", 140, 44);
     b.Game("IMAGE_BTN_MENU_DOWN", 140, 44);
     b.Game("IMAGE_ALLICON", 14, 14, 4, 1);
-    AddBricks(b, game, "Game");
+    AddBricks(b, game);
     for (const EffectStrip& e : EffectStrips())
-        b.Add(game, e.id, "effects/", "Game", e.celWidth, e.celHeight, e.cels, 1);
-    AddPowerUps(b, game, "Game");
+        b.Add(game, e.id, "effects/", e.celWidth, e.celHeight, e.cels, 1);
+    AddPowerUps(b, game);
     b.Game("IMAGE_PADDLELONG", 140, 18);
     b.Game("IMAGE_PADDLEMIDDLE", 100, 18);
     b.Game("IMAGE_PADDLESHORT", 66, 18);
@@ -132,46 +136,57 @@ std::vector<ImageAsset> BuildImages() {
     // The editor's manifest: its own panel images, and the game's files for
     // everything both programs show.
     const Program editor = Program::Editor;
-    b.Add(editor, "IMAGE_TOOLPANEL", "editor/", "Init", 800, 333);
-    b.Add(editor, "IMAGE_ARROW_UP", "editor/", "Init", 74, 33);
-    b.Add(editor, "IMAGE_ARROW_DOWN", "editor/", "Init", 74, 33);
-    AddBackdrops(b, editor, "Init");
-    b.Add(editor, "IMAGE_CHECKBOX", "", "Init", 44, 22);
-    b.Add(editor, "IMAGE_DIALOG_BOX", "", "Init", 96, 96);
-    b.Add(editor, "IMAGE_DIALOG_BUTTON", "", "Init", 106, 30);
-    b.Add(editor, "IMAGE_HINTBAR", "editor/", "Init", 800, 22);
-    AddBricks(b, editor, "Init");
-    AddPowerUps(b, editor, "Init");
-    b.Add(editor, "IMAGE_DEFAULT", "editor/", "Init", 40, 20);
-    b.Add(editor, "IMAGE_LARGEBALL", "", "Init", 24, 24, kBallCels, 1);
-    b.Add(editor, "IMAGE_PADDLEMIDDLE", "", "Init", 100, 18);
+    b.Add(editor, "IMAGE_TOOLPANEL", "editor/", 800, 333);
+    b.Add(editor, "IMAGE_ARROW_UP", "editor/", 74, 33);
+    b.Add(editor, "IMAGE_ARROW_DOWN", "editor/", 74, 33);
+    AddBackdrops(b, editor);
+    b.Add(editor, "IMAGE_CHECKBOX", "", 44, 22);
+    b.Add(editor, "IMAGE_DIALOG_BOX", "", 96, 96);
+    b.Add(editor, "IMAGE_DIALOG_BUTTON", "", 106, 30);
+    b.Add(editor, "IMAGE_HINTBAR", "editor/", 800, 22);
+    AddBricks(b, editor);
+    AddPowerUps(b, editor);
+    b.Add(editor, "IMAGE_DEFAULT", "editor/", 40, 20);
+    b.Add(editor, "IMAGE_LARGEBALL", "", 24, 24, kBallCels, 1);
+    b.Add(editor, "IMAGE_PADDLEMIDDLE", "", 100, 18);
     return images;
 }
 
+// Every font either list names, with the file its font spec writes.
 std::vector<FontAsset> BuildFonts() {
     std::vector<FontAsset> fonts;
-    auto add = [&fonts](Program program, const char* id, const char* file, const char* group) {
-        FontAsset f;
-        f.program = program;
-        f.id = id;
-        f.file = file;
-        f.group = group;
-        fonts.push_back(f);
-    };
-    add(Program::Game, "FONT_DEFAULT", "fonts/default.txt", "Init");
-    add(Program::Game, "FONT_CN1", "fonts/cn1.txt", "Game");
-    add(Program::Game, "FONT_CN2", "fonts/cn2.txt", "Game");
-    add(Program::Game, "FONT_CN3", "fonts/cn3.txt", "Game");
-    add(Program::Game, "FONT_LEVELTEXT", "fonts/leveltext.txt", "Game");
-    add(Program::Editor, "FONT_DEFAULT", "fonts/default.txt", "Init");
-    add(Program::Editor, "FONT_CN", "fonts/cn.txt", "Init");
+    for (Program program : {Program::Game, Program::Editor}) {
+        for (const ListedResource& entry : ListedResources(program)) {
+            if (entry.kind != ResourceKind::Font)
+                continue;
+            const FontSpec* spec = FindFontSpec(entry.id);
+            if (spec == nullptr)
+                throw std::runtime_error("no font spec for " + entry.id);
+            fonts.push_back({program, entry.id, "fonts/" + spec->baseName + ".txt", entry.group});
+        }
+    }
     return fonts;
+}
+
+// Each program's list and the catalog name the same images.
+void RequireEveryListedImage(const std::vector<ImageAsset>& images) {
+    for (Program program : {Program::Game, Program::Editor}) {
+        std::vector<std::string> ids;
+        for (const ImageAsset& image : images)
+            if (image.program == program)
+                ids.push_back(image.id);
+        RequireEachListedOnce(program, ResourceKind::Image, ids, "art catalog");
+    }
 }
 
 }  // namespace
 
 const std::vector<ImageAsset>& ImageAssets() {
-    static const std::vector<ImageAsset> images = BuildImages();
+    static const std::vector<ImageAsset> images = [] {
+        std::vector<ImageAsset> built = BuildImages();
+        RequireEveryListedImage(built);
+        return built;
+    }();
     return images;
 }
 

@@ -12,13 +12,13 @@
 #include "assets/generator/audio/SongSynth.h"
 #include "assets/generator/audio/SoundEffects.h"
 #include "assets/generator/audio/WavFile.h"
+#include "assets/generator/data/ResourceLists.h"
 
 namespace Assets {
 
 namespace {
 
 const char kSoundFolder[] = "sounds";
-const char kGameGroup[] = "Game";
 const char kMusicFolder[] = "music";
 constexpr int kSongChannels = 2;
 constexpr double kSongQuality = 0.3;   // about 110 kbit/s: clean, and quick to encode
@@ -37,8 +37,14 @@ std::string SoundFile(const std::string& name) { return std::string(kSoundFolder
 const std::vector<SoundAsset>& SoundAssets() {
     static const std::vector<SoundAsset> sounds = [] {
         std::vector<SoundAsset> list;
-        for (const EffectRecipe& recipe : EffectRecipes())
-            list.push_back({Program::Game, "SOUND_" + recipe.name, SoundFile(recipe.name), kGameGroup});
+        std::vector<std::string> ids;
+        for (const EffectRecipe& recipe : EffectRecipes()) {
+            const std::string id = "SOUND_" + recipe.name;
+            const ListedResource& entry = ListedResourceOf(Program::Game, id, ResourceKind::Sound);
+            list.push_back({Program::Game, id, SoundFile(recipe.name), entry.group});
+            ids.push_back(id);
+        }
+        RequireEachListedOnce(Program::Game, ResourceKind::Sound, ids, "sound effects");
         return list;
     }();
     return sounds;
