@@ -31,7 +31,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
 #include "game/level/LevelData.h"
-#include "game/play/Board.h"
+#include "game/screens/Board.h"
 #include "game/play/BrickCode.h"
 #include "game/play/GameLogic.h"
 #include "game/play/SpriteManager.h"

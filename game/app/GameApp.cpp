@@ -5,14 +5,14 @@
 #include "framework/media/ResourceManager.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameResources.h"
-#include "game/app/LoadingScreen.h"
+#include "game/screens/LoadingScreen.h"
 #include "game/level/LevelData.h"
-#include "game/menus/GameOverScreen.h"
-#include "game/menus/LevelCompleteScreen.h"
-#include "game/menus/SceneSelectScreen.h"
-#include "game/menus/TitleScreen.h"
+#include "game/screens/GameOverScreen.h"
+#include "game/screens/LevelCompleteScreen.h"
+#include "game/screens/SceneSelectScreen.h"
+#include "game/screens/TitleScreen.h"
 #include "game/player/PlayerData.h"
-#include "game/play/Board.h"
+#include "game/screens/Board.h"
 #include "game/play/GameLogic.h"
 #include "game/play/SpriteManager.h"
 #include "game/screens/LevelStartScreen.h"
@@ -201,14 +201,23 @@ void GameApp::EnterMenus() {
     gUnicodeFont.SetImage(ImageByIndex(IMAGE_CNFONT));
 
     mTitleScreen = new TitleScreen(this);
-    mTitleScreen->Resize(0, 0, mWidth, mHeight);
-    mWidgetManager->AttachChild(mTitleScreen);
-    mWidgetManager->SetFocusWidget(mTitleScreen);
+    ShowScreen(mTitleScreen);
     mTitleScreen->AskForPlayer();
 
     if (mMusicInterface != nullptr)
         mMusicInterface->FadeSongIn(SONG_MENU, 0, kSongFadeSpeed, false);
     CurrentSong = SONG_MENU;
+}
+
+void GameApp::ShowScreen(Vell::Widget* screen) {
+    screen->Resize(0, 0, mWidth, mHeight);
+    mWidgetManager->AttachChild(screen);
+    mWidgetManager->SetFocusWidget(screen);
+}
+
+void GameApp::CloseScreen(Vell::Widget* screen) {
+    mWidgetManager->DetachChild(screen);
+    DeferWidgetDelete(screen);
 }
 
 void GameApp::SwitchSong(int songId) {

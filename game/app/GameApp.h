@@ -9,6 +9,10 @@
 
 #include "framework/core/VellAppBase.h"
 
+namespace Vell {
+class Widget;
+}
+
 class Board;
 class LoadingScreen;
 class TitleScreen;
@@ -56,6 +60,11 @@ public:
     void EnterMenus();
     // Fades the current song out and the given one in, and remembers it.
     void SwitchSong(int songId);
+    // Puts a screen over the whole window, above the others, with the focus.
+    void ShowScreen(Vell::Widget* screen);
+    // Takes a screen (or a widget of its own) off the widget tree; it is
+    // deleted after the current update.
+    void CloseScreen(Vell::Widget* screen);
 };
 
 // The running game's application (gVellApp as a GameApp).

@@ -5,7 +5,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
 #include "game/dialogs/DialogLook.h"
-#include "game/menus/GameOverScreen.h"
+#include "game/screens/GameOverScreen.h"
 #include "game/player/PlayerData.h"
 #include "game/shared/IntToString.h"
 

@@ -8,7 +8,7 @@
 #include "game/dialogs/HeroesDialog.h"
 #include "game/dialogs/MessageDialogs.h"
 #include "game/dialogs/OptionsDialog.h"
-#include "game/play/Board.h"
+#include "game/screens/Board.h"
 #include "game/play/SpriteManager.h"
 
 namespace {

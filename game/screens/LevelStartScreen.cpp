@@ -11,7 +11,7 @@
 #include "game/app/GameResources.h"
 #include "game/dialogs/MessageDialogs.h"
 #include "game/level/LevelData.h"
-#include "game/play/Board.h"
+#include "game/screens/Board.h"
 #include "game/play/BrickSprites.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"
@@ -83,9 +83,7 @@ LevelStartScreen* LevelStartScreen::Open(GameApp* app) {
             return nullptr;
         }
     }
-    screen->Resize(0, 0, app->mWidth, app->mHeight);
-    app->mWidgetManager->AttachChild(screen);
-    app->mWidgetManager->SetFocusWidget(screen);
+    app->ShowScreen(screen);
     return screen;
 }
 
@@ -201,12 +199,9 @@ void LevelStartScreen::OnMouseUp(int x, int y, int clickCode) {
 
     Board* board = new Board(mApp);
     mApp->mBoard = board;
-    board->Resize(0, 0, mApp->mWidth, mApp->mHeight);
-    mApp->mWidgetManager->AttachChild(board);
-    mApp->mWidgetManager->SetFocusWidget(board);
+    mApp->ShowScreen(board);
 
-    mApp->mWidgetManager->DetachChild(this);
-    mApp->DeferWidgetDelete(this);
+    mApp->CloseScreen(this);
     mApp->mLevelStartScreen = nullptr;
 
     for (Sprite* sprite : gSpriteManager.AllSprites) {

@@ -7,8 +7,8 @@
 
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
-#include "game/app/LoadingScreen.h"
-#include "game/play/Board.h"
+#include "game/screens/LoadingScreen.h"
+#include "game/screens/Board.h"
 #include "game/screens/LevelStartScreen.h"
 
 TEST(GameAppTest, SettingsAndStateAtConstruction) {

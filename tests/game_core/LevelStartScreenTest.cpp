@@ -13,7 +13,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
 #include "game/level/LevelData.h"
-#include "game/play/Board.h"
+#include "game/screens/Board.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"
 #include "game/screens/LevelStartScreen.h"

@@ -1,7 +1,7 @@
 // The loading bar's width for a progress.
 #include <gtest/gtest.h>
 
-#include "game/app/LoadingScreen.h"
+#include "game/screens/LoadingScreen.h"
 
 TEST(LoadingBarTest, BarGrowsWithProgressAndNeverOverflows) {
     struct Case {

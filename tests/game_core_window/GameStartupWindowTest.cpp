@@ -18,7 +18,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
-#include "game/app/LoadingScreen.h"
+#include "game/screens/LoadingScreen.h"
 #include "platform/user32/User32.h"
 #include "support/XvfbServer.h"
 #include "tests/game_core/GameDataFixture.h"

@@ -5,8 +5,8 @@
 
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
-#include "game/menus/LevelCompleteScreen.h"
-#include "game/play/Board.h"
+#include "game/screens/LevelCompleteScreen.h"
+#include "game/screens/Board.h"
 #include "game/play/BrickCode.h"
 #include "game/play/SpriteManager.h"
 #include "game/shared/ObjectTemplate.h"

@@ -7,9 +7,9 @@
 
 #include "Autopilot.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/app/LoadingScreen.h"
+#include "game/screens/LoadingScreen.h"
 #include "game/level/LevelData.h"
-#include "game/play/Board.h"
+#include "game/screens/Board.h"
 #include "game/play/GameLogic.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"

@@ -19,7 +19,7 @@
 #include "framework/media/Graphics.h"
 #include "framework/widgets/Dialog.h"
 #include "game/app/GameResources.h"
-#include "game/play/Board.h"
+#include "game/screens/Board.h"
 #include "game/play/SpriteManager.h"
 #include "game/screens/LevelStartScreen.h"
 #include "support/TestFolder.h"

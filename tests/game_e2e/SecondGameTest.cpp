@@ -9,7 +9,7 @@
 #include "AutopilotGame.h"
 #include "GameDataFolderTest.h"
 #include "game/level/LevelData.h"
-#include "game/play/Board.h"
+#include "game/screens/Board.h"
 #include "game/play/GameLogic.h"
 #include "game/play/SpriteManager.h"
 #include "game/shared/ParticleSystem.h"

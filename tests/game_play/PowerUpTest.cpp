@@ -11,7 +11,7 @@
 #include "PlayFixture.h"
 #include "game/app/GameResources.h"
 #include "game/level/LevelData.h"
-#include "game/play/Board.h"
+#include "game/screens/Board.h"
 #include "game/play/GameLogic.h"
 #include "game/play/SpriteManager.h"
 #include "game/shared/ObjectTemplate.h"

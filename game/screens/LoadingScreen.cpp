@@ -1,5 +1,5 @@
 // The loading screen and its growing bar.
-#include "game/app/LoadingScreen.h"
+#include "game/screens/LoadingScreen.h"
 
 #include "framework/media/Color.h"
 #include "framework/media/Graphics.h"
@@ -34,7 +34,6 @@ void LoadingScreen::Draw(Vell::Graphics* g) {
 }
 
 void LoadingScreen::Finish() {
-    mApp->mWidgetManager->DetachChild(this);
-    mApp->DeferWidgetDelete(this);
+    mApp->CloseScreen(this);
     mApp->EnterMenus();
 }

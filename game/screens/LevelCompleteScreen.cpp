@@ -1,12 +1,12 @@
-#include "game/menus/LevelCompleteScreen.h"
+#include "game/screens/LevelCompleteScreen.h"
 
 #include "framework/media/Graphics.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
-#include "game/menus/MenuButtons.h"
-#include "game/menus/SceneSelectScreen.h"
+#include "game/screens/MenuButtons.h"
+#include "game/screens/SceneSelectScreen.h"
 #include "game/player/PlayerData.h"
 #include "game/screens/LevelStartScreen.h"
 #include "game/screens/ScoreLine.h"
@@ -68,9 +68,7 @@ void LevelCompleteScreen::Advance()
         if (mApp->Level == LastLevel + 1) {
             auto* screen = new SceneSelectScreen(mApp);
             mApp->mSceneSelectScreen = screen;
-            screen->Resize(0, 0, mApp->mWidth, mApp->mHeight);
-            mApp->mWidgetManager->AttachChild(screen);
-            mApp->mWidgetManager->SetFocusWidget(screen);
+            mApp->ShowScreen(screen);
             screen->OnSceneFinished(SceneSelectScreen::SceneDoneKind);
             mApp->SwitchSong(SONG_MENU);
         } else {
@@ -86,13 +84,9 @@ void LevelCompleteScreen::Advance()
 
 void LevelCompleteScreen::Finish()
 {
-    Vell::WidgetManager* manager = mApp->mWidgetManager;
-    manager->DetachChild(this);
+    mApp->CloseScreen(this);
     if (mContinueButton)
-        manager->DetachChild(mContinueButton);
-    mApp->DeferWidgetDelete(this);
-    if (mContinueButton)
-        mApp->DeferWidgetDelete(mContinueButton);
+        mApp->CloseScreen(mContinueButton);
     mContinueButton = nullptr;
     mApp->mLevelCompleteScreen = nullptr;
 }

@@ -1,4 +1,4 @@
-#include "game/menus/GameOverScreen.h"
+#include "game/screens/GameOverScreen.h"
 
 #include "framework/media/Graphics.h"
 #include "framework/media/Image.h"

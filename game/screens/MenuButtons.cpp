@@ -1,4 +1,4 @@
-#include "game/menus/MenuButtons.h"
+#include "game/screens/MenuButtons.h"
 
 #include "framework/widgets/ButtonWidget.h"
 #include "game/app/GameResources.h"

@@ -1,4 +1,4 @@
-#include "game/menus/TitleScreen.h"
+#include "game/screens/TitleScreen.h"
 
 #include "framework/media/Font.h"
 #include "framework/media/Graphics.h"
@@ -13,8 +13,8 @@
 #include "game/dialogs/OptionsDialog.h"
 #include "game/dialogs/PlayerNameDialog.h"
 #include "game/dialogs/PlayerSelectDialog.h"
-#include "game/menus/MenuButtons.h"
-#include "game/menus/SceneSelectScreen.h"
+#include "game/screens/MenuButtons.h"
+#include "game/screens/SceneSelectScreen.h"
 #include "game/player/PlayerData.h"
 #include "game/shared/ParticleSystem.h"
 
@@ -128,9 +128,7 @@ void TitleScreen::ButtonReleased(int id)
     case StartButton: {
         auto* screen = new SceneSelectScreen(mApp);
         mApp->mSceneSelectScreen = screen;
-        screen->Resize(0, 0, mApp->mWidth, mApp->mHeight);
-        mApp->mWidgetManager->AttachChild(screen);
-        mApp->mWidgetManager->SetFocusWidget(screen);
+        mApp->ShowScreen(screen);
         mApp->CustomMode = false;
         mApp->Score = 0;
         mApp->Lives = kNewGameLives;

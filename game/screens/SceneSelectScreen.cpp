@@ -1,4 +1,4 @@
-#include "game/menus/SceneSelectScreen.h"
+#include "game/screens/SceneSelectScreen.h"
 
 #include <string>
 
@@ -11,7 +11,7 @@
 #include "game/app/GameResources.h"
 #include "game/dialogs/DialogLook.h"
 #include "game/dialogs/MessageDialogs.h"
-#include "game/menus/MenuButtons.h"
+#include "game/screens/MenuButtons.h"
 #include "game/player/PlayerData.h"
 #include "game/screens/LevelStartScreen.h"
 #include "game/shared/IntToString.h"
@@ -134,13 +134,9 @@ void SceneSelectScreen::ShowSceneDone()
 
 void SceneSelectScreen::Close()
 {
-    Vell::WidgetManager* manager = mApp->mWidgetManager;
-    manager->DetachChild(this);
-    for (Vell::ButtonWidget* button : mButtons)
-        manager->DetachChild(button);
-    mApp->DeferWidgetDelete(this);
+    mApp->CloseScreen(this);
     for (Vell::ButtonWidget*& button : mButtons) {
-        mApp->DeferWidgetDelete(button);
+        mApp->CloseScreen(button);
         button = nullptr;
     }
     mApp->mSceneSelectScreen = nullptr;

@@ -1,12 +1,12 @@
 // The screens and the dialog that the board opens when a level ends or the
 // player pauses.
-#include "game/play/Board.h"
+#include "game/screens/Board.h"
 
 #include "framework/widgets/Dialog.h"
 #include "game/app/GameApp.h"
 #include "game/dialogs/PauseDialog.h"
-#include "game/menus/GameOverScreen.h"
-#include "game/menus/LevelCompleteScreen.h"
+#include "game/screens/GameOverScreen.h"
+#include "game/screens/LevelCompleteScreen.h"
 
 Vell::Widget* Board::CreateLevelCompleteScreen()
 {

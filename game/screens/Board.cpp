@@ -1,5 +1,5 @@
 // The play field's state machine, paddle, launch, walls and contacts.
-#include "game/play/Board.h"
+#include "game/screens/Board.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,21 +157,15 @@ void Board::StepFlare()
 
 void Board::ShowNextScreen(Vell::Widget* screen)
 {
-    Vell::WidgetManager* manager = mApp->mWidgetManager;
-    if (screen != nullptr) {
-        screen->Resize(0, 0, mApp->mWidth, mApp->mHeight);
-        manager->AttachChild(screen);
-        manager->SetFocusWidget(screen);
-    }
+    if (screen != nullptr)
+        mApp->ShowScreen(screen);
     LeavePlay();
 }
 
 void Board::LeavePlay()
 {
-    if (mManager != nullptr)
-        mManager->DetachChild(this);
     mApp->mBoard = nullptr;
-    mApp->DeferWidgetDelete(this);
+    mApp->CloseScreen(this);
 }
 
 void Board::StepLevelCleared()
