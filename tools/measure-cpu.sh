@@ -87,7 +87,7 @@ in_place() {
 # find_window NAME PATTERN: the last visible window of that title.
 find_window() {
   local display_var=${1}_display window=
-  for _ in $(seq 300); do
+  for _ in $(seq 900); do
     window=$(DISPLAY=${!display_var} xdotool search --onlyvisible --name "$2" 2>/dev/null | tail -n1 || true)
     [ -n "$window" ] && break
     sleep 0.1
