@@ -95,6 +95,7 @@ public:
             Fail("the display could not be set up");
             return;
         }
+        mApp->mWidgetManager->SetSize(BenchDisplay::kWidth, BenchDisplay::kHeight);
         mApp->mWidgetManager->mScreenImage = mDisplay->GetScreenImage();
         // Sounds load as the game's do; without a window nothing is heard.
         mApp->mSoundManager = new Vell::DSoundManager(nullptr, false);
