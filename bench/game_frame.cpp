@@ -1,8 +1,12 @@
-// One frame of play: the board's update, its fractional update (the sprite
-// step with every contact test) and its draw through the widget manager, on
-// the generated game data in software at 16 and 32 bits. The field holds a
-// full level of 120 bricks, three balls (one a fireball), falling power-ups,
-// running brick animations and the cloud-and-lightning backdrop.
+// One frame of play as the game runs it: the update, the fractional update
+// (the sprite step with every contact test), the draw of the whole screen
+// tree through the widget manager (the title screen stays attached under
+// the board, as in the game) and the presentation into a window through the
+// layer, on the generated game data in software at 16 and 32 bits. The field
+// holds a full level of 120 bricks, three balls (one a fireball), falling
+// power-ups, running brick animations and the cloud-and-lightning backdrop.
+// BM_PresentFullFrame times one presentation of a frame that changed
+// everywhere.
 //
 // Run: cmake --build build --target bench_game_frame game-data &&
 //      build/bench/bench_game_frame
@@ -24,6 +28,7 @@
 #include "bench/support/BenchRun.h"
 #include "framework/media/DDImage.h"
 #include "framework/media/DDInterface.h"
+#include "framework/media/Graphics.h"
 #include "framework/media/DSoundManager.h"
 #include "framework/media/ImageLib.h"
 #include "framework/media/ResourceManager.h"
@@ -32,6 +37,7 @@
 #include "game/app/GameResources.h"
 #include "game/level/LevelData.h"
 #include "game/screens/Board.h"
+#include "game/screens/TitleScreen.h"
 #include "game/play/BrickCode.h"
 #include "game/play/GameLogic.h"
 #include "game/play/SpriteManager.h"
@@ -82,11 +88,14 @@ public:
         mApp->SpeedLevel = 2;
         mApp->Lives = 3;
         mApp->Level = 5;
-        mDisplay = BenchDisplay::OpenDisplay(*mApp, false);
+        mApp->mWaitForVSync = false;  // the time of a frame, not of the display's pace
+        mWindow = OpenWindow();
+        mDisplay = BenchDisplay::OpenDisplay(*mApp, false, mWindow);
         if (mDisplay == nullptr) {
             Fail("the display could not be set up");
             return;
         }
+        mApp->mWidgetManager->SetSize(BenchDisplay::kWidth, BenchDisplay::kHeight);
         mApp->mWidgetManager->mScreenImage = mDisplay->GetScreenImage();
         // Sounds load as the game's do; without a window nothing is heard.
         mApp->mSoundManager = new Vell::DSoundManager(nullptr, false);
@@ -111,11 +120,17 @@ public:
             delete mBoard;
             mApp->mBoard = nullptr;
         }
+        if (mTitle != nullptr) {
+            mApp->mWidgetManager->DetachChild(mTitle);
+            delete mTitle;
+        }
         gSpriteManager.Clear();
         gLevelData.ClearObjects();
         gLevelData.ClearTemplates();
         gGameLogic.ClearEffects();
         mApp.reset();
+        if (mWindow != nullptr)
+            DestroyWindow(mWindow);
     }
 
     bool Ready() const { return mOk; }
@@ -130,7 +145,18 @@ public:
         manager->TickWidgets();
         manager->TickWidgetsF(1.0f);
         manager->PaintScreen();
+        mDisplay->Redraw(nullptr);
     }
+
+    // Presents a frame that differs from the last one everywhere.
+    void FillWholeFrame()
+    {
+        Vell::Graphics g(mDisplay->GetScreenImage());
+        g.SetColor(Vell::Color((mFills & 1) ? 0x204060 : 0x604020));
+        g.FillRect(0, 0, BenchDisplay::kWidth, BenchDisplay::kHeight);
+        ++mFills;
+    }
+    void Present() { mDisplay->Redraw(nullptr); }
 
     // Reads the drawing surface back, detached from the display as a
     // screenshot does.
@@ -156,6 +182,20 @@ public:
     }
 
 private:
+    static HWND OpenWindow()
+    {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.lpszClassName = "GameFrameBench";
+        RegisterClassA(&windowClass);
+        HWND window = CreateWindowExA(0, "GameFrameBench", "Game frame", WS_POPUP, 0, 0,
+                                      BenchDisplay::kWidth, BenchDisplay::kHeight, nullptr,
+                                      nullptr, nullptr, nullptr);
+        if (window != nullptr)
+            ShowWindow(window, SW_SHOW);
+        return window;
+    }
+
     void Fail(const std::string& error)
     {
         mOk = false;
@@ -192,6 +232,9 @@ private:
     {
         if (!mOk)
             return;
+        mTitle = new TitleScreen(mApp.get());
+        mTitle->Resize(0, 0, 800, 600);
+        mApp->mWidgetManager->AttachChild(mTitle);
         mBoard = new Board(mApp.get());
         mBoard->Resize(0, 0, 800, 600);
         mApp->mBoard = mBoard;
@@ -263,7 +306,10 @@ private:
     BenchDisplay::Desktop mDesktop;
     std::unique_ptr<GameApp> mApp;
     Vell::DDInterface* mDisplay = nullptr;
+    HWND mWindow = nullptr;
+    TitleScreen* mTitle = nullptr;
     Board* mBoard = nullptr;
+    int mFills = 0;
     bool mOk = true;
     std::string mError;
     int mNextBrick = 0;
@@ -288,10 +334,31 @@ void RunFrames(benchmark::State& state, int bitsPerPixel)
 void BM_GameFrame_16(benchmark::State& state) { RunFrames(state, 16); }
 void BM_GameFrame_32(benchmark::State& state) { RunFrames(state, 32); }
 
+void RunPresents(benchmark::State& state, int bitsPerPixel)
+{
+    gLastFrame.reset();
+    std::unique_ptr<GameFrame> frame(new GameFrame(bitsPerPixel));
+    if (!frame->Ready()) {
+        state.SkipWithError(frame->Error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        frame->FillWholeFrame();
+        state.ResumeTiming();
+        frame->Present();
+    }
+}
+
+void BM_PresentFullFrame_16(benchmark::State& state) { RunPresents(state, 16); }
+void BM_PresentFullFrame_32(benchmark::State& state) { RunPresents(state, 32); }
+
 }  // namespace
 
 BENCHMARK(BM_GameFrame_16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrame_32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresentFullFrame_16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresentFullFrame_32)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -43,15 +43,16 @@ public:
 };
 
 // Opens the application's 800 x 600 display, windowed, in 2-D or 3-D; the
-// application owns it. Null when it did not open.
-inline Vell::DDInterface* OpenDisplay(Vell::VellAppBase& app, bool use3D)
+// application owns it. Null when it did not open. With a window, finished
+// frames are presented into it.
+inline Vell::DDInterface* OpenDisplay(Vell::VellAppBase& app, bool use3D, HWND window = nullptr)
 {
     app.mWidth = kWidth;
     app.mHeight = kHeight;
     Vell::DDInterface* display = new Vell::DDInterface(&app);
     app.mDDInterface = display;
     display->mIs3D = use3D;
-    return display->Init(nullptr, true) == Vell::DDInterface::RESULT_OK ? display : nullptr;
+    return display->Init(window, true) == Vell::DDInterface::RESULT_OK ? display : nullptr;
 }
 
 }  // namespace BenchDisplay

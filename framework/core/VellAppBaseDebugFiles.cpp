@@ -289,6 +289,13 @@ void VellAppBase::SaveScreenshot() {
     // Detached from the display, the drawing surface can be read back even
     // while the display runs in 3D.
     IDirectDrawSurface* surface = mDDInterface->mDrawSurface;
+    // Taken from inside a paint pass (a widget's draw asks for it), the
+    // drawing surface is still locked by the pass and would refuse the
+    // read-back: the pass's lock is let go meanwhile and taken again.
+    DDImage* screen = mDDInterface->GetScreenImage();
+    int passLocks = 0;
+    for (; screen != nullptr && screen->mLockCount > 0; ++passLocks)
+        screen->UnlockSurface();
     mDDInterface->mDrawSurface = nullptr;
     ImageLib::Image frame;
     {
@@ -300,6 +307,8 @@ void VellAppBase::SaveScreenshot() {
         wrapper.ReleaseSurface();
     }
     mDDInterface->mDrawSurface = surface;
+    for (; passLocks > 0; --passLocks)
+        screen->LockSurface();
 
     if (frame.bits == nullptr)
         return;

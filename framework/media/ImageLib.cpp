@@ -101,14 +101,15 @@ Image::~Image()
     delete[] bits;
 }
 
-bool Image::Allocate(int imageWidth, int imageHeight)
+bool Image::Allocate(int imageWidth, int imageHeight, bool zeroed)
 {
     if (imageWidth < 0 || imageHeight < 0 || imageWidth > kMaxSide || imageHeight > kMaxSide)
         return false;
     int64_t count = int64_t(imageWidth) * imageHeight;
     if (count > kMaxPixels)
         return false;
-    uint32_t* pixels = new (std::nothrow) uint32_t[count > 0 ? count : 1]();
+    uint32_t* pixels = zeroed ? new (std::nothrow) uint32_t[count > 0 ? count : 1]()
+                              : new (std::nothrow) uint32_t[count > 0 ? count : 1];
     if (!pixels)
         return false;
     delete[] bits;

@@ -21,9 +21,10 @@ public:
     Image();
     virtual ~Image();
 
-    // Allocates width x height pixels, all 0 (transparent black). False for a
-    // size outside the limits above or when memory runs out.
-    bool Allocate(int imageWidth, int imageHeight);
+    // Allocates width x height pixels, all 0 (transparent black) unless a
+    // reader that writes every pixel itself passes zeroed = false. False for
+    // a size outside the limits above or when memory runs out.
+    bool Allocate(int imageWidth, int imageHeight, bool zeroed = true);
 
     int width;
     int height;

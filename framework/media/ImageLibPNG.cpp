@@ -95,7 +95,7 @@ bool ReadPng(PngReadJob& job)
         return false;
     job.image.reset(new Image());
     if (width > static_cast<png_uint_32>(kMaxSide) || height > static_cast<png_uint_32>(kMaxSide) ||
-        !job.image->Allocate(static_cast<int>(width), static_cast<int>(height)))
+        !job.image->Allocate(static_cast<int>(width), static_cast<int>(height), false))
         return false;
     job.rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)

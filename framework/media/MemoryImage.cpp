@@ -162,10 +162,11 @@ void MemoryImage::FreeDerivedCaches() {
     mKeyedRunsChecked = false;
 }
 
-DWORD* MemoryImage::AllocateBits(int width, int height) {
+DWORD* MemoryImage::AllocateBits(int width, int height, bool zeroed) {
     size_t pixels = PixelCount(width, height);
     DWORD* bits = new DWORD[pixels + 1];
-    std::memset(bits, 0, pixels * sizeof(DWORD));
+    if (zeroed)
+        std::memset(bits, 0, pixels * sizeof(DWORD));
     bits[pixels] = kBitsSentinel;
     return bits;
 }
@@ -206,7 +207,8 @@ void MemoryImage::SetBits(const DWORD* bits, int width, int height, bool scanTra
     FreeBits();
     mWidth = std::max(width, 0);
     mHeight = std::max(height, 0);
-    mBits = AllocateBits(mWidth, mHeight);
+    // Pixels that are copied in need no clearing first.
+    mBits = AllocateBits(mWidth, mHeight, bits == nullptr);
     if (bits)
         std::memcpy(mBits, bits, PixelCount(mWidth, mHeight) * sizeof(DWORD));
     OnBitsChanged();

@@ -157,7 +157,8 @@ protected:
     void FreePaletteForm();
     void FreeDerivedCaches();
     void FreeNativeAlpha();
-    DWORD* AllocateBits(int width, int height);
+    // All 0 unless the caller fills every pixel itself (zeroed = false).
+    DWORD* AllocateBits(int width, int height, bool zeroed = true);
     int DestFormatCode() const;
     void BlendPixelOver(DWORD& dest, DWORD src) const;
     void RotatedRows(MemoryImage* source, float x, float y, const Rect& srcRect,

@@ -1,5 +1,6 @@
 #include "framework/widgets/WidgetManager.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "framework/core/VellAppBase.h"
@@ -14,6 +15,13 @@ namespace {
 const int kMiddleClickCode = 3;
 const int kLeftClickCode = 1;
 const int kRightClickCode = -1;
+
+void ClearDirtyMarks(WidgetContainer* node)
+{
+    node->mDirty = false;
+    for (Widget* child : node->mChildren)
+        ClearDirtyMarks(child);
+}
 
 }  // namespace
 
@@ -91,7 +99,8 @@ bool WidgetManager::PaintTopLevel(PassFlags& flags, Graphics& screen, bool uses3
 {
     bool drewAny = false;
     std::vector<Widget*> children(mChildren.begin(), mChildren.end());
-    for (Widget* w : children) {
+    for (size_t i = 0; i < children.size(); ++i) {
+        Widget* w = children[i];
         if (w->mParent != this)
             continue;
         if (w == mBaseModalWidget)
@@ -103,6 +112,12 @@ bool WidgetManager::PaintTopLevel(PassFlags& flags, Graphics& screen, bool uses3
             w->mDirty = false;
             continue;
         }
+        if (HiddenByOpaqueAbove(children, i)) {
+            // Uncovering it marks it dirty again (the cover's move or removal
+            // dirties what lies below); stale marks would swallow that.
+            ClearDirtyMarks(w);
+            continue;
+        }
         Graphics g(screen);
         g.SetQuickStretch(!uses3D);
         g.Set3DFlag(uses3D);
@@ -112,6 +127,26 @@ bool WidgetManager::PaintTopLevel(PassFlags& flags, Graphics& screen, bool uses3
         drewAny = true;
     }
     return drewAny;
+}
+
+bool WidgetManager::HiddenByOpaqueAbove(const std::vector<Widget*>& children, size_t index) const
+{
+    const Widget* below = children[index];
+    const int left = std::max(below->mX, 0);
+    const int top = std::max(below->mY, 0);
+    const int right = std::min(below->mX + below->mWidth, mWidth);
+    const int bottom = std::min(below->mY + below->mHeight, mHeight);
+    if (right <= left || bottom <= top)
+        return false;
+    for (size_t i = index + 1; i < children.size(); ++i) {
+        const Widget* above = children[i];
+        if (above->mParent != this || !above->mVisible || above->mTranslucent ||
+            above->mHasTransparentParts)
+            continue;
+        if (above->ContainsPoint(left, top) && above->ContainsPoint(right - 1, bottom - 1))
+            return true;
+    }
+    return false;
 }
 
 int WidgetManager::ButtonBitOf(int clickCode)

@@ -2,7 +2,9 @@
 // modal layer, runs the update passes and paints the dirty top-level widgets.
 #pragma once
 
+#include <cstddef>
 #include <list>
+#include <vector>
 
 #include "framework/widgets/ModalLayer.h"
 #include "framework/widgets/WidgetContainer.h"
@@ -93,6 +95,9 @@ private:
     static int ButtonBitOf(int clickCode);
     void ClearAndLeaveHovered();
     bool PaintTopLevel(PassFlags& flags, Graphics& screen, bool uses3D);
+    // True when a visible opaque top-level widget above the one at index
+    // covers all of it that lies on the screen: drawing it would not show.
+    bool HiddenByOpaqueAbove(const std::vector<Widget*>& children, std::size_t index) const;
 };
 
 }  // namespace Vell

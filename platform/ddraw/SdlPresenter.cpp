@@ -1,9 +1,17 @@
 #include "platform/ddraw/SdlPresenter.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/ddraw/DDrawGlobals.h"
+#include "platform/ddraw/RendererChoice.h"
 #include "platform/ddraw/WindowLink.h"
 
 namespace {
+
+// Changed rows closer than this are sent to the X server as one band.
+const int kBandJoinRows = 16;
+const int kMaxBands = 8;
 
 Uint32 SdlFormatOf(const SurfaceFormat& format)
 {
@@ -30,11 +38,28 @@ SdlPresenter::SdlPresenter()
       mTexture(nullptr),
       mTextureFormat(SDL_PIXELFORMAT_UNKNOWN),
       mRenderThread(0),
-      mPendingFullUpload(false)
+      mPendingFullUpload(false),
+      mSoftware(false),
+      mChoiceMade(false),
+      mShownWindow(nullptr),
+      mShownFormat(SDL_PIXELFORMAT_UNKNOWN),
+      mWindowDamaged(false)
 {
 }
 
-SdlPresenter::~SdlPresenter() { DropRenderer(); }
+SdlPresenter::~SdlPresenter()
+{
+    if (mShownWindow)
+        SDL_DelEventWatch(&SdlPresenter::NoteWindowEvent, this);
+    DropRenderer();
+}
+
+int SdlPresenter::NoteWindowEvent(void* presenter, SDL_Event* event)
+{
+    if (event->type == SDL_WINDOWEVENT && event->window.event != SDL_WINDOWEVENT_MOVED)
+        static_cast<SdlPresenter*>(presenter)->mWindowDamaged = true;
+    return 0;
+}
 
 void SdlPresenter::SetTarget(HWND window, int frameWidth, int frameHeight)
 {
@@ -84,7 +109,7 @@ bool SdlPresenter::EnsureRenderer(const SurfaceFormat& format)
         mSdlWindowId = SDL_GetWindowID(mSdlWindow);
         mRenderer = SDL_GetRenderer(mSdlWindow);
         if (!mRenderer)
-            mRenderer = SDL_CreateRenderer(mSdlWindow, -1, 0);
+            mRenderer = SDL_CreateRenderer(mSdlWindow, -1, mSoftware ? SDL_RENDERER_SOFTWARE : 0);
         if (!mRenderer)
             mRenderer = SDL_CreateRenderer(mSdlWindow, -1, SDL_RENDERER_SOFTWARE);
         if (!mRenderer) {
@@ -113,10 +138,20 @@ bool SdlPresenter::EnsureRenderer(const SurfaceFormat& format)
 void SdlPresenter::Present(const BYTE* pixels, int pitch, const SurfaceFormat& format,
                            const RECT& rect)
 {
-    if (mRenderer && SDL_ThreadID() != mRenderThread) {
+    if ((mRenderer || mShownWindow) && SDL_ThreadID() != mRenderThread) {
         mPendingFullUpload = true;
         return;
     }
+    if (!mChoiceMade) {
+        SDL_Window* window = WindowLink::SdlWindowOf(mWindow);
+        if (!window)
+            return;
+        SDL_Renderer* accelerated = nullptr;
+        mSoftware = RendererChoice::PresentInSoftware(window, &accelerated);
+        mChoiceMade = true;
+    }
+    if (mSoftware && PresentToWindowSurface(pixels, pitch, format))
+        return;
     if (!EnsureRenderer(format))
         return;
     SDL_Rect area = {int(rect.left), int(rect.top), int(rect.right - rect.left),
@@ -135,4 +170,66 @@ void SdlPresenter::Present(const BYTE* pixels, int pitch, const SurfaceFormat& f
     SDL_RenderCopy(mRenderer, mTexture, nullptr, nullptr);
     SDL_RenderPresent(mRenderer);
     DDrawGlobals::Get().presentCount++;
+}
+
+// Copies the bands of rows that changed since the last frame into the
+// window's surface and shows just those; false when the window surface
+// cannot take the frame as it is (another size: the renderer letterboxes).
+bool SdlPresenter::PresentToWindowSurface(const BYTE* pixels, int pitch, const SurfaceFormat& format)
+{
+    SDL_Window* window = WindowLink::SdlWindowOf(mWindow);
+    const Uint32 sdlFormat = SdlFormatOf(format);
+    if (!window || sdlFormat == SDL_PIXELFORMAT_UNKNOWN || mFrameWidth <= 0 || mFrameHeight <= 0)
+        return false;
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (!target || target->w != mFrameWidth || target->h != mFrameHeight)
+        return false;
+    if (!mShownWindow) {
+        SDL_AddEventWatch(&SdlPresenter::NoteWindowEvent, this);
+        mRenderThread = SDL_ThreadID();
+    }
+    const int rowBytes = mFrameWidth * format.BytesPerPixel();
+    const size_t frameBytes = size_t(rowBytes) * size_t(mFrameHeight);
+    const bool whole = mPendingFullUpload || mWindowDamaged.exchange(false) ||
+                       window != mShownWindow || sdlFormat != mShownFormat ||
+                       mShown.size() != frameBytes;
+    mShown.resize(frameBytes);
+    mShownWindow = window;
+    mShownFormat = sdlFormat;
+    mPendingFullUpload = false;
+
+    SDL_Rect bands[kMaxBands];
+    int count = 0;
+    if (whole) {
+        bands[count++] = {0, 0, mFrameWidth, mFrameHeight};
+    } else {
+        for (int y = 0; y < mFrameHeight; ++y) {
+            const BYTE* row = pixels + size_t(y) * pitch;
+            if (std::memcmp(row, &mShown[size_t(y) * rowBytes], rowBytes) == 0)
+                continue;
+            SDL_Rect* last = count ? &bands[count - 1] : nullptr;
+            if (last && (y - (last->y + last->h) < kBandJoinRows || count == kMaxBands))
+                last->h = y + 1 - last->y;
+            else
+                bands[count++] = {0, y, mFrameWidth, 1};
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const SDL_Rect& band = bands[i];
+        const BYTE* first = pixels + size_t(band.y) * pitch;
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<BYTE*>(first), band.w, band.h, format.bitsPerPixel, pitch, sdlFormat);
+        if (!source)
+            return false;
+        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_Rect at = band;
+        SDL_BlitSurface(source, nullptr, target, &at);
+        SDL_FreeSurface(source);
+        for (int y = band.y; y < band.y + band.h; ++y)
+            std::memcpy(&mShown[size_t(y) * rowBytes], pixels + size_t(y) * pitch, rowBytes);
+    }
+    if (count)
+        SDL_UpdateWindowSurfaceRects(window, bands, count);
+    DDrawGlobals::Get().presentCount++;
+    return true;
 }

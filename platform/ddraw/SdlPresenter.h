@@ -1,9 +1,15 @@
 // Shows a primary surface's pixels in an SDL window: the frame goes into a
 // streaming texture that the renderer scales into the window with
 // letterboxing (which also maps mouse positions back to frame coordinates).
+// Where OpenGL would only be a software rasteriser and the window is the
+// frame's size, the rows that changed are copied into the window's own
+// surface instead.
 #pragma once
 
 #include <SDL.h>
+
+#include <atomic>
+#include <vector>
 
 #include "platform/ddraw/SurfaceFormat.h"
 
@@ -27,6 +33,8 @@ public:
 
 private:
     bool EnsureRenderer(const SurfaceFormat& format);
+    bool PresentToWindowSurface(const BYTE* pixels, int pitch, const SurfaceFormat& format);
+    static int NoteWindowEvent(void* presenter, SDL_Event* event);
     void DropRenderer();
     bool RendererStillValid() const;
 
@@ -40,4 +48,12 @@ private:
     Uint32 mTextureFormat;
     SDL_threadID mRenderThread;
     bool mPendingFullUpload;
+    bool mSoftware;
+    bool mChoiceMade;
+    // The frame as last shown through the window surface, and whether the
+    // window must be shown whole again (it was exposed or resized).
+    std::vector<BYTE> mShown;
+    SDL_Window* mShownWindow;
+    Uint32 mShownFormat;
+    std::atomic<bool> mWindowDamaged;
 };

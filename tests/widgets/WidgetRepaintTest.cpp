@@ -116,6 +116,45 @@ TEST_F(RepaintTest, DetachingRepaintsTheAreaBelow)
     EXPECT_EQ(mPanel.mParent, nullptr);
 }
 
+// A screen over the whole area hides what lies below it: what is below is
+// still updated but costs no drawing until the screen goes.
+TEST_F(RepaintTest, WidgetsWhollyUnderAnOpaqueScreenAreUpdatedButNotDrawn)
+{
+    RecordingWidget screen("C", nullptr, 0, 0, 800, 600);
+    mManager.AttachChild(&screen);
+    EXPECT_EQ(PaintAndCount(), "");
+    EXPECT_EQ(screen.mDraws, 1);
+    const int updates = mBackdrop.mUpdates;
+    mBackdrop.mAddMask = PassRedrawEachUpdate;
+    mManager.TickWidgets();
+    EXPECT_EQ(mBackdrop.mUpdates, updates + 1);
+    EXPECT_EQ(PaintAndCount(), "");
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* drawn;
+    };
+    const Case cases[] = {
+        {"a screen one row short leaves the backdrop showing", [&] { screen.Resize(0, 0, 800, 599); }, "S"},
+        {"a screen reaching past the edges covers all", [&] { screen.Resize(-10, -10, 820, 620); }, ""},
+        {"a translucent screen shows what is below", [&] { screen.mTranslucent = true; }, "SOW"},
+        {"so does one with transparent parts",
+         [&] { screen.mTranslucent = false; screen.mHasTransparentParts = true; }, "SOW"},
+        {"a hidden screen covers nothing",
+         [&] { screen.mHasTransparentParts = false; screen.SetVisible(false); }, "SOW"},
+        {"shown again it covers all", [&] { screen.SetVisible(true); }, ""},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        mBackdrop.RequestRedraw();
+        EXPECT_EQ(PaintAndCount(), c.drawn) << c.name;
+    }
+    mBackdrop.mAddMask = 0;
+    mManager.DetachChild(&screen);
+    EXPECT_EQ(PaintAndCount(), "SOW");
+}
+
 TEST_F(RepaintTest, TickReportsTheRootDirtyFlag)
 {
     mManager.mDirty = false;
