@@ -26,24 +26,27 @@
 
 #include "bench/support/BenchDisplay.h"
 #include "bench/support/BenchRun.h"
+#include "common/AnimatedBackground.h"
+#include "common/ObjectTemplate.h"
 #include "framework/media/DDImage.h"
 #include "framework/media/DDInterface.h"
-#include "framework/media/Graphics.h"
 #include "framework/media/DSoundManager.h"
+#include "framework/media/Graphics.h"
 #include "framework/media/ImageLib.h"
 #include "framework/media/ResourceManager.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
 #include "game/level/LevelData.h"
-#include "game/screens/Board.h"
-#include "game/screens/TitleScreen.h"
 #include "game/play/BrickCode.h"
 #include "game/play/GameLogic.h"
 #include "game/play/SpriteManager.h"
-#include "game/shared/AnimatedBackground.h"
-#include "game/shared/ObjectTemplate.h"
+#include "game/screens/Board.h"
+#include "game/screens/TitleScreen.h"
 #include "platform/user32/User32.h"
+
+using namespace Tessarine;
+using namespace Common;
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include "FuzzScratch.h"
 #include "game/play/GameLogic.h"
 
+using namespace Tessarine;
+
 namespace {
 const size_t kLongestLine = 254;
 const char* const kKeys[] = {"hitname", "deadname", "explodename", "fireballname", "other"};

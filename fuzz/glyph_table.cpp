@@ -11,6 +11,8 @@
 #include "FuzzScratch.h"
 #include "game/text/UnicodeFont.h"
 
+using namespace Tessarine;
+
 namespace {
 
 // FindGlyph walks the table: a bigger file only makes each run slower.

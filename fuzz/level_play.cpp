@@ -14,6 +14,9 @@
 #include "framework/media/MemoryImage.h"
 #include "game/level/LevelData.h"
 
+using namespace Tessarine;
+using namespace Common;
+
 namespace {
 
 const int kUpdates = 300;

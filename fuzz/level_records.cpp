@@ -8,8 +8,11 @@
 #include <sstream>
 #include <string>
 
+#include "common/ObjectRecord.h"
 #include "game/level/LevelData.h"
-#include "game/shared/ObjectRecord.h"
+
+using namespace Tessarine;
+using namespace Common;
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "game/player/PlayerFileFormat.h"
 #include "game/text/UnicodeFont.h"
 
+using namespace Tessarine;
+
 namespace {
 
 void Check(bool ok)

@@ -1,11 +1,13 @@
 #include "editor/app/EditorApp.h"
 
+#include "common/ParticleSystem.h"
 #include "editor/app/EditorResources.h"
 #include "editor/board/EditorBoard.h"
 #include "editor/level/LevelData.h"
 #include "framework/media/ResourceManager.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/shared/ParticleSystem.h"
+
+using namespace Common;
 
 namespace Corvenal {
 

@@ -5,8 +5,10 @@
 // write it. Ids 0-1 are fonts, 2-146 images.
 #pragma once
 
-#include "game/shared/BoardImageList.h"
-#include "game/shared/SharedImages.h"
+#include "common/BoardImageList.h"
+#include "common/SharedImages.h"
+
+using namespace Common;
 
 #define CORVENAL_EDITOR_RESOURCES(FONT, IMAGE) \
     FONT(FONT_DEFAULT) \

@@ -1,9 +1,11 @@
 #include "editor/app/EditorResources.h"
 
+#include "common/ResourceBinding.h"
+#include "common/ResourceKind.h"
+#include "common/SharedImages.h"
 #include "framework/media/ResourceManager.h"
-#include "game/shared/ResourceBinding.h"
-#include "game/shared/ResourceKind.h"
-#include "game/shared/SharedImages.h"
+
+using namespace Common;
 
 namespace Corvenal {
 

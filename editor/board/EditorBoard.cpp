@@ -5,25 +5,27 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/AnimatedBackground.h"
+#include "common/AppFolder.h"
+#include "common/IntToString.h"
+#include "common/ObjectTemplate.h"
 #include "editor/app/EditorApp.h"
 #include "editor/app/EditorResources.h"
 #include "editor/board/NoticeDialog.h"
 #include "editor/board/SavePromptDialog.h"
-#include "framework/core/PathUtils.h"
 #include "editor/level/LevelData.h"
+#include "framework/core/PathUtils.h"
 #include "framework/media/Font.h"
 #include "framework/media/Graphics.h"
 #include "framework/media/Image.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/Checkbox.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/shared/AnimatedBackground.h"
-#include "game/shared/AppFolder.h"
-#include "game/shared/IntToString.h"
-#include "game/shared/ObjectTemplate.h"
 #include "platform/comdlg32/CommDlg.h"
 #include "platform/kernel32/Kernel32.h"
 #include "platform/user32/User32.h"
+
+using namespace Common;
 
 namespace Corvenal {
 

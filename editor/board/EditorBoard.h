@@ -13,7 +13,7 @@
 #include "framework/widgets/Widget.h"
 #include "platform/win32/WinTypes.h"
 
-class ObjectTemplate;
+namespace Common { class ObjectTemplate; }
 
 namespace Vell {
 class ButtonWidget;
@@ -21,6 +21,7 @@ class Checkbox;
 }  // namespace Vell
 
 namespace Corvenal {
+using namespace Common;
 
 class EditorApp;
 

@@ -2,12 +2,14 @@
 
 #include <vector>
 
+#include "common/PowerUpList.h"
 #include "editor/app/EditorResources.h"
 #include "framework/core/VellAppBase.h"
 #include "framework/media/Graphics.h"
 #include "framework/media/Image.h"
-#include "game/shared/PowerUpList.h"
 #include "platform/kernel32/Kernel32.h"
+
+using namespace Common;
 
 namespace Corvenal {
 

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "game/shared/LevelFile.h"
-#include "game/shared/LevelModel.h"
+#include "common/LevelFile.h"
+#include "common/LevelModel.h"
 
 namespace Vell {
 class Graphics;
@@ -17,9 +17,10 @@ class Image;
 }  // namespace Vell
 
 namespace Corvenal {
+using namespace Common;
 
 // Levels are read into the programs' shared level file.
-using ::LevelFile;
+using Common::LevelFile;
 
 // Objects: the placed objects in placing or reading order; Templates: the
 // current set, in file order.

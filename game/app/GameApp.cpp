@@ -1,25 +1,28 @@
 // The game's start-up, loading and hand-over to the menus.
 #include "game/app/GameApp.h"
 
+#include "common/AnimatedBackground.h"
+#include "common/ParticleSystem.h"
+#include "common/SharedImages.h"
 #include "framework/media/MusicInterface.h"
 #include "framework/media/ResourceManager.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameResources.h"
-#include "game/screens/LoadingScreen.h"
 #include "game/level/LevelData.h"
-#include "game/screens/GameOverScreen.h"
-#include "game/screens/LevelCompleteScreen.h"
-#include "game/screens/SceneSelectScreen.h"
-#include "game/screens/TitleScreen.h"
-#include "game/player/PlayerData.h"
-#include "game/screens/Board.h"
 #include "game/play/GameLogic.h"
 #include "game/play/SpriteManager.h"
+#include "game/player/PlayerData.h"
+#include "game/screens/Board.h"
+#include "game/screens/GameOverScreen.h"
+#include "game/screens/LevelCompleteScreen.h"
 #include "game/screens/LevelStartScreen.h"
+#include "game/screens/LoadingScreen.h"
+#include "game/screens/SceneSelectScreen.h"
+#include "game/screens/TitleScreen.h"
 #include "game/text/UnicodeFont.h"
-#include "game/shared/AnimatedBackground.h"
-#include "game/shared/ParticleSystem.h"
-#include "game/shared/SharedImages.h"
+
+namespace Tessarine {
+using namespace Common;
 
 namespace {
 
@@ -227,3 +230,5 @@ void GameApp::SwitchSong(int songId) {
     }
     CurrentSong = songId;
 }
+
+}  // namespace Tessarine

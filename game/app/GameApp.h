@@ -13,6 +13,8 @@ namespace Vell {
 class Widget;
 }
 
+namespace Tessarine {
+
 class Board;
 class LoadingScreen;
 class TitleScreen;
@@ -69,3 +71,5 @@ public:
 
 // The running game's application (gVellApp as a GameApp).
 GameApp* TheGameApp();
+
+}  // namespace Tessarine

@@ -5,8 +5,11 @@
 // the data generator reads these lists to write it.
 #pragma once
 
-#include "game/shared/BoardImageList.h"
-#include "game/shared/SharedImages.h"
+#include "common/BoardImageList.h"
+#include "common/SharedImages.h"
+
+namespace Tessarine {
+using namespace Common;
 
 // Group "Init": what the game needs before anything is shown.
 #define TESSARINE_INIT_RESOURCES(FONT, IMAGE, SOUND) \
@@ -164,3 +167,5 @@
     TESSARINE_INIT_RESOURCES(FONT, IMAGE, SOUND) \
     TESSARINE_FORMLOADING_RESOURCES(FONT, IMAGE, SOUND) \
     TESSARINE_GAME_GROUP_RESOURCES(FONT, IMAGE, SOUND)
+
+}  // namespace Tessarine

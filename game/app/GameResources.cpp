@@ -1,9 +1,12 @@
 // The game's resource slots and their binders.
 #include "game/app/GameResources.h"
 
+#include "common/ResourceBinding.h"
+#include "common/ResourceKind.h"
 #include "framework/media/ResourceManager.h"
-#include "game/shared/ResourceBinding.h"
-#include "game/shared/ResourceKind.h"
+
+namespace Tessarine {
+using namespace Common;
 
 namespace {
 
@@ -96,3 +99,5 @@ int GameSound(int id) {
 Vell::Font* GameFont(int id) {
     return IsKind(id, ResourceKind::Font) ? gSlots[id].font : nullptr;
 }
+
+}  // namespace Tessarine

@@ -14,6 +14,8 @@ class Image;
 class ResourceManager;
 }  // namespace Vell
 
+namespace Tessarine {
+
 // Resource ids: the manifest id texts, numbered in list order (0 to 271).
 enum GameResourceId {
 #define TESSARINE_RESOURCE_ID(name) name,
@@ -41,3 +43,5 @@ std::string ResourceName(int id);
 Vell::Image* GameImage(int id);
 int GameSound(int id);
 Vell::Font* GameFont(int id);
+
+}  // namespace Tessarine

@@ -1,5 +1,6 @@
 #include "game/dialogs/CustomLevelDialog.h"
 
+#include "common/AppFolder.h"
 #include "framework/widgets/DialogButton.h"
 #include "framework/widgets/ScrollbarWidget.h"
 #include "framework/widgets/WidgetManager.h"
@@ -7,9 +8,11 @@
 #include "game/app/GameResources.h"
 #include "game/dialogs/DialogLook.h"
 #include "game/screens/LevelStartScreen.h"
-#include "game/shared/AppFolder.h"
 #include "game/text/FileListWidget.h"
 #include "game/text/UnicodeFont.h"
+
+namespace Tessarine {
+using namespace Common;
 
 namespace {
 
@@ -129,3 +132,5 @@ void CustomLevelDialog::ButtonReleased(int id)
         app->DismissDialog(this);
     }
 }
+
+}  // namespace Tessarine

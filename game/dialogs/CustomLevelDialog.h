@@ -13,6 +13,9 @@ namespace Vell {
 class DialogButton;
 class ScrollbarWidget;
 }
+
+namespace Tessarine {
+
 class FileListWidget;
 
 class CustomLevelDialog : public Vell::Dialog, public Vell::ListWidgetListener {
@@ -51,3 +54,5 @@ public:
     void Resize(int x, int y, int width, int height) override;
     void ButtonReleased(int id) override;
 };
+
+}  // namespace Tessarine

@@ -3,6 +3,8 @@
 // pause menu and the player name dialog, which share 4, never stand together.
 #pragma once
 
+namespace Tessarine {
+
 const int kHeroesDialogId = 2;
 const int kPauseDialogId = 4;
 const int kPlayerNameDialogId = 4;
@@ -11,3 +13,5 @@ const int kPlayerSelectDialogId = 8;
 const int kOptionsWarningDialogId = 9;
 const int kOptionsDialogId = 10;
 const int kMessageDialogId = 237;
+
+}  // namespace Tessarine

@@ -4,6 +4,8 @@
 #include "framework/widgets/DialogButton.h"
 #include "game/app/GameResources.h"
 
+namespace Tessarine {
+
 const Vell::Color kCaptionColor(151, 188, 251);
 
 namespace DialogLook {
@@ -56,3 +58,5 @@ Vell::DialogButton* MakeButton(int id, Vell::ButtonListener* listener, const std
 }
 
 } // namespace DialogLook
+
+}  // namespace Tessarine

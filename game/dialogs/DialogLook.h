@@ -16,6 +16,8 @@ class Font;
 class Image;
 }
 
+namespace Tessarine {
+
 // The colour of captions, labels and lines in the game's dialogs.
 extern const Vell::Color kCaptionColor;
 
@@ -48,3 +50,5 @@ Vell::DialogButton* MakeButton(int id, Vell::ButtonListener* listener, const std
                                Vell::Font* font);
 
 } // namespace DialogLook
+
+}  // namespace Tessarine

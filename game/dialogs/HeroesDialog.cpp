@@ -1,13 +1,16 @@
 #include "game/dialogs/HeroesDialog.h"
 
+#include "common/IntToString.h"
 #include "framework/media/Graphics.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
 #include "game/dialogs/DialogLook.h"
-#include "game/screens/GameOverScreen.h"
 #include "game/player/PlayerData.h"
-#include "game/shared/IntToString.h"
+#include "game/screens/GameOverScreen.h"
+
+namespace Tessarine {
+using namespace Common;
 
 namespace {
 
@@ -99,3 +102,5 @@ void HeroesDialog::ButtonReleased(int id)
         app->DismissDialog(this);
     }
 }
+
+}  // namespace Tessarine

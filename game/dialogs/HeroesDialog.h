@@ -7,6 +7,8 @@
 #include "framework/widgets/Dialog.h"
 #include "game/dialogs/DialogIds.h"
 
+namespace Tessarine {
+
 class HeroesDialog : public Vell::Dialog {
 public:
     enum Mode { NoMode = -1, AfterGameMode = 1, ViewMode = 2 };
@@ -26,3 +28,5 @@ public:
 private:
     void EndGameOver();
 };
+
+}  // namespace Tessarine

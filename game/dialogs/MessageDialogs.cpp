@@ -6,6 +6,8 @@
 #include "game/app/GameResources.h"
 #include "game/dialogs/DialogLook.h"
 
+namespace Tessarine {
+
 namespace {
 
 const char* const kMessageHeader = "EF";
@@ -86,3 +88,5 @@ bool AskConfirm(Vell::VellAppBase* app, Vell::Widget*, const std::string& text, 
     app->RegisterDialog(kMessageDialogId, dialog);
     return dialog->AwaitResult(true) == Vell::DialogButtonYes;
 }
+
+}  // namespace Tessarine

@@ -14,6 +14,8 @@ class VellAppBase;
 class Widget;
 }
 
+namespace Tessarine {
+
 // The width between the text margins of a 300-wide message.
 const int kMessageWrapWidth = 254;
 
@@ -33,3 +35,5 @@ void ShowTextMessage(Vell::VellAppBase* app, Vell::Widget* parent, const std::st
 // True when the answer was the yes button.
 bool AskConfirm(Vell::VellAppBase* app, Vell::Widget* ignored, const std::string& text, int width,
                 int height);
+
+}  // namespace Tessarine

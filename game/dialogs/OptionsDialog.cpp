@@ -9,6 +9,8 @@
 #include "game/app/GameResources.h"
 #include "game/dialogs/DialogLook.h"
 
+namespace Tessarine {
+
 namespace {
 
 const char* const kFooter = "AB";
@@ -239,3 +241,5 @@ void OptionsDialog::CheckboxChecked(int id, bool ticked)
         mFullScreenBox->SetTicked(true, true);
     }
 }
+
+}  // namespace Tessarine

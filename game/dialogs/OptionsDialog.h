@@ -15,6 +15,8 @@ class Checkbox;
 class Slider;
 }
 
+namespace Tessarine {
+
 class OptionsDialog : public Vell::Dialog,
                       public Vell::SliderListener,
                       public Vell::CheckboxListener,
@@ -65,3 +67,5 @@ private:
     void SetSpeedTicks(int level);
     void DrawLabel(Vell::Graphics* g, const std::string& text, const Vell::Widget* box);
 };
+
+}  // namespace Tessarine

@@ -8,8 +8,10 @@
 #include "game/dialogs/HeroesDialog.h"
 #include "game/dialogs/MessageDialogs.h"
 #include "game/dialogs/OptionsDialog.h"
-#include "game/screens/Board.h"
 #include "game/play/SpriteManager.h"
+#include "game/screens/Board.h"
+
+namespace Tessarine {
 
 namespace {
 
@@ -144,3 +146,5 @@ void PauseDialog::OnKeyUp(int virtualKey)
     if (GameApp* app = TheGameApp())
         app->SetCursorMode(Vell::CURSOR_NONE);
 }
+
+}  // namespace Tessarine

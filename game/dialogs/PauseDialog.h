@@ -11,6 +11,8 @@ namespace Vell {
 class ButtonWidget;
 }
 
+namespace Tessarine {
+
 class PauseDialog : public Vell::Dialog {
 public:
     enum ButtonId { ResumeButton = 0, OptionsButton = 1, HeroesButton = 2, MenuButton = 3, ButtonCount = 4 };
@@ -40,3 +42,5 @@ public:
 private:
     void BackToMenus();
 };
+
+}  // namespace Tessarine

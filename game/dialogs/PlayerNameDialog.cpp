@@ -10,6 +10,8 @@
 #include "game/dialogs/PlayerSelectDialog.h"
 #include "game/player/PlayerData.h"
 
+namespace Tessarine {
+
 namespace {
 
 const char* const kHeader = "NOPQRST";
@@ -138,3 +140,5 @@ void PlayerNameDialog::ButtonReleased(int id)
             app->DismissDialog(this);
     }
 }
+
+}  // namespace Tessarine

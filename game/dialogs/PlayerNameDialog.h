@@ -13,6 +13,8 @@ class DialogButton;
 class EditWidget;
 }
 
+namespace Tessarine {
+
 class PlayerNameDialog : public Vell::Dialog, public Vell::EditWidgetListener {
 public:
     enum Mode { NewPlayerMode = 1, RenameMode = 2 };
@@ -44,3 +46,5 @@ public:
 private:
     void Accept();
 };
+
+}  // namespace Tessarine

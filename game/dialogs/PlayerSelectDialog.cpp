@@ -11,6 +11,8 @@
 #include "game/dialogs/PlayerNameDialog.h"
 #include "game/player/PlayerData.h"
 
+namespace Tessarine {
+
 namespace {
 
 const char* const kLabels[PlayerSelectDialog::ButtonCount] = {"IJK", "EF", "GH", "AB", "CD"};
@@ -166,3 +168,5 @@ void PlayerSelectDialog::ButtonReleased(int id)
         break;
     }
 }
+
+}  // namespace Tessarine

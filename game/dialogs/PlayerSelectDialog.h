@@ -13,6 +13,8 @@ class ListWidget;
 class ScrollbarWidget;
 }
 
+namespace Tessarine {
+
 class PlayerSelectDialog : public Vell::Dialog, public Vell::ListWidgetListener {
 public:
     enum ButtonId {
@@ -50,3 +52,5 @@ public:
     void ButtonReleased(int id) override;
     void ListItemClicked(int listId, int row, int clickCode) override;
 };
+
+}  // namespace Tessarine

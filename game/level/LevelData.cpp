@@ -1,10 +1,13 @@
 // Templates, level files and objects by name.
 #include "game/level/LevelData.h"
 
+#include "common/AnimatedBackground.h"
+#include "common/LevelFile.h"
 #include "game/app/GameResources.h"
-#include "game/shared/AnimatedBackground.h"
-#include "game/shared/LevelFile.h"
 #include "platform/kernel32/Kernel32.h"
+
+namespace Tessarine {
+using namespace Common;
 
 LevelData gLevelData;
 
@@ -106,3 +109,5 @@ void LevelData::AnimateObjects() {
     for (ObjectTemplate* object : Objects)
         object->Update();
 }
+
+}  // namespace Tessarine

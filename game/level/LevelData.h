@@ -6,7 +6,10 @@
 #include <istream>
 #include <string>
 
-#include "game/shared/LevelModel.h"
+#include "common/LevelModel.h"
+
+namespace Tessarine {
+using namespace Common;
 
 class LevelData : public LevelModel {
 public:
@@ -46,3 +49,5 @@ private:
 
 // The game's level data, alive for the whole run.
 extern LevelData gLevelData;
+
+}  // namespace Tessarine

@@ -3,6 +3,8 @@
 #include "platform/kernel32/CommandLine.h"
 #include "platform/kernel32/Kernel32.h"
 
+using namespace Tessarine;
+
 int main(int argc, char** argv) {
     VellSetCommandLine(argc, argv);
     Vell::gHInstance = (HINSTANCE)GetModuleHandleA(nullptr);

@@ -1,8 +1,11 @@
 // Brick codes read from brick sprites.
 #include "game/play/BrickCode.h"
 
+#include "common/ObjectTemplate.h"
 #include "game/play/Sprite.h"
-#include "game/shared/ObjectTemplate.h"
+
+namespace Tessarine {
+using namespace Common;
 
 std::string BrickCodeOf(const Sprite* brick)
 {
@@ -15,3 +18,5 @@ bool HasBrickCode(const Sprite* brick, const char* code)
 {
     return BrickCodeOf(brick) == code;
 }
+
+}  // namespace Tessarine

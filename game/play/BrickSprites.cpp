@@ -1,12 +1,15 @@
 // Brick sprites made from level objects.
 #include "game/play/BrickSprites.h"
 
+#include "common/ObjectTemplate.h"
 #include "game/level/LevelData.h"
 #include "game/play/BrickCode.h"
 #include "game/play/GameLogic.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"
-#include "game/shared/ObjectTemplate.h"
+
+namespace Tessarine {
+using namespace Common;
 
 Sprite* BrickSprites::Create(ObjectTemplate* brick)
 {
@@ -20,3 +23,5 @@ Sprite* BrickSprites::Create(ObjectTemplate* brick)
     gGameLogic.SetBrickHits(sprite);
     return sprite;
 }
+
+}  // namespace Tessarine

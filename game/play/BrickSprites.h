@@ -2,7 +2,13 @@
 // for the level start and for anything else that lays out bricks.
 #pragma once
 
+namespace Common {
 class ObjectTemplate;
+}  // namespace Common
+
+namespace Tessarine {
+using namespace Common;
+
 class Sprite;
 
 class BrickSprites {
@@ -12,3 +18,5 @@ public:
     // for the round bricks and the hit points of its code.
     static Sprite* Create(ObjectTemplate* brick);
 };
+
+}  // namespace Tessarine

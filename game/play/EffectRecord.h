@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace Tessarine {
+
 struct EffectRecord {
     std::string BrickName;
     std::string HitName;
@@ -11,3 +13,5 @@ struct EffectRecord {
     std::string ExplodeName;
     std::string FireballName;
 };
+
+}  // namespace Tessarine

@@ -11,6 +11,8 @@
 
 #include "game/play/EffectRecord.h"
 
+namespace Tessarine {
+
 class Sprite;
 
 class GameLogic {
@@ -133,3 +135,5 @@ private:
 
 // The one rule object of the game.
 extern GameLogic gGameLogic;
+
+}  // namespace Tessarine

@@ -5,6 +5,8 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
 
+namespace Tessarine {
+
 namespace {
 const int kDefaultSpeedLevel = 2;
 }
@@ -34,3 +36,5 @@ void GameLogic::AddLife()
     if (GameApp* app = TheGameApp())
         app->Lives += 1;
 }
+
+}  // namespace Tessarine

@@ -6,12 +6,15 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/ObjectTemplate.h"
 #include "game/app/GameResources.h"
 #include "game/level/LevelData.h"
 #include "game/play/BrickCode.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"
-#include "game/shared/ObjectTemplate.h"
+
+namespace Tessarine {
+using namespace Common;
 
 namespace {
 
@@ -352,3 +355,5 @@ void GameLogic::BounceOffPad(Sprite* ball, Sprite* pad)
         pad->Live = 0;
     }
 }
+
+}  // namespace Tessarine

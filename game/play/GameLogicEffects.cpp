@@ -5,12 +5,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/ObjectTemplate.h"
 #include "game/level/LevelData.h"
 #include "game/play/BrickCode.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"
-#include "game/shared/ObjectTemplate.h"
 #include "platform/kernel32/Files.h"
+
+namespace Tessarine {
+using namespace Common;
 
 GameLogic gGameLogic;
 
@@ -168,3 +171,5 @@ void GameLogic::ClearEffects()
         delete record;
     EffectTable.clear();
 }
+
+}  // namespace Tessarine

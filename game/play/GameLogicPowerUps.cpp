@@ -6,14 +6,17 @@
 #include <cstdlib>
 #include <functional>
 
+#include "common/ObjectTemplate.h"
+#include "common/PowerUps.h"
 #include "game/app/GameResources.h"
 #include "game/level/LevelData.h"
 #include "game/play/BrickCode.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"
-#include "game/shared/ObjectTemplate.h"
-#include "game/shared/PowerUps.h"
 #include "platform/kernel32/Kernel32.h"
+
+namespace Tessarine {
+using namespace Common;
 
 namespace {
 
@@ -471,3 +474,5 @@ void GameLogic::AddBouncePad()
     pad->Y = kFieldBottom - n * object->Height;
     pad->Name = "bounce";
 }
+
+}  // namespace Tessarine

@@ -3,7 +3,10 @@
 
 #include <cmath>
 
-#include "game/shared/ObjectTemplate.h"
+#include "common/ObjectTemplate.h"
+
+namespace Tessarine {
+using namespace Common;
 
 namespace {
 const char* const kFireOverlayName = "fire";
@@ -67,3 +70,5 @@ void Sprite::DrawWithOverlay(Vell::Graphics* g)
     float y = Y + Object->Height * 0.5f - Overlay->Height * 0.5f;
     Overlay->Draw(g, x, y);
 }
+
+}  // namespace Tessarine

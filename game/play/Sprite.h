@@ -5,11 +5,15 @@
 
 #include <string>
 
+namespace Common {
 class ObjectTemplate;
-
+}  // namespace Common
 namespace Vell {
 class Graphics;
 }
+
+namespace Tessarine {
+using namespace Common;
 
 // Kind of a sprite; each kind has its own list in the sprite manager.
 enum SpriteKind {
@@ -78,3 +82,5 @@ public:
 private:
     void AimFireOverlay();
 };
+
+}  // namespace Tessarine

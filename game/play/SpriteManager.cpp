@@ -3,9 +3,12 @@
 
 #include <cmath>
 
+#include "common/ObjectTemplate.h"
 #include "game/play/BrickCode.h"
 #include "game/play/GameLogic.h"
-#include "game/shared/ObjectTemplate.h"
+
+namespace Tessarine {
+using namespace Common;
 
 SpriteManager gSpriteManager;
 
@@ -333,3 +336,5 @@ void SpriteManager::Clear()
         delete sprite;
     PendingSprites.clear();
 }
+
+}  // namespace Tessarine

@@ -12,6 +12,8 @@ namespace Vell {
 class Graphics;
 }
 
+namespace Tessarine {
+
 // Contact kinds reported to the board.
 enum ContactKind {
     ContactBallPaddle = 1,
@@ -89,3 +91,5 @@ private:
 
 // The one sprite manager of the game.
 extern SpriteManager gSpriteManager;
+
+}  // namespace Tessarine

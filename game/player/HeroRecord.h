@@ -3,7 +3,11 @@
 
 #include <string>
 
+namespace Tessarine {
+
 struct HeroRecord {
     std::string Name;
     int Score = 0;
 };
+
+}  // namespace Tessarine

@@ -8,6 +8,8 @@
 #include "platform/kernel32/Kernel32.h"
 #include "platform/user32/User32.h"
 
+namespace Tessarine {
+
 const char* const kPlayersPath = "userdata//playerdata.dat";
 const char* const kHeroesPath = "userdata\\datascore.dat";
 
@@ -263,3 +265,5 @@ bool PlayerData::RaiseProgress(PlayerRecord& player, int scene, int level)
     player.Progress[size_t(scene - 1)] = char(reached);
     return true;
 }
+
+}  // namespace Tessarine

@@ -10,6 +10,8 @@
 #include "game/player/HeroRecord.h"
 #include "game/player/PlayerRecord.h"
 
+namespace Tessarine {
+
 // The paths the game passes; both are relative to the program's folder.
 extern const char* const kPlayersPath;
 extern const char* const kHeroesPath;
@@ -66,3 +68,5 @@ private:
 };
 
 extern PlayerData gPlayerData;
+
+}  // namespace Tessarine

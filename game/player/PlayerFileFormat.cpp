@@ -2,6 +2,8 @@
 
 #include "framework/core/Buffer.h"
 
+namespace Tessarine {
+
 namespace {
 
 // Reads from a byte range and remembers whether a read went past its end.
@@ -109,3 +111,5 @@ std::vector<uint8_t> PlayerFileFormat::EncodeHeroes(const std::vector<const Hero
     }
     return BytesOf(buffer);
 }
+
+}  // namespace Tessarine

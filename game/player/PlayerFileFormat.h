@@ -10,6 +10,8 @@
 #include "game/player/HeroRecord.h"
 #include "game/player/PlayerRecord.h"
 
+namespace Tessarine {
+
 class PlayerFileFormat {
 public:
     // The heroes file holds the best five scores.
@@ -29,3 +31,5 @@ public:
     // The first five entries.
     static std::vector<uint8_t> EncodeHeroes(const std::vector<const HeroRecord*>& heroes);
 };
+
+}  // namespace Tessarine

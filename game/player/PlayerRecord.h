@@ -5,8 +5,12 @@
 
 #include <string>
 
+namespace Tessarine {
+
 struct PlayerRecord {
     std::string Name;
     std::string Progress;
     std::string Flag;
 };
+
+}  // namespace Tessarine

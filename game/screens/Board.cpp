@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/AnimatedBackground.h"
+#include "common/ObjectTemplate.h"
+#include "common/PowerUpList.h"
 #include "framework/core/Profiler.h"
 #include "framework/media/Graphics.h"
 #include "framework/media/Image.h"
@@ -17,11 +20,11 @@
 #include "game/play/BrickCode.h"
 #include "game/play/GameLogic.h"
 #include "game/screens/ScoreLine.h"
-#include "game/shared/AnimatedBackground.h"
-#include "game/shared/ObjectTemplate.h"
-#include "game/shared/PowerUpList.h"
 #include "platform/kernel32/Kernel32.h"
 #include "platform/user32/User32.h"
+
+namespace Tessarine {
+using namespace Common;
 
 namespace {
 
@@ -603,3 +606,5 @@ void Board::Draw(Vell::Graphics* g)
     DrawScoreLine(g, true);
     Vell::Profiler::EndSection("Start_Of_draw");
 }
+
+}  // namespace Tessarine

@@ -9,12 +9,14 @@
 #include "framework/widgets/Widget.h"
 #include "game/play/SpriteManager.h"
 
-class GameApp;
-
 namespace Vell {
 class Dialog;
 class Image;
 }
+
+namespace Tessarine {
+
+class GameApp;
 
 enum BoardState {
     StateServeStart = -3,
@@ -109,3 +111,5 @@ private:
     void DrawFlare(Vell::Graphics* g);
     void PlaySound(int resourceId);
 };
+
+}  // namespace Tessarine

@@ -8,6 +8,8 @@
 #include "game/screens/GameOverScreen.h"
 #include "game/screens/LevelCompleteScreen.h"
 
+namespace Tessarine {
+
 Vell::Widget* Board::CreateLevelCompleteScreen()
 {
     auto* screen = new LevelCompleteScreen(mApp);
@@ -26,3 +28,5 @@ Vell::Dialog* Board::CreatePauseDialog()
 {
     return new PauseDialog("", "");
 }
+
+}  // namespace Tessarine

@@ -1,5 +1,6 @@
 #include "game/screens/GameOverScreen.h"
 
+#include "common/AnimatedBackground.h"
 #include "framework/media/Graphics.h"
 #include "framework/media/Image.h"
 #include "framework/widgets/WidgetManager.h"
@@ -9,7 +10,9 @@
 #include "game/level/LevelData.h"
 #include "game/play/SpriteManager.h"
 #include "game/screens/ScoreLine.h"
-#include "game/shared/AnimatedBackground.h"
+
+namespace Tessarine {
+using namespace Common;
 
 namespace {
 
@@ -91,3 +94,5 @@ void GameOverScreen::Draw(Vell::Graphics* g)
         g->DrawImage(GameImage(IMAGE_GAMEOVER_TEXT), TextX, TextY);
     }
 }
+
+}  // namespace Tessarine

@@ -6,6 +6,8 @@
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Widget.h"
 
+namespace Tessarine {
+
 class GameApp;
 
 enum GameOverState { GameOverHolding = 1, GameOverHalvesClosing = 2, GameOverTextShown = 3, GameOverHeroesShown = 4 };
@@ -34,7 +36,8 @@ public:
     using Vell::Widget::OnMouseUp;
     void OnMouseUp(int x, int y, int clickCode) override;
 
-
 private:
     void OpenHeroes();
 };
+
+}  // namespace Tessarine

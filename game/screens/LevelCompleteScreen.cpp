@@ -1,17 +1,20 @@
 #include "game/screens/LevelCompleteScreen.h"
 
+#include "common/AnimatedBackground.h"
+#include "common/ParticleSystem.h"
 #include "framework/media/Graphics.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
-#include "game/screens/MenuButtons.h"
-#include "game/screens/SceneSelectScreen.h"
 #include "game/player/PlayerData.h"
 #include "game/screens/LevelStartScreen.h"
+#include "game/screens/MenuButtons.h"
+#include "game/screens/SceneSelectScreen.h"
 #include "game/screens/ScoreLine.h"
-#include "game/shared/AnimatedBackground.h"
-#include "game/shared/ParticleSystem.h"
+
+namespace Tessarine {
+using namespace Common;
 
 namespace {
 
@@ -129,3 +132,5 @@ void LevelCompleteScreen::Draw(Vell::Graphics* g)
     g->DrawImage(GameImage(IMAGE_HINTBAR), 0, 0);
     DrawScoreLine(g, false);
 }
+
+}  // namespace Tessarine

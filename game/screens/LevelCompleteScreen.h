@@ -10,6 +10,9 @@
 namespace Vell {
 class ButtonWidget;
 }
+
+namespace Tessarine {
+
 class GameApp;
 
 enum LevelCompleteState {
@@ -45,8 +48,9 @@ public:
     void Draw(Vell::Graphics* g) override;
     void ButtonReleased(int id) override;
 
-
 private:
     void RecordProgress();
     void Finish();
 };
+
+}  // namespace Tessarine

@@ -1,6 +1,8 @@
 // The level start screen: level loading and the reveal of the brick types.
 #include "game/screens/LevelStartScreen.h"
 
+#include "common/AnimatedBackground.h"
+#include "common/IntToString.h"
 #include "framework/core/PathUtils.h"
 #include "framework/core/TextUtils.h"
 #include "framework/media/Color.h"
@@ -11,14 +13,15 @@
 #include "game/app/GameResources.h"
 #include "game/dialogs/MessageDialogs.h"
 #include "game/level/LevelData.h"
-#include "game/screens/Board.h"
 #include "game/play/BrickSprites.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"
+#include "game/screens/Board.h"
 #include "game/screens/ScoreLine.h"
-#include "game/shared/AnimatedBackground.h"
-#include "game/shared/IntToString.h"
 #include "platform/kernel32/Kernel32.h"
+
+namespace Tessarine {
+using namespace Common;
 
 namespace {
 
@@ -232,3 +235,5 @@ void LevelStartScreen::Draw(Vell::Graphics* g) {
     g->DrawImage(GameImage(IMAGE_HINTBAR), 0, 0);
     DrawScoreLine(g, true);
 }
+
+}  // namespace Tessarine

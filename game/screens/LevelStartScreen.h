@@ -9,6 +9,8 @@
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Widget.h"
 
+namespace Tessarine {
+
 class GameApp;
 
 enum LevelStartState { ShowingTypes = 1, AllTypesShown = 2, BoardStarted = 3 };
@@ -52,3 +54,5 @@ public:
     // back to the menus and the result is null.
     static LevelStartScreen* Open(GameApp* app);
 };
+
+}  // namespace Tessarine

@@ -9,6 +9,8 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
 
+namespace Tessarine {
+
 LoadingScreen::LoadingScreen(GameApp* app) : mApp(app) {}
 
 LoadingScreen::~LoadingScreen() {}
@@ -37,3 +39,5 @@ void LoadingScreen::Finish() {
     mApp->CloseScreen(this);
     mApp->EnterMenus();
 }
+
+}  // namespace Tessarine

@@ -5,6 +5,8 @@
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Widget.h"
 
+namespace Tessarine {
+
 class GameApp;
 
 class LoadingScreen : public Vell::Widget, public Vell::ButtonListener {
@@ -25,3 +27,5 @@ public:
     // Detaches the screen, queues its deletion and enters the menus.
     void Finish();
 };
+
+}  // namespace Tessarine

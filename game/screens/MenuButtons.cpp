@@ -3,6 +3,8 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "game/app/GameResources.h"
 
+namespace Tessarine {
+
 namespace MenuButtons {
 
 Vell::ButtonWidget* Make(const MenuButtonSpec& spec, Vell::ButtonListener* listener)
@@ -26,3 +28,5 @@ void Show(Vell::ButtonWidget* button, bool shown)
 }
 
 } // namespace MenuButtons
+
+}  // namespace Tessarine

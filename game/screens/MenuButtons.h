@@ -8,6 +8,8 @@ class ButtonListener;
 class ButtonWidget;
 }
 
+namespace Tessarine {
+
 struct MenuButtonSpec {
     int Id;
     int NormalImage;
@@ -28,3 +30,5 @@ Vell::ButtonWidget* Make(const MenuButtonSpec& spec, Vell::ButtonListener* liste
 void Show(Vell::ButtonWidget* button, bool shown);
 
 } // namespace MenuButtons
+
+}  // namespace Tessarine

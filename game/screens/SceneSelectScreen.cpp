@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "common/IntToString.h"
+#include "common/ParticleSystem.h"
 #include "framework/media/Font.h"
 #include "framework/media/Graphics.h"
 #include "framework/widgets/ButtonWidget.h"
@@ -11,11 +13,12 @@
 #include "game/app/GameResources.h"
 #include "game/dialogs/DialogLook.h"
 #include "game/dialogs/MessageDialogs.h"
-#include "game/screens/MenuButtons.h"
 #include "game/player/PlayerData.h"
 #include "game/screens/LevelStartScreen.h"
-#include "game/shared/IntToString.h"
-#include "game/shared/ParticleSystem.h"
+#include "game/screens/MenuButtons.h"
+
+namespace Tessarine {
+using namespace Common;
 
 namespace {
 
@@ -243,3 +246,5 @@ void SceneSelectScreen::ButtonReleased(int id)
     MenuButtons::Show(mButtons[BackButtonId], false);
     SetSceneButtons(false);
 }
+
+}  // namespace Tessarine

@@ -10,6 +10,9 @@
 namespace Vell {
 class ButtonWidget;
 }
+
+namespace Tessarine {
+
 class GameApp;
 
 enum SceneSelectState {
@@ -63,3 +66,5 @@ private:
     void SlideOut();
     void DrawProgress(Vell::Graphics* g);
 };
+
+}  // namespace Tessarine

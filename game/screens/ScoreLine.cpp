@@ -3,12 +3,15 @@
 
 #include <string>
 
+#include "common/IntToString.h"
 #include "framework/media/Color.h"
 #include "framework/media/Font.h"
 #include "framework/media/Graphics.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
-#include "game/shared/IntToString.h"
+
+namespace Tessarine {
+using namespace Common;
 
 namespace {
 
@@ -65,3 +68,5 @@ void DrawScoreLine(Vell::Graphics* g, bool customAllowed) {
     for (const ScoreLineText& text : LayOutScoreLine(font, *TheGameApp(), customAllowed))
         g->DrawString(text.text, text.x, text.y);
 }
+
+}  // namespace Tessarine

@@ -9,6 +9,9 @@ namespace Vell {
 class Font;
 class Graphics;
 }
+
+namespace Tessarine {
+
 class GameApp;
 
 // One text of the score line and where it is drawn.
@@ -25,3 +28,5 @@ std::vector<ScoreLineText> LayOutScoreLine(Vell::Font* font, const GameApp& app,
 // With customAllowed and the game in custom mode the level field reads
 // "Custom".
 void DrawScoreLine(Vell::Graphics* g, bool customAllowed);
+
+}  // namespace Tessarine

@@ -1,5 +1,6 @@
 #include "game/screens/TitleScreen.h"
 
+#include "common/ParticleSystem.h"
 #include "framework/media/Font.h"
 #include "framework/media/Graphics.h"
 #include "framework/widgets/ButtonWidget.h"
@@ -13,10 +14,12 @@
 #include "game/dialogs/OptionsDialog.h"
 #include "game/dialogs/PlayerNameDialog.h"
 #include "game/dialogs/PlayerSelectDialog.h"
+#include "game/player/PlayerData.h"
 #include "game/screens/MenuButtons.h"
 #include "game/screens/SceneSelectScreen.h"
-#include "game/player/PlayerData.h"
-#include "game/shared/ParticleSystem.h"
+
+namespace Tessarine {
+using namespace Common;
 
 namespace {
 
@@ -177,3 +180,5 @@ void TitleScreen::ButtonReleased(int id)
         break;
     }
 }
+
+}  // namespace Tessarine

@@ -10,6 +10,9 @@
 namespace Vell {
 class ButtonWidget;
 }
+
+namespace Tessarine {
+
 class GameApp;
 
 class TitleScreen : public Vell::Widget, public Vell::ButtonListener {
@@ -45,3 +48,5 @@ private:
     // y of a dialog of that height on the title: centred, 20 higher.
     int DialogTop(int height) const;
 };
+
+}  // namespace Tessarine

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace Tessarine {
+
 // Kinds of rows, in the order the browser shows them.
 enum FileListKind {
     FileListUp = 1,
@@ -15,3 +17,5 @@ struct FileListItem {
     bool Ticked = false;
     int Kind = FileListFile;
 };
+
+}  // namespace Tessarine

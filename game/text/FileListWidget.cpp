@@ -10,6 +10,8 @@
 #include "game/text/UnicodeFont.h"
 #include "platform/kernel32/Kernel32.h"
 
+namespace Tessarine {
+
 namespace {
 
 const int kDefaultColors[FileListWidget::NumColors][3] = {
@@ -317,3 +319,5 @@ void FileListWidget::Draw(Vell::Graphics* g)
         g->DrawRect(0, 0, mWidth - 1, mHeight - 1);
     }
 }
+
+}  // namespace Tessarine

@@ -17,6 +17,8 @@ class ListWidgetListener;
 class ScrollbarWidget;
 }
 
+namespace Tessarine {
+
 class UnicodeFont;
 
 class FileListWidget : public Vell::Widget, public Vell::ScrollListener {
@@ -100,3 +102,5 @@ private:
     // Appends the entries of one search: folders or files.
     bool AddSearchResults(const std::string& pattern, bool folders);
 };
+
+}  // namespace Tessarine

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace Tessarine {
+
 struct Glyph {
     uint16_t Code = 0;
     int X = 0;
@@ -11,3 +13,5 @@ struct Glyph {
     int Width = 0;
     int Height = 0;
 };
+
+}  // namespace Tessarine

@@ -8,6 +8,8 @@
 #include "platform/kernel32/Files.h"
 #include "platform/kernel32/Kernel32.h"
 
+namespace Tessarine {
+
 namespace {
 
 const DWORD kNoImageBeepHz = 111;
@@ -204,3 +206,5 @@ std::string UnicodeFont::ToNarrow(const std::u16string& wide)
         WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), &narrow[0], bytes, nullptr, nullptr);
     return narrow;
 }
+
+}  // namespace Tessarine

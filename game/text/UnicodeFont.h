@@ -15,6 +15,8 @@ class Graphics;
 class Image;
 }
 
+namespace Tessarine {
+
 class UnicodeFont {
 public:
     // The longest table line read, in UTF-16 code units.
@@ -45,3 +47,5 @@ public:
 
 // The one program-wide instance.
 extern UnicodeFont gUnicodeFont;
+
+}  // namespace Tessarine

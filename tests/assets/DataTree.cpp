@@ -4,9 +4,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/LevelFile.h"
 #include "editor/app/EditorResourceList.h"
 #include "game/app/GameResourceList.h"
-#include "game/shared/LevelFile.h"
+
+using namespace Tessarine;
+using namespace Common;
 
 namespace datatest {
 

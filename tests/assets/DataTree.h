@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game/shared/ObjectTemplate.h"
+#include "common/ObjectTemplate.h"
+
+using namespace Common;
 
 namespace datatest {
 

@@ -11,6 +11,8 @@
 #include "assets/generator/data/LevelRules.h"
 #include "tests/assets/DataTree.h"
 
+using namespace Common;
+
 namespace {
 
 std::set<std::string> TemplateNames() {

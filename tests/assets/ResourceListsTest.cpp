@@ -8,6 +8,8 @@
 
 #include "assets/generator/data/ResourceLists.h"
 
+using namespace Common;
+
 namespace {
 
 using Assets::ListedResourceOf;

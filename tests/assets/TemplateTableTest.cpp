@@ -12,6 +12,8 @@
 #include "framework/media/ImageLib.h"
 #include "tests/assets/DataTree.h"
 
+using namespace Common;
+
 namespace {
 
 class TemplateTableTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ObjectTemplate.h"
 #include "editor/app/EditorResources.h"
 #include "editor/level/LevelData.h"
 #include "framework/core/VellAppBase.h"
@@ -15,8 +16,9 @@
 #include "framework/media/Image.h"
 #include "framework/media/MemoryImage.h"
 #include "framework/media/ResourceManager.h"
-#include "game/shared/ObjectTemplate.h"
 #include "tests/game_core/FreshProcess.h"
+
+using namespace Common;
 
 namespace {
 

@@ -6,16 +6,18 @@
 #include <unistd.h>
 
 #include "EditorFixture.h"
-#include "framework/widgets/ButtonWidget.h"
-#include "framework/widgets/Checkbox.h"
 #include "framework/media/Graphics.h"
 #include "framework/media/MemoryImage.h"
+#include "framework/widgets/ButtonWidget.h"
+#include "framework/widgets/Checkbox.h"
 #include "platform/comdlg32/CommDlg.h"
 #include "platform/dialogs/DialogHooks.h"
 #include "platform/shell32/Shell32.h"
 #include "platform/shell32/ShellExecuteHooks.h"
 #include "platform/user32/ScriptedMessageBox.h"
 #include "platform/user32/User32.h"
+
+using namespace Common;
 
 using Corvenal::EditorBoard;
 using Corvenal::gLevelData;

@@ -4,9 +4,11 @@
 
 #include <sstream>
 
+#include "common/ObjectRecord.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/shared/ObjectRecord.h"
 #include "platform/user32/User32.h"
+
+using namespace Common;
 
 const float kBrickTemplateX = 200.0f;
 const float kSecondBrickTemplateX = 250.0f;

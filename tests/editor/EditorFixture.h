@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ObjectTemplate.h"
 #include "editor/app/EditorApp.h"
 #include "editor/board/EditorBoard.h"
 #include "editor/level/LevelData.h"
-#include "game/shared/ObjectTemplate.h"
 #include "support/TestFolder.h"
+
+using namespace Common;
 
 // A template or brick named as the data names them.
 ObjectTemplate MakeObject(const std::string& name, float x, float y, float width, float height);

@@ -13,13 +13,15 @@
 #include <sstream>
 
 #include "EditorFixture.h"
+#include "common/AnimatedBackground.h"
+#include "common/ObjectRecord.h"
 #include "editor/board/NoticeDialog.h"
 #include "framework/media/Graphics.h"
 #include "framework/media/MemoryImage.h"
 #include "game/level/LevelData.h"
-#include "game/shared/AnimatedBackground.h"
-#include "game/shared/ObjectRecord.h"
 
+using namespace Tessarine;
+using namespace Common;
 
 namespace {
 

@@ -18,16 +18,18 @@
 #include <thread>
 #include <vector>
 
+#include "common/ObjectRecord.h"
+#include "common/ObjectTemplate.h"
 #include "editor/board/EditorBoard.h"
 #include "editor/level/LevelData.h"
 #include "framework/media/ImageLib.h"
-#include "game/shared/ObjectRecord.h"
-#include "game/shared/ObjectTemplate.h"
 #include "support/ChildProcess.h"
 #include "support/ScreenshotCheck.h"
 #include "support/TestFolder.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
+
+using namespace Common;
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/AnimatedBackground.h"
+#include "common/ParticleSystem.h"
 #include "framework/core/VellAppBase.h"
 #include "framework/media/DSoundManager.h"
 #include "framework/media/Graphics.h"
@@ -17,9 +19,10 @@
 #include "framework/media/ResourceManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
-#include "game/shared/AnimatedBackground.h"
-#include "game/shared/ParticleSystem.h"
 #include "tests/game_core/FreshProcess.h"
+
+using namespace Tessarine;
+using namespace Common;
 
 #ifdef VELL_GAME_DATA
 namespace {

@@ -7,9 +7,11 @@
 
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
-#include "game/screens/LoadingScreen.h"
 #include "game/screens/Board.h"
 #include "game/screens/LevelStartScreen.h"
+#include "game/screens/LoadingScreen.h"
+
+using namespace Tessarine;
 
 TEST(GameAppTest, SettingsAndStateAtConstruction) {
     GameApp app;

@@ -7,6 +7,8 @@
 #include "framework/media/ImageLib.h"
 #include "game/app/GameResources.h"
 
+using namespace Tessarine;
+
 namespace {
 
 void PutLE(std::string& out, uint32_t value, int bytes) {

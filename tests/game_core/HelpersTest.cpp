@@ -5,8 +5,10 @@
 
 #include <string>
 
-#include "game/shared/AppFolder.h"
-#include "game/shared/IntToString.h"
+#include "common/AppFolder.h"
+#include "common/IntToString.h"
+
+using namespace Common;
 
 TEST(HelpersTest, FolderIsCutAfterTheLastSeparatorOfEitherKind) {
     struct Case {

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "common/AnimatedBackground.h"
+#include "common/LevelFile.h"
 #include "game/app/GameResources.h"
 #include "game/level/LevelData.h"
-#include "game/shared/AnimatedBackground.h"
-#include "game/shared/LevelFile.h"
 #include "support/TestFolder.h"
 #include "tests/game_core/LevelFileFixture.h"
+
+using namespace Tessarine;
+using namespace Common;
 
 using levelfixture::LevelBytes;
 using levelfixture::Named;

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "game/shared/ObjectRecord.h"
-#include "game/shared/ObjectTemplate.h"
+#include "common/ObjectRecord.h"
+#include "common/ObjectTemplate.h"
+
+using namespace Common;
 
 namespace levelfixture {
 

@@ -13,6 +13,9 @@
 #include "game/level/LevelData.h"
 #include "tests/game_core/LevelFileFixture.h"
 
+using namespace Tessarine;
+using namespace Common;
+
 using levelfixture::LevelBytes;
 using levelfixture::Named;
 using levelfixture::TemplateBytes;

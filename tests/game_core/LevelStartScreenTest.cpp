@@ -7,19 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "common/AnimatedBackground.h"
 #include "framework/media/MusicInterface.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
 #include "game/level/LevelData.h"
-#include "game/screens/Board.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"
+#include "game/screens/Board.h"
 #include "game/screens/LevelStartScreen.h"
-#include "game/shared/AnimatedBackground.h"
 #include "support/TestFolder.h"
 #include "tests/game_core/LevelFileFixture.h"
+
+using namespace Tessarine;
+using namespace Common;
 
 using levelfixture::LevelBytes;
 using levelfixture::Named;

@@ -3,6 +3,8 @@
 
 #include "game/screens/LoadingScreen.h"
 
+using namespace Tessarine;
+
 TEST(LoadingBarTest, BarGrowsWithProgressAndNeverOverflows) {
     struct Case {
         int imageWidth;

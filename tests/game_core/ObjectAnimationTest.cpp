@@ -4,7 +4,9 @@
 #include <climits>
 #include <vector>
 
-#include "game/shared/ObjectTemplate.h"
+#include "common/ObjectTemplate.h"
+
+using namespace Common;
 
 namespace {
 

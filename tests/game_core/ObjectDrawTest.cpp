@@ -4,10 +4,12 @@
 
 #include <vector>
 
+#include "common/ObjectTemplate.h"
 #include "framework/media/Color.h"
 #include "framework/media/Graphics.h"
 #include "framework/media/MemoryImage.h"
-#include "game/shared/ObjectTemplate.h"
+
+using namespace Common;
 
 namespace {
 

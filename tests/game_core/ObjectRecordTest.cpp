@@ -6,8 +6,10 @@
 #include <sstream>
 #include <string>
 
-#include "game/shared/ObjectRecord.h"
-#include "game/shared/ObjectTemplate.h"
+#include "common/ObjectRecord.h"
+#include "common/ObjectTemplate.h"
+
+using namespace Common;
 
 namespace {
 

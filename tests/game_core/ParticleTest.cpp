@@ -5,12 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "common/Particle.h"
+#include "common/ParticleEmitter.h"
+#include "common/ParticleSystem.h"
+#include "common/SharedImages.h"
 #include "framework/media/Graphics.h"
 #include "framework/media/MemoryImage.h"
-#include "game/shared/Particle.h"
-#include "game/shared/ParticleEmitter.h"
-#include "game/shared/ParticleSystem.h"
-#include "game/shared/SharedImages.h"
+
+using namespace Common;
 
 namespace {
 

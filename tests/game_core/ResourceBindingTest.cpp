@@ -13,6 +13,8 @@
 #include "tests/game_core/FreshProcess.h"
 #include "tests/game_core/GameDataFixture.h"
 
+using namespace Tessarine;
+
 namespace {
 
 class BindingApp : public Vell::VellAppBase {

@@ -7,6 +7,8 @@
 #include "game/app/GameResources.h"
 #include "tests/game_core/FreshProcess.h"
 
+using namespace Tessarine;
+
 TEST(ResourceTableTest, NamesOfTheEndsAndOutsideTheTable) {
     EXPECT_EQ(272, GAME_RESOURCE_COUNT);
     EXPECT_EQ("FONT_DEFAULT", ResourceName(0));

@@ -23,6 +23,8 @@
 #include "support/XvfbServer.h"
 #include "tests/game_core/GameDataFixture.h"
 
+using namespace Tessarine;
+
 namespace {
 
 const int kBarRow = LoadingScreen::kBarY + GameDataFixture::kBarHeight / 2;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/AnimatedBackground.h"
 #include "framework/media/DDImage.h"
 #include "framework/media/DDInterface.h"
 #include "framework/media/ImageLib.h"
@@ -17,12 +18,14 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/level/LevelData.h"
-#include "game/screens/Board.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"
+#include "game/screens/Board.h"
 #include "game/screens/LevelStartScreen.h"
-#include "game/shared/AnimatedBackground.h"
 #include "support/XvfbServer.h"
+
+using namespace Tessarine;
+using namespace Common;
 
 namespace {
 

@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/ObjectTemplate.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
-#include "game/screens/LevelCompleteScreen.h"
-#include "game/screens/Board.h"
 #include "game/play/BrickCode.h"
 #include "game/play/SpriteManager.h"
-#include "game/shared/ObjectTemplate.h"
+#include "game/screens/Board.h"
+#include "game/screens/LevelCompleteScreen.h"
 #include "platform/user32/User32.h"
+
+using namespace Tessarine;
+using namespace Common;
 
 namespace {
 

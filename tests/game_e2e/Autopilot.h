@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
-class GameApp;
-class Sprite;
+namespace Tessarine { class GameApp; }
+namespace Tessarine { class Sprite; }
+
+using namespace Tessarine;
 
 // How the pilot's hand reaches the game: straight to the pointer and the
 // widgets, or as the mouse messages of the window, which is what a demo

@@ -6,16 +6,19 @@
 #include <cstdlib>
 
 #include "Autopilot.h"
+#include "common/AnimatedBackground.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/screens/LoadingScreen.h"
 #include "game/level/LevelData.h"
-#include "game/screens/Board.h"
 #include "game/play/GameLogic.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"
+#include "game/screens/Board.h"
 #include "game/screens/LevelStartScreen.h"
-#include "game/shared/AnimatedBackground.h"
+#include "game/screens/LoadingScreen.h"
 #include "platform/user32/User32.h"
+
+using namespace Tessarine;
+using namespace Common;
 
 namespace {
 const int kLevelBackdropUnset = 2;

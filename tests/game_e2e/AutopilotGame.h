@@ -8,6 +8,8 @@
 
 #include "game/app/GameApp.h"
 
+using namespace Tessarine;
+
 class AutopilotGame : public GameApp {
 public:
     AutopilotGame();

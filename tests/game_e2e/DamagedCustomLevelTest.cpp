@@ -19,10 +19,12 @@
 #include "framework/media/Graphics.h"
 #include "framework/widgets/Dialog.h"
 #include "game/app/GameResources.h"
-#include "game/screens/Board.h"
 #include "game/play/SpriteManager.h"
+#include "game/screens/Board.h"
 #include "game/screens/LevelStartScreen.h"
 #include "support/TestFolder.h"
+
+using namespace Tessarine;
 
 namespace {
 

@@ -4,14 +4,17 @@
 #include <sstream>
 
 #include "Autopilot.h"
-#include "game/screens/Board.h"
 #include "game/play/BrickCode.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"
+#include "game/screens/Board.h"
 #include "platform/user32/User32.h"
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
+
+using namespace Tessarine;
+using namespace Common;
 #endif
 
 namespace {

@@ -8,11 +8,14 @@
 
 #include "AutopilotGame.h"
 #include "GameDataFolderTest.h"
+#include "common/ParticleSystem.h"
 #include "game/level/LevelData.h"
-#include "game/screens/Board.h"
 #include "game/play/GameLogic.h"
 #include "game/play/SpriteManager.h"
-#include "game/shared/ParticleSystem.h"
+#include "game/screens/Board.h"
+
+using namespace Tessarine;
+using namespace Common;
 
 namespace {
 

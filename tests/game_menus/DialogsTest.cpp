@@ -9,6 +9,7 @@
 
 #include "GameFolderTest.h"
 #include "MenusTestApp.h"
+#include "common/AppFolder.h"
 #include "framework/media/Font.h"
 #include "framework/widgets/Checkbox.h"
 #include "framework/widgets/EditWidget.h"
@@ -23,10 +24,12 @@
 #include "game/dialogs/PlayerSelectDialog.h"
 #include "game/player/PlayerData.h"
 #include "game/screens/LevelStartScreen.h"
-#include "game/shared/AppFolder.h"
 #include "game/text/FileListWidget.h"
 #include "game/text/UnicodeFont.h"
 #include "support/TestFolder.h"
+
+using namespace Tessarine;
+using namespace Common;
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include "platform/kernel32/Files.h"
 #include "support/TestFolder.h"
 
+using namespace Tessarine;
+
 namespace {
 
 class CountingListener : public Vell::ListWidgetListener {

@@ -12,6 +12,8 @@
 #include "game/player/PlayerData.h"
 #include "support/TestFolder.h"
 
+using namespace Tessarine;
+
 class GameFolderTest : public ::testing::Test {
 protected:
     explicit GameFolderTest(const std::string& folder) : mFolder(folder) {}

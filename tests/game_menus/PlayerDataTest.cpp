@@ -10,6 +10,8 @@
 #include "platform/user32/User32.h"
 #include "support/TestFolder.h"
 
+using namespace Tessarine;
+
 namespace {
 
 std::string Text16(const std::string& text)

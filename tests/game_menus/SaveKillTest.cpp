@@ -13,6 +13,8 @@
 #include "game/player/PlayerFileFormat.h"
 #include "support/TestFolder.h"
 
+using namespace Tessarine;
+
 namespace {
 
 // Saves the profiles again and again, each time one more, and tells the

@@ -13,15 +13,17 @@
 #include "game/app/GameApp.h"
 #include "game/dialogs/HeroesDialog.h"
 #include "game/dialogs/PauseDialog.h"
-#include "game/screens/GameOverScreen.h"
-#include "game/screens/LevelCompleteScreen.h"
-#include "game/screens/SceneSelectScreen.h"
-#include "game/screens/TitleScreen.h"
 #include "game/play/SpriteManager.h"
 #include "game/player/PlayerData.h"
+#include "game/screens/GameOverScreen.h"
+#include "game/screens/LevelCompleteScreen.h"
 #include "game/screens/LevelStartScreen.h"
+#include "game/screens/SceneSelectScreen.h"
 #include "game/screens/ScoreLine.h"
+#include "game/screens/TitleScreen.h"
 #include "support/TestFolder.h"
+
+using namespace Tessarine;
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "game/text/UnicodeFont.h"
 #include "support/TestFolder.h"
 
+using namespace Tessarine;
+
 namespace {
 
 struct LineCase {

@@ -12,6 +12,8 @@
 #include "platform/kernel32/Files.h"
 #include "support/TestFolder.h"
 
+using namespace Tessarine;
+
 namespace {
 
 const uid_t kNobody = 65534;

@@ -31,16 +31,16 @@
 #include "game/dialogs/PauseDialog.h"
 #include "game/dialogs/PlayerNameDialog.h"
 #include "game/dialogs/PlayerSelectDialog.h"
-#include "game/screens/GameOverScreen.h"
-#include "game/screens/LevelCompleteScreen.h"
-#include "game/screens/SceneSelectScreen.h"
-#include "game/screens/TitleScreen.h"
-#include "game/screens/Board.h"
 #include "game/play/GameLogic.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"
 #include "game/player/PlayerData.h"
+#include "game/screens/Board.h"
+#include "game/screens/GameOverScreen.h"
+#include "game/screens/LevelCompleteScreen.h"
 #include "game/screens/LevelStartScreen.h"
+#include "game/screens/SceneSelectScreen.h"
+#include "game/screens/TitleScreen.h"
 #include "game/text/FileListWidget.h"
 #include "game/text/UnicodeFont.h"
 #include "platform/user32/User32.h"
@@ -48,6 +48,8 @@
 #include "support/QuitWatchdog.h"
 #include "support/ScreenshotCheck.h"
 #include "support/XvfbServer.h"
+
+using namespace Tessarine;
 
 namespace {
 

@@ -2,14 +2,17 @@
 #include <cmath>
 
 #include "PlayFixture.h"
+#include "common/ObjectTemplate.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameResources.h"
 #include "game/level/LevelData.h"
-#include "game/screens/Board.h"
 #include "game/play/GameLogic.h"
 #include "game/play/SpriteManager.h"
-#include "game/shared/ObjectTemplate.h"
+#include "game/screens/Board.h"
 #include "platform/user32/User32.h"
+
+using namespace Tessarine;
+using namespace Common;
 
 using namespace PlayTest;
 

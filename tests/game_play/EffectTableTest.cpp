@@ -2,12 +2,15 @@
 #include <sys/stat.h>
 
 #include "PlayFixture.h"
+#include "common/ObjectTemplate.h"
 #include "game/app/GameResources.h"
 #include "game/level/LevelData.h"
 #include "game/play/GameLogic.h"
 #include "game/play/SpriteManager.h"
-#include "game/shared/ObjectTemplate.h"
 #include "support/TestFolder.h"
+
+using namespace Tessarine;
+using namespace Common;
 
 using namespace PlayTest;
 

@@ -2,12 +2,15 @@
 
 #include <cstdlib>
 
+#include "common/ObjectTemplate.h"
 #include "framework/media/MemoryImage.h"
 #include "game/level/LevelData.h"
 #include "game/play/BrickSprites.h"
 #include "game/play/GameLogic.h"
 #include "game/play/SpriteManager.h"
-#include "game/shared/ObjectTemplate.h"
+
+using namespace Tessarine;
+using namespace Common;
 
 namespace PlayTest {
 

@@ -13,8 +13,10 @@
 #include "game/app/GameApp.h"
 #include "game/play/Sprite.h"
 
-class ObjectTemplate;
+namespace Common { class ObjectTemplate; }
 
+using namespace Tessarine;
+using namespace Common;
 
 namespace PlayTest {
 

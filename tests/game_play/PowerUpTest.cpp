@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "PlayFixture.h"
+#include "common/ObjectTemplate.h"
+#include "common/PowerUps.h"
 #include "game/app/GameResources.h"
 #include "game/level/LevelData.h"
-#include "game/screens/Board.h"
 #include "game/play/GameLogic.h"
 #include "game/play/SpriteManager.h"
-#include "game/shared/ObjectTemplate.h"
-#include "game/shared/PowerUps.h"
+#include "game/screens/Board.h"
+
+using namespace Tessarine;
+using namespace Common;
 
 using namespace PlayTest;
 

@@ -10,7 +10,9 @@
 #include "assets/generator/art/ArtSizes.h"
 #include "assets/generator/art/FontSpecs.h"
 #include "assets/generator/data/ResourceLists.h"
-#include "game/shared/PowerUps.h"
+#include "common/PowerUps.h"
+
+using namespace Common;
 
 namespace Assets {
 namespace {

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "game/shared/BrickCodes.h"  // BrickCodeOf, IsHoleCode, IsMustGoCode
+#include "common/BrickCodes.h"  // BrickCodeOf, IsHoleCode, IsMustGoCode
 
 namespace Assets {
+using namespace Common;
 
 struct BrickKind {
     std::string code;          // "aa" .. "ii"

@@ -15,8 +15,10 @@
 #include "assets/generator/data/LevelRules.h"
 #include "assets/generator/data/LevelSheet.h"
 #include "assets/generator/data/ManifestText.h"
+#include "common/LevelFile.h"
 #include "framework/core/TextUtils.h"
-#include "game/shared/LevelFile.h"
+
+using namespace Common;
 
 namespace Assets {
 

@@ -8,6 +8,8 @@
 #include "assets/generator/data/LevelGrid.h"
 #include "assets/generator/data/LevelLayout.h"
 
+using namespace Common;
+
 namespace Assets {
 
 namespace {
@@ -138,7 +140,6 @@ std::vector<SampleLevel> SampleCustomLevels() {
                deep, {{{8, 8}, "ups_eightball"}, {{8, 1}, "ups_addlive"}, {{3, 14}, "ups_fireball"}}),
     };
 }
-
 
 std::string EditorHelpPage() {
     return R"(<!DOCTYPE html>

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "game/shared/ObjectTemplate.h"
+#include "common/ObjectTemplate.h"
 
 namespace Assets {
+using namespace Common;
 
 const int kTemplateSetCount = 3;
 

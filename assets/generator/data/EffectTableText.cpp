@@ -5,6 +5,8 @@
 #include "assets/generator/data/BrickSet.h"
 #include "assets/generator/data/CatalogLookup.h"
 
+using namespace Common;
+
 namespace Assets {
 
 namespace {

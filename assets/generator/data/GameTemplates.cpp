@@ -2,8 +2,10 @@
 
 #include "assets/generator/data/BrickSet.h"
 #include "assets/generator/data/CatalogLookup.h"
+#include "common/PowerUps.h"
 #include "framework/core/TextUtils.h"
-#include "game/shared/PowerUps.h"
+
+using namespace Common;
 
 namespace Assets {
 

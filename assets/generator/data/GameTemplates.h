@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "game/shared/ObjectTemplate.h"
+#include "common/ObjectTemplate.h"
 
 namespace Assets {
+using namespace Common;
 
 // Names of the effect animations, as the effect table uses them.
 const std::vector<std::string>& EffectNames();

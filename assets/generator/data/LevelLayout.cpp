@@ -9,6 +9,8 @@
 #include "assets/generator/data/CatalogLookup.h"
 #include "assets/generator/data/GameTemplates.h"
 
+using namespace Common;
+
 namespace Assets {
 
 namespace {

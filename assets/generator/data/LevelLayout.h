@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "assets/generator/data/LevelGrid.h"
-#include "game/shared/ObjectTemplate.h"
+#include "common/ObjectTemplate.h"
 
 namespace Assets {
+using namespace Common;
 
 // The limits the game relies on.
 const int kFieldWidth = 800;

@@ -8,6 +8,8 @@
 #include "assets/generator/data/GameTemplates.h"
 #include "assets/generator/data/LevelLayout.h"
 
+using namespace Common;
+
 namespace Assets {
 
 namespace {

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "game/shared/ObjectTemplate.h"
+#include "common/ObjectTemplate.h"
 
 namespace Assets {
+using namespace Common;
 
 struct LevelRuleInput {
     int templateSet = 0;

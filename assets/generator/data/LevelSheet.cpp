@@ -10,6 +10,8 @@
 #include "assets/generator/data/TinyFont.h"
 #include "framework/media/ImageLib.h"
 
+using namespace Common;
+
 namespace Assets {
 
 namespace {

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "game/shared/ObjectTemplate.h"
+#include "common/ObjectTemplate.h"
 
 namespace Assets {
+using namespace Common;
 
 struct SheetLevel {
     std::string label;  // "3-7"

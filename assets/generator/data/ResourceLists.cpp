@@ -7,6 +7,8 @@
 #include "editor/app/EditorResourceList.h"
 #include "game/app/GameResourceList.h"
 
+using namespace Tessarine;
+
 namespace Assets {
 namespace {
 

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "assets/generator/art/ArtCatalog.h"
-#include "game/shared/ResourceKind.h"
+#include "common/ResourceKind.h"
 
 namespace Assets {
+using namespace Common;
 
 struct ListedResource {
     std::string id;  // "IMAGE_BACK"

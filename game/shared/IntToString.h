@@ -1,7 +1,0 @@
-// Integers as decimal text, for file names and captions.
-#pragma once
-
-#include <string>
-
-// "-12" for minus twelve, "0" for zero: no padding, no grouping.
-std::string IntToString(int value);
