@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/FieldSize.h"
 #include "common/ParticleSystem.h"
 #include "common/SharedImages.h"
 #include "framework/media/Color.h"
@@ -19,8 +20,6 @@ namespace {
 // The global as constructed, before anything ran it.
 const AnimatedBackground kFirstBackdrop = gAnimatedBackground;
 
-const int kFieldWidth = 800;
-const int kFieldHeight = 600;
 const float kSweepX = 585.0f;
 const int kDrawModeNormal = 0;
 const int kDrawModeAdditive = 1;

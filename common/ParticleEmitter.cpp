@@ -3,13 +3,12 @@
 
 #include <cstdlib>
 
+#include "common/FieldSize.h"
 #include "common/Particle.h"
 
 namespace Common {
 
 namespace {
-const int kFieldWidth = 800;
-const int kFieldHeight = 600;
 // Emitters restart in columns of this grid.
 const int kColumnStep = 14;
 const int kColumnCount = 57;

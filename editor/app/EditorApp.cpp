@@ -1,5 +1,6 @@
 #include "editor/app/EditorApp.h"
 
+#include "common/FieldSize.h"
 #include "common/ParticleSystem.h"
 #include "editor/app/EditorResources.h"
 #include "editor/board/EditorBoard.h"
@@ -18,8 +19,6 @@ const char* const kVersionText = "1.0";
 const char* const kRegistryKey = "Tessarine Corvenal";
 const char* const kManifestName = "editorresources.xml";
 const char* const kResourceGroup = "Init";
-const int kFieldWidth = 800;
-const int kFieldHeight = 600;
 const int kFirstTemplateSet = 1;
 const int kEmitterCount = 10;
 

@@ -7,6 +7,7 @@
 
 #include "common/AnimatedBackground.h"
 #include "common/AppFolder.h"
+#include "common/FieldSize.h"
 #include "common/IntToString.h"
 #include "common/ObjectTemplate.h"
 #include "editor/app/EditorApp.h"
@@ -31,8 +32,6 @@ namespace Corvenal {
 
 namespace {
 
-const int kFieldWidth = 800;
-const int kFieldHeight = 600;
 // The editing area: with the palette shown it ends above y 260, where the
 // palette area begins at 261.
 const int kAreaLeft = 1;

@@ -2,6 +2,7 @@
 #include "game/app/GameApp.h"
 
 #include "common/AnimatedBackground.h"
+#include "common/FieldSize.h"
 #include "common/ParticleSystem.h"
 #include "common/SharedImages.h"
 #include "framework/media/MusicInterface.h"
@@ -28,8 +29,6 @@ namespace {
 
 const char kProductName[] = "Tessarine";
 const char kVersionText[] = "1.0";
-const int kFieldWidth = 800;
-const int kFieldHeight = 600;
 const int kColorDepth = 16;
 const char kManifestName[] = "resources.xml";
 const char kTemplateFile[] = "data\\template.dat";

@@ -2,6 +2,7 @@
 // into a weaker brick, death and drop; holes that hold and give back balls;
 // the ball-kind transforms; bounce pads.
 #include "game/play/GameLogic.h"
+#include "common/FieldSize.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -23,7 +24,7 @@ const int kHoleHoldUpdates = 50;
 const int kHoleHoldFrameDelay = 1;
 const float kDegreesToRadians = 0.017453292f;
 const char* const kBounceName = "bounce";
-const float kFieldBottom = 600.0f;
+const float kFieldBottom = float(kFieldHeight);
 
 void Release(ObjectTemplate* object)
 {

@@ -1,6 +1,7 @@
 // Power-ups: the drop, the twenty actions and the ball, paddle and brick
 // transforms they use.
 #include "game/play/GameLogic.h"
+#include "common/FieldSize.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -32,7 +33,7 @@ const unsigned kMissingObjectBeepHz = 111;
 const unsigned kMissingObjectBeepMs = 111;
 const float kBricksLowestBottom = 500.0f;
 const float kBricksHighestTop = 25.0f;
-const float kFieldBottom = 600.0f;
+const float kFieldBottom = float(kFieldHeight);
 
 struct IronConversion {
     const char* iron;

@@ -4,6 +4,7 @@
 // contact it reports is answered here.
 #pragma once
 
+#include "common/FieldSize.h"
 #include "framework/media/Rect.h"
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Widget.h"
@@ -36,8 +37,8 @@ struct FloatPoint2 {
 
 class Board : public Vell::Widget, public Vell::ButtonListener, public ContactListener {
 public:
-    static const int FieldWidth = 800;
-    static const int FieldHeight = 600;
+    static const int FieldWidth = kFieldWidth;
+    static const int FieldHeight = kFieldHeight;
     static const int ScoreBarHeight = 22;
     static const int PaddleY = 560;
     static const int ReadyUpdates = 40;

@@ -1,4 +1,5 @@
 #include "game/screens/GameOverScreen.h"
+#include "common/FieldSize.h"
 
 #include "common/AnimatedBackground.h"
 #include "framework/media/Graphics.h"
@@ -80,7 +81,7 @@ void GameOverScreen::Draw(Vell::Graphics* g)
     DrawScoreLine(g, true);
     Vell::Image* base = GameImage(IMAGE_GAMEOVER_BASE);
     if (State == GameOverHolding || State == GameOverHalvesClosing) {
-        g->SetClipRect(0, 0, 800, 600);
+        g->SetClipRect(0, 0, kFieldWidth, kFieldHeight);
         g->DrawImage(GameImage(IMAGE_GAMEOVER_LEFT), LeftX, LeftY);
         g->DrawImage(GameImage(IMAGE_GAMEOVER_RIGHT), RightX, RightY);
         g->ResetClipRect();

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "assets/generator/data/LevelGrid.h"
+#include "common/FieldSize.h"
 #include "common/ObjectTemplate.h"
 
 namespace Assets {
 using namespace Common;
 
 // The limits the game relies on.
-const int kFieldWidth = 800;
 const int kBrickTopLimit = 25;
 const int kBrickBottomLimit = 500;
 

@@ -8,6 +8,7 @@
 #include "assets/generator/data/BrickSet.h"
 #include "assets/generator/data/CatalogLookup.h"
 #include "assets/generator/data/TinyFont.h"
+#include "common/FieldSize.h"
 #include "framework/media/ImageLib.h"
 
 using namespace Common;
@@ -18,8 +19,6 @@ namespace {
 
 using Vell::ImageLib::Image;
 
-const int kFieldWidth = 800;
-const int kFieldHeight = 600;
 const int kScoreBar = 22;
 const int kShrink = 5;  // a thumbnail is the field at one fifth
 const int kThumbWidth = kFieldWidth / kShrink;
