@@ -56,7 +56,8 @@ public:
         mD3D->CreateDevice(IID_IDirect3DHALDevice, mTarget, &mDevice);
         mSprite = MakeTexture(64, 64, true, [](int x, int y) {
             const int dx = x - 32, dy = y - 32;
-            const DWORD alpha = dx * dx + dy * dy < 900 ? 0xFF : (dx * dx + dy * dy < 1024 ? 0x80 : 0);
+            const DWORD alpha =
+                dx * dx + dy * dy < 900 ? 0xFF : (dx * dx + dy * dy < 1024 ? 0x80 : 0);
             return alpha << 24 | DWORD(x * 4) << 16 | DWORD(y * 4) << 8 | 0x40;
         });
         mParticle = MakeTexture(32, 32, true, [](int x, int y) {
@@ -64,8 +65,9 @@ public:
             const int falloff = std::max(0, 255 - (dx * dx + dy * dy));
             return DWORD(falloff) << 24 | 0xFFC080;
         });
-        mBackdrop = MakeTexture(kBackdropTile, kBackdropTile, false,
-                                [](int x, int y) { return 0xFF000000 | DWORD(x ^ y) << 8 | DWORD(x); });
+        mBackdrop = MakeTexture(kBackdropTile, kBackdropTile, false, [](int x, int y) {
+            return 0xFF000000 | DWORD(x ^ y) << 8 | DWORD(x);
+        });
         mDevice->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
         mDevice->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
         mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
@@ -89,7 +91,8 @@ public:
     void Blend(bool additive, bool linear)
     {
         mDevice->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
-        mDevice->SetRenderState(D3DRENDERSTATE_DESTBLEND, additive ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+        mDevice->SetRenderState(D3DRENDERSTATE_DESTBLEND,
+                                additive ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
         mDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, linear ? D3DTFG_LINEAR : D3DTFG_POINT);
         mDevice->SetTextureStageState(0, D3DTSS_MINFILTER, linear ? D3DTFN_LINEAR : D3DTFN_POINT);
     }
@@ -103,8 +106,14 @@ public:
         const float corners[4][2] = {{-h, -h}, {-h, h}, {h, -h}, {h, h}};
         Vertex strip[4];
         for (int i = 0; i < 4; ++i) {
-            strip[i] = {cx + corners[i][0] * c - corners[i][1] * s, cy + corners[i][0] * s + corners[i][1] * c,
-                        0, 1, color, 0, corners[i][0] > 0 ? 1.0f : 0.0f, corners[i][1] > 0 ? 1.0f : 0.0f};
+            strip[i] = {cx + corners[i][0] * c - corners[i][1] * s,
+                        cy + corners[i][0] * s + corners[i][1] * c,
+                        0,
+                        1,
+                        color,
+                        0,
+                        corners[i][0] > 0 ? 1.0f : 0.0f,
+                        corners[i][1] > 0 ? 1.0f : 0.0f};
         }
         mDevice->SetTexture(0, texture);
         mDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, kFormat, strip, 4, 0);
@@ -131,8 +140,9 @@ private:
         desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
         desc.dwWidth = width;
         desc.dwHeight = height;
-        desc.ddpfPixelFormat = alpha ? Rgb(DDPF_RGB | DDPF_ALPHAPIXELS, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000)
-                                     : Rgb(DDPF_RGB, 16, 0xF800, 0x7E0, 0x1F, 0);
+        desc.ddpfPixelFormat =
+            alpha ? Rgb(DDPF_RGB | DDPF_ALPHAPIXELS, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000)
+                  : Rgb(DDPF_RGB, 16, 0xF800, 0x7E0, 0x1F, 0);
         desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
         IDirectDrawSurface7* texture = nullptr;
         mDD->CreateSurface(&desc, &texture, nullptr);
@@ -161,7 +171,10 @@ private:
     IDirect3DDevice7* mDevice = nullptr;
 };
 
-float Spread(int i, int range) { return float((i * 7919) % range); }
+float Spread(int i, int range)
+{
+    return float((i * 7919) % range);
+}
 
 void BM_OneToOneSprites(benchmark::State& state)
 {
@@ -171,8 +184,8 @@ void BM_OneToOneSprites(benchmark::State& state)
         scene.Begin();
         scene.Blend(false, false);
         for (int i = 0; i < kSprites; ++i)
-            scene.Quad(scene.mSprite, Spread(i, kScreenWidth - 64), Spread(i * 3, kScreenHeight - 64), 64, 0,
-                       0xFFFFFFFF);
+            scene.Quad(scene.mSprite, Spread(i, kScreenWidth - 64),
+                       Spread(i * 3, kScreenHeight - 64), 64, 0, 0xFFFFFFFF);
         scene.End();
     }
     state.SetItemsProcessed(state.iterations() * kSprites * 64 * 64);
@@ -187,8 +200,8 @@ void BM_RotatedBilinearSprites(benchmark::State& state)
         scene.Begin();
         scene.Blend(false, true);
         for (int i = 0; i < kSprites; ++i)
-            scene.Quad(scene.mSprite, Spread(i, kScreenWidth - 64), Spread(i * 3, kScreenHeight - 64), 64,
-                       0.1f * float(i), 0xFFFFFFFF);
+            scene.Quad(scene.mSprite, Spread(i, kScreenWidth - 64),
+                       Spread(i * 3, kScreenHeight - 64), 64, 0.1f * float(i), 0xFFFFFFFF);
         scene.End();
     }
     state.SetItemsProcessed(state.iterations() * kSprites * 64 * 64);
@@ -203,8 +216,8 @@ void BM_AdditiveParticles(benchmark::State& state)
         scene.Begin();
         scene.Blend(true, true);
         for (int i = 0; i < kParticles; ++i)
-            scene.Quad(scene.mParticle, Spread(i, kScreenWidth - 32) + 0.3f, Spread(i * 5, kScreenHeight - 32), 32,
-                       0, 0xC0FFFFFF);
+            scene.Quad(scene.mParticle, Spread(i, kScreenWidth - 32) + 0.3f,
+                       Spread(i * 5, kScreenHeight - 32), 32, 0, 0xC0FFFFFF);
         scene.End();
     }
     state.SetItemsProcessed(state.iterations() * kParticles * 32 * 32);
@@ -219,8 +232,8 @@ void BM_SmallQuads(benchmark::State& state)
         scene.Begin();
         scene.Blend(false, false);
         for (int i = 0; i < kQuads; ++i)
-            scene.Quad(scene.mSprite, Spread(i, kScreenWidth - 8), Spread(i * 3, kScreenHeight - 8), 4, 0,
-                       0xFFFFFFFF);
+            scene.Quad(scene.mSprite, Spread(i, kScreenWidth - 8), Spread(i * 3, kScreenHeight - 8),
+                       4, 0, 0xFFFFFFFF);
         scene.End();
     }
     state.SetItemsProcessed(state.iterations() * kQuads);
@@ -237,16 +250,16 @@ void BM_GameLikeFrame(benchmark::State& state)
         scene.Backdrop();
         scene.Blend(false, false);
         for (int i = 0; i < 100; ++i)
-            scene.Quad(scene.mSprite, Spread(i, kScreenWidth - 64), Spread(i * 3, kScreenHeight - 64), 64, 0,
-                       0xFFFFFFFF);
+            scene.Quad(scene.mSprite, Spread(i, kScreenWidth - 64),
+                       Spread(i * 3, kScreenHeight - 64), 64, 0, 0xFFFFFFFF);
         scene.Blend(false, true);
         for (int i = 0; i < 50; ++i)
-            scene.Quad(scene.mSprite, Spread(i * 11, kScreenWidth - 64), Spread(i * 13, kScreenHeight - 64), 64,
-                       0.1f * float(i + 1), 0xFFFFFFFF);
+            scene.Quad(scene.mSprite, Spread(i * 11, kScreenWidth - 64),
+                       Spread(i * 13, kScreenHeight - 64), 64, 0.1f * float(i + 1), 0xFFFFFFFF);
         scene.Blend(true, true);
         for (int i = 0; i < 200; ++i)
-            scene.Quad(scene.mParticle, Spread(i, kScreenWidth - 32) + 0.3f, Spread(i * 5, kScreenHeight - 32), 32,
-                       0, 0xC0FFFFFF);
+            scene.Quad(scene.mParticle, Spread(i, kScreenWidth - 32) + 0.3f,
+                       Spread(i * 5, kScreenHeight - 32), 32, 0, 0xC0FFFFFF);
         scene.End();
     }
 }

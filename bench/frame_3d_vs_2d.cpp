@@ -104,8 +104,8 @@ public:
         for (int i = 0; i < kSpriteCount; ++i) {
             const Place& p = mPlaces[size_t(i)];
             if (i < kTurnedSprites)
-                screen->DrawImageRotated(mSprite, p.x, p.y, sprite, whole, Color::White, 0,
-                                         p.angle, kSpriteSize / 2.0f, kSpriteSize / 2.0f);
+                screen->DrawImageRotated(mSprite, p.x, p.y, sprite, whole, Color::White, 0, p.angle,
+                                         kSpriteSize / 2.0f, kSpriteSize / 2.0f);
             else
                 screen->DrawImage(mSprite, int(p.x), int(p.y), sprite, Color::White, 0);
         }

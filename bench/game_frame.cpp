@@ -191,9 +191,9 @@ private:
         windowClass.lpfnWndProc = DefWindowProcA;
         windowClass.lpszClassName = "GameFrameBench";
         RegisterClassA(&windowClass);
-        HWND window = CreateWindowExA(0, "GameFrameBench", "Game frame", WS_POPUP, 0, 0,
-                                      BenchDisplay::kWidth, BenchDisplay::kHeight, nullptr,
-                                      nullptr, nullptr, nullptr);
+        HWND window =
+            CreateWindowExA(0, "GameFrameBench", "Game frame", WS_POPUP, 0, 0, BenchDisplay::kWidth,
+                            BenchDisplay::kHeight, nullptr, nullptr, nullptr, nullptr);
         if (window != nullptr)
             ShowWindow(window, SW_SHOW);
         return window;
@@ -334,8 +334,14 @@ void RunFrames(benchmark::State& state, int bitsPerPixel)
     gLastFrame = std::move(frame);
 }
 
-void BM_GameFrame_16(benchmark::State& state) { RunFrames(state, 16); }
-void BM_GameFrame_32(benchmark::State& state) { RunFrames(state, 32); }
+void BM_GameFrame_16(benchmark::State& state)
+{
+    RunFrames(state, 16);
+}
+void BM_GameFrame_32(benchmark::State& state)
+{
+    RunFrames(state, 32);
+}
 
 void RunPresents(benchmark::State& state, int bitsPerPixel)
 {
@@ -353,8 +359,14 @@ void RunPresents(benchmark::State& state, int bitsPerPixel)
     }
 }
 
-void BM_PresentFullFrame_16(benchmark::State& state) { RunPresents(state, 16); }
-void BM_PresentFullFrame_32(benchmark::State& state) { RunPresents(state, 32); }
+void BM_PresentFullFrame_16(benchmark::State& state)
+{
+    RunPresents(state, 16);
+}
+void BM_PresentFullFrame_32(benchmark::State& state)
+{
+    RunPresents(state, 32);
+}
 
 }  // namespace
 

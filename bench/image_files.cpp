@@ -103,7 +103,8 @@ std::vector<uint8_t> GifFile()
     for (size_t i = 0; i < data.size(); i += 255) {
         size_t length = std::min<size_t>(255, data.size() - i);
         bytes.push_back(static_cast<uint8_t>(length));
-        bytes.insert(bytes.end(), data.begin() + static_cast<long>(i), data.begin() + static_cast<long>(i + length));
+        bytes.insert(bytes.end(), data.begin() + static_cast<long>(i),
+                     data.begin() + static_cast<long>(i + length));
     }
     bytes.push_back(0);
     bytes.push_back(0x3B);
@@ -145,7 +146,8 @@ Fixtures& Files()
     return fixtures;
 }
 
-void ReadWith(benchmark::State& state, ImageLib::Image* (*reader)(const std::string&), const std::string& path)
+void ReadWith(benchmark::State& state, ImageLib::Image* (*reader)(const std::string&),
+              const std::string& path)
 {
     for (auto _ : state) {
         ImageLib::Image* image = reader(path);
@@ -155,10 +157,22 @@ void ReadWith(benchmark::State& state, ImageLib::Image* (*reader)(const std::str
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 
-void BM_PngOurReader(benchmark::State& state) { ReadWith(state, ImageLib::GetPNGImage, Files().png); }
-void BM_JpegOurReader(benchmark::State& state) { ReadWith(state, ImageLib::GetJPEGImage, Files().jpg); }
-void BM_GifOurReader(benchmark::State& state) { ReadWith(state, ImageLib::GetGIFImage, Files().gif); }
-void BM_TgaOurReader(benchmark::State& state) { ReadWith(state, ImageLib::GetTGAImage, Files().tga); }
+void BM_PngOurReader(benchmark::State& state)
+{
+    ReadWith(state, ImageLib::GetPNGImage, Files().png);
+}
+void BM_JpegOurReader(benchmark::State& state)
+{
+    ReadWith(state, ImageLib::GetJPEGImage, Files().jpg);
+}
+void BM_GifOurReader(benchmark::State& state)
+{
+    ReadWith(state, ImageLib::GetGIFImage, Files().gif);
+}
+void BM_TgaOurReader(benchmark::State& state)
+{
+    ReadWith(state, ImageLib::GetTGAImage, Files().tga);
+}
 
 void BM_PngPlainLibpng(benchmark::State& state)
 {

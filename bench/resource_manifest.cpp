@@ -20,21 +20,24 @@ const int kImageSide = 16;
 
 class Fixtures {
 public:
-    Fixtures() {
+    Fixtures()
+    {
         char pattern[] = "/tmp/vell_bench_manifest_XXXXXX";
         const char* made = mkdtemp(pattern);
         mFolder = made ? made : "/tmp";
         WriteImages();
         WriteManifest();
     }
-    ~Fixtures() {
+    ~Fixtures()
+    {
         std::error_code ignored;
         std::filesystem::remove_all(mFolder, ignored);
     }
     const std::string& Manifest() const { return mManifest; }
 
 private:
-    void WriteImages() {
+    void WriteImages()
+    {
         Vell::ImageLib::Image image;
         image.Allocate(kImageSide, kImageSide);
         for (int i = 0; i < kImageCount; ++i) {
@@ -44,9 +47,12 @@ private:
         }
     }
 
-    void WriteManifest() {
-        std::string text = "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Resources id=\"Game\">\n"
-                           "<SetDefaults path=\"" + mFolder + "\" idprefix=\"IMAGE_\"/>\n";
+    void WriteManifest()
+    {
+        std::string text =
+            "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Resources id=\"Game\">\n"
+            "<SetDefaults path=\"" +
+            mFolder + "\" idprefix=\"IMAGE_\"/>\n";
         for (int i = 0; i < kImageCount; ++i)
             text += "<Image path=\"img" + std::to_string(i) + ".png\" rows=\"2\" cols=\"2\"" +
                     (i % 4 == 0 ? " anim=\"loop\" framedelay=\"3\"" : "") + "/>\n";
@@ -69,12 +75,14 @@ private:
     std::string mManifest;
 };
 
-Fixtures& SharedFixtures() {
+Fixtures& SharedFixtures()
+{
     static Fixtures fixtures;
     return fixtures;
 }
 
-void BM_ReadManifest(benchmark::State& state) {
+void BM_ReadManifest(benchmark::State& state)
+{
     const std::string& manifest = SharedFixtures().Manifest();
     for (auto _ : state) {
         Vell::ResourceManager manager(nullptr);
@@ -88,7 +96,8 @@ void BM_ReadManifest(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadManifest)->Unit(benchmark::kMicrosecond);
 
-void BM_LoadGroupOf200Images(benchmark::State& state) {
+void BM_LoadGroupOf200Images(benchmark::State& state)
+{
     Vell::VellAppBase app;
     Vell::ResourceManager& manager = *app.mResourceManager;
     if (!manager.ReadManifestFile(SharedFixtures().Manifest())) {

@@ -47,7 +47,8 @@ const size_t kFramePixels = size_t(kFrameWidth) * kFrameHeight;
 
 // alphaKind: 0 opaque, 1 keyed, 2 every alpha at random, 3 a disc with a
 // soft rim.
-std::vector<DWORD> MakePixels(int width, int height, unsigned seed, int alphaKind) {
+std::vector<DWORD> MakePixels(int width, int height, unsigned seed, int alphaKind)
+{
     if (alphaKind == 3)
         return SpriteShapes::SoftDisc(width, height, seed);
     std::mt19937 random(seed);
@@ -64,7 +65,8 @@ std::vector<DWORD> MakePixels(int width, int height, unsigned seed, int alphaKin
     return pixels;
 }
 
-std::unique_ptr<MemoryImage> MakeImage(int width, int height, unsigned seed, int alphaKind) {
+std::unique_ptr<MemoryImage> MakeImage(int width, int height, unsigned seed, int alphaKind)
+{
     std::unique_ptr<MemoryImage> image(new MemoryImage(nullptr));
     std::vector<DWORD> pixels = MakePixels(width, height, seed, alphaKind);
     image->SetBits(pixels.data(), width, height);
@@ -75,8 +77,8 @@ struct SpritePlace {
     int x, y;
 };
 
-std::vector<SpritePlace> SpritePlaces(int count, int width = kSpriteSize,
-                                      int height = kSpriteSize) {
+std::vector<SpritePlace> SpritePlaces(int count, int width = kSpriteSize, int height = kSpriteSize)
+{
     std::mt19937 random(99);
     std::vector<SpritePlace> places(static_cast<size_t>(count));
     for (SpritePlace& p : places)
@@ -85,12 +87,14 @@ std::vector<SpritePlace> SpritePlaces(int count, int width = kSpriteSize,
     return places;
 }
 
-SDL_Surface* SurfaceOver(std::vector<DWORD>& pixels, int width, int height) {
+SDL_Surface* SurfaceOver(std::vector<DWORD>& pixels, int width, int height)
+{
     return SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4,
                                               SDL_PIXELFORMAT_ARGB8888);
 }
 
-pixman_image_t* PixmanOver(std::vector<DWORD>& pixels, int width, int height, bool alpha = true) {
+pixman_image_t* PixmanOver(std::vector<DWORD>& pixels, int width, int height, bool alpha = true)
+{
     return pixman_image_create_bits(alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, width, height,
                                     reinterpret_cast<uint32_t*>(pixels.data()), width * 4);
 }
@@ -99,7 +103,8 @@ pixman_image_t* PixmanOver(std::vector<DWORD>& pixels, int width, int height, bo
 
 namespace reference {
 
-void Fill(std::vector<DWORD>& dest, int width, const Rect& r, const Color& c) {
+void Fill(std::vector<DWORD>& dest, int width, const Rect& r, const Color& c)
+{
     for (int y = r.mY; y < r.mY + r.mHeight; ++y)
         for (int x = r.mX; x < r.mX + r.mWidth; ++x) {
             DWORD& d = dest[size_t(y) * width + x];
@@ -109,7 +114,8 @@ void Fill(std::vector<DWORD>& dest, int width, const Rect& r, const Color& c) {
 
 void BlitNormal(std::vector<DWORD>& dest, int destWidth, bool destOpaque,
                 const std::vector<DWORD>& src, int srcWidth, int srcHeight, int x, int y,
-                const Color& c) {
+                const Color& c)
+{
     for (int row = 0; row < srcHeight; ++row)
         for (int col = 0; col < srcWidth; ++col) {
             DWORD s = src[size_t(row) * srcWidth + col];
@@ -140,7 +146,8 @@ void BlitNormal(std::vector<DWORD>& dest, int destWidth, bool destOpaque,
 }
 
 void BlitAdditive(std::vector<DWORD>& dest, int destWidth, const std::vector<DWORD>& src,
-                  int srcWidth, int srcHeight, bool srcAlpha, int x, int y) {
+                  int srcWidth, int srcHeight, bool srcAlpha, int x, int y)
+{
     for (int row = 0; row < srcHeight; ++row)
         for (int col = 0; col < srcWidth; ++col) {
             DWORD s = src[size_t(row) * srcWidth + col];
@@ -155,7 +162,8 @@ void BlitAdditive(std::vector<DWORD>& dest, int destWidth, const std::vector<DWO
 }
 
 void QuickStretch(std::vector<DWORD>& dest, int destWidth, int destHeight,
-                  const std::vector<DWORD>& src, int srcWidth, int srcHeight) {
+                  const std::vector<DWORD>& src, int srcWidth, int srcHeight)
+{
     double kx = double(srcWidth) / destWidth, ky = double(srcHeight) / destHeight;
     for (int r = 0; r < destHeight; ++r)
         for (int c = 0; c < destWidth; ++c) {
@@ -166,13 +174,15 @@ void QuickStretch(std::vector<DWORD>& dest, int destWidth, int destHeight,
         }
 }
 
-} // namespace reference
+}  // namespace reference
 
-bool SameAs(const DWORD* actual, const std::vector<DWORD>& expected) {
+bool SameAs(const DWORD* actual, const std::vector<DWORD>& expected)
+{
     return std::memcmp(actual, expected.data(), expected.size() * sizeof(DWORD)) == 0;
 }
 
-void Check(benchmark::State& state, bool ok) {
+void Check(benchmark::State& state, bool ok)
+{
     if (!ok)
         state.SkipWithError("output differs from the reference routine");
 }
@@ -181,7 +191,8 @@ void Check(benchmark::State& state, bool ok) {
 // rounding (at most `tolerance` in any channel), or the benchmark reports
 // an error instead of a figure. The largest difference is shown.
 void CheckAgainstOurs(benchmark::State& state, const std::vector<DWORD>& theirs,
-                      const std::vector<DWORD>& ours, int tolerance) {
+                      const std::vector<DWORD>& ours, int tolerance)
+{
     int largest = 0;
     for (size_t i = 0; i < ours.size(); ++i)
         for (int shift = 0; shift < 32; shift += 8) {
@@ -190,8 +201,8 @@ void CheckAgainstOurs(benchmark::State& state, const std::vector<DWORD>& theirs,
         }
     state.counters["max_diff"] = largest;
     if (largest > tolerance) {
-        const std::string error = "output differs from our rule by " + std::to_string(largest) +
-                                  ", more than rounding";
+        const std::string error =
+            "output differs from our rule by " + std::to_string(largest) + ", more than rounding";
         state.SkipWithError(error.c_str());
     }
 }
@@ -200,13 +211,17 @@ void CheckAgainstOurs(benchmark::State& state, const std::vector<DWORD>& theirs,
 // libraries blend by their own formulas (pixman's tint rounds twice). Work
 // that is not the same differs by far more.
 const int kBlendTolerance = 4;
-int ToleranceFor(int alphaKind) { return alphaKind == 1 ? 0 : kBlendTolerance; }
+int ToleranceFor(int alphaKind)
+{
+    return alphaKind == 1 ? 0 : kBlendTolerance;
+}
 
 // Runs `draw` once on a copy of `start` and checks the result against
 // `expected` (our rule's result) as above.
 template <typename Draw>
 void CheckOnce(benchmark::State& state, const std::vector<DWORD>& start,
-               const std::vector<DWORD>& expected, int tolerance, Draw draw) {
+               const std::vector<DWORD>& expected, int tolerance, Draw draw)
+{
     std::vector<DWORD> frame = start;
     draw(frame);
     CheckAgainstOurs(state, frame, expected, tolerance);
@@ -214,7 +229,8 @@ void CheckOnce(benchmark::State& state, const std::vector<DWORD>& start,
 
 // ------------------------------------------------------------------- fills
 
-void BM_Fill_Opaque_Ours(benchmark::State& state) {
+void BM_Fill_Opaque_Ours(benchmark::State& state)
+{
     auto dest = MakeImage(kFrameWidth, kFrameHeight, 1, 0);
     Color c(10, 200, 30);
     for (auto _ : state) {
@@ -227,7 +243,8 @@ void BM_Fill_Opaque_Ours(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
 }
 
-void BM_Fill_Opaque_SDL(benchmark::State& state) {
+void BM_Fill_Opaque_SDL(benchmark::State& state)
+{
     std::vector<DWORD> pixels(kFramePixels);
     SDL_Surface* surface = SurfaceOver(pixels, kFrameWidth, kFrameHeight);
     for (auto _ : state) {
@@ -239,18 +256,20 @@ void BM_Fill_Opaque_SDL(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
 }
 
-void BM_Fill_Opaque_Pixman(benchmark::State& state) {
+void BM_Fill_Opaque_Pixman(benchmark::State& state)
+{
     std::vector<DWORD> pixels(kFramePixels);
     for (auto _ : state) {
-        pixman_fill(reinterpret_cast<uint32_t*>(pixels.data()), kFrameWidth, 32, 0, 0,
-                    kFrameWidth, kFrameHeight, 0xFF0AC81E);
+        pixman_fill(reinterpret_cast<uint32_t*>(pixels.data()), kFrameWidth, 32, 0, 0, kFrameWidth,
+                    kFrameHeight, 0xFF0AC81E);
         benchmark::ClobberMemory();
     }
     Check(state, pixels[12345] == 0xFF0AC81E);
     state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
 }
 
-void BM_Fill_Opaque_Memset(benchmark::State& state) {
+void BM_Fill_Opaque_Memset(benchmark::State& state)
+{
     std::vector<DWORD> pixels(kFramePixels);
     for (auto _ : state) {
         std::memset(pixels.data(), 0x5A, kFramePixels * 4);
@@ -259,7 +278,8 @@ void BM_Fill_Opaque_Memset(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
 }
 
-void BM_Fill_Alpha_Ours(benchmark::State& state) {
+void BM_Fill_Alpha_Ours(benchmark::State& state)
+{
     auto dest = MakeImage(kFrameWidth, kFrameHeight, 2, 0);
     std::vector<DWORD> expected(dest->GetBits(), dest->GetBits() + kFramePixels);
     Color c(200, 100, 50, 100);
@@ -273,7 +293,8 @@ void BM_Fill_Alpha_Ours(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
 }
 
-void BM_Fill_Alpha_Pixman(benchmark::State& state) {
+void BM_Fill_Alpha_Pixman(benchmark::State& state)
+{
     std::vector<DWORD> pixels = MakePixels(kFrameWidth, kFrameHeight, 2, 0);
     pixman_image_t* dest = PixmanOver(pixels, kFrameWidth, kFrameHeight);
     pixman_color_t color = {uint16_t(200 * 100 / 255 * 257), uint16_t(100 * 100 / 255 * 257),
@@ -301,7 +322,8 @@ void BM_Fill_Alpha_Pixman(benchmark::State& state) {
 
 // ------------------------------------------------------------ opaque copies
 
-void BM_Copy_Frame_Ours(benchmark::State& state) {
+void BM_Copy_Frame_Ours(benchmark::State& state)
+{
     auto source = MakeImage(kFrameWidth, kFrameHeight, 3, 0);
     auto dest = MakeImage(kFrameWidth, kFrameHeight, 4, 0);
     for (auto _ : state) {
@@ -313,7 +335,8 @@ void BM_Copy_Frame_Ours(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
 }
 
-void BM_Copy_Frame_SDL(benchmark::State& state) {
+void BM_Copy_Frame_SDL(benchmark::State& state)
+{
     std::vector<DWORD> src = MakePixels(kFrameWidth, kFrameHeight, 3, 0), dst(kFramePixels);
     SDL_Surface* s = SurfaceOver(src, kFrameWidth, kFrameHeight);
     SDL_Surface* d = SurfaceOver(dst, kFrameWidth, kFrameHeight);
@@ -328,7 +351,8 @@ void BM_Copy_Frame_SDL(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
 }
 
-void BM_Copy_Frame_Pixman(benchmark::State& state) {
+void BM_Copy_Frame_Pixman(benchmark::State& state)
+{
     std::vector<DWORD> src = MakePixels(kFrameWidth, kFrameHeight, 3, 0), dst(kFramePixels);
     pixman_image_t* s = PixmanOver(src, kFrameWidth, kFrameHeight);
     pixman_image_t* d = PixmanOver(dst, kFrameWidth, kFrameHeight);
@@ -343,7 +367,8 @@ void BM_Copy_Frame_Pixman(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
 }
 
-void BM_Copy_Frame_Memcpy(benchmark::State& state) {
+void BM_Copy_Frame_Memcpy(benchmark::State& state)
+{
     std::vector<DWORD> src = MakePixels(kFrameWidth, kFrameHeight, 3, 0), dst(kFramePixels);
     for (auto _ : state) {
         std::memcpy(dst.data(), src.data(), kFramePixels * 4);
@@ -359,7 +384,8 @@ const Color kTint(255, 160, 80, 200);
 // Where the other libraries' sprites are checked: a grid of places that do
 // not overlap, so each checked pixel holds one blend and rounding cannot add
 // up.
-std::vector<SpritePlace> CheckPlaces(int width, int height) {
+std::vector<SpritePlace> CheckPlaces(int width, int height)
+{
     std::vector<SpritePlace> places;
     for (int y = 4; y + height <= kFrameHeight; y += height + 8)
         for (int x = 4; x + width <= kFrameWidth; x += width + 8)
@@ -369,9 +395,9 @@ std::vector<SpritePlace> CheckPlaces(int width, int height) {
 
 // Our rule's result of drawing the sprite at every place onto the frame.
 template <int blendMode, bool tinted>
-std::vector<DWORD> OurResult(std::vector<DWORD> frame, const std::vector<DWORD>& sprite,
-                             int width, int height, bool spriteAlpha,
-                             const std::vector<SpritePlace>& places) {
+std::vector<DWORD> OurResult(std::vector<DWORD> frame, const std::vector<DWORD>& sprite, int width,
+                             int height, bool spriteAlpha, const std::vector<SpritePlace>& places)
+{
     for (const SpritePlace& p : places) {
         if (blendMode == 0)
             reference::BlitNormal(frame, kFrameWidth, true, sprite, width, height, p.x, p.y,
@@ -385,14 +411,16 @@ std::vector<DWORD> OurResult(std::vector<DWORD> frame, const std::vector<DWORD>&
 
 // alphaKind as MakePixels. blendMode 1 is additive; tinted draws with kTint.
 template <int alphaKind, int blendMode, bool tinted>
-void SpritesOurs(benchmark::State& state) {
+void SpritesOurs(benchmark::State& state)
+{
     auto sprite = MakeImage(kSpriteSize, kSpriteSize, 5, alphaKind);
     if (blendMode == 1 && alphaKind == 0)
         sprite->HasAlpha = false;
     auto dest = MakeImage(kFrameWidth, kFrameHeight, 6, 0);
     std::vector<SpritePlace> places = SpritePlaces(kSpriteCount);
     Color color = tinted ? kTint : Color::White;
-    std::vector<DWORD> spritePixels(sprite->GetBits(), sprite->GetBits() + kSpriteSize * kSpriteSize);
+    std::vector<DWORD> spritePixels(sprite->GetBits(),
+                                    sprite->GetBits() + kSpriteSize * kSpriteSize);
 
     // One pass checked against the reference before timing.
     std::vector<DWORD> before(dest->GetBits(), dest->GetBits() + kFramePixels);
@@ -400,8 +428,8 @@ void SpritesOurs(benchmark::State& state) {
         dest->DrawImage(sprite.get(), p.x, p.y, Rect(0, 0, kSpriteSize, kSpriteSize), color,
                         blendMode);
     Check(state, SameAs(dest->GetBits(),
-                        OurResult<blendMode, tinted>(before, spritePixels, kSpriteSize,
-                                                     kSpriteSize, sprite->HasAlpha, places)));
+                        OurResult<blendMode, tinted>(before, spritePixels, kSpriteSize, kSpriteSize,
+                                                     sprite->HasAlpha, places)));
     for (auto _ : state) {
         for (const SpritePlace& p : places)
             dest->DrawImage(sprite.get(), p.x, p.y, Rect(0, 0, kSpriteSize, kSpriteSize), color,
@@ -412,7 +440,8 @@ void SpritesOurs(benchmark::State& state) {
 }
 
 template <int alphaKind, int blendMode, bool tinted>
-void SpritesSDL(benchmark::State& state) {
+void SpritesSDL(benchmark::State& state)
+{
     const std::vector<DWORD> spritePixels = MakePixels(kSpriteSize, kSpriteSize, 5, alphaKind);
     std::vector<DWORD> src = spritePixels;
     const std::vector<DWORD> frame = MakePixels(kFrameWidth, kFrameHeight, 6, 0);
@@ -449,10 +478,10 @@ void SpritesSDL(benchmark::State& state) {
     }
     const std::vector<SpritePlace> grid = CheckPlaces(kSpriteSize, kSpriteSize);
     draw(c, grid);
-    CheckAgainstOurs(state, checked,
-                     OurResult<blendMode, tinted>(frame, spritePixels, kSpriteSize, kSpriteSize,
-                                                  true, grid),
-                     ToleranceFor(alphaKind));
+    CheckAgainstOurs(
+        state, checked,
+        OurResult<blendMode, tinted>(frame, spritePixels, kSpriteSize, kSpriteSize, true, grid),
+        ToleranceFor(alphaKind));
     if (alphaKind == 3 && !(s->flags & SDL_RLEACCEL))
         state.SkipWithError("SDL did not encode the sprite in runs");
     SDL_FreeSurface(s);
@@ -462,7 +491,8 @@ void SpritesSDL(benchmark::State& state) {
 }
 
 // pixman works on premultiplied pixels.
-void Premultiply(std::vector<DWORD>& pixels) {
+void Premultiply(std::vector<DWORD>& pixels)
+{
     for (DWORD& p : pixels) {
         DWORD a = AlphaOf(p);
         p = PackARGB(a, RedOf(p) * a / 255, GreenOf(p) * a / 255, BlueOf(p) * a / 255);
@@ -474,7 +504,8 @@ void Premultiply(std::vector<DWORD>& pixels) {
 // picture (each channel times the tint's, alpha times the tint's alpha),
 // then the scratch over the frame.
 template <int alphaKind, int blendMode, bool tinted>
-void SpritesPixman(benchmark::State& state) {
+void SpritesPixman(benchmark::State& state)
+{
     const std::vector<DWORD> spritePixels = MakePixels(kSpriteSize, kSpriteSize, 5, alphaKind);
     std::vector<DWORD> src = spritePixels;
     Premultiply(src);
@@ -486,7 +517,9 @@ void SpritesPixman(benchmark::State& state) {
     pixman_image_t* mask = nullptr;
     pixman_image_t* scratch = nullptr;
     if (tinted) {
-        auto premultiplied = [](int channel) { return uint16_t(channel * kTint.mAlpha / 255 * 257); };
+        auto premultiplied = [](int channel) {
+            return uint16_t(channel * kTint.mAlpha / 255 * 257);
+        };
         pixman_color_t tint = {premultiplied(kTint.mRed), premultiplied(kTint.mGreen),
                                premultiplied(kTint.mBlue), uint16_t(kTint.mAlpha * 257)};
         mask = pixman_image_create_solid_fill(&tint);
@@ -514,10 +547,10 @@ void SpritesPixman(benchmark::State& state) {
     }
     const std::vector<SpritePlace> grid = CheckPlaces(kSpriteSize, kSpriteSize);
     draw(c, grid);
-    CheckAgainstOurs(state, checked,
-                     OurResult<blendMode, tinted>(frame, spritePixels, kSpriteSize, kSpriteSize,
-                                                  true, grid),
-                     ToleranceFor(alphaKind));
+    CheckAgainstOurs(
+        state, checked,
+        OurResult<blendMode, tinted>(frame, spritePixels, kSpriteSize, kSpriteSize, true, grid),
+        ToleranceFor(alphaKind));
     if (mask)
         pixman_image_unref(mask);
     if (scratch)
@@ -531,7 +564,8 @@ void SpritesPixman(benchmark::State& state) {
 // Keyed sprites of a real shape (SpriteShapes): ours, and SDL's colour-keyed
 // blit with run-length acceleration, which encodes the sprite into runs at
 // its first blit; SDL's frame must equal ours.
-void BM_Keyed_Ours(benchmark::State& state) {
+void BM_Keyed_Ours(benchmark::State& state)
+{
     const SpriteShapes::Shape shape = SpriteShapes::Shape(state.range(0));
     const SpriteShapes::Size size = SpriteShapes::SizeOf(shape);
     const std::vector<DWORD> spritePixels = SpriteShapes::Pixels(shape, 5);
@@ -554,15 +588,16 @@ void BM_Keyed_Ours(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * kSpriteCount);
 }
 
-void BM_Keyed_SDL_RLE(benchmark::State& state) {
+void BM_Keyed_SDL_RLE(benchmark::State& state)
+{
     const SpriteShapes::Shape shape = SpriteShapes::Shape(state.range(0));
     const SpriteShapes::Size size = SpriteShapes::SizeOf(shape);
     const std::vector<DWORD> spritePixels = SpriteShapes::Pixels(shape, 5);
     const std::vector<DWORD> frame = MakePixels(kFrameWidth, kFrameHeight, 6, 0);
     std::vector<DWORD> dst = frame, checked = frame;
     const DWORD kKey = 0xFFFF00FF;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32,
-                                                    SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < size.height; ++y)
         for (int x = 0; x < size.width; ++x) {
             const DWORD p = spritePixels[size_t(y) * size.width + x];
@@ -589,42 +624,87 @@ void BM_Keyed_SDL_RLE(benchmark::State& state) {
     if (!(s->flags & SDL_RLEACCEL))
         state.SkipWithError("SDL did not encode the sprite in runs");
     else
-        CheckAgainstOurs(state, checked,
-                         OurResult<0, false>(frame, spritePixels, size.width, size.height, true,
-                                             places),
-                         0);
+        CheckAgainstOurs(
+            state, checked,
+            OurResult<0, false>(frame, spritePixels, size.width, size.height, true, places), 0);
     SDL_FreeSurface(s);
     SDL_FreeSurface(d);
     SDL_FreeSurface(c);
     state.SetItemsProcessed(int64_t(state.iterations()) * kSpriteCount);
 }
 
-void BM_Sprites_Keyed_Ours(benchmark::State& s) { SpritesOurs<1, 0, false>(s); }
-void BM_Sprites_Keyed_SDL(benchmark::State& s) { SpritesSDL<1, 0, false>(s); }
-void BM_Sprites_Keyed_Pixman(benchmark::State& s) { SpritesPixman<1, 0, false>(s); }
-void BM_Sprites_Alpha_Ours(benchmark::State& s) { SpritesOurs<2, 0, false>(s); }
-void BM_Sprites_Alpha_SDL(benchmark::State& s) { SpritesSDL<2, 0, false>(s); }
-void BM_Sprites_Alpha_Pixman(benchmark::State& s) { SpritesPixman<2, 0, false>(s); }
-void BM_Sprites_Disc_Ours(benchmark::State& s) { SpritesOurs<3, 0, false>(s); }
-void BM_Sprites_Disc_SDL_RLE(benchmark::State& s) { SpritesSDL<3, 0, false>(s); }
-void BM_Sprites_Disc_Pixman(benchmark::State& s) { SpritesPixman<3, 0, false>(s); }
-void BM_Sprites_Additive_Ours(benchmark::State& s) { SpritesOurs<2, 1, false>(s); }
-void BM_Sprites_Additive_SDL(benchmark::State& s) { SpritesSDL<2, 1, false>(s); }
-void BM_Sprites_Additive_Pixman(benchmark::State& s) { SpritesPixman<2, 1, false>(s); }
-void BM_Sprites_Tinted_Ours(benchmark::State& s) { SpritesOurs<2, 0, true>(s); }
-void BM_Sprites_Tinted_SDL(benchmark::State& s) { SpritesSDL<2, 0, true>(s); }
-void BM_Sprites_Tinted_Pixman(benchmark::State& s) { SpritesPixman<2, 0, true>(s); }
+void BM_Sprites_Keyed_Ours(benchmark::State& s)
+{
+    SpritesOurs<1, 0, false>(s);
+}
+void BM_Sprites_Keyed_SDL(benchmark::State& s)
+{
+    SpritesSDL<1, 0, false>(s);
+}
+void BM_Sprites_Keyed_Pixman(benchmark::State& s)
+{
+    SpritesPixman<1, 0, false>(s);
+}
+void BM_Sprites_Alpha_Ours(benchmark::State& s)
+{
+    SpritesOurs<2, 0, false>(s);
+}
+void BM_Sprites_Alpha_SDL(benchmark::State& s)
+{
+    SpritesSDL<2, 0, false>(s);
+}
+void BM_Sprites_Alpha_Pixman(benchmark::State& s)
+{
+    SpritesPixman<2, 0, false>(s);
+}
+void BM_Sprites_Disc_Ours(benchmark::State& s)
+{
+    SpritesOurs<3, 0, false>(s);
+}
+void BM_Sprites_Disc_SDL_RLE(benchmark::State& s)
+{
+    SpritesSDL<3, 0, false>(s);
+}
+void BM_Sprites_Disc_Pixman(benchmark::State& s)
+{
+    SpritesPixman<3, 0, false>(s);
+}
+void BM_Sprites_Additive_Ours(benchmark::State& s)
+{
+    SpritesOurs<2, 1, false>(s);
+}
+void BM_Sprites_Additive_SDL(benchmark::State& s)
+{
+    SpritesSDL<2, 1, false>(s);
+}
+void BM_Sprites_Additive_Pixman(benchmark::State& s)
+{
+    SpritesPixman<2, 1, false>(s);
+}
+void BM_Sprites_Tinted_Ours(benchmark::State& s)
+{
+    SpritesOurs<2, 0, true>(s);
+}
+void BM_Sprites_Tinted_SDL(benchmark::State& s)
+{
+    SpritesSDL<2, 0, true>(s);
+}
+void BM_Sprites_Tinted_Pixman(benchmark::State& s)
+{
+    SpritesPixman<2, 0, true>(s);
+}
 
 // ---------------------------------------------------- full-frame alpha blit
 
-void BM_AlphaFrame_Ours(benchmark::State& state) {
+void BM_AlphaFrame_Ours(benchmark::State& state)
+{
     auto source = MakeImage(kFrameWidth, kFrameHeight, 7, 2);
     auto dest = MakeImage(kFrameWidth, kFrameHeight, 8, 0);
     std::vector<DWORD> sourcePixels(source->GetBits(), source->GetBits() + kFramePixels);
     std::vector<DWORD> expected(dest->GetBits(), dest->GetBits() + kFramePixels);
     dest->DrawImage(source.get(), 0, 0, Rect(0, 0, kFrameWidth, kFrameHeight), Color::White, 0);
-    reference::BlitNormal(expected, kFrameWidth, true, sourcePixels, kFrameWidth, kFrameHeight,
-                          0, 0, Color::White);
+    reference::BlitNormal(expected, kFrameWidth, true, sourcePixels, kFrameWidth, kFrameHeight, 0,
+                          0, Color::White);
     Check(state, SameAs(dest->GetBits(), expected));
     for (auto _ : state) {
         dest->DrawImage(source.get(), 0, 0, Rect(0, 0, kFrameWidth, kFrameHeight), Color::White, 0);
@@ -634,14 +714,16 @@ void BM_AlphaFrame_Ours(benchmark::State& state) {
 }
 
 // Our rule's result of the alpha frame over the opaque frame.
-std::vector<DWORD> AlphaFrameResult() {
+std::vector<DWORD> AlphaFrameResult()
+{
     std::vector<DWORD> expected = MakePixels(kFrameWidth, kFrameHeight, 8, 0);
     reference::BlitNormal(expected, kFrameWidth, true, MakePixels(kFrameWidth, kFrameHeight, 7, 2),
                           kFrameWidth, kFrameHeight, 0, 0, Color::White);
     return expected;
 }
 
-void BM_AlphaFrame_SDL(benchmark::State& state) {
+void BM_AlphaFrame_SDL(benchmark::State& state)
+{
     std::vector<DWORD> src = MakePixels(kFrameWidth, kFrameHeight, 7, 2);
     std::vector<DWORD> dst = MakePixels(kFrameWidth, kFrameHeight, 8, 0);
     SDL_Surface* s = SurfaceOver(src, kFrameWidth, kFrameHeight);
@@ -662,7 +744,8 @@ void BM_AlphaFrame_SDL(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
 }
 
-void BM_AlphaFrame_Pixman(benchmark::State& state) {
+void BM_AlphaFrame_Pixman(benchmark::State& state)
+{
     std::vector<DWORD> src = MakePixels(kFrameWidth, kFrameHeight, 7, 2);
     Premultiply(src);
     std::vector<DWORD> dst = MakePixels(kFrameWidth, kFrameHeight, 8, 0);
@@ -688,14 +771,16 @@ void BM_AlphaFrame_Pixman(benchmark::State& state) {
 // ------------------------------------------------------------- stretches
 
 // Our rule's result of the half-size keyed picture stretched over the frame.
-std::vector<DWORD> StretchResult() {
+std::vector<DWORD> StretchResult()
+{
     const int w = kFrameWidth / 2, h = kFrameHeight / 2;
     std::vector<DWORD> expected = MakePixels(kFrameWidth, kFrameHeight, 10, 0);
     reference::QuickStretch(expected, kFrameWidth, kFrameHeight, MakePixels(w, h, 9, 1), w, h);
     return expected;
 }
 
-void BM_Stretch_Ours(benchmark::State& state) {
+void BM_Stretch_Ours(benchmark::State& state)
+{
     const int w = kFrameWidth / 2, h = kFrameHeight / 2;
     auto source = MakeImage(w, h, 9, 1);
     auto dest = MakeImage(kFrameWidth, kFrameHeight, 10, 0);
@@ -713,9 +798,11 @@ void BM_Stretch_Ours(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
 }
 
-void BM_Stretch_SDL(benchmark::State& state) {
+void BM_Stretch_SDL(benchmark::State& state)
+{
     const int w = kFrameWidth / 2, h = kFrameHeight / 2;
-    std::vector<DWORD> src = MakePixels(w, h, 9, 1), dst = MakePixels(kFrameWidth, kFrameHeight, 10, 0);
+    std::vector<DWORD> src = MakePixels(w, h, 9, 1),
+                       dst = MakePixels(kFrameWidth, kFrameHeight, 10, 0);
     SDL_Surface* s = SurfaceOver(src, w, h);
     SDL_Surface* d = SurfaceOver(dst, kFrameWidth, kFrameHeight);
     SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
@@ -734,9 +821,11 @@ void BM_Stretch_SDL(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * kFramePixels * 4);
 }
 
-void BM_Stretch_Pixman(benchmark::State& state) {
+void BM_Stretch_Pixman(benchmark::State& state)
+{
     const int w = kFrameWidth / 2, h = kFrameHeight / 2;
-    std::vector<DWORD> src = MakePixels(w, h, 9, 1), dst = MakePixels(kFrameWidth, kFrameHeight, 10, 0);
+    std::vector<DWORD> src = MakePixels(w, h, 9, 1),
+                       dst = MakePixels(kFrameWidth, kFrameHeight, 10, 0);
     for (DWORD& p : src)
         if (AlphaOf(p) == 0)
             p = 0;
@@ -765,7 +854,8 @@ void BM_Stretch_Pixman(benchmark::State& state) {
 
 // ------------------------------------------------------ rotations (1000)
 
-void BM_Rotate_Ours(benchmark::State& state) {
+void BM_Rotate_Ours(benchmark::State& state)
+{
     auto sprite = MakeImage(kSpriteSize, kSpriteSize, 11, 2);
     std::vector<SpritePlace> places = SpritePlaces(kSpriteCount);
     Rect frame(0, 0, kFrameWidth, kFrameHeight);
@@ -788,7 +878,8 @@ void BM_Rotate_Ours(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * kSpriteCount);
 }
 
-void BM_Rotate_Pixman(benchmark::State& state) {
+void BM_Rotate_Pixman(benchmark::State& state)
+{
     std::vector<DWORD> src = MakePixels(kSpriteSize, kSpriteSize, 11, 2);
     Premultiply(src);
     std::vector<DWORD> dst = MakePixels(kFrameWidth, kFrameHeight, 12, 0);
@@ -799,11 +890,13 @@ void BM_Rotate_Pixman(benchmark::State& state) {
     std::vector<pixman_transform_t> turns(places.size());
     for (size_t i = 0; i < turns.size(); ++i) {
         pixman_transform_init_identity(&turns[i]);
-        pixman_transform_translate(&turns[i], nullptr, pixman_int_to_fixed(-16), pixman_int_to_fixed(-16));
+        pixman_transform_translate(&turns[i], nullptr, pixman_int_to_fixed(-16),
+                                   pixman_int_to_fixed(-16));
         double a = 0.001 * double(i);
         pixman_transform_rotate(&turns[i], nullptr, pixman_double_to_fixed(std::cos(a)),
                                 pixman_double_to_fixed(std::sin(a)));
-        pixman_transform_translate(&turns[i], nullptr, pixman_int_to_fixed(16), pixman_int_to_fixed(16));
+        pixman_transform_translate(&turns[i], nullptr, pixman_int_to_fixed(16),
+                                   pixman_int_to_fixed(16));
     }
     for (auto _ : state) {
         for (size_t i = 0; i < places.size(); ++i) {
@@ -822,7 +915,8 @@ void BM_Rotate_Pixman(benchmark::State& state) {
 
 // A backdrop, 150 sprites, 200 additive particles and a line of 40 glyphs,
 // all through Graphics, as one frame of play draws them.
-void BM_FullFrame_Ours(benchmark::State& state) {
+void BM_FullFrame_Ours(benchmark::State& state)
+{
     auto backdrop = MakeImage(kFrameWidth, kFrameHeight, 13, 0);
     auto sprite = MakeImage(kSpriteSize, kSpriteSize, 14, 2);
     auto particle = MakeImage(16, 16, 15, 2);
@@ -845,7 +939,7 @@ void BM_FullFrame_Ours(benchmark::State& state) {
     }
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_Fill_Opaque_Ours);
 BENCHMARK(BM_Fill_Opaque_SDL);
@@ -886,36 +980,56 @@ BENCHMARK(BM_FullFrame_Ours)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-void PrintRatios(const BenchRun::TimeKeeper& reporter) {
+void PrintRatios(const BenchRun::TimeKeeper& reporter)
+{
     std::printf("Ratios (our time / their time; lower is better):\n");
-    reporter.PrintRatio("fill, opaque vs memset", "BM_Fill_Opaque_Ours", "BM_Fill_Opaque_Memset", 2.0);
-    reporter.PrintRatio("fill, opaque vs SDL_FillRect", "BM_Fill_Opaque_Ours", "BM_Fill_Opaque_SDL", 2.0);
+    reporter.PrintRatio("fill, opaque vs memset", "BM_Fill_Opaque_Ours", "BM_Fill_Opaque_Memset",
+                        2.0);
+    reporter.PrintRatio("fill, opaque vs SDL_FillRect", "BM_Fill_Opaque_Ours", "BM_Fill_Opaque_SDL",
+                        2.0);
     reporter.PrintRatio("fill, alpha vs pixman", "BM_Fill_Alpha_Ours", "BM_Fill_Alpha_Pixman", 1.5);
     reporter.PrintRatio("opaque copy vs memcpy", "BM_Copy_Frame_Ours", "BM_Copy_Frame_Memcpy", 2.0);
-    reporter.PrintRatio("opaque copy vs SDL_BlitSurface", "BM_Copy_Frame_Ours", "BM_Copy_Frame_SDL", 2.0);
-    reporter.PrintRatio("keyed sprites vs SDL_BlitSurface", "BM_Sprites_Keyed_Ours", "BM_Sprites_Keyed_SDL", 1.0);
-    reporter.PrintRatio("keyed sprites vs pixman", "BM_Sprites_Keyed_Ours", "BM_Sprites_Keyed_Pixman", 1.5);
+    reporter.PrintRatio("opaque copy vs SDL_BlitSurface", "BM_Copy_Frame_Ours", "BM_Copy_Frame_SDL",
+                        2.0);
+    reporter.PrintRatio("keyed sprites vs SDL_BlitSurface", "BM_Sprites_Keyed_Ours",
+                        "BM_Sprites_Keyed_SDL", 1.0);
+    reporter.PrintRatio("keyed sprites vs pixman", "BM_Sprites_Keyed_Ours",
+                        "BM_Sprites_Keyed_Pixman", 1.5);
     for (int shape : {SpriteShapes::Holes, SpriteShapes::Disc, SpriteShapes::Brick}) {
         const std::string arg = "/shape:" + std::to_string(shape);
-        reporter.PrintRatio((std::string("keyed ") + SpriteShapes::kNames[shape] + " vs SDL run-length").c_str(),
-                            "BM_Keyed_Ours" + arg, "BM_Keyed_SDL_RLE" + arg, 1.0);
+        reporter.PrintRatio(
+            (std::string("keyed ") + SpriteShapes::kNames[shape] + " vs SDL run-length").c_str(),
+            "BM_Keyed_Ours" + arg, "BM_Keyed_SDL_RLE" + arg, 1.0);
     }
-    reporter.PrintRatio("alpha sprites vs SDL_BlitSurface", "BM_Sprites_Alpha_Ours", "BM_Sprites_Alpha_SDL", 1.0);
-    reporter.PrintRatio("alpha sprites vs pixman", "BM_Sprites_Alpha_Ours", "BM_Sprites_Alpha_Pixman", 1.5);
-    reporter.PrintRatio("soft discs vs SDL run-length", "BM_Sprites_Disc_Ours", "BM_Sprites_Disc_SDL_RLE", 1.0);
-    reporter.PrintRatio("soft discs vs pixman", "BM_Sprites_Disc_Ours", "BM_Sprites_Disc_Pixman", 1.5);
-    reporter.PrintRatio("additive sprites vs SDL_BlitSurface", "BM_Sprites_Additive_Ours", "BM_Sprites_Additive_SDL", 1.0);
-    reporter.PrintRatio("additive sprites vs pixman", "BM_Sprites_Additive_Ours", "BM_Sprites_Additive_Pixman", 1.5);
-    reporter.PrintRatio("tinted sprites vs SDL_BlitSurface", "BM_Sprites_Tinted_Ours", "BM_Sprites_Tinted_SDL", 1.0);
-    reporter.PrintRatio("tinted sprites vs pixman (colour mask)", "BM_Sprites_Tinted_Ours", "BM_Sprites_Tinted_Pixman", 1.5);
-    reporter.PrintRatio("alpha frame vs SDL_BlitSurface", "BM_AlphaFrame_Ours", "BM_AlphaFrame_SDL", 1.0);
+    reporter.PrintRatio("alpha sprites vs SDL_BlitSurface", "BM_Sprites_Alpha_Ours",
+                        "BM_Sprites_Alpha_SDL", 1.0);
+    reporter.PrintRatio("alpha sprites vs pixman", "BM_Sprites_Alpha_Ours",
+                        "BM_Sprites_Alpha_Pixman", 1.5);
+    reporter.PrintRatio("soft discs vs SDL run-length", "BM_Sprites_Disc_Ours",
+                        "BM_Sprites_Disc_SDL_RLE", 1.0);
+    reporter.PrintRatio("soft discs vs pixman", "BM_Sprites_Disc_Ours", "BM_Sprites_Disc_Pixman",
+                        1.5);
+    reporter.PrintRatio("additive sprites vs SDL_BlitSurface", "BM_Sprites_Additive_Ours",
+                        "BM_Sprites_Additive_SDL", 1.0);
+    reporter.PrintRatio("additive sprites vs pixman", "BM_Sprites_Additive_Ours",
+                        "BM_Sprites_Additive_Pixman", 1.5);
+    reporter.PrintRatio("tinted sprites vs SDL_BlitSurface", "BM_Sprites_Tinted_Ours",
+                        "BM_Sprites_Tinted_SDL", 1.0);
+    reporter.PrintRatio("tinted sprites vs pixman (colour mask)", "BM_Sprites_Tinted_Ours",
+                        "BM_Sprites_Tinted_Pixman", 1.5);
+    reporter.PrintRatio("alpha frame vs SDL_BlitSurface", "BM_AlphaFrame_Ours", "BM_AlphaFrame_SDL",
+                        1.0);
     reporter.PrintRatio("alpha frame vs pixman", "BM_AlphaFrame_Ours", "BM_AlphaFrame_Pixman", 1.5);
-    reporter.PrintRatio("quick stretch vs SDL_BlitScaled", "BM_Stretch_Ours", "BM_Stretch_SDL", 1.0);
+    reporter.PrintRatio("quick stretch vs SDL_BlitScaled", "BM_Stretch_Ours", "BM_Stretch_SDL",
+                        1.0);
     reporter.PrintRatio("quick stretch vs pixman", "BM_Stretch_Ours", "BM_Stretch_Pixman", 1.5);
     reporter.PrintRatio("rotations vs pixman bilinear", "BM_Rotate_Ours", "BM_Rotate_Pixman", 1.5);
     reporter.PrintLimit("full frame on one core", "BM_FullFrame_Ours", 2.0, "ms");
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv) { return BenchRun::RunAndReport(argc, argv, PrintRatios); }
+int main(int argc, char** argv)
+{
+    return BenchRun::RunAndReport(argc, argv, PrintRatios);
+}

@@ -94,7 +94,8 @@ DWORD Native(const Format& f, DWORD argb)
 class SurfaceBench {
 public:
     explicit SurfaceBench(Layout layout)
-        : mFormat(kFormats[layout]), mDesktop(mFormat.bits, layout == Layout555),
+        : mFormat(kFormats[layout]),
+          mDesktop(mFormat.bits, layout == Layout555),
           mApp(new VellAppBase())
     {
         mDisplay = BenchDisplay::OpenDisplay(*mApp, false);
@@ -132,8 +133,9 @@ public:
         for (int y = 0; y < kFrameHeight; ++y) {
             const BYTE* row = static_cast<const BYTE*>(desc.lpSurface) + y * desc.lPitch;
             for (int x = 0; x < kFrameWidth; ++x)
-                values.push_back(mFormat.bits == 16 ? DWORD(reinterpret_cast<const WORD*>(row)[x])
-                                                    : reinterpret_cast<const DWORD*>(row)[x] & 0xFFFFFF);
+                values.push_back(mFormat.bits == 16
+                                     ? DWORD(reinterpret_cast<const WORD*>(row)[x])
+                                     : reinterpret_cast<const DWORD*>(row)[x] & 0xFFFFFF);
         }
         frame.mSurface->Unlock(nullptr);
         return values;
@@ -208,7 +210,10 @@ bool MatchesReference(const Format& f, const std::vector<DWORD>& backdrop, const
 // The key SDL's keyed blit skips: magenta in the layout. Opaque sprite
 // pixels of that native value are moved off it (top bit of blue flipped),
 // so both sides draw the same picture.
-DWORD KeyOf(const Format& f) { return Native(f, 0xFF00FF); }
+DWORD KeyOf(const Format& f)
+{
+    return Native(f, 0xFF00FF);
+}
 
 Sprite KeyedSprite(const Format& f, Shape shape)
 {
@@ -264,8 +269,14 @@ void BM_Sprites(benchmark::State& state, SpriteKind kind)
     TimeSprites(state, bench, image, sprite);
 }
 
-void BM_Sprites_Opaque(benchmark::State& state) { BM_Sprites(state, Opaque); }
-void BM_Sprites_Alpha(benchmark::State& state) { BM_Sprites(state, Soft); }
+void BM_Sprites_Opaque(benchmark::State& state)
+{
+    BM_Sprites(state, Opaque);
+}
+void BM_Sprites_Alpha(benchmark::State& state)
+{
+    BM_Sprites(state, Soft);
+}
 
 void BM_Keyed_Ours(benchmark::State& state)
 {
@@ -405,14 +416,15 @@ std::string KeyedName(const char* who, int layout, int shape, const char* source
 
 void PrintKeyedRatios(const BenchRun::TimeKeeper& times)
 {
-    std::printf("Keyed sprites, our time / SDL's run-length keyed blit (target <= 1x on a "
-                "real shape):\n");
+    std::printf(
+        "Keyed sprites, our time / SDL's run-length keyed blit (target <= 1x on a "
+        "real shape):\n");
     for (int layout : {Layout565, Layout555, Layout8888})
         for (int shape : {SpriteShapes::Holes, SpriteShapes::Disc, SpriteShapes::Brick})
             for (int source : {FromMemory, FromSurface}) {
-                const std::string label = std::string(kLayoutNames[layout]) + " " +
-                                          SpriteShapes::kNames[shape] +
-                                          (source == FromSurface ? ", from a surface" : ", from memory");
+                const std::string label =
+                    std::string(kLayoutNames[layout]) + " " + SpriteShapes::kNames[shape] +
+                    (source == FromSurface ? ", from a surface" : ", from memory");
                 times.PrintRatio(label.c_str(),
                                  KeyedName("Ours", layout, shape,
                                            source == FromSurface ? "/source:1" : "/source:0"),

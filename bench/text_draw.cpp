@@ -30,11 +30,15 @@ const int kScreenWidth = 640;
 const int kScreenHeight = 480;
 const char* const kLayerNames[] = {"Shadow", "Outline", "Main"};
 
-int GlyphCount() { return int(sizeof(kGlyphs) - 1); }
+int GlyphCount()
+{
+    return int(sizeof(kGlyphs) - 1);
+}
 
 class TextScene {
 public:
-    TextScene() {
+    TextScene()
+    {
         char pattern[] = "/tmp/vell_bench_text_XXXXXX";
         const char* made = mkdtemp(pattern);
         mFolder = made ? made : "/tmp";
@@ -50,7 +54,8 @@ public:
         WriteGlyphImage();
         WriteFontFiles();
     }
-    ~TextScene() {
+    ~TextScene()
+    {
         mApp.reset();
         std::error_code ignored;
         std::filesystem::remove_all(mFolder, ignored);
@@ -62,7 +67,8 @@ public:
     std::string Path(const std::string& name) const { return mFolder + "/" + name; }
 
 private:
-    void WriteGlyphImage() {
+    void WriteGlyphImage()
+    {
         Vell::ImageLib::Image image;
         image.Allocate(GlyphCount() * kGlyphWidth, kGlyphHeight);
         for (int y = 0; y < image.height; ++y)
@@ -72,8 +78,10 @@ private:
         Vell::ImageLib::WritePNGImage(Path("glyphs.png"), &image);
     }
 
-    void WriteFontFiles() {
-        std::string widths = std::to_string(kGlyphWidth / 2) + " " + std::to_string(kGlyphHeight) + "\n";
+    void WriteFontFiles()
+    {
+        std::string widths =
+            std::to_string(kGlyphWidth / 2) + " " + std::to_string(kGlyphHeight) + "\n";
         std::string characters, rects, sizes;
         for (int i = 0; i < GlyphCount(); ++i) {
             widths += std::string(1, kGlyphs[i]) + " " + std::to_string(kGlyphWidth) + "\n";
@@ -88,16 +96,21 @@ private:
         for (const char* layer : kLayerNames) {
             descriptor += std::string("CreateLayer ") + layer + ";\n";
             descriptor += std::string("LayerSetImage ") + layer + " \"glyphs.png\";\n";
-            descriptor += std::string("LayerSetImageMap ") + layer + " (" + characters + ") (" + rects + ");\n";
-            descriptor += std::string("LayerSetCharWidths ") + layer + " (" + characters + ") (" + sizes + ");\n";
-            descriptor += std::string("LayerSetAscent ") + layer + " " + std::to_string(kGlyphHeight) + ";\n";
-            descriptor += std::string("LayerSetBaseOrder ") + layer + " " + std::to_string(order++) + ";\n";
+            descriptor += std::string("LayerSetImageMap ") + layer + " (" + characters + ") (" +
+                          rects + ");\n";
+            descriptor += std::string("LayerSetCharWidths ") + layer + " (" + characters + ") (" +
+                          sizes + ");\n";
+            descriptor +=
+                std::string("LayerSetAscent ") + layer + " " + std::to_string(kGlyphHeight) + ";\n";
+            descriptor +=
+                std::string("LayerSetBaseOrder ") + layer + " " + std::to_string(order++) + ";\n";
         }
         descriptor += "LayerSetOffset Shadow (2 2);\nLayerSetOffset Outline (1 1);\n";
         WriteText("layers.txt", descriptor);
     }
 
-    void WriteText(const std::string& name, const std::string& text) {
+    void WriteText(const std::string& name, const std::string& text)
+    {
         FILE* file = std::fopen(Path(name).c_str(), "wb");
         if (file) {
             std::fwrite(text.data(), 1, text.size(), file);
@@ -110,12 +123,14 @@ private:
     bool mReady = false;
 };
 
-TextScene& Scene() {
+TextScene& Scene()
+{
     static TextScene scene;
     return scene;
 }
 
-void DrawLines(benchmark::State& state, Vell::Font* font) {
+void DrawLines(benchmark::State& state, Vell::Font* font)
+{
     Vell::Graphics g(Scene().Screen());
     g.SetFont(font);
     g.SetColor(Vell::Color(255, 240, 200));
@@ -126,12 +141,13 @@ void DrawLines(benchmark::State& state, Vell::Font* font) {
         y = y >= kScreenHeight - 20 ? 20 : y + 16;
     }
     state.SetItemsProcessed(state.iterations() * characters);
-    state.counters["per_char"] = benchmark::Counter(
-        double(state.iterations()) * characters,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_char"] =
+        benchmark::Counter(double(state.iterations()) * characters,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_ImageFontOneLayer(benchmark::State& state) {
+void BM_ImageFontOneLayer(benchmark::State& state)
+{
     if (!Scene().Ready()) {
         state.SkipWithError("no display");
         return;
@@ -146,7 +162,8 @@ void BM_ImageFontOneLayer(benchmark::State& state) {
 }
 BENCHMARK(BM_ImageFontOneLayer);
 
-void BM_ImageFontThreeLayers(benchmark::State& state) {
+void BM_ImageFontThreeLayers(benchmark::State& state)
+{
     if (!Scene().Ready()) {
         state.SkipWithError("no display");
         return;
@@ -160,7 +177,8 @@ void BM_ImageFontThreeLayers(benchmark::State& state) {
 }
 BENCHMARK(BM_ImageFontThreeLayers);
 
-void BM_SystemFont(benchmark::State& state) {
+void BM_SystemFont(benchmark::State& state)
+{
     if (!Scene().Ready()) {
         state.SkipWithError("no display");
         return;

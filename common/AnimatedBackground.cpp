@@ -36,26 +36,29 @@ struct StreakRow {
     double turnDegrees;
 };
 const StreakRow kStreakRows[AnimatedBackground::kStreakCount] = {
-    {106, 7, -5.5f, -4.4}, {127, 8, -5.3f, -4.2},  {150, 9, -5.1f, -4.0}, {170, 10, -4.8f, -3.7},
+    {106, 7, -5.5f, -4.4},  {127, 8, -5.3f, -4.2},  {150, 9, -5.1f, -4.0},  {170, 10, -4.8f, -3.7},
     {194, 11, -4.5f, -3.4}, {214, 12, -4.0f, -2.9}, {236, 10, -3.4f, -2.3}, {260, 11, -2.8f, -1.7},
     {280, 9, -2.2f, -1.1},  {332, 10, 1.1f, 0.0},   {560, 12, 3.1f, 4.2},   {566, 8, 3.4f, 4.5},
     {577, 7, 3.7f, 4.8},    {625, 12, 4.3f, 5.4},   {694, 11, 5.6f, 6.7},   {722, 10, 6.4f, 7.5},
     {750, 8, 7.0f, 8.1}};
 
 // Waits between lights, in updates: 100 x (base + 0..5).
-int DrawWait(int base) {
+int DrawWait(int base)
+{
     return 100 * (base + rand() % 6);
 }
 const int kWaitBase = 5;
 const int kStreakWaitBase = 6;
 
-float Radians(float degrees) {
+float Radians(float degrees)
+{
     return degrees * kPi / 180.0f;
 }
 
 }  // namespace
 
-AnimatedBackground::AnimatedBackground() {
+AnimatedBackground::AnimatedBackground()
+{
     Mode = 0;
     Cloud1.X = 0;
     Cloud2.X = -kFieldWidth;
@@ -81,15 +84,18 @@ AnimatedBackground::AnimatedBackground() {
 
 AnimatedBackground::~AnimatedBackground() {}
 
-void AnimatedBackground::SetMode(int mode) {
+void AnimatedBackground::SetMode(int mode)
+{
     Mode = mode;
 }
 
-void AnimatedBackground::Restart() {
+void AnimatedBackground::Restart()
+{
     *this = kFirstBackdrop;
 }
 
-void AnimatedBackground::Update() {
+void AnimatedBackground::Update()
+{
     switch (Mode) {
     case 0:
         UpdateMode0();
@@ -105,7 +111,8 @@ void AnimatedBackground::Update() {
     }
 }
 
-void AnimatedBackground::Draw(Vell::Graphics* g) {
+void AnimatedBackground::Draw(Vell::Graphics* g)
+{
     switch (Mode) {
     case 0:
         DrawMode0(g);
@@ -121,16 +128,19 @@ void AnimatedBackground::Draw(Vell::Graphics* g) {
     }
 }
 
-void AnimatedBackground::UpdateMode0() {
+void AnimatedBackground::UpdateMode0()
+{
     gParticleSystem.Update();
 }
 
-void AnimatedBackground::DrawMode0(Vell::Graphics* g) {
+void AnimatedBackground::DrawMode0(Vell::Graphics* g)
+{
     g->DrawImage(SharedImageOf(SharedImage::Back), 0, 0);
     gParticleSystem.Draw(g);
 }
 
-void AnimatedBackground::UpdateMode1() {
+void AnimatedBackground::UpdateMode1()
+{
     Cloud1.X += CloudSpeed;
     Cloud2.X += CloudSpeed;
     // The two layers stay one field apart, so the band scrolls without a seam.
@@ -161,7 +171,8 @@ void AnimatedBackground::UpdateMode1() {
     }
 }
 
-void AnimatedBackground::DrawMode1(Vell::Graphics* g) {
+void AnimatedBackground::DrawMode1(Vell::Graphics* g)
+{
     Vell::Image* cloud = SharedImageOf(SharedImage::Back2Cloud);
     g->DrawImage(cloud, Cloud1.X, 0);
     g->DrawImage(cloud, Cloud2.X, 0);
@@ -169,7 +180,8 @@ void AnimatedBackground::DrawMode1(Vell::Graphics* g) {
         g->SetDrawMode(kDrawModeAdditive);
         g->SetColor(Vell::Color(255, 255, 255, Lightning.Alpha));
         g->SetImageTinting(true);
-        SharedImage which = Lightning.ImageChoice == 1 ? SharedImage::Back2Lighting1 : SharedImage::Back2Lighting2;
+        SharedImage which =
+            Lightning.ImageChoice == 1 ? SharedImage::Back2Lighting1 : SharedImage::Back2Lighting2;
         g->DrawImage(SharedImageOf(which), Lightning.X, 0);
         g->SetImageTinting(false);
         g->SetDrawMode(kDrawModeNormal);
@@ -177,7 +189,8 @@ void AnimatedBackground::DrawMode1(Vell::Graphics* g) {
     g->DrawImage(SharedImageOf(SharedImage::Back2), 0, 0);
 }
 
-void AnimatedBackground::UpdateMode2() {
+void AnimatedBackground::UpdateMode2()
+{
     if (!Sweep.Active) {
         Sweep.WaitCounter++;
         if (Sweep.WaitCounter == Sweep.WaitLength) {
@@ -219,7 +232,8 @@ void AnimatedBackground::UpdateMode2() {
     }
 }
 
-void AnimatedBackground::DrawMode2(Vell::Graphics* g) {
+void AnimatedBackground::DrawMode2(Vell::Graphics* g)
+{
     g->DrawImage(SharedImageOf(SharedImage::Back3), 0, 0);
     if (Sweep.Active)
         g->DrawCel(SharedImageOf(SharedImage::Back3VFlash1), (int)Sweep.X, (int)Sweep.Y, Sweep.Cel);

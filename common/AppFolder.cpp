@@ -11,7 +11,8 @@ namespace {
 const int kModulePathBytes = 4096;
 }  // namespace
 
-std::string FolderOfProgramPath(const std::string& programPath) {
+std::string FolderOfProgramPath(const std::string& programPath)
+{
     // Windows paths use "\\", ours "/": cut after the last of either.
     std::string::size_type cut = programPath.find_last_of("\\/");
     if (cut == std::string::npos)
@@ -19,7 +20,8 @@ std::string FolderOfProgramPath(const std::string& programPath) {
     return programPath.substr(0, cut + 1);
 }
 
-std::string AppFolder() {
+std::string AppFolder()
+{
     char path[kModulePathBytes] = {0};
     DWORD length = GetModuleFileNameA(nullptr, path, kModulePathBytes);
     if (length >= (DWORD)kModulePathBytes)

@@ -19,18 +19,18 @@ struct BrickCodeRules {
     bool hole;
     bool breaksAtOnce;
     const char* weaker;
-    int hits;               // hits = hits + hitsPerSpeedLevel x speed level
+    int hits;  // hits = hits + hitsPerSpeedLevel x speed level
     int hitsPerSpeedLevel;
     float contactRadius;
 };
 
 const BrickCodeRules kCodes[] = {
-    {"aa", true, false, true, nullptr, 1, 0, kBoxContact},         // plain
-    {"bb", true, false, true, "aa", 2, 0, kBoxContact},            // two layers
-    {"cc", true, false, true, "bb", 3, 0, kBoxContact},            // three layers
-    {"dd", false, false, true, nullptr, 0, 5, kBoxContact},        // iron
-    {"ee", true, false, true, nullptr, 1, 0, kBoxContact},         // explosive
-    {"ff", false, false, true, nullptr, 13, -3, kPowerRadius},     // power
+    {"aa", true, false, true, nullptr, 1, 0, kBoxContact},           // plain
+    {"bb", true, false, true, "aa", 2, 0, kBoxContact},              // two layers
+    {"cc", true, false, true, "bb", 3, 0, kBoxContact},              // three layers
+    {"dd", false, false, true, nullptr, 0, 5, kBoxContact},          // iron
+    {"ee", true, false, true, nullptr, 1, 0, kBoxContact},           // explosive
+    {"ff", false, false, true, nullptr, 13, -3, kPowerRadius},       // power
     {"gg", false, true, false, nullptr, kHoleHits, 0, kHoleRadius},  // accelerator hole
     {"hh", false, true, false, nullptr, kHoleHits, 0, kHoleRadius},  // decelerator hole
     {"ii", false, true, false, nullptr, kHoleHits, 0, kHoleRadius},  // teleport hole
@@ -45,7 +45,7 @@ const BrickCodeRules* RulesOf(const std::string& code)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 std::string BrickCodeOf(const std::string& objectName)
 {

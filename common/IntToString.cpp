@@ -3,7 +3,8 @@
 
 namespace Common {
 
-std::string IntToString(int value) {
+std::string IntToString(int value)
+{
     return std::to_string(value);
 }
 

@@ -17,13 +17,17 @@ const char kCutShort[] = "the file is cut short";
 const char kTextTooLong[] = "a text is longer than 254 bytes";
 const char kBytesAfterRecords[] = "bytes follow the last record";
 
-std::string CountError(int count) {
+std::string CountError(int count)
+{
     if (count < 0)
         return "its record count " + std::to_string(count) + " is negative";
-    return "its record count " + std::to_string(count) + " is above " + std::to_string(LevelFile::kMaxRecords);
+    return "its record count " + std::to_string(count) + " is above " +
+           std::to_string(LevelFile::kMaxRecords);
 }
 
-std::string Encode(const int* header, int headerValues, const std::vector<const ObjectTemplate*>& objects) {
+std::string Encode(const int* header, int headerValues,
+                   const std::vector<const ObjectTemplate*>& objects)
+{
     std::ostringstream out(std::ios::binary);
     for (int i = 0; i < headerValues; i++)
         ObjectRecord::WriteInt32(out, header[i]);
@@ -33,7 +37,8 @@ std::string Encode(const int* header, int headerValues, const std::vector<const 
     return out.str();
 }
 
-std::vector<const ObjectTemplate*> Pointers(const std::vector<ObjectTemplate>& objects) {
+std::vector<const ObjectTemplate*> Pointers(const std::vector<ObjectTemplate>& objects)
+{
     std::vector<const ObjectTemplate*> pointers;
     for (const ObjectTemplate& object : objects)
         pointers.push_back(&object);
@@ -42,14 +47,16 @@ std::vector<const ObjectTemplate*> Pointers(const std::vector<ObjectTemplate>& o
 
 }  // namespace
 
-bool LevelFile::Fail(const std::string& reason) {
+bool LevelFile::Fail(const std::string& reason)
+{
     TemplateSet = 0;
     Objects.clear();
     Error = reason;
     return false;
 }
 
-bool LevelFile::ReadRecords(std::istream& in) {
+bool LevelFile::ReadRecords(std::istream& in)
+{
     int count = 0;
     if (!ObjectRecord::ReadInt32(in, count))
         return Fail(kCutShort);
@@ -71,7 +78,8 @@ bool LevelFile::ReadRecords(std::istream& in) {
     return true;
 }
 
-bool LevelFile::ReadLevel(std::istream& in) {
+bool LevelFile::ReadLevel(std::istream& in)
+{
     Objects.clear();
     Error.clear();
     if (ObjectRecord::AtEnd(in))
@@ -81,7 +89,8 @@ bool LevelFile::ReadLevel(std::istream& in) {
     return ReadRecords(in);
 }
 
-bool LevelFile::ReadTemplates(std::istream& in) {
+bool LevelFile::ReadTemplates(std::istream& in)
+{
     TemplateSet = 0;
     Objects.clear();
     Error.clear();
@@ -90,37 +99,45 @@ bool LevelFile::ReadTemplates(std::istream& in) {
     return ReadRecords(in);
 }
 
-bool LevelFile::ReadLevelFile(const std::string& fileName) {
+bool LevelFile::ReadLevelFile(const std::string& fileName)
+{
     std::ifstream in(VellTranslatePath(fileName.c_str()), std::ios::binary);
     if (!in.is_open())
         return Fail(kCannotOpen);
     return ReadLevel(in);
 }
 
-bool LevelFile::ReadTemplateFile(const std::string& fileName) {
+bool LevelFile::ReadTemplateFile(const std::string& fileName)
+{
     std::ifstream in(VellTranslatePath(fileName.c_str()), std::ios::binary);
     if (!in.is_open())
         return Fail(kCannotOpen);
     return ReadTemplates(in);
 }
 
-std::string LevelFile::EncodeLevel(int templateSet, const std::vector<const ObjectTemplate*>& objects) {
+std::string LevelFile::EncodeLevel(int templateSet,
+                                   const std::vector<const ObjectTemplate*>& objects)
+{
     return Encode(&templateSet, 1, objects);
 }
 
-std::string LevelFile::EncodeLevel(int templateSet, const std::vector<ObjectTemplate>& objects) {
+std::string LevelFile::EncodeLevel(int templateSet, const std::vector<ObjectTemplate>& objects)
+{
     return EncodeLevel(templateSet, Pointers(objects));
 }
 
-std::string LevelFile::EncodeTemplates(const std::vector<const ObjectTemplate*>& objects) {
+std::string LevelFile::EncodeTemplates(const std::vector<const ObjectTemplate*>& objects)
+{
     return Encode(nullptr, 0, objects);
 }
 
-std::string LevelFile::EncodeTemplates(const std::vector<ObjectTemplate>& objects) {
+std::string LevelFile::EncodeTemplates(const std::vector<ObjectTemplate>& objects)
+{
     return EncodeTemplates(Pointers(objects));
 }
 
-int LevelFile::BackdropModeOf(int templateSet) {
+int LevelFile::BackdropModeOf(int templateSet)
+{
     switch (templateSet) {
     case 1:
         return 1;

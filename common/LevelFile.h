@@ -38,7 +38,8 @@ public:
     bool ReadTemplateFile(const std::string& fileName);
 
     // The file's bytes for the records in list order.
-    static std::string EncodeLevel(int templateSet, const std::vector<const ObjectTemplate*>& objects);
+    static std::string EncodeLevel(int templateSet,
+                                   const std::vector<const ObjectTemplate*>& objects);
     static std::string EncodeLevel(int templateSet, const std::vector<ObjectTemplate>& objects);
     static std::string EncodeTemplates(const std::vector<const ObjectTemplate*>& objects);
     static std::string EncodeTemplates(const std::vector<ObjectTemplate>& objects);

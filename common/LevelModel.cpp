@@ -10,7 +10,8 @@ namespace {
 
 const char kImagePrefix[] = "IMAGE";
 
-void DeleteAll(ObjectList& list) {
+void DeleteAll(ObjectList& list)
+{
     for (ObjectTemplate* object : list)
         delete object;
     list.clear();
@@ -20,20 +21,24 @@ void DeleteAll(ObjectList& list) {
 
 LevelModel::LevelModel(const ImageTable& images) : mImages(images) {}
 
-LevelModel::~LevelModel() {
+LevelModel::~LevelModel()
+{
     DeleteAll(Objects);
     DeleteAll(Templates);
 }
 
-bool LevelModel::ReadRecord(std::istream& in, ObjectTemplate* object) {
+bool LevelModel::ReadRecord(std::istream& in, ObjectTemplate* object)
+{
     return ObjectRecord::Read(in, *object);
 }
 
-void LevelModel::WriteRecord(std::ostream& out, const ObjectTemplate* object) {
+void LevelModel::WriteRecord(std::ostream& out, const ObjectTemplate* object)
+{
     ObjectRecord::Write(out, *object);
 }
 
-void LevelModel::BuildImageMap() {
+void LevelModel::BuildImageMap()
+{
     for (int id = 0; id < mImages.Count; id++) {
         std::string name = mImages.NameOf(id);
         if (name.compare(0, sizeof kImagePrefix - 1, kImagePrefix) == 0)
@@ -41,7 +46,8 @@ void LevelModel::BuildImageMap() {
     }
 }
 
-Vell::Image* LevelModel::ImageNamed(const std::string& imageName) const {
+Vell::Image* LevelModel::ImageNamed(const std::string& imageName) const
+{
     for (const auto& entry : ImageMap) {
         if (entry.second == imageName)
             return mImages.ImageOf(entry.first);
@@ -49,12 +55,14 @@ Vell::Image* LevelModel::ImageNamed(const std::string& imageName) const {
     return nullptr;
 }
 
-void LevelModel::ResolveImages(const ObjectList& list) const {
+void LevelModel::ResolveImages(const ObjectList& list) const
+{
     for (ObjectTemplate* object : list)
         ResolveImage(object);
 }
 
-void LevelModel::ResolveImage(ObjectTemplate* object) const {
+void LevelModel::ResolveImage(ObjectTemplate* object) const
+{
     for (const auto& entry : ImageMap) {
         if (entry.second == object->ImageName) {
             object->Image = mImages.ImageOf(entry.first);
@@ -63,7 +71,8 @@ void LevelModel::ResolveImage(ObjectTemplate* object) const {
     }
 }
 
-ObjectTemplate* LevelModel::FindTemplate(const std::string& name) const {
+ObjectTemplate* LevelModel::FindTemplate(const std::string& name) const
+{
     for (ObjectTemplate* object : Templates) {
         if (object->Name == name)
             return object;
@@ -71,19 +80,23 @@ ObjectTemplate* LevelModel::FindTemplate(const std::string& name) const {
     return nullptr;
 }
 
-void LevelModel::ClearObjects() {
+void LevelModel::ClearObjects()
+{
     DeleteAll(Objects);
 }
 
-void LevelModel::ClearTemplates() {
+void LevelModel::ClearTemplates()
+{
     DeleteAll(Templates);
 }
 
-void LevelModel::ClearImageMap() {
+void LevelModel::ClearImageMap()
+{
     ImageMap.clear();
 }
 
-void LevelModel::Append(LevelFile& file, ObjectList& list) {
+void LevelModel::Append(LevelFile& file, ObjectList& list)
+{
     for (std::unique_ptr<ObjectTemplate>& object : file.Objects)
         list.push_back(object.release());
     file.Objects.clear();

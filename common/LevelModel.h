@@ -31,8 +31,8 @@ struct ImageTable {
 
 class LevelModel {
 public:
-    ObjectList Objects;    // owned
-    ObjectList Templates;  // owned
+    ObjectList Objects;                   // owned
+    ObjectList Templates;                 // owned
     std::map<int, std::string> ImageMap;  // image resource id -> name
 
     explicit LevelModel(const ImageTable& images);

@@ -19,23 +19,27 @@ const float kFarOffTheField = 1.0e6f;
 // The animation values come from level files, so any int may stand in them.
 // Steps past either end of the int range wrap around (32-bit two's
 // complement); within the range this is plain int arithmetic.
-int WrappingSum(int a, int b) {
+int WrappingSum(int a, int b)
+{
     return (int)((uint32_t)a + (uint32_t)b);
 }
 
-int WrappingNegation(int a) {
+int WrappingNegation(int a)
+{
     return (int)(0u - (uint32_t)a);
 }
 }  // namespace
 
-void ObjectTemplate::Update(OnceEnd onceEnd) {
+void ObjectTemplate::Update(OnceEnd onceEnd)
+{
     if (Active == 0)
         return;
     StepAlpha();
     StepFrame(onceEnd);
 }
 
-void ObjectTemplate::StepAlpha() {
+void ObjectTemplate::StepAlpha()
+{
     // A timer fires only on reaching exactly 0, so a delay of 0 or less steps
     // once and never again.
     AlphaTimer = WrappingSum(AlphaTimer, -1);
@@ -77,7 +81,8 @@ void ObjectTemplate::StepAlpha() {
     }
 }
 
-void ObjectTemplate::StepFrame(OnceEnd onceEnd) {
+void ObjectTemplate::StepFrame(OnceEnd onceEnd)
+{
     FrameTimer = WrappingSum(FrameTimer, -1);
     if (FrameTimer != 0)
         return;
@@ -114,7 +119,8 @@ void ObjectTemplate::StepFrame(OnceEnd onceEnd) {
     }
 }
 
-void ObjectTemplate::Draw(Vell::Graphics* g, float x, float y) {
+void ObjectTemplate::Draw(Vell::Graphics* g, float x, float y)
+{
     if (Active != 1 || Visible != 1 || Image == nullptr)
         return;
     if (std::fabs(x) < kOwnPositionEpsilon && std::fabs(y) < kOwnPositionEpsilon) {
@@ -124,7 +130,8 @@ void ObjectTemplate::Draw(Vell::Graphics* g, float x, float y) {
     DrawCelAt(g, x, y, false);
 }
 
-void ObjectTemplate::DrawPrecise(Vell::Graphics* g, float x, float y) {
+void ObjectTemplate::DrawPrecise(Vell::Graphics* g, float x, float y)
+{
     if (Active != 1 || Visible != 1 || Image == nullptr)
         return;
     if (std::fabs(x) < kOwnPositionEpsilon && std::fabs(y) < kOwnPositionEpsilon) {
@@ -134,13 +141,15 @@ void ObjectTemplate::DrawPrecise(Vell::Graphics* g, float x, float y) {
     DrawCelAt(g, x, y, true);
 }
 
-float ObjectTemplate::KeptNearTheField(float value) {
+float ObjectTemplate::KeptNearTheField(float value)
+{
     if (!(value > -kFarOffTheField))
         return -kFarOffTheField;
     return value < kFarOffTheField ? value : kFarOffTheField;
 }
 
-void ObjectTemplate::DrawCelAt(Vell::Graphics* g, float x, float y, bool precise) {
+void ObjectTemplate::DrawCelAt(Vell::Graphics* g, float x, float y, bool precise)
+{
     x = KeptNearTheField(x);
     y = KeptNearTheField(y);
     if (DrawType == 1)
@@ -156,7 +165,8 @@ void ObjectTemplate::DrawCelAt(Vell::Graphics* g, float x, float y, bool precise
     g->SetDrawMode(kDrawModeNormal);
 }
 
-void ObjectTemplate::CopyFrom(const ObjectTemplate* source) {
+void ObjectTemplate::CopyFrom(const ObjectTemplate* source)
+{
     if (source == nullptr || source == this)
         return;
     *this = *source;

@@ -17,13 +17,15 @@ const int kDrawModeNormal = 0;
 const int kDrawModeAdditive = 1;
 }  // namespace
 
-void Particle::SetFade(int step, int period) {
+void Particle::SetFade(int step, int period)
+{
     FadeStep = step;
     FadePeriod = period;
     FadeCounter = period;
 }
 
-void Particle::Update() {
+void Particle::Update()
+{
     if (FadeCounter == -1)
         Beep(kUnsetFadeBeepHz, kUnsetFadeBeepMs);
     if (!Alive)
@@ -43,7 +45,8 @@ void Particle::Update() {
     }
 }
 
-void Particle::Draw(Vell::Graphics* g) {
+void Particle::Draw(Vell::Graphics* g)
+{
     if (!Alive)
         return;
     Vell::Image* image = SharedImageOf(SharedImage::Particle);

@@ -19,11 +19,13 @@ const int kWrapLeftX = 795;
 const int kWrapRightX = 5;
 }  // namespace
 
-ParticleEmitter::~ParticleEmitter() {
+ParticleEmitter::~ParticleEmitter()
+{
     DeleteParticles();
 }
 
-void ParticleEmitter::Update() {
+void ParticleEmitter::Update()
+{
     if (!Active)
         return;
     Move();
@@ -31,7 +33,8 @@ void ParticleEmitter::Update() {
     UpdateParticles();
 }
 
-void ParticleEmitter::Move() {
+void ParticleEmitter::Move()
+{
     MoveCountdown--;
     if (MoveCountdown != 0)
         return;
@@ -61,12 +64,14 @@ void ParticleEmitter::Move() {
     }
 }
 
-void ParticleEmitter::Emit() {
+void ParticleEmitter::Emit()
+{
     for (int i = 0; i < EmitCount; i++)
         EmitOne();
 }
 
-void ParticleEmitter::EmitOne() {
+void ParticleEmitter::EmitOne()
+{
     Particle* particle = nullptr;
     for (Particle* candidate : Particles) {
         if (!candidate->Alive) {
@@ -92,19 +97,22 @@ void ParticleEmitter::EmitOne() {
         Particles.push_back(particle);
 }
 
-void ParticleEmitter::UpdateParticles() {
+void ParticleEmitter::UpdateParticles()
+{
     for (Particle* particle : Particles)
         particle->Update();
 }
 
-void ParticleEmitter::DrawParticles(Vell::Graphics* g) {
+void ParticleEmitter::DrawParticles(Vell::Graphics* g)
+{
     if (!Active)
         return;
     for (Particle* particle : Particles)
         particle->Draw(g);
 }
 
-void ParticleEmitter::DeleteParticles() {
+void ParticleEmitter::DeleteParticles()
+{
     for (Particle* particle : Particles)
         delete particle;
     Particles.clear();

@@ -17,23 +17,29 @@ const int kSpawnColor = 1;
 }  // namespace
 
 ParticleSystem::ParticleSystem()
-    : Colors{{91, 42, 42}, {40, 55, 94}, {71, 91, 42}, {42, 89, 91}, {83, 42, 91}} {}
+    : Colors{{91, 42, 42}, {40, 55, 94}, {71, 91, 42}, {42, 89, 91}, {83, 42, 91}}
+{
+}
 
-ParticleSystem::~ParticleSystem() {
+ParticleSystem::~ParticleSystem()
+{
     DeleteAll();
 }
 
-void ParticleSystem::Update() {
+void ParticleSystem::Update()
+{
     for (ParticleEmitter* emitter : Emitters)
         emitter->Update();
 }
 
-void ParticleSystem::Draw(Vell::Graphics* g) {
+void ParticleSystem::Draw(Vell::Graphics* g)
+{
     for (ParticleEmitter* emitter : Emitters)
         emitter->DrawParticles(g);
 }
 
-void ParticleSystem::SpawnEmitter() {
+void ParticleSystem::SpawnEmitter()
+{
     ParticleEmitter* emitter = nullptr;
     for (ParticleEmitter* candidate : Emitters) {
         if (!candidate->Active) {
@@ -56,7 +62,8 @@ void ParticleSystem::SpawnEmitter() {
         Emitters.push_back(emitter);
 }
 
-void ParticleSystem::DeleteAll() {
+void ParticleSystem::DeleteAll()
+{
     for (ParticleEmitter* emitter : Emitters)
         delete emitter;
     Emitters.clear();

@@ -31,9 +31,12 @@ std::vector<std::string> PowerUpNamesInDrawOrder()
 {
     std::vector<PowerUpKind> kinds = AllPowerUps();
     // Never drawn (0) sorts last; the sort keeps list order among equals.
-    auto place = [](const PowerUpKind& kind) { return kind.drawNumber == 0 ? INT_MAX : kind.drawNumber; };
-    std::stable_sort(kinds.begin(), kinds.end(),
-                     [&place](const PowerUpKind& a, const PowerUpKind& b) { return place(a) < place(b); });
+    auto place = [](const PowerUpKind& kind) {
+        return kind.drawNumber == 0 ? INT_MAX : kind.drawNumber;
+    };
+    std::stable_sort(
+        kinds.begin(), kinds.end(),
+        [&place](const PowerUpKind& a, const PowerUpKind& b) { return place(a) < place(b); });
     std::vector<std::string> names;
     for (const PowerUpKind& kind : kinds)
         names.push_back(kind.name);

@@ -11,13 +11,15 @@
 
 namespace Common {
 
-Vell::Image* FetchManagedImage(Vell::ResourceManager* manager, const char* name) {
+Vell::Image* FetchManagedImage(Vell::ResourceManager* manager, const char* name)
+{
     Vell::SharedImageHandle handle = manager->ImageOrThrow(name);
     return handle.GetImage();
 }
 
 bool BindIdsInNameOrder(const char* const names[], int first, int last,
-                        const std::function<void(int id)>& bind) {
+                        const std::function<void(int id)>& bind)
+{
     std::vector<int> ids;
     for (int id = first; id <= last; id++)
         ids.push_back(id);

@@ -7,11 +7,13 @@ namespace {
 SharedImageLookup gLookup = nullptr;
 }
 
-void SetSharedImageLookup(SharedImageLookup lookup) {
+void SetSharedImageLookup(SharedImageLookup lookup)
+{
     gLookup = lookup;
 }
 
-Vell::Image* SharedImageOf(SharedImage which) {
+Vell::Image* SharedImageOf(SharedImage which)
+{
     return gLookup != nullptr ? gLookup(which) : nullptr;
 }
 

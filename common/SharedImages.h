@@ -24,13 +24,13 @@ enum class SharedImage {
 // The backdrop's images in the order both programs' resource lists hold
 // them: X(name). The particle image has a place of its own in each list.
 #define TESSARINE_BACKDROP_IMAGES(X) \
-    X(IMAGE_BACK) \
-    X(IMAGE_BACK2) \
-    X(IMAGE_BACK2_CLOUD) \
-    X(IMAGE_BACK2_LIGHTING1) \
-    X(IMAGE_BACK2_LIGHTING2) \
-    X(IMAGE_BACK3) \
-    X(IMAGE_BACK3_VFLASH1) \
+    X(IMAGE_BACK)                    \
+    X(IMAGE_BACK2)                   \
+    X(IMAGE_BACK2_CLOUD)             \
+    X(IMAGE_BACK2_LIGHTING1)         \
+    X(IMAGE_BACK2_LIGHTING2)         \
+    X(IMAGE_BACK3)                   \
+    X(IMAGE_BACK3_VFLASH1)           \
     X(IMAGE_BACK3_VFLASH2)
 
 typedef Vell::Image* (*SharedImageLookup)(SharedImage which);

@@ -19,7 +19,8 @@ public:
     void ShowFatalPopup(const std::string&) override {}
 };
 
-inline QuietApp* App() {
+inline QuietApp* App()
+{
     static QuietApp* app = new QuietApp();
     return app;
 }
@@ -30,7 +31,8 @@ const int kTargetWidth = 160;
 const int kTargetHeight = 48;
 
 // A glyph sheet with varied colour and alpha, so blends see real pixels.
-inline void FillGlyphImage(Vell::MemoryImage& image) {
+inline void FillGlyphImage(Vell::MemoryImage& image)
+{
     std::vector<DWORD> bits(kGlyphImageWidth * kGlyphImageHeight);
     for (int y = 0; y < kGlyphImageHeight; ++y)
         for (int x = 0; x < kGlyphImageWidth; ++x)
@@ -42,7 +44,8 @@ inline void FillGlyphImage(Vell::MemoryImage& image) {
 // Measures each byte alone and after every other byte, and draws all 256
 // bytes as one line at the default size and at one other size. A font whose
 // data failed to load goes through the same calls.
-inline void Exercise(Vell::ImageFont& font) {
+inline void Exercise(Vell::ImageFont& font)
+{
     std::string all(256, '\0');
     for (int c = 0; c < 256; ++c) {
         all[c] = static_cast<char>(c);

@@ -23,14 +23,16 @@ const char kPrefix[] = "vell_fuzz_";
 // program's other objects are gone.
 inline char gOwnFolder[PATH_MAX] = "";
 
-inline void RemoveOwnFolder() {
+inline void RemoveOwnFolder()
+{
     std::error_code ignored;
     if (gOwnFolder[0] != '\0')
         std::filesystem::remove_all(gOwnFolder, ignored);
 }
 
 // A folder "vell_fuzz_<pid>_..." whose process is gone.
-inline bool LeftBehind(const std::string& name) {
+inline bool LeftBehind(const std::string& name)
+{
     if (name.compare(0, sizeof kPrefix - 1, kPrefix) != 0)
         return false;
     char* end = nullptr;
@@ -38,7 +40,8 @@ inline bool LeftBehind(const std::string& name) {
     return pid > 0 && *end == '_' && kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
-inline void RemoveLeftBehind(const std::string& base) {
+inline void RemoveLeftBehind(const std::string& base)
+{
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
         if (LeftBehind(entry.path().filename().string()))
@@ -46,14 +49,16 @@ inline void RemoveLeftBehind(const std::string& base) {
     }
 }
 
-inline std::string MakeFolderIn(const std::string& base) {
+inline std::string MakeFolderIn(const std::string& base)
+{
     RemoveLeftBehind(base);
     std::string pattern = base + "/" + kPrefix + std::to_string(getpid()) + "_XXXXXX";
     return mkdtemp(&pattern[0]) ? pattern : std::string();
 }
 
 // The private folder, made once per process; /dev/shm when there is one.
-inline const std::string& Folder() {
+inline const std::string& Folder()
+{
     static const std::string folder = [] {
         std::string made = MakeFolderIn("/dev/shm");
         if (made.empty())
@@ -67,11 +72,15 @@ inline const std::string& Folder() {
     return folder;
 }
 
-inline std::string PathOf(const std::string& name) { return Folder() + "/" + name; }
+inline std::string PathOf(const std::string& name)
+{
+    return Folder() + "/" + name;
+}
 
 // Writes the bytes under the name in the private folder; returns the path,
 // or an empty text when the file cannot be written.
-inline std::string WriteFile(const std::string& name, const uint8_t* data, size_t size) {
+inline std::string WriteFile(const std::string& name, const uint8_t* data, size_t size)
+{
     const std::string path = PathOf(name);
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)

@@ -14,7 +14,8 @@ namespace soundfuzz {
 
 namespace {
 
-inline Vell::DSoundManager* Manager() {
+inline Vell::DSoundManager* Manager()
+{
     static Vell::DSoundManager* manager = [] {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         LoadLibraryA("dsound.dll");
@@ -25,9 +26,11 @@ inline Vell::DSoundManager* Manager() {
 
 }  // namespace
 
-inline void LoadAsSound(const uint8_t* data, size_t size, const std::string& extension) {
+inline void LoadAsSound(const uint8_t* data, size_t size, const std::string& extension)
+{
     const std::string name = fuzzscratch::PathOf("input");
-    if (fuzzscratch::WriteFile("input" + extension, data, size).empty()) return;
+    if (fuzzscratch::WriteFile("input" + extension, data, size).empty())
+        return;
     // An absolute name is never cached, so only the reader under test runs.
     Manager()->LoadSoundFile(1, name);
     Manager()->FreeSound(1);

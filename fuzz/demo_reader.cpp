@@ -16,14 +16,16 @@ const int kMaxUpdates = 2000;
 
 class FuzzDemoApp : public Vell::VellAppBase {
 public:
-    FuzzDemoApp() {
+    FuzzDemoApp()
+    {
         mProductVersion = "1.0";
         mRegKey = "Fuzz";
         mLoadingThreadWanted = false;
     }
 };
 
-void PlayBriefly(FuzzDemoApp& app) {
+void PlayBriefly(FuzzDemoApp& app)
+{
     app.LoadSettings();
     app.mLoadingDone = true;
     for (int step = 0; step < kMaxUpdates && !app.mShuttingDown; ++step) {
@@ -43,7 +45,8 @@ void PlayBriefly(FuzzDemoApp& app) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const std::string path = fuzzscratch::WriteFile("demo.dmo", data, size);
     if (path.empty())
         return 0;

@@ -9,7 +9,8 @@ namespace {
 
 const char kGlyphImageName[] = "glyphs.png";
 
-void WriteGlyphImageOnce() {
+void WriteGlyphImageOnce()
+{
     static const bool written = [] {
         Vell::MemoryImage sheet(nullptr);
         fontfuzz::FillGlyphImage(sheet);
@@ -24,7 +25,8 @@ void WriteGlyphImageOnce() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     WriteGlyphImageOnce();
     const std::string path = fuzzscratch::WriteFile("font.txt", data, size);
     if (path.empty())

@@ -7,7 +7,8 @@
 #include "FuzzScratch.h"
 #include "editor/level/LevelData.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const std::string path = fuzzscratch::WriteFile("level.lvq", data, size);
     if (path.empty())
         return 0;
@@ -21,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int templateSet = file.TemplateSet;
     level.TakeObjects(file);
     const std::string encoded = level.EncodeLevel(templateSet);
-    const std::string again = fuzzscratch::WriteFile("again.lvq", reinterpret_cast<const uint8_t*>(encoded.data()),
-                                                     encoded.size());
+    const std::string again = fuzzscratch::WriteFile(
+        "again.lvq", reinterpret_cast<const uint8_t*>(encoded.data()), encoded.size());
     Corvenal::LevelFile reread;
     if (again.empty() || !Corvenal::LevelData::ReadLevel(again, reread) ||
         int(reread.Objects.size()) != level.CountBricks())

@@ -10,12 +10,14 @@ namespace {
 const size_t kLongestLine = 254;
 const char* const kKeys[] = {"hitname", "deadname", "explodename", "fireballname", "other"};
 
-bool Fits(const std::string& text) {
+bool Fits(const std::string& text)
+{
     return text.size() <= kLongestLine;
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const std::string path = fuzzscratch::WriteFile("effect.txt", data, size);
     if (path.empty())
         return 0;

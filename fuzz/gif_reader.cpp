@@ -4,7 +4,8 @@
 #include "FuzzScratch.h"
 #include "framework/media/ImageLib.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const std::string path = fuzzscratch::WriteFile("input.gif", data, size);
     if (path.empty())
         return 0;

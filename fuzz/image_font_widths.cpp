@@ -3,7 +3,8 @@
 #include "FontFuzz.h"
 #include "FuzzScratch.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const std::string path = fuzzscratch::WriteFile("widths.txt", data, size);
     if (path.empty())
         return 0;

@@ -14,7 +14,8 @@ const char* const kExtensions[] = {".tga", ".jpg", ".png", ".gif"};
 const int kFormats = 4;
 const size_t kHeaderSize = 3;
 
-void RemoveEarlierFiles() {
+void RemoveEarlierFiles()
+{
     for (const char* extension : kExtensions) {
         std::remove(fuzzscratch::PathOf(std::string("pair") + extension).c_str());
         std::remove(fuzzscratch::PathOf(std::string("_pair") + extension).c_str());
@@ -23,7 +24,8 @@ void RemoveEarlierFiles() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     if (size < kHeaderSize)
         return 0;
     RemoveEarlierFiles();
@@ -34,10 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t split = body == 0 ? 0 : (size_t(data[1]) << 8 | data[2]) % (body + 1);
     const uint8_t* bytes = data + kHeaderSize;
     if (withColour &&
-        fuzzscratch::WriteFile(std::string("pair") + kExtensions[colourFormat], bytes, split).empty())
+        fuzzscratch::WriteFile(std::string("pair") + kExtensions[colourFormat], bytes, split)
+            .empty())
         return 0;
     if (fuzzscratch::WriteFile(std::string("_pair") + kExtensions[alphaFormat], bytes + split,
-                               body - split).empty())
+                               body - split)
+            .empty())
         return 0;
     std::unique_ptr<Vell::ImageLib::Image> image(
         Vell::ImageLib::GetImage(fuzzscratch::PathOf("pair"), true));

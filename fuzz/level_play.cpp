@@ -28,7 +28,8 @@ const int kCels = 3;
 struct Canvas {
     Vell::MemoryImage screen{nullptr};
     Vell::MemoryImage cels{nullptr};
-    Canvas() {
+    Canvas()
+    {
         std::vector<DWORD> pixels(kScreenSide * kScreenSide, 0xFF000000);
         screen.SetBits(pixels.data(), kScreenSide, kScreenSide);
         std::vector<DWORD> art(kCelSide * kCels * kCelSide, 0x80FFA040);
@@ -37,12 +38,14 @@ struct Canvas {
     }
 };
 
-void GiveImages(const ObjectList& list, Vell::Image* image) {
+void GiveImages(const ObjectList& list, Vell::Image* image)
+{
     for (ObjectTemplate* object : list)
         object->Image = image;
 }
 
-void PlayInTheGame(const std::string& bytes, Canvas& canvas) {
+void PlayInTheGame(const std::string& bytes, Canvas& canvas)
+{
     std::istringstream in(bytes, std::ios::binary);
     LevelData level;
     if (!level.ReadLevelFrom(in))
@@ -61,7 +64,8 @@ void PlayInTheGame(const std::string& bytes, Canvas& canvas) {
     }
 }
 
-void OpenInTheEditor(const uint8_t* data, size_t size, Canvas& canvas) {
+void OpenInTheEditor(const uint8_t* data, size_t size, Canvas& canvas)
+{
     const std::string path = fuzzscratch::WriteFile("play.lvq", data, size);
     Corvenal::LevelFile file;
     if (path.empty() || !Corvenal::LevelData::ReadLevel(path, file))
@@ -86,7 +90,8 @@ void OpenInTheEditor(const uint8_t* data, size_t size, Canvas& canvas) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     static Canvas canvas;
     PlayInTheGame(std::string(reinterpret_cast<const char*>(data), size), canvas);
     OpenInTheEditor(data, size, canvas);

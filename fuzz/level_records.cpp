@@ -16,13 +16,15 @@ using namespace Common;
 
 namespace {
 
-void Check(bool ok) {
+void Check(bool ok)
+{
     if (!ok)
         std::abort();
 }
 
 // Writing a read record and reading it back gives the same bytes.
-void CheckRoundTrip(const ObjectTemplate& object) {
+void CheckRoundTrip(const ObjectTemplate& object)
+{
     std::string bytes = ObjectRecord::Encode(object);
     Check(bytes.size() >= (size_t)ObjectRecord::kFixedBytes);
     std::istringstream in(bytes, std::ios::binary);
@@ -33,7 +35,8 @@ void CheckRoundTrip(const ObjectTemplate& object) {
     Check(again.Name.size() <= (size_t)ObjectRecord::kMaxTextBytes);
 }
 
-void CheckAll(const ObjectList& list, size_t size) {
+void CheckAll(const ObjectList& list, size_t size)
+{
     Check(list.size() <= size);
     for (const ObjectTemplate* object : list)
         CheckRoundTrip(*object);
@@ -41,7 +44,8 @@ void CheckAll(const ObjectList& list, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     if (size == 0)
         return 0;
     std::string file(reinterpret_cast<const char*>(data) + 1, size - 1);

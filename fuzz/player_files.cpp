@@ -54,7 +54,8 @@ void FuzzHeroes(const uint8_t* data, int size)
     PlayerData table;
     for (const HeroRecord& hero : heroes)
         table.AddHero(hero.Name, hero.Score);
-    Check(table.NewHeroRank == -1 || (table.NewHeroRank >= 1 && table.NewHeroRank <= PlayerFileFormat::MaxHeroes + 1));
+    Check(table.NewHeroRank == -1 ||
+          (table.NewHeroRank >= 1 && table.NewHeroRank <= PlayerFileFormat::MaxHeroes + 1));
     std::vector<const HeroRecord*> records;
     for (const auto& hero : table.Heroes)
         records.push_back(hero.get());
@@ -73,7 +74,7 @@ void FuzzGlyphLine(const uint8_t* data, int size)
     Check(UnicodeFont::ToNarrow(UnicodeFont::ToWide(narrow)) == narrow);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

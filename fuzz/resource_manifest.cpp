@@ -3,7 +3,8 @@
 #include "FuzzScratch.h"
 #include "framework/media/ResourceManager.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const std::string path = fuzzscratch::WriteFile("resources.xml", data, size);
     if (path.empty())
         return 0;

@@ -9,7 +9,8 @@ namespace {
 const int kMaxItems = 1 << 20;
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const std::string path = fuzzscratch::WriteFile("input.xml", data, size);
     if (path.empty())
         return 0;

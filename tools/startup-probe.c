@@ -120,8 +120,7 @@ int main(int argc, char** argv)
     }
     int count = 0;
     while (count < kMaxSamples && ElapsedMs(&start) < watchMs) {
-        XImage* image = XGetImage(display, root, 0, 0, width, height,
-                                  AllPlanes, ZPixmap);
+        XImage* image = XGetImage(display, root, 0, 0, width, height, AllPlanes, ZPixmap);
         long ms = ElapsedMs(&start);
         if (image) {
             samples[count].ms = ms;

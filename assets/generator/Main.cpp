@@ -6,7 +6,8 @@
 #include "assets/generator/audio/AudioCatalog.h"
 #include "assets/generator/data/DataGenerator.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
         return 2;

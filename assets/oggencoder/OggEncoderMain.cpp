@@ -15,12 +15,14 @@ namespace {
 constexpr long kRate = 44100;
 constexpr int kChunkFrames = 4096;
 
-bool WritePages(FILE* out, ogg_stream_state* stream, bool flush) {
+bool WritePages(FILE* out, ogg_stream_state* stream, bool flush)
+{
     ogg_page page;
     while (flush ? ogg_stream_flush(stream, &page) : ogg_stream_pageout(stream, &page)) {
         if (std::fwrite(page.header, 1, static_cast<size_t>(page.header_len), out) !=
                 static_cast<size_t>(page.header_len) ||
-            std::fwrite(page.body, 1, static_cast<size_t>(page.body_len), out) != static_cast<size_t>(page.body_len))
+            std::fwrite(page.body, 1, static_cast<size_t>(page.body_len), out) !=
+                static_cast<size_t>(page.body_len))
             return false;
     }
     return true;
@@ -28,16 +30,19 @@ bool WritePages(FILE* out, ogg_stream_state* stream, bool flush) {
 
 class Encoder {
 public:
-    Encoder(int channels, float quality, int serial) : mChannels(channels) {
+    Encoder(int channels, float quality, int serial) : mChannels(channels)
+    {
         vorbis_info_init(&mInfo);
         vorbis_comment_init(&mComment);
         mReady = vorbis_encode_init_vbr(&mInfo, channels, kRate, quality) == 0;
-        if (!mReady) return;
+        if (!mReady)
+            return;
         vorbis_analysis_init(&mDsp, &mInfo);
         vorbis_block_init(&mDsp, &mBlock);
         ogg_stream_init(&mStream, serial);
     }
-    ~Encoder() {
+    ~Encoder()
+    {
         if (mReady) {
             ogg_stream_clear(&mStream);
             vorbis_block_clear(&mBlock);
@@ -48,7 +53,8 @@ public:
     }
     bool Ready() const { return mReady; }
 
-    bool WriteHeaders(FILE* out) {
+    bool WriteHeaders(FILE* out)
+    {
         ogg_packet header, comment, codebooks;
         vorbis_analysis_headerout(&mDsp, &mComment, &header, &comment, &codebooks);
         ogg_stream_packetin(&mStream, &header);
@@ -58,11 +64,13 @@ public:
     }
 
     // Interleaved frames in; a count of 0 ends the stream.
-    bool Encode(const float* frames, int count, FILE* out) {
+    bool Encode(const float* frames, int count, FILE* out)
+    {
         if (count > 0) {
             float** buffer = vorbis_analysis_buffer(&mDsp, count);
             for (int i = 0; i < count; ++i)
-                for (int c = 0; c < mChannels; ++c) buffer[c][i] = frames[i * mChannels + c];
+                for (int c = 0; c < mChannels; ++c)
+                    buffer[c][i] = frames[i * mChannels + c];
         }
         vorbis_analysis_wrote(&mDsp, count);
         while (vorbis_analysis_blockout(&mDsp, &mBlock) == 1) {
@@ -71,7 +79,8 @@ public:
             ogg_packet packet;
             while (vorbis_bitrate_flushpacket(&mDsp, &packet)) {
                 ogg_stream_packetin(&mStream, &packet);
-                if (!WritePages(out, &mStream, false)) return false;
+                if (!WritePages(out, &mStream, false))
+                    return false;
             }
         }
         return count > 0 || WritePages(out, &mStream, true);
@@ -89,7 +98,8 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 5) {
         std::fprintf(stderr, "usage: %s OUT_FILE CHANNELS QUALITY SERIAL < float32 PCM\n", argv[0]);
         return 2;
@@ -109,12 +119,14 @@ int main(int argc, char** argv) {
     }
     std::vector<float> chunk(static_cast<size_t>(kChunkFrames) * channels);
     for (;;) {
-        const size_t frames = std::fread(chunk.data(), sizeof(float) * channels, kChunkFrames, stdin);
+        const size_t frames =
+            std::fread(chunk.data(), sizeof(float) * channels, kChunkFrames, stdin);
         if (!encoder.Encode(chunk.data(), static_cast<int>(frames), out.get())) {
             std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
             return 1;
         }
-        if (frames == 0) break;
+        if (frames == 0)
+            break;
     }
     if (std::fclose(out.release()) != 0) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);

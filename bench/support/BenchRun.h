@@ -18,8 +18,8 @@ namespace BenchRun {
 
 // --vell_simd=sse2 keeps the drawing code to its SSE2 forms, as on a
 // processor without AVX2 (the same as VELL_SIMD=sse2 in the environment);
-// pixman and SDL keep their own choice, the harder comparison. Call before benchmark::Initialize: it takes the flag out of
-// argv and must act before the first drawing picks its forms.
+// pixman and SDL keep their own choice, the harder comparison. Call before benchmark::Initialize:
+// it takes the flag out of argv and must act before the first drawing picks its forms.
 inline void ApplySimdFlag(int* argc, char** argv)
 {
     const char* const kFlag = "--vell_simd=";
@@ -32,8 +32,9 @@ inline void ApplySimdFlag(int* argc, char** argv)
     }
     *argc = kept;
     argv[kept] = nullptr;
-    benchmark::AddCustomContext("blit kernels", std::string(Vell::BlitKernels::Active().mName) +
-                                                    (Vell::BlitKernels::Sse2Forced() ? " (forced)" : ""));
+    benchmark::AddCustomContext("blit kernels",
+                                std::string(Vell::BlitKernels::Active().mName) +
+                                    (Vell::BlitKernels::Sse2Forced() ? " (forced)" : ""));
 }
 
 struct Times {

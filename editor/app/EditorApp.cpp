@@ -24,7 +24,8 @@ const int kEmitterCount = 10;
 
 }  // namespace
 
-EditorApp::EditorApp() : PromptAnswer(NoAnswer), EditBoard(nullptr) {
+EditorApp::EditorApp() : PromptAnswer(NoAnswer), EditBoard(nullptr)
+{
     mProductName = kProductName;
     mProductVersion = kVersionText;
     mTitle = mProductName + " - " + mProductVersion;
@@ -36,15 +37,18 @@ EditorApp::EditorApp() : PromptAnswer(NoAnswer), EditBoard(nullptr) {
     mAutoEnable3D = true;
 }
 
-EditorApp::~EditorApp() {
+EditorApp::~EditorApp()
+{
     if (EditBoard != nullptr) {
-        if (mWidgetManager != nullptr) mWidgetManager->DetachChild(EditBoard);
+        if (mWidgetManager != nullptr)
+            mWidgetManager->DetachChild(EditBoard);
         delete EditBoard;
         EditBoard = nullptr;
     }
 }
 
-void EditorApp::Initialize() {
+void EditorApp::Initialize()
+{
     VellAppBase::Initialize();
     // The board's guides, locks, copy keys and drop key need it.
     mDebugKeysEnabled = true;
@@ -58,18 +62,24 @@ void EditorApp::Initialize() {
     InstallSharedImages();
 }
 
-void EditorApp::OnLoadingComplete() {
+void EditorApp::OnLoadingComplete()
+{
     VellAppBase::OnLoadingComplete();
-    if (mLoadingFailed) return;
+    if (mLoadingFailed)
+        return;
     gLevelData.BuildImageMap();
     EditBoard = new EditorBoard(this);
     EditBoard->Resize(0, 0, mWidth, mHeight);
     mWidgetManager->AttachChild(EditBoard);
     mWidgetManager->SetFocusWidget(EditBoard);
     EditBoard->SelectTemplateSet(kFirstTemplateSet);
-    for (int i = 0; i < kEmitterCount; ++i) gParticleSystem.SpawnEmitter();
+    for (int i = 0; i < kEmitterCount; ++i)
+        gParticleSystem.SpawnEmitter();
 }
 
-void EditorApp::TakeScreenshot() { SaveScreenshot(); }
+void EditorApp::TakeScreenshot()
+{
+    SaveScreenshot();
+}
 
 }  // namespace Corvenal

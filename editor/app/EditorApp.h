@@ -12,7 +12,12 @@ class EditorBoard;
 class EditorApp : public Vell::VellAppBase {
 public:
     // The save prompt's answers (PromptAnswer).
-    enum PromptAnswers { NoAnswer = -1, SaveFirst = 1, SwitchWithoutSaving = 2, KeepCurrentSet = 3 };
+    enum PromptAnswers {
+        NoAnswer = -1,
+        SaveFirst = 1,
+        SwitchWithoutSaving = 2,
+        KeepCurrentSet = 3
+    };
 
     int PromptAnswer;        // the last prompt's answer, NoAnswer before one is given
     EditorBoard* EditBoard;  // owned; made when loading is complete

@@ -11,19 +11,19 @@
 using namespace Common;
 
 #define CORVENAL_EDITOR_RESOURCES(FONT, IMAGE) \
-    FONT(FONT_DEFAULT) \
-    FONT(FONT_CN) \
-    IMAGE(IMAGE_TOOLPANEL) \
-    IMAGE(IMAGE_ARROW_UP) \
-    IMAGE(IMAGE_ARROW_DOWN) \
-    TESSARINE_BACKDROP_IMAGES(IMAGE) \
-    IMAGE(IMAGE_PTC1) \
-    IMAGE(IMAGE_CHECKBOX) \
-    IMAGE(IMAGE_DIALOG_BOX) \
-    IMAGE(IMAGE_DIALOG_BUTTON) \
-    IMAGE(IMAGE_HINTBAR) \
-    TESSARINE_BRICK_IMAGES(IMAGE) \
-    TESSARINE_POWERUP_IMAGES(IMAGE) \
-    IMAGE(IMAGE_DEFAULT) \
-    IMAGE(IMAGE_LARGEBALL) \
+    FONT(FONT_DEFAULT)                         \
+    FONT(FONT_CN)                              \
+    IMAGE(IMAGE_TOOLPANEL)                     \
+    IMAGE(IMAGE_ARROW_UP)                      \
+    IMAGE(IMAGE_ARROW_DOWN)                    \
+    TESSARINE_BACKDROP_IMAGES(IMAGE)           \
+    IMAGE(IMAGE_PTC1)                          \
+    IMAGE(IMAGE_CHECKBOX)                      \
+    IMAGE(IMAGE_DIALOG_BOX)                    \
+    IMAGE(IMAGE_DIALOG_BUTTON)                 \
+    IMAGE(IMAGE_HINTBAR)                       \
+    TESSARINE_BRICK_IMAGES(IMAGE)              \
+    TESSARINE_POWERUP_IMAGES(IMAGE)            \
+    IMAGE(IMAGE_DEFAULT)                       \
+    IMAGE(IMAGE_LARGEBALL)                     \
     IMAGE(IMAGE_PADDLEMIDDLE)

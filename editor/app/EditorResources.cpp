@@ -18,8 +18,7 @@ const char* const kNames[EDITOR_RESOURCE_COUNT] = {
 };
 
 const ResourceKind kKinds[EDITOR_RESOURCE_COUNT] = {
-    CORVENAL_EDITOR_RESOURCES(TESSARINE_FONT_KIND, TESSARINE_IMAGE_KIND)
-};
+    CORVENAL_EDITOR_RESOURCES(TESSARINE_FONT_KIND, TESSARINE_IMAGE_KIND)};
 
 // One program-wide slot per id; null until bound, never cleared.
 struct Slot {
@@ -28,10 +27,17 @@ struct Slot {
 };
 Slot gSlots[EDITOR_RESOURCE_COUNT];
 
-bool IsId(int id) { return id >= 0 && id < EDITOR_RESOURCE_COUNT; }
-bool IsFontId(int id) { return IsId(id) && kKinds[id] == ResourceKind::Font; }
+bool IsId(int id)
+{
+    return id >= 0 && id < EDITOR_RESOURCE_COUNT;
+}
+bool IsFontId(int id)
+{
+    return IsId(id) && kKinds[id] == ResourceKind::Font;
+}
 
-void BindOne(Vell::ResourceManager* manager, int id) {
+void BindOne(Vell::ResourceManager* manager, int id)
+{
     if (IsFontId(id)) {
         gSlots[id].font = manager->FontOrThrow(kNames[id]);
         return;
@@ -39,34 +45,57 @@ void BindOne(Vell::ResourceManager* manager, int id) {
     gSlots[id].image = FetchManagedImage(manager, kNames[id]);
 }
 
-Vell::Image* SharedImageSlot(SharedImage which) {
+Vell::Image* SharedImageSlot(SharedImage which)
+{
     switch (which) {
-        case SharedImage::Back: return ImageByIndex(IMAGE_BACK);
-        case SharedImage::Back2: return ImageByIndex(IMAGE_BACK2);
-        case SharedImage::Back2Cloud: return ImageByIndex(IMAGE_BACK2_CLOUD);
-        case SharedImage::Back2Lighting1: return ImageByIndex(IMAGE_BACK2_LIGHTING1);
-        case SharedImage::Back2Lighting2: return ImageByIndex(IMAGE_BACK2_LIGHTING2);
-        case SharedImage::Back3: return ImageByIndex(IMAGE_BACK3);
-        case SharedImage::Back3VFlash1: return ImageByIndex(IMAGE_BACK3_VFLASH1);
-        case SharedImage::Back3VFlash2: return ImageByIndex(IMAGE_BACK3_VFLASH2);
-        case SharedImage::Particle: return ImageByIndex(IMAGE_PTC1);
+    case SharedImage::Back:
+        return ImageByIndex(IMAGE_BACK);
+    case SharedImage::Back2:
+        return ImageByIndex(IMAGE_BACK2);
+    case SharedImage::Back2Cloud:
+        return ImageByIndex(IMAGE_BACK2_CLOUD);
+    case SharedImage::Back2Lighting1:
+        return ImageByIndex(IMAGE_BACK2_LIGHTING1);
+    case SharedImage::Back2Lighting2:
+        return ImageByIndex(IMAGE_BACK2_LIGHTING2);
+    case SharedImage::Back3:
+        return ImageByIndex(IMAGE_BACK3);
+    case SharedImage::Back3VFlash1:
+        return ImageByIndex(IMAGE_BACK3_VFLASH1);
+    case SharedImage::Back3VFlash2:
+        return ImageByIndex(IMAGE_BACK3_VFLASH2);
+    case SharedImage::Particle:
+        return ImageByIndex(IMAGE_PTC1);
     }
     return nullptr;
 }
 
 }  // namespace
 
-bool BindInitResources(Vell::ResourceManager* manager) {
+bool BindInitResources(Vell::ResourceManager* manager)
+{
     return BindIdsInNameOrder(kNames, 0, EDITOR_RESOURCE_COUNT - 1,
                               [manager](int id) { BindOne(manager, id); });
 }
 
-Vell::Image* ImageByIndex(int id) { return IsId(id) && !IsFontId(id) ? gSlots[id].image : nullptr; }
+Vell::Image* ImageByIndex(int id)
+{
+    return IsId(id) && !IsFontId(id) ? gSlots[id].image : nullptr;
+}
 
-Vell::Font* FontByIndex(int id) { return IsFontId(id) ? gSlots[id].font : nullptr; }
+Vell::Font* FontByIndex(int id)
+{
+    return IsFontId(id) ? gSlots[id].font : nullptr;
+}
 
-std::string ResourceName(int id) { return IsId(id) ? kNames[id] : ""; }
+std::string ResourceName(int id)
+{
+    return IsId(id) ? kNames[id] : "";
+}
 
-void InstallSharedImages() { SetSharedImageLookup(SharedImageSlot); }
+void InstallSharedImages()
+{
+    SetSharedImageLookup(SharedImageSlot);
+}
 
 }  // namespace Corvenal

@@ -21,7 +21,7 @@ enum EditorResourceId {
 #define CORVENAL_RESOURCE_ID(name) name,
     CORVENAL_EDITOR_RESOURCES(CORVENAL_RESOURCE_ID, CORVENAL_RESOURCE_ID)
 #undef CORVENAL_RESOURCE_ID
-    EDITOR_RESOURCE_COUNT
+        EDITOR_RESOURCE_COUNT
 };
 
 // Fetches every id in byte-wise order of the names and stores each result at

@@ -99,11 +99,13 @@ const int kRememberedBoxX = 70;
 const char* const kLockWords[] = {"Unlock", "Lock X", "Lock Y"};
 const char* const kStatusGap = "     ";
 
-const char* const kTemplateSetFiles[EditorBoard::kSetCount] = {
-    "editordata\\bricktemplate1.dat", "editordata\\bricktemplate2.dat", "editordata\\bricktemplate3.dat"};
+const char* const kTemplateSetFiles[EditorBoard::kSetCount] = {"editordata\\bricktemplate1.dat",
+                                                               "editordata\\bricktemplate2.dat",
+                                                               "editordata\\bricktemplate3.dat"};
 const char* const kHelpPage = "doc\\editorhelp.htm";
 const char* const kHelpCaption = "Corvenal Help";
-const char* const kHelpNotOpenedText = "The help page could not be opened in a browser.\nIt is the file ";
+const char* const kHelpNotOpenedText =
+    "The help page could not be opened in a browser.\nIt is the file ";
 
 // The level file dialogs: the filter, its buffer and the flags the editor
 // passes (explorer style, path must exist, read-only box hidden, confirm
@@ -122,20 +124,28 @@ const int kPromptWidth = 364;
 const int kPromptHeight = 150;
 
 // Cut toward zero, kept inside int range whatever a file held.
-int CutToInt(double value) {
+int CutToInt(double value)
+{
     const double kLimit = 1e9;
-    if (!(value > -kLimit)) return static_cast<int>(-kLimit);
-    if (value > kLimit) return static_cast<int>(kLimit);
+    if (!(value > -kLimit))
+        return static_cast<int>(-kLimit);
+    if (value > kLimit)
+        return static_cast<int>(kLimit);
     return static_cast<int>(value);
 }
 
-bool ValidSet(int n) { return n >= 1 && n <= EditorBoard::kSetCount; }
+bool ValidSet(int n)
+{
+    return n >= 1 && n <= EditorBoard::kSetCount;
+}
 
-bool StrictlyInside(const ObjectTemplate* o, float x, float y) {
+bool StrictlyInside(const ObjectTemplate* o, float x, float y)
+{
     return o->Active != 0 && o->X < x && x < o->X + o->Width && o->Y < y && y < o->Y + o->Height;
 }
 
-OPENFILENAMEA LevelFileStructure(HWND owner, char* buffer, DWORD flags) {
+OPENFILENAMEA LevelFileStructure(HWND owner, char* buffer, DWORD flags)
+{
     OPENFILENAMEA ofn = {};
     ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
     ofn.hwndOwner = owner;
@@ -153,7 +163,8 @@ OPENFILENAMEA LevelFileStructure(HWND owner, char* buffer, DWORD flags) {
 
 EditorBoard::EditorBoard(EditorApp* app) : mApp(app), DataFolder(AppFolder()) {}
 
-EditorBoard::~EditorBoard() {
+EditorBoard::~EditorBoard()
+{
     for (Vell::ButtonWidget*& button : mButtons) {
         delete button;
         button = nullptr;
@@ -164,7 +175,8 @@ EditorBoard::~EditorBoard() {
     }
 }
 
-void EditorBoard::CreateControls() {
+void EditorBoard::CreateControls()
+{
     Vell::Font* font = FontByIndex(FONT_CN);
     Vell::Image* boxImage = ImageByIndex(IMAGE_CHECKBOX);
     const int boxWidth = boxImage != nullptr ? boxImage->GetWidth() / 2 : kFallbackBoxSize;
@@ -182,9 +194,11 @@ void EditorBoard::CreateControls() {
         const ButtonSpec& spec = kButtonSpecs[i];
         Vell::ButtonWidget* button = new Vell::ButtonWidget(spec.id, this);
         button->mButtonImage = ImageByIndex(spec.imageId);
-        if (spec.imageId != IMAGE_DIALOG_BUTTON) button->mDownImage = button->mButtonImage;
+        if (spec.imageId != IMAGE_DIALOG_BUTTON)
+            button->mDownImage = button->mButtonImage;
         button->mLabel = spec.label;
-        if (font != nullptr) button->SetFont(font);
+        if (font != nullptr)
+            button->SetFont(font);
         button->SetColorAt(Vell::ButtonWidget::ColorLabel, kPaletteTextColor);
         button->SetColorAt(Vell::ButtonWidget::ColorLabelHilite, Vell::Color::White);
         button->ShowHandCursor(true);
@@ -194,34 +208,46 @@ void EditorBoard::CreateControls() {
     }
 }
 
-void EditorBoard::OnAttached(Vell::WidgetManager* manager) {
+void EditorBoard::OnAttached(Vell::WidgetManager* manager)
+{
     Vell::Widget::OnAttached(manager);
-    if (manager == nullptr) return;
-    if (mSetBoxes[0] == nullptr) CreateControls();
-    for (Vell::Checkbox* box : mSetBoxes) manager->AttachChild(box);
-    for (Vell::ButtonWidget* button : mButtons) manager->AttachChild(button);
+    if (manager == nullptr)
+        return;
+    if (mSetBoxes[0] == nullptr)
+        CreateControls();
+    for (Vell::Checkbox* box : mSetBoxes)
+        manager->AttachChild(box);
+    for (Vell::ButtonWidget* button : mButtons)
+        manager->AttachChild(button);
 }
 
-void EditorBoard::OnDetached(Vell::WidgetManager* manager) {
+void EditorBoard::OnDetached(Vell::WidgetManager* manager)
+{
     Vell::Widget::OnDetached(manager);
-    if (manager == nullptr) return;
+    if (manager == nullptr)
+        return;
     for (Vell::Checkbox* box : mSetBoxes) {
-        if (box != nullptr) manager->DetachChild(box);
+        if (box != nullptr)
+            manager->DetachChild(box);
     }
     for (Vell::ButtonWidget* button : mButtons) {
-        if (button != nullptr) manager->DetachChild(button);
+        if (button != nullptr)
+            manager->DetachChild(button);
     }
 }
 
 // ---------------------------------------------------------------- templates
 
-std::string EditorBoard::TemplateSetFile(int n) const {
+std::string EditorBoard::TemplateSetFile(int n) const
+{
     return ValidSet(n) ? DataFolder + kTemplateSetFiles[n - 1] : std::string();
 }
 
-bool EditorBoard::SelectTemplateSet(int n) {
+bool EditorBoard::SelectTemplateSet(int n)
+{
     // Any other number would name the program's folder as a template file.
-    if (!ValidSet(n)) return false;
+    if (!ValidSet(n))
+        return false;
     gLevelData.ClearObjects();
     gAnimatedBackground.SetMode(LevelFile::BackdropModeOf(n));
     TemplateSet = n;
@@ -229,38 +255,53 @@ bool EditorBoard::SelectTemplateSet(int n) {
     gLevelData.ReadTemplates(TemplateSetFile(n));
     gLevelData.ResolveImages(gLevelData.Templates);
     // Templates stand below the field while the palette is hidden.
-    if (PaletteMode == 0) ShiftTemplates(false);
+    if (PaletteMode == 0)
+        ShiftTemplates(false);
     return true;
 }
 
-std::string EditorBoard::TemplateKind(const ObjectTemplate* t) {
-    if (t == nullptr || t->Name.size() < kTemplatePrefixLength + kKindLength) return "";
+std::string EditorBoard::TemplateKind(const ObjectTemplate* t)
+{
+    if (t == nullptr || t->Name.size() < kTemplatePrefixLength + kKindLength)
+        return "";
     const std::string kind = t->Name.substr(kTemplatePrefixLength, kKindLength);
-    if (kind == "bri") return kBrickKind;
-    if (kind == "ups") return kPowerKind;
+    if (kind == "bri")
+        return kBrickKind;
+    if (kind == "ups")
+        return kPowerKind;
     return "";
 }
 
-std::string EditorBoard::StripTemplatePrefix(const ObjectTemplate* t) {
-    if (t == nullptr || t->Name.size() <= kTemplatePrefixLength) return "";
+std::string EditorBoard::StripTemplatePrefix(const ObjectTemplate* t)
+{
+    if (t == nullptr || t->Name.size() <= kTemplatePrefixLength)
+        return "";
     return t->Name.substr(kTemplatePrefixLength);
 }
 
-void EditorBoard::ShiftTemplates(bool on) {
+void EditorBoard::ShiftTemplates(bool on)
+{
     const float shift = on ? -kPaletteShift : kPaletteShift;
-    for (ObjectTemplate* t : gLevelData.Templates) t->Y += shift;
+    for (ObjectTemplate* t : gLevelData.Templates)
+        t->Y += shift;
 }
 
-void EditorBoard::SetPaletteMode(bool on) {
+void EditorBoard::SetPaletteMode(bool on)
+{
     // Showing a shown palette would move the templates off the field.
-    if ((PaletteMode == 1) == on) return;
+    if ((PaletteMode == 1) == on)
+        return;
     for (Vell::ButtonWidget* button : mButtons) {
-        if (button == nullptr) continue;
-        if (button->mId == ShowPaletteButton) button->SetVisible(!on);
-        else button->SetVisible(on);
+        if (button == nullptr)
+            continue;
+        if (button->mId == ShowPaletteButton)
+            button->SetVisible(!on);
+        else
+            button->SetVisible(on);
     }
     for (Vell::Checkbox* box : mSetBoxes) {
-        if (box != nullptr) box->SetVisible(on);
+        if (box != nullptr)
+            box->SetVisible(on);
     }
     ToolPanelY = on ? kToolPanelShownY : kToolPanelHiddenY;
     ShiftTemplates(on);
@@ -269,15 +310,18 @@ void EditorBoard::SetPaletteMode(bool on) {
 
 // ---------------------------------------------------------------- objects
 
-int EditorBoard::CountActiveObjects() const {
+int EditorBoard::CountActiveObjects() const
+{
     int count = 0;
     for (const ObjectTemplate* o : gLevelData.Objects) {
-        if (o->Active == 1) ++count;
+        if (o->Active == 1)
+            ++count;
     }
     return count;
 }
 
-void EditorBoard::SetActiveBelow(unsigned char value, int limit) {
+void EditorBoard::SetActiveBelow(unsigned char value, int limit)
+{
     for (ObjectTemplate* o : gLevelData.Objects) {
         if (CutToInt(o->Y) > limit) {
             o->Active = value;
@@ -286,23 +330,29 @@ void EditorBoard::SetActiveBelow(unsigned char value, int limit) {
     }
 }
 
-ObjectTemplate* EditorBoard::FindObjectAt(float x, float y) const {
+ObjectTemplate* EditorBoard::FindObjectAt(float x, float y) const
+{
     for (ObjectTemplate* o : gLevelData.Objects) {
-        if (StrictlyInside(o, x, y)) return o;
+        if (StrictlyInside(o, x, y))
+            return o;
     }
     return nullptr;
 }
 
-ObjectTemplate* EditorBoard::FindTemplateAt(float x, float y) const {
+ObjectTemplate* EditorBoard::FindTemplateAt(float x, float y) const
+{
     for (ObjectTemplate* t : gLevelData.Templates) {
-        if (StrictlyInside(t, x, y)) return t;
+        if (StrictlyInside(t, x, y))
+            return t;
     }
     return nullptr;
 }
 
-void EditorBoard::PlaceFromTemplate() {
+void EditorBoard::PlaceFromTemplate()
+{
     ObjectTemplate* source = gLevelData.CurrentTemplate;
-    if (source == nullptr) return;
+    if (source == nullptr)
+        return;
     ObjectTemplate* placed = gLevelData.NewObject();
     placed->CopyFrom(source);
     placed->TemplateName = source->Name;
@@ -311,16 +361,19 @@ void EditorBoard::PlaceFromTemplate() {
     placed->Frame = placed->FrameCount > 0 ? std::rand() % placed->FrameCount : 0;
 }
 
-bool EditorBoard::InEditingArea(int x, int y) const {
+bool EditorBoard::InEditingArea(int x, int y) const
+{
     const int bottom = PaletteMode == 1 ? kAreaBottomWithPalette : kAreaBottomWithoutPalette;
     return x >= kAreaLeft && x <= kAreaRight && y >= kAreaTop && y <= bottom;
 }
 
 // ---------------------------------------------------------------- mouse
 
-void EditorBoard::OnMouseDown(int x, int y, int clickCode) {
+void EditorBoard::OnMouseDown(int x, int y, int clickCode)
+{
     ObjectTemplate* current = gLevelData.CurrentTemplate;
-    if (current == nullptr) return;
+    if (current == nullptr)
+        return;
     const std::string kind = TemplateKind(current);
     const bool inArea = InEditingArea(x, y);
     const float fx = static_cast<float>(x);
@@ -341,9 +394,11 @@ void EditorBoard::OnMouseDown(int x, int y, int clickCode) {
             Dragging = 1;
             GrabX = fx - hit->X;
             GrabY = fy - hit->Y;
-            if (kind == kPowerKind) hit->PowerUp = StripTemplatePrefix(current);
+            if (kind == kPowerKind)
+                hit->PowerUp = StripTemplatePrefix(current);
         }
-        const bool inPalette = x >= kAreaLeft && x <= kAreaRight && y >= kPaletteTop && y <= kFieldHeight - 1;
+        const bool inPalette =
+            x >= kAreaLeft && x <= kAreaRight && y >= kPaletteTop && y <= kFieldHeight - 1;
         ObjectTemplate* picked = PaletteMode == 1 && inPalette ? FindTemplateAt(fx, fy) : nullptr;
         if (picked != nullptr) {
             gLevelData.CurrentTemplate = picked;
@@ -353,23 +408,27 @@ void EditorBoard::OnMouseDown(int x, int y, int clickCode) {
         }
     } else if (clickCode == kClickRight) {
         ObjectTemplate* hit = inArea ? FindObjectAt(fx, fy) : nullptr;
-        if (hit == nullptr) return;
+        if (hit == nullptr)
+            return;
         if (kind == kPowerKind) {
             hit->PowerUp.clear();
         } else if (kind == kBrickKind) {
             hit->Active = 0;
             hit->Visible = 0;
-            if (gLevelData.Selection == hit) gLevelData.Selection = nullptr;
+            if (gLevelData.Selection == hit)
+                gLevelData.Selection = nullptr;
         }
     }
 }
 
-void EditorBoard::OnMouseUp(int x, int y, int clickCode) {
+void EditorBoard::OnMouseUp(int x, int y, int clickCode)
+{
     Vell::Widget::OnMouseUp(x, y, clickCode);
     Dragging = 0;
 }
 
-float EditorBoard::SnapAxis(float position, float size, int limit) const {
+float EditorBoard::SnapAxis(float position, float size, int limit) const
+{
     const int spacing = std::max(kMinGuideSpacing, GuideSpacing);
     int bestNear = kSnapStart, bestFar = kSnapStart;
     int nearLine = 0, farLine = 0;
@@ -386,24 +445,30 @@ float EditorBoard::SnapAxis(float position, float size, int limit) const {
         }
     }
     if (bestNear < kSnapDistance) {
-        if (bestFar < kSnapDistance && bestFar < bestNear) return farLine - size;
+        if (bestFar < kSnapDistance && bestFar < bestNear)
+            return farLine - size;
         return static_cast<float>(nearLine);
     }
-    if (bestFar < kSnapDistance) return farLine - size;
+    if (bestFar < kSnapDistance)
+        return farLine - size;
     return position;
 }
 
-bool EditorBoard::PointerMovedTo(int x, int y) {
-    if (x == mPointerX && y == mPointerY) return false;
+bool EditorBoard::PointerMovedTo(int x, int y)
+{
+    if (x == mPointerX && y == mPointerY)
+        return false;
     mPointerX = x;
     mPointerY = y;
     return true;
 }
 
-void EditorBoard::OnMouseDrag(int x, int y) {
+void EditorBoard::OnMouseDrag(int x, int y)
+{
     ObjectTemplate* selection = gLevelData.Selection;
     // Snapping belongs to drags: a plain click on a brick leaves it in place.
-    if (!PointerMovedTo(x, y) || Dragging != 1 || selection == nullptr) return;
+    if (!PointerMovedTo(x, y) || Dragging != 1 || selection == nullptr)
+        return;
     float nx = x - GrabX;
     float ny = y - GrabY;
     if (!DebugKeysOn()) {
@@ -416,18 +481,27 @@ void EditorBoard::OnMouseDrag(int x, int y) {
         nx = SnapAxis(nx, selection->Width, kFieldWidth);
         ny = SnapAxis(ny, selection->Height, kFieldHeight);
     }
-    if (AxisLock != LockY) selection->Y = ny;
-    if (AxisLock != LockX) selection->X = nx;
+    if (AxisLock != LockY)
+        selection->Y = ny;
+    if (AxisLock != LockX)
+        selection->X = nx;
     ShowSelection();
 }
 
 // ---------------------------------------------------------------- keys
 
-bool EditorBoard::DebugKeysOn() const { return mApp != nullptr && mApp->mDebugKeysEnabled; }
+bool EditorBoard::DebugKeysOn() const
+{
+    return mApp != nullptr && mApp->mDebugKeysEnabled;
+}
 
-bool EditorBoard::CtrlHeld() const { return mManager != nullptr && mManager->IsKeyDown(VK_CONTROL); }
+bool EditorBoard::CtrlHeld() const
+{
+    return mManager != nullptr && mManager->IsKeyDown(VK_CONTROL);
+}
 
-void EditorBoard::OnKeyDown(int virtualKey) {
+void EditorBoard::OnKeyDown(int virtualKey)
+{
     const bool ctrl = CtrlHeld();
     const bool debug = DebugKeysOn();
     const int step = ctrl ? kCtrlNudgeStep : kNudgeStep;
@@ -435,89 +509,137 @@ void EditorBoard::OnKeyDown(int virtualKey) {
     const bool yMoves = !debug || AxisLock == NoLock || AxisLock == LockX;
     const bool xMoves = !debug || AxisLock == NoLock || AxisLock == LockY;
     if (selection != nullptr) {
-        if (virtualKey == VK_UP && yMoves) selection->Y -= step;
-        if (virtualKey == VK_DOWN && yMoves) selection->Y += step;
-        if (virtualKey == VK_LEFT && xMoves) selection->X -= step;
-        if (virtualKey == VK_RIGHT && xMoves) selection->X += step;
+        if (virtualKey == VK_UP && yMoves)
+            selection->Y -= step;
+        if (virtualKey == VK_DOWN && yMoves)
+            selection->Y += step;
+        if (virtualKey == VK_LEFT && xMoves)
+            selection->X -= step;
+        if (virtualKey == VK_RIGHT && xMoves)
+            selection->X += step;
     }
-    if (!debug) return;
+    if (!debug)
+        return;
     switch (virtualKey) {
-        case 'X': AxisLock = ctrl ? NoLock : LockX; break;
-        case 'Y': AxisLock = ctrl ? NoLock : LockY; break;
-        case 'G': GuidesOn = ctrl ? 0 : 1; break;
-        case VK_PRIOR:
-            if (ctrl && GuidesOn == 1) GuideSpacing = std::max(kMinGuideSpacing, GuideSpacing - 1);
-            break;
-        case VK_NEXT:
-            if (ctrl && GuidesOn == 1) GuideSpacing = std::min(kMaxGuideSpacing, GuideSpacing + 1);
-            break;
-        default: break;
+    case 'X':
+        AxisLock = ctrl ? NoLock : LockX;
+        break;
+    case 'Y':
+        AxisLock = ctrl ? NoLock : LockY;
+        break;
+    case 'G':
+        GuidesOn = ctrl ? 0 : 1;
+        break;
+    case VK_PRIOR:
+        if (ctrl && GuidesOn == 1)
+            GuideSpacing = std::max(kMinGuideSpacing, GuideSpacing - 1);
+        break;
+    case VK_NEXT:
+        if (ctrl && GuidesOn == 1)
+            GuideSpacing = std::min(kMaxGuideSpacing, GuideSpacing + 1);
+        break;
+    default:
+        break;
     }
 }
 
-void EditorBoard::OnKeyUp(int virtualKey) {
-    if (!DebugKeysOn()) return;
+void EditorBoard::OnKeyUp(int virtualKey)
+{
+    if (!DebugKeysOn())
+        return;
     const bool ctrl = CtrlHeld();
     ObjectTemplate* selection = gLevelData.Selection;
     switch (virtualKey) {
-        case VK_F5:
-            if (selection == nullptr) break;
-            if (ctrl) RememberedX = CutToInt(selection->X);
-            else selection->X = static_cast<float>(RememberedX);
+    case VK_F5:
+        if (selection == nullptr)
             break;
-        case VK_F6:
-            if (selection == nullptr) break;
-            if (ctrl) RememberedY = CutToInt(selection->Y);
-            else selection->Y = static_cast<float>(RememberedY);
+        if (ctrl)
+            RememberedX = CutToInt(selection->X);
+        else
+            selection->X = static_cast<float>(RememberedX);
+        break;
+    case VK_F6:
+        if (selection == nullptr)
             break;
-        case VK_SPACE: SetActiveBelow(0, kDropLimit); break;
-        default: break;
+        if (ctrl)
+            RememberedY = CutToInt(selection->Y);
+        else
+            selection->Y = static_cast<float>(RememberedY);
+        break;
+    case VK_SPACE:
+        SetActiveBelow(0, kDropLimit);
+        break;
+    default:
+        break;
     }
 }
 
 // ---------------------------------------------------------------- controls
 
-void EditorBoard::TickSetBoxes() {
-    if (!ValidSet(TemplateSet)) return;
+void EditorBoard::TickSetBoxes()
+{
+    if (!ValidSet(TemplateSet))
+        return;
     for (int k = 0; k < kSetCount; ++k) {
-        if (mSetBoxes[k] != nullptr) mSetBoxes[k]->SetTicked(k + 1 == TemplateSet, false);
+        if (mSetBoxes[k] != nullptr)
+            mSetBoxes[k]->SetTicked(k + 1 == TemplateSet, false);
     }
 }
 
-void EditorBoard::ButtonReleased(int id) {
+void EditorBoard::ButtonReleased(int id)
+{
     switch (id) {
-        case ShowPaletteButton: SetPaletteMode(true); break;
-        case HidePaletteButton: SetPaletteMode(false); break;
-        case OpenButton: OpenLevel(mApp->mHWnd); break;
-        case SaveButton: SaveLevelAs(mApp->mHWnd); break;
-        case ClearButton: gLevelData.ClearObjects(); break;
-        case HelpButton: OpenHelpPage(); break;
-        case ScreenshotButton:
-            ScreenshotPending = 1;
-            SetPaletteMode(false);
-            break;
-        default: break;
+    case ShowPaletteButton:
+        SetPaletteMode(true);
+        break;
+    case HidePaletteButton:
+        SetPaletteMode(false);
+        break;
+    case OpenButton:
+        OpenLevel(mApp->mHWnd);
+        break;
+    case SaveButton:
+        SaveLevelAs(mApp->mHWnd);
+        break;
+    case ClearButton:
+        gLevelData.ClearObjects();
+        break;
+    case HelpButton:
+        OpenHelpPage();
+        break;
+    case ScreenshotButton:
+        ScreenshotPending = 1;
+        SetPaletteMode(false);
+        break;
+    default:
+        break;
     }
 }
 
 // Without a browser to open it, the designer learns where the page is.
-void EditorBoard::OpenHelpPage() {
+void EditorBoard::OpenHelpPage()
+{
     const std::string page = DataFolder + kHelpPage;
     if (!mApp->OpenWebAddress(page, false))
         mApp->ShowMessageBox(kHelpNotOpenedText + page, kHelpCaption, MB_OK | MB_ICONINFORMATION);
 }
 
-void EditorBoard::CheckboxChecked(int id, bool checked) {
+void EditorBoard::CheckboxChecked(int id, bool checked)
+{
     const int n = id - SetBox1 + 1;
     if (ValidSet(n) && n != TemplateSet) {
         if (CountActiveObjects() > 0) {
             switch (AskSaveChanges()) {
-                case EditorApp::SaveFirst:
-                    // A cancelled or failed save keeps the set and its bricks.
-                    if (SaveLevelAs(mApp->mHWnd)) SelectTemplateSet(n);
-                    break;
-                case EditorApp::SwitchWithoutSaving: SelectTemplateSet(n); break;
-                default: break;
+            case EditorApp::SaveFirst:
+                // A cancelled or failed save keeps the set and its bricks.
+                if (SaveLevelAs(mApp->mHWnd))
+                    SelectTemplateSet(n);
+                break;
+            case EditorApp::SwitchWithoutSaving:
+                SelectTemplateSet(n);
+                break;
+            default:
+                break;
             }
         } else {
             SelectTemplateSet(n);
@@ -526,7 +648,8 @@ void EditorBoard::CheckboxChecked(int id, bool checked) {
     TickSetBoxes();
 }
 
-int EditorBoard::AskSaveChanges() {
+int EditorBoard::AskSaveChanges()
+{
     // An earlier prompt's answer must not stand for this one.
     mApp->PromptAnswer = EditorApp::NoAnswer;
     SavePromptDialog* prompt = new SavePromptDialog(mApp, kPromptHeader, kPromptLines);
@@ -535,39 +658,50 @@ int EditorBoard::AskSaveChanges() {
     prompt->AwaitResult(true);
     const int answer = mApp->PromptAnswer;
     // Closed without a button: keep the current set.
-    if (answer != EditorApp::SaveFirst && answer != EditorApp::SwitchWithoutSaving) return EditorApp::KeepCurrentSet;
+    if (answer != EditorApp::SaveFirst && answer != EditorApp::SwitchWithoutSaving)
+        return EditorApp::KeepCurrentSet;
     return answer;
 }
 
-bool EditorBoard::SaveLevelAs(HWND owner) {
+bool EditorBoard::SaveLevelAs(HWND owner)
+{
     char path[kPathBytes] = {};
     OPENFILENAMEA ofn = LevelFileStructure(owner, path, kSaveFlags);
-    if (GetSaveFileNameA(&ofn) != TRUE) return false;
+    if (GetSaveFileNameA(&ofn) != TRUE)
+        return false;
     return SaveLevelFile(path);
 }
 
-bool EditorBoard::SaveLevelFile(const std::string& path) {
+bool EditorBoard::SaveLevelFile(const std::string& path)
+{
     std::string why;
-    if (gLevelData.WriteLevel(path, TemplateSet, &why)) return true;
-    NoticeDialog::Show(mApp, "Could not save level " + Vell::PathFileName(path, false) + ": " + why + ".");
+    if (gLevelData.WriteLevel(path, TemplateSet, &why))
+        return true;
+    NoticeDialog::Show(
+        mApp, "Could not save level " + Vell::PathFileName(path, false) + ": " + why + ".");
     return false;
 }
 
-bool EditorBoard::OpenLevel(HWND owner) {
+bool EditorBoard::OpenLevel(HWND owner)
+{
     char path[kPathBytes] = {};
     OPENFILENAMEA ofn = LevelFileStructure(owner, path, kOpenFlags);
-    if (GetOpenFileNameA(&ofn) != TRUE) return false;
+    if (GetOpenFileNameA(&ofn) != TRUE)
+        return false;
     return OpenLevelFile(path);
 }
 
-bool EditorBoard::OpenLevelFile(const std::string& path) {
+bool EditorBoard::OpenLevelFile(const std::string& path)
+{
     LevelFile file;
     if (!LevelData::ReadLevel(path, file)) {
-        NoticeDialog::Show(mApp, "Could not read level " + Vell::PathFileName(path, false) + ": " + file.Error + ".");
+        NoticeDialog::Show(mApp, "Could not read level " + Vell::PathFileName(path, false) + ": " +
+                                     file.Error + ".");
         return false;
     }
     // A set other than 1-3 keeps the one in use, with its palette.
-    if (!SelectTemplateSet(file.TemplateSet)) gLevelData.ClearObjects();
+    if (!SelectTemplateSet(file.TemplateSet))
+        gLevelData.ClearObjects();
     gLevelData.TakeObjects(file);
     gLevelData.ResolveImages(gLevelData.Objects);
     TickSetBoxes();
@@ -576,7 +710,8 @@ bool EditorBoard::OpenLevelFile(const std::string& path) {
 
 // ---------------------------------------------------------------- update and draw
 
-void EditorBoard::Update() {
+void EditorBoard::Update()
+{
     Vell::Widget::Update();
     gLevelData.AnimateAll();
     gAnimatedBackground.Update();
@@ -584,41 +719,55 @@ void EditorBoard::Update() {
     RequestRedraw();
 }
 
-void EditorBoard::DrawSelectionFrame(Vell::Graphics* g, const ObjectTemplate* object) {
+void EditorBoard::DrawSelectionFrame(Vell::Graphics* g, const ObjectTemplate* object)
+{
     g->SetColor(kFrameColor);
     g->FillRect(CutToInt(object->X - kSelectionBorder), CutToInt(object->Y - kSelectionBorder),
-                CutToInt(object->Width + 2 * kSelectionBorder), CutToInt(object->Height + 2 * kSelectionBorder));
+                CutToInt(object->Width + 2 * kSelectionBorder),
+                CutToInt(object->Height + 2 * kSelectionBorder));
 }
 
-std::string EditorBoard::StatusText() const {
+std::string EditorBoard::StatusText() const
+{
     const ObjectTemplate* selection = gLevelData.Selection;
-    if (selection == nullptr) return "";
-    std::string status = "X:" + IntToString(CutToInt(selection->X)) + " Y:" + IntToString(CutToInt(selection->Y));
-    if (!DebugKeysOn()) return status;
+    if (selection == nullptr)
+        return "";
+    std::string status =
+        "X:" + IntToString(CutToInt(selection->X)) + " Y:" + IntToString(CutToInt(selection->Y));
+    if (!DebugKeysOn())
+        return status;
     const int lock = AxisLock >= NoLock && AxisLock <= LockY ? AxisLock : NoLock;
     const std::string guide = GuidesOn == 1 ? "Guide Line: " + IntToString(GuideSpacing) : "";
     return std::string(kLockWords[lock]) + kStatusGap + status + kStatusGap + guide;
 }
 
-std::string EditorBoard::RememberedText() const {
-    return DebugKeysOn() ? "dx:" + IntToString(RememberedX) + " dy:" + IntToString(RememberedY) : "";
+std::string EditorBoard::RememberedText() const
+{
+    return DebugKeysOn() ? "dx:" + IntToString(RememberedX) + " dy:" + IntToString(RememberedY)
+                         : "";
 }
 
-void EditorBoard::DrawStatusTexts(Vell::Graphics* g) {
+void EditorBoard::DrawStatusTexts(Vell::Graphics* g)
+{
     Vell::Font* font = FontByIndex(FONT_DEFAULT);
-    if (font == nullptr) return;
+    if (font == nullptr)
+        return;
     g->SetFont(font);
     g->SetColor(Vell::Color::White);
     const std::string count = IntToString(gLevelData.CountBricks());
     g->DrawString(count, (kCountBoxWidth - font->TextWidth(count)) / 2 + kCountBoxX, kStatusY);
     const std::string status = StatusText();
-    if (!status.empty()) g->DrawString(status, (kFieldWidth - font->TextWidth(status)) / 2, kStatusY);
+    if (!status.empty())
+        g->DrawString(status, (kFieldWidth - font->TextWidth(status)) / 2, kStatusY);
     const std::string remembered = RememberedText();
     if (!remembered.empty())
-        g->DrawString(remembered, (kRememberedBoxWidth - font->TextWidth(remembered)) / 2 + kRememberedBoxX, kStatusY);
+        g->DrawString(remembered,
+                      (kRememberedBoxWidth - font->TextWidth(remembered)) / 2 + kRememberedBoxX,
+                      kStatusY);
 }
 
-void EditorBoard::TakePendingScreenshot() {
+void EditorBoard::TakePendingScreenshot()
+{
     // The file dialogs may have left another folder current.
     SetCurrentDirectoryA(DataFolder.c_str());
     mApp->TakeScreenshot();
@@ -626,24 +775,31 @@ void EditorBoard::TakePendingScreenshot() {
     ScreenshotPending = 0;
 }
 
-void EditorBoard::Draw(Vell::Graphics* g) {
+void EditorBoard::Draw(Vell::Graphics* g)
+{
     g->SetColor(Vell::Color(0, 0, 0));
     g->FillRect(0, 0, mWidth, mHeight);
     gAnimatedBackground.Draw(g);
     if (DebugKeysOn() && GuidesOn == 1) {
         const int spacing = std::max(kMinGuideSpacing, GuideSpacing);
         g->SetColor(kGuideColor);
-        for (int x = 0; x <= kFieldWidth; x += spacing) g->DrawLine(x, 0, x, kFieldHeight);
-        for (int y = 0; y <= kFieldHeight; y += spacing) g->DrawLine(0, y, kFieldWidth, y);
+        for (int x = 0; x <= kFieldWidth; x += spacing)
+            g->DrawLine(x, 0, x, kFieldHeight);
+        for (int y = 0; y <= kFieldHeight; y += spacing)
+            g->DrawLine(0, y, kFieldWidth, y);
     }
-    if (gLevelData.Selection != nullptr) DrawSelectionFrame(g, gLevelData.Selection);
+    if (gLevelData.Selection != nullptr)
+        DrawSelectionFrame(g, gLevelData.Selection);
     gLevelData.DrawObjects(g);
-    if (Vell::Image* hintBar = ImageByIndex(IMAGE_HINTBAR)) g->DrawImage(hintBar, 0, 0);
+    if (Vell::Image* hintBar = ImageByIndex(IMAGE_HINTBAR))
+        g->DrawImage(hintBar, 0, 0);
     if (Vell::Image* paddle = ImageByIndex(IMAGE_PADDLEMIDDLE))
         g->DrawImage(paddle, (kFieldWidth - paddle->GetWidth()) / 2, kPaddleY);
-    if (Vell::Image* ball = ImageByIndex(IMAGE_LARGEBALL)) g->DrawCel(ball, kBallX, kBallY, 0);
+    if (Vell::Image* ball = ImageByIndex(IMAGE_LARGEBALL))
+        g->DrawCel(ball, kBallX, kBallY, 0);
     if (ToolPanelShown == 1) {
-        if (Vell::Image* panel = ImageByIndex(IMAGE_TOOLPANEL)) g->DrawImage(panel, ToolPanelX, ToolPanelY);
+        if (Vell::Image* panel = ImageByIndex(IMAGE_TOOLPANEL))
+            g->DrawImage(panel, ToolPanelX, ToolPanelY);
     }
     Vell::Font* captionFont = FontByIndex(FONT_CN);
     if (PaletteMode == 1 && captionFont != nullptr) {
@@ -651,14 +807,18 @@ void EditorBoard::Draw(Vell::Graphics* g) {
         g->SetColor(kPaletteTextColor);
         for (int k = 0; k < kSetCount; ++k) {
             const Vell::Checkbox* box = mSetBoxes[k];
-            if (box == nullptr) continue;
-            g->DrawString(kSetCaptions[k], box->mX + box->mWidth + kCaptionGap, box->mY + box->mHeight - 1);
+            if (box == nullptr)
+                continue;
+            g->DrawString(kSetCaptions[k], box->mX + box->mWidth + kCaptionGap,
+                          box->mY + box->mHeight - 1);
         }
     }
-    if (gLevelData.CurrentTemplate != nullptr) DrawSelectionFrame(g, gLevelData.CurrentTemplate);
+    if (gLevelData.CurrentTemplate != nullptr)
+        DrawSelectionFrame(g, gLevelData.CurrentTemplate);
     gLevelData.DrawTemplates(g);
     DrawStatusTexts(g);
-    if (ScreenshotPending == 1) TakePendingScreenshot();
+    if (ScreenshotPending == 1)
+        TakePendingScreenshot();
 }
 
 }  // namespace Corvenal

@@ -13,7 +13,9 @@
 #include "framework/widgets/Widget.h"
 #include "platform/win32/WinTypes.h"
 
-namespace Common { class ObjectTemplate; }
+namespace Common {
+class ObjectTemplate;
+}
 
 namespace Vell {
 class ButtonWidget;
@@ -25,7 +27,9 @@ using namespace Common;
 
 class EditorApp;
 
-class EditorBoard : public Vell::Widget, public Vell::ButtonListener, public Vell::CheckboxListener {
+class EditorBoard : public Vell::Widget,
+                    public Vell::ButtonListener,
+                    public Vell::CheckboxListener {
 public:
     enum ControlIds {
         SetBox1 = 0,
@@ -50,7 +54,7 @@ public:
     float GrabX = 0.0f;
     float GrabY = 0.0f;
     Vell::ButtonWidget* mButtons[kButtonCount] = {};  // ids 3 to 9, made when attached
-    Vell::Checkbox* mSetBoxes[kSetCount] = {};       // ids 0 to 2
+    Vell::Checkbox* mSetBoxes[kSetCount] = {};        // ids 0 to 2
     unsigned char ScreenshotPending = 0;
     int RememberedX = 0;
     int RememberedY = 0;

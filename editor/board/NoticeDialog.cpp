@@ -20,12 +20,14 @@ const int kTop = 145;
 }  // namespace
 
 NoticeDialog::NoticeDialog(EditorApp* app, const std::string& text)
-    : Vell::Dialog(ImageByIndex(IMAGE_DIALOG_BOX), ImageByIndex(IMAGE_DIALOG_BUTTON), kDialogId, true, kHeader, text,
-                   kOkLabel, Vell::DialogFooterButton),
-      mApp(app) {
+    : Vell::Dialog(ImageByIndex(IMAGE_DIALOG_BOX), ImageByIndex(IMAGE_DIALOG_BUTTON), kDialogId,
+                   true, kHeader, text, kOkLabel, Vell::DialogFooterButton),
+      mApp(app)
+{
     mContentInsets = kTextMargins;
     mSpaceAfterHeader = kSpaceAfterHeader;
-    if (Vell::Font* captions = FontByIndex(FONT_CN)) UseHeaderFont(captions);
+    if (Vell::Font* captions = FontByIndex(FONT_CN))
+        UseHeaderFont(captions);
     if (Vell::Font* plain = FontByIndex(FONT_DEFAULT)) {
         UseBodyFont(plain);
         UseButtonFont(plain);
@@ -36,15 +38,19 @@ NoticeDialog::NoticeDialog(EditorApp* app, const std::string& text)
     SetColorAt(ColorButtonTextHilite, Vell::Color::White);
 }
 
-void NoticeDialog::ButtonReleased(int id) {
+void NoticeDialog::ButtonReleased(int id)
+{
     Vell::Dialog::ButtonReleased(id);
-    if (id == Vell::DialogButtonYes) mApp->DismissDialog(this);
+    if (id == Vell::DialogButtonYes)
+        mApp->DismissDialog(this);
 }
 
-void NoticeDialog::Show(EditorApp* app, const std::string& text) {
+void NoticeDialog::Show(EditorApp* app, const std::string& text)
+{
     NoticeDialog* notice = new NoticeDialog(app, text);
     int height = notice->HeightForWidth(kWidth) + notice->mButtonHeight;
-    if (height < kMinHeight) height = kMinHeight;
+    if (height < kMinHeight)
+        height = kMinHeight;
     notice->Resize((app->mWidth - kWidth) / 2, kTop, kWidth, height);
     app->RegisterDialog(kDialogId, notice);
 }

@@ -12,8 +12,8 @@ namespace {
 
 // Captions are glyph codes of the image font FONT_CN.
 const char* const kCaptions[SavePromptDialog::kButtonCount] = {"ab", "hab", "ij"};
-const int kAnswers[SavePromptDialog::kButtonCount] = {EditorApp::SaveFirst, EditorApp::SwitchWithoutSaving,
-                                                     EditorApp::KeepCurrentSet};
+const int kAnswers[SavePromptDialog::kButtonCount] = {
+    EditorApp::SaveFirst, EditorApp::SwitchWithoutSaving, EditorApp::KeepCurrentSet};
 const Vell::Color kTextColor(151, 188, 251);
 const Vell::Margins kTextMargins(13, 1, 13, 20);
 const int kSpaceAfterHeader = 15;
@@ -23,10 +23,12 @@ const int kFallbackButtonHeight = 30;
 
 }  // namespace
 
-SavePromptDialog::SavePromptDialog(EditorApp* app, const std::string& header, const std::string& lines)
-    : Vell::Dialog(ImageByIndex(IMAGE_DIALOG_BOX), ImageByIndex(IMAGE_DIALOG_BUTTON), kDialogId, true, header,
-                   lines, "", Vell::DialogNoButtons),
-      mApp(app) {
+SavePromptDialog::SavePromptDialog(EditorApp* app, const std::string& header,
+                                   const std::string& lines)
+    : Vell::Dialog(ImageByIndex(IMAGE_DIALOG_BOX), ImageByIndex(IMAGE_DIALOG_BUTTON), kDialogId,
+                   true, header, lines, "", Vell::DialogNoButtons),
+      mApp(app)
+{
     mContentInsets = kTextMargins;
     mSpaceAfterHeader = kSpaceAfterHeader;
     Vell::Font* font = FontByIndex(FONT_CN);
@@ -42,7 +44,8 @@ SavePromptDialog::SavePromptDialog(EditorApp* app, const std::string& header, co
         Vell::ButtonWidget* button = new Vell::ButtonWidget(i, this);
         button->mButtonImage = ImageByIndex(IMAGE_DIALOG_BUTTON);
         button->mLabel = kCaptions[i];
-        if (font != nullptr) button->SetFont(font);
+        if (font != nullptr)
+            button->SetFont(font);
         button->ShowHandCursor(true);
         button->SetColorAt(Vell::ButtonWidget::ColorLabel, kTextColor);
         button->SetColorAt(Vell::ButtonWidget::ColorLabelHilite, Vell::Color::White);
@@ -50,45 +53,64 @@ SavePromptDialog::SavePromptDialog(EditorApp* app, const std::string& header, co
     }
 }
 
-SavePromptDialog::~SavePromptDialog() {
+SavePromptDialog::~SavePromptDialog()
+{
     for (Vell::ButtonWidget*& button : mAnswerButtons) {
         delete button;
         button = nullptr;
     }
 }
 
-void SavePromptDialog::OnAttached(Vell::WidgetManager* manager) {
+void SavePromptDialog::OnAttached(Vell::WidgetManager* manager)
+{
     Vell::Dialog::OnAttached(manager);
-    if (manager == nullptr) return;
-    for (Vell::ButtonWidget* button : mAnswerButtons) manager->AttachChild(button);
+    if (manager == nullptr)
+        return;
+    for (Vell::ButtonWidget* button : mAnswerButtons)
+        manager->AttachChild(button);
 }
 
-void SavePromptDialog::OnDetached(Vell::WidgetManager* manager) {
+void SavePromptDialog::OnDetached(Vell::WidgetManager* manager)
+{
     Vell::Dialog::OnDetached(manager);
-    if (manager == nullptr) return;
-    for (Vell::ButtonWidget* button : mAnswerButtons) manager->DetachChild(button);
+    if (manager == nullptr)
+        return;
+    for (Vell::ButtonWidget* button : mAnswerButtons)
+        manager->DetachChild(button);
 }
 
-void SavePromptDialog::Update() { Vell::Dialog::Update(); }
+void SavePromptDialog::Update()
+{
+    Vell::Dialog::Update();
+}
 
-void SavePromptDialog::Draw(Vell::Graphics* g) { Vell::Dialog::Draw(g); }
+void SavePromptDialog::Draw(Vell::Graphics* g)
+{
+    Vell::Dialog::Draw(g);
+}
 
-void SavePromptDialog::Resize(int x, int y, int width, int height) {
+void SavePromptDialog::Resize(int x, int y, int width, int height)
+{
     Vell::Dialog::Resize(x, y, width, height);
     Vell::Image* buttonImage = ImageByIndex(IMAGE_DIALOG_BUTTON);
-    const int buttonHeight = buttonImage != nullptr ? buttonImage->GetHeight() : kFallbackButtonHeight;
-    const int buttonWidth = (width - mContentInsets.mLeft - mContentInsets.mRight - 2 * kButtonGap) / kButtonCount;
+    const int buttonHeight =
+        buttonImage != nullptr ? buttonImage->GetHeight() : kFallbackButtonHeight;
+    const int buttonWidth =
+        (width - mContentInsets.mLeft - mContentInsets.mRight - 2 * kButtonGap) / kButtonCount;
     const int buttonY = y + height - mContentInsets.mBottom - buttonHeight;
     int buttonX = x + mContentInsets.mLeft;
     for (Vell::ButtonWidget* button : mAnswerButtons) {
-        if (button != nullptr) button->Resize(buttonX, buttonY, buttonWidth, buttonHeight);
+        if (button != nullptr)
+            button->Resize(buttonX, buttonY, buttonWidth, buttonHeight);
         buttonX += buttonWidth + kButtonGap;
     }
 }
 
-void SavePromptDialog::ButtonReleased(int id) {
+void SavePromptDialog::ButtonReleased(int id)
+{
     Vell::Dialog::ButtonReleased(id);
-    if (id < 0 || id >= kButtonCount) return;
+    if (id < 0 || id >= kButtonCount)
+        return;
     mApp->PromptAnswer = kAnswers[id];
     mApp->DismissDialog(this);
 }

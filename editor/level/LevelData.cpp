@@ -33,9 +33,11 @@ const Badge kBadges[] = {TESSARINE_POWERUPS(TESSARINE_POWERUP_BADGE)};
 
 // Power-up names compare exactly: "random" or another letter case has no
 // badge.
-Vell::Image* BadgeOf(const std::string& powerUp) {
+Vell::Image* BadgeOf(const std::string& powerUp)
+{
     for (const Badge& badge : kBadges) {
-        if (powerUp == badge.powerUp) return ImageByIndex(badge.imageId);
+        if (powerUp == badge.powerUp)
+            return ImageByIndex(badge.imageId);
     }
     return nullptr;
 }
@@ -47,7 +49,8 @@ const char kNotWritten[] = "the file could not be written";
 
 // A file the user has marked read-only is theirs to keep: the rename that
 // replaces a level would otherwise pass over the mark.
-bool IsReadOnlyFile(const std::string& fileName) {
+bool IsReadOnlyFile(const std::string& fileName)
+{
     const DWORD attributes = GetFileAttributesA(fileName.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
            (attributes & FILE_ATTRIBUTE_READONLY) != 0;
@@ -57,13 +60,15 @@ bool IsReadOnlyFile(const std::string& fileName) {
 
 LevelData::LevelData() : LevelModel(kEditorImages) {}
 
-LevelData::~LevelData() {
+LevelData::~LevelData()
+{
     ClearObjects();
     ClearTemplates();
     ClearImageMap();
 }
 
-ObjectTemplate* LevelData::NewObject() {
+ObjectTemplate* LevelData::NewObject()
+{
     ObjectTemplate* object = new ObjectTemplate();
     object->Frame = kEditorFirstFrame;
     Objects.push_back(object);
@@ -71,7 +76,8 @@ ObjectTemplate* LevelData::NewObject() {
     return object;
 }
 
-ObjectTemplate* LevelData::NewTemplate() {
+ObjectTemplate* LevelData::NewTemplate()
+{
     ObjectTemplate* object = new ObjectTemplate();
     object->Frame = kEditorFirstFrame;
     Templates.push_back(object);
@@ -80,33 +86,42 @@ ObjectTemplate* LevelData::NewTemplate() {
     return object;
 }
 
-void LevelData::ClearObjects() {
+void LevelData::ClearObjects()
+{
     LevelModel::ClearObjects();
     Selection = nullptr;
 }
 
-void LevelData::ClearTemplates() {
+void LevelData::ClearTemplates()
+{
     // The selection may be a template right after a set was read.
     for (ObjectTemplate* object : Templates) {
-        if (Selection == object) Selection = nullptr;
+        if (Selection == object)
+            Selection = nullptr;
     }
     LevelModel::ClearTemplates();
     CurrentTemplate = nullptr;
 }
 
-bool LevelData::ReadTemplates(const std::string& fileName) {
-    if (fileName.empty()) return false;
+bool LevelData::ReadTemplates(const std::string& fileName)
+{
+    if (fileName.empty())
+        return false;
     LevelFile file;
-    if (!file.ReadTemplateFile(fileName)) return false;
-    if (file.Objects.empty()) return true;
+    if (!file.ReadTemplateFile(fileName))
+        return false;
+    if (file.Objects.empty())
+        return true;
     Append(file, Templates);
     CurrentTemplate = Templates.back();
     Selection = Templates.back();
     return true;
 }
 
-bool LevelData::ReadLevel(const std::string& fileName, LevelFile& file) {
-    if (!file.ReadLevelFile(fileName)) return false;
+bool LevelData::ReadLevel(const std::string& fileName, LevelFile& file)
+{
+    if (!file.ReadLevelFile(fileName))
+        return false;
     for (std::unique_ptr<ObjectTemplate>& object : file.Objects) {
         object->Active = 1;
         object->Visible = 1;
@@ -114,62 +129,82 @@ bool LevelData::ReadLevel(const std::string& fileName, LevelFile& file) {
     return true;
 }
 
-void LevelData::TakeObjects(LevelFile& file) {
+void LevelData::TakeObjects(LevelFile& file)
+{
     ClearObjects();
     Selection = Templates.empty() ? nullptr : Templates.back();
     Append(file, Objects);
-    if (!Objects.empty()) Selection = Objects.back();
+    if (!Objects.empty())
+        Selection = Objects.back();
 }
 
-bool LevelData::IsBrick(const ObjectTemplate* object) {
+bool LevelData::IsBrick(const ObjectTemplate* object)
+{
     return object->Active == 1 && object->Name.compare(0, kBrickPrefixLength, kBrickPrefix) == 0;
 }
 
-int LevelData::CountBricks() const {
+int LevelData::CountBricks() const
+{
     int count = 0;
     for (const ObjectTemplate* object : Objects) {
-        if (IsBrick(object)) ++count;
+        if (IsBrick(object))
+            ++count;
     }
     return count;
 }
 
-std::string LevelData::EncodeLevel(int templateSet) const {
+std::string LevelData::EncodeLevel(int templateSet) const
+{
     std::vector<const ObjectTemplate*> bricks;
     for (const ObjectTemplate* object : Objects) {
-        if (IsBrick(object)) bricks.push_back(object);
+        if (IsBrick(object))
+            bricks.push_back(object);
     }
     return LevelFile::EncodeLevel(templateSet, bricks);
 }
 
-bool LevelData::WriteLevel(const std::string& fileName, int templateSet, std::string* why) const {
-    if (!Vell::gVellApp) return false;
+bool LevelData::WriteLevel(const std::string& fileName, int templateSet, std::string* why) const
+{
+    if (!Vell::gVellApp)
+        return false;
     std::string reason;
     if (IsReadOnlyFile(fileName)) {
         reason = kReadOnly;
     } else {
         const std::string bytes = EncodeLevel(templateSet);
-        if (Vell::gVellApp->SaveBytesFile(fileName, bytes.data(), static_cast<int>(bytes.size()))) return true;
+        if (Vell::gVellApp->SaveBytesFile(fileName, bytes.data(), static_cast<int>(bytes.size())))
+            return true;
         reason = kNotWritten;
     }
-    if (why != nullptr) *why = reason;
+    if (why != nullptr)
+        *why = reason;
     return false;
 }
 
-void LevelData::AnimateAll() {
-    for (ObjectTemplate* object : Objects) object->Update(ObjectTemplate::OnceEnd::OnLastCel);
-    for (ObjectTemplate* object : Templates) object->Update(ObjectTemplate::OnceEnd::OnLastCel);
+void LevelData::AnimateAll()
+{
+    for (ObjectTemplate* object : Objects)
+        object->Update(ObjectTemplate::OnceEnd::OnLastCel);
+    for (ObjectTemplate* object : Templates)
+        object->Update(ObjectTemplate::OnceEnd::OnLastCel);
 }
 
-void LevelData::DrawObjects(Vell::Graphics* g) {
-    for (ObjectTemplate* object : Objects) DrawWithBadge(object, g, 0.0f, 0.0f);
+void LevelData::DrawObjects(Vell::Graphics* g)
+{
+    for (ObjectTemplate* object : Objects)
+        DrawWithBadge(object, g, 0.0f, 0.0f);
 }
 
-void LevelData::DrawTemplates(Vell::Graphics* g) {
-    for (ObjectTemplate* object : Templates) DrawWithBadge(object, g, 0.0f, 0.0f);
+void LevelData::DrawTemplates(Vell::Graphics* g)
+{
+    for (ObjectTemplate* object : Templates)
+        DrawWithBadge(object, g, 0.0f, 0.0f);
 }
 
-void LevelData::DrawWithBadge(ObjectTemplate* object, Vell::Graphics* g, float x, float y) {
-    if (object->Visible == 0 || object->Image == nullptr) return;
+void LevelData::DrawWithBadge(ObjectTemplate* object, Vell::Graphics* g, float x, float y)
+{
+    if (object->Visible == 0 || object->Image == nullptr)
+        return;
     if (x < 0.001f && y < 0.001f) {
         x = object->X;
         y = object->Y;
@@ -177,13 +212,15 @@ void LevelData::DrawWithBadge(ObjectTemplate* object, Vell::Graphics* g, float x
     x = ObjectTemplate::KeptNearTheField(x);
     y = ObjectTemplate::KeptNearTheField(y);
     object->DrawCelAt(g, x, y, false);
-    if (object->PowerUp.empty()) return;
+    if (object->PowerUp.empty())
+        return;
     Vell::Image* badge = BadgeOf(object->PowerUp);
-    if (badge == nullptr) return;
-    const int badgeX =
-        static_cast<int>(ObjectTemplate::KeptNearTheField(x + object->Width * 0.5f - badge->GetWidth() * 0.5f));
-    const int badgeY =
-        static_cast<int>(ObjectTemplate::KeptNearTheField(y + object->Height * 0.5f - badge->GetHeight() * 0.5f));
+    if (badge == nullptr)
+        return;
+    const int badgeX = static_cast<int>(
+        ObjectTemplate::KeptNearTheField(x + object->Width * 0.5f - badge->GetWidth() * 0.5f));
+    const int badgeY = static_cast<int>(
+        ObjectTemplate::KeptNearTheField(y + object->Height * 0.5f - badge->GetHeight() * 0.5f));
     g->DrawImage(badge, badgeX, badgeY);
 }
 

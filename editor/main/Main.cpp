@@ -3,7 +3,8 @@
 #include "platform/kernel32/CommandLine.h"
 #include "platform/kernel32/Kernel32.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     VellSetCommandLine(argc, argv);
     Vell::gHInstance = (HINSTANCE)GetModuleHandleA(nullptr);
     Corvenal::EditorApp* app = new Corvenal::EditorApp();

@@ -29,26 +29,30 @@ public:
     bool alive = true;
     bool reportAtExit = false;
 
-    ~Tracker() {
+    ~Tracker()
+    {
         if (reportAtExit)
             WriteLeakReport();
         alive = false;
     }
 };
 
-Tracker& TheTracker() {
+Tracker& TheTracker()
+{
     static Tracker tracker;
     return tracker;
 }
 
-void WriteBoth(FILE* file, const std::string& text) {
+void WriteBoth(FILE* file, const std::string& text)
+{
     fputs(text.c_str(), file);
     OutputDebugStringA(text.c_str());
 }
 
 }  // namespace
 
-void AllocTracker::Record(const void* address, int size, const char* file, int line) {
+void AllocTracker::Record(const void* address, int size, const char* file, int line)
+{
     Tracker& tracker = TheTracker();
     if (!tracker.alive)
         return;
@@ -59,7 +63,8 @@ void AllocTracker::Record(const void* address, int size, const char* file, int l
     block.line = line;
 }
 
-void AllocTracker::Forget(const void* address) {
+void AllocTracker::Forget(const void* address)
+{
     Tracker& tracker = TheTracker();
     if (!tracker.alive)
         return;
@@ -67,17 +72,20 @@ void AllocTracker::Forget(const void* address) {
     tracker.blocks.erase(address);
 }
 
-int AllocTracker::Count() {
+int AllocTracker::Count()
+{
     Tracker& tracker = TheTracker();
     CriticalSectionLock lock(tracker.lock);
     return (int)tracker.blocks.size();
 }
 
-void AllocTracker::SetReportAtExit(bool on) {
+void AllocTracker::SetReportAtExit(bool on)
+{
     TheTracker().reportAtExit = on;
 }
 
-void WriteLeakReport() {
+void WriteLeakReport()
+{
     Tracker& tracker = TheTracker();
     if (!tracker.alive)
         return;
@@ -87,7 +95,8 @@ void WriteLeakReport() {
         return;
     time_t now = time(nullptr);
     const char* stamp = asctime(localtime(&now));
-    std::string heading = FormatString("Memory Leak Report for %s\n", stamp != nullptr ? stamp : "");
+    std::string heading =
+        FormatString("Memory Leak Report for %s\n", stamp != nullptr ? stamp : "");
     fputs(heading.c_str(), file);
     OutputDebugStringA(("\n" + heading).c_str());
     int total = 0;

@@ -8,7 +8,7 @@ namespace {
 const int kBitsPerByte = 8;
 const int kMaxBitCount = 32;
 const int kMaxAssignBytes = 0x7FFFFFFF / kBitsPerByte;
-} // namespace
+}  // namespace
 
 Buffer::Buffer() : mDataBits(0), mReadBit(0), mWriteBit(0) {}
 
@@ -69,9 +69,8 @@ void Buffer::PutString(const std::string& text)
 {
     // Longer texts are cut so the length a reader sees matches the bytes that
     // follow; a wrapped length would desynchronise everything after it.
-    int length = static_cast<int>(text.size() > static_cast<size_t>(kMaxStringBytes)
-                                      ? kMaxStringBytes
-                                      : text.size());
+    int length = static_cast<int>(
+        text.size() > static_cast<size_t>(kMaxStringBytes) ? kMaxStringBytes : text.size());
     PutInt16(static_cast<uint16_t>(length));
     for (int i = 0; i < length; ++i)
         PutByte(static_cast<uint8_t>(text[i]));
@@ -211,4 +210,4 @@ bool Buffer::Exhausted() const
     return mReadBit >= mDataBits;
 }
 
-} // namespace Vell
+}  // namespace Vell

@@ -56,4 +56,4 @@ private:
     int32_t mWriteBit;
 };
 
-} // namespace Vell
+}  // namespace Vell

@@ -51,9 +51,9 @@ typedef BOOL(WINAPI* SymInitializeFn)(HANDLE, LPCSTR, BOOL);
 typedef DWORD(WINAPI* SymSetOptionsFn)(DWORD);
 typedef BOOL(WINAPI* SymCleanupFn)(HANDLE);
 typedef DWORD(WINAPI* UnDecorateSymbolNameFn)(LPCSTR, LPSTR, DWORD, DWORD);
-typedef BOOL(WINAPI* StackWalkFn)(DWORD, HANDLE, HANDLE, LPSTACKFRAME, PVOID, PREAD_PROCESS_MEMORY_ROUTINE,
-                                  PFUNCTION_TABLE_ACCESS_ROUTINE, PGET_MODULE_BASE_ROUTINE,
-                                  PTRANSLATE_ADDRESS_ROUTINE);
+typedef BOOL(WINAPI* StackWalkFn)(DWORD, HANDLE, HANDLE, LPSTACKFRAME, PVOID,
+                                  PREAD_PROCESS_MEMORY_ROUTINE, PFUNCTION_TABLE_ACCESS_ROUTINE,
+                                  PGET_MODULE_BASE_ROUTINE, PTRANSLATE_ADDRESS_ROUTINE);
 typedef PVOID(WINAPI* SymFunctionTableAccessFn)(HANDLE, DWORD_PTR);
 typedef DWORD_PTR(WINAPI* SymGetModuleBaseFn)(HANDLE, DWORD_PTR);
 typedef BOOL(WINAPI* SymGetSymFromAddrFn)(HANDLE, DWORD_PTR, DWORD_PTR*, PIMAGEHLP_SYMBOL);
@@ -111,7 +111,10 @@ const ExceptionNameEntry kExceptionNames[] = {
     {0xC000013A, "Ctrl+C Exit"},
 };
 
-unsigned long long Wide(DWORD_PTR value) { return (unsigned long long)value; }
+unsigned long long Wide(DWORD_PTR value)
+{
+    return (unsigned long long)value;
+}
 
 template <class Function>
 Function Bound(void* address)
@@ -130,8 +133,9 @@ bool FindSection(PIMAGE_NT_HEADERS headers, DWORD_PTR rva, DWORD& section, DWORD
     PIMAGE_SECTION_HEADER sections = IMAGE_FIRST_SECTION(headers);
     for (WORD i = 0; i < headers->FileHeader.NumberOfSections; ++i) {
         const DWORD start = sections[i].VirtualAddress;
-        const DWORD length = sections[i].Misc.VirtualSize > sections[i].SizeOfRawData ? sections[i].Misc.VirtualSize
-                                                                                      : sections[i].SizeOfRawData;
+        const DWORD length = sections[i].Misc.VirtualSize > sections[i].SizeOfRawData
+                                 ? sections[i].Misc.VirtualSize
+                                 : sections[i].SizeOfRawData;
         if (rva >= start && rva <= DWORD_PTR(start) + length) {
             section = i + 1;
             offset = rva - start;
@@ -163,7 +167,7 @@ struct CrashCatcherInstaller {
 
 CrashCatcherInstaller gInstaller;
 
-} // namespace
+}  // namespace
 
 void CrashCatcher::Install()
 {
@@ -200,23 +204,26 @@ std::string CrashCatcher::DescribeException(DWORD code, PVOID address, DWORD thr
     const char* name = ExceptionName(code);
     const unsigned long long where = Wide(reinterpret_cast<DWORD_PTR>(address));
     if (name)
-        return FormatString("Exception: %s (code 0x%x) at address %08llX in thread %X\r\n", name, code, where,
-                            threadId);
-    return FormatString("Unknown exception: (code 0x%x) at address %08llX in thread %X\r\n", code, where, threadId);
+        return FormatString("Exception: %s (code 0x%x) at address %08llX in thread %X\r\n", name,
+                            code, where, threadId);
+    return FormatString("Unknown exception: (code 0x%x) at address %08llX in thread %X\r\n", code,
+                        where, threadId);
 }
 
 std::string CrashCatcher::DescribeRegisters(const CONTEXT* c)
 {
     std::string text;
-    text += FormatString("RAX:%016llX RBX:%016llX RCX:%016llX RDX:%016llX RSI:%016llX RDI:%016llX\r\n", Wide(c->Rax),
-                         Wide(c->Rbx), Wide(c->Rcx), Wide(c->Rdx), Wide(c->Rsi), Wide(c->Rdi));
-    text += FormatString("R8:%016llX R9:%016llX R10:%016llX R11:%016llX\r\n", Wide(c->R8), Wide(c->R9), Wide(c->R10),
-                         Wide(c->R11));
-    text += FormatString("R12:%016llX R13:%016llX R14:%016llX R15:%016llX\r\n", Wide(c->R12), Wide(c->R13),
-                         Wide(c->R14), Wide(c->R15));
-    text += FormatString("RIP:%016llX RSP:%016llX  RBP:%016llX\r\n", Wide(c->Rip), Wide(c->Rsp), Wide(c->Rbp));
-    text += FormatString("CS:%04X SS:%04X DS:%04X ES:%04X FS:%04X GS:%04X\r\n", c->SegCs, c->SegSs, c->SegDs,
-                         c->SegEs, c->SegFs, c->SegGs);
+    text += FormatString(
+        "RAX:%016llX RBX:%016llX RCX:%016llX RDX:%016llX RSI:%016llX RDI:%016llX\r\n", Wide(c->Rax),
+        Wide(c->Rbx), Wide(c->Rcx), Wide(c->Rdx), Wide(c->Rsi), Wide(c->Rdi));
+    text += FormatString("R8:%016llX R9:%016llX R10:%016llX R11:%016llX\r\n", Wide(c->R8),
+                         Wide(c->R9), Wide(c->R10), Wide(c->R11));
+    text += FormatString("R12:%016llX R13:%016llX R14:%016llX R15:%016llX\r\n", Wide(c->R12),
+                         Wide(c->R13), Wide(c->R14), Wide(c->R15));
+    text += FormatString("RIP:%016llX RSP:%016llX  RBP:%016llX\r\n", Wide(c->Rip), Wide(c->Rsp),
+                         Wide(c->Rbp));
+    text += FormatString("CS:%04X SS:%04X DS:%04X ES:%04X FS:%04X GS:%04X\r\n", c->SegCs, c->SegSs,
+                         c->SegDs, c->SegEs, c->SegFs, c->SegGs);
     text += FormatString("Flags:%08X\r\n", c->EFlags);
     text += "\r\n";
     return text;
@@ -228,7 +235,8 @@ void CrashCatcher::BuildReport(EXCEPTION_POINTERS* exceptionInfo)
     const CONTEXT* context = exceptionInfo->ContextRecord;
     const bool imageHelp = BindImageHelp();
 
-    std::string report = DescribeException(record->ExceptionCode, record->ExceptionAddress, GetCurrentThreadId());
+    std::string report =
+        DescribeException(record->ExceptionCode, record->ExceptionAddress, GetCurrentThreadId());
     char modulePath[kModulePathCapacity] = {};
     DWORD section = 0;
     DWORD_PTR offset = 0;
@@ -289,8 +297,8 @@ bool CrashCatcher::BindImageHelp()
     mSymFunctionTableAccess = Lookup(mImageHelpModule, "SymFunctionTableAccess");
     mSymGetModuleBase = Lookup(mImageHelpModule, "SymGetModuleBase");
     mSymGetSymFromAddr = Lookup(mImageHelpModule, "SymGetSymFromAddr");
-    if (!mSymInitialize || !mSymSetOptions || !mSymCleanup || !mUnDecorateSymbolName || !mStackWalk ||
-        !mSymFunctionTableAccess || !mSymGetModuleBase || !mSymGetSymFromAddr) {
+    if (!mSymInitialize || !mSymSetOptions || !mSymCleanup || !mUnDecorateSymbolName ||
+        !mStackWalk || !mSymFunctionTableAccess || !mSymGetModuleBase || !mSymGetSymFromAddr) {
         UnbindImageHelp();
         return false;
     }
@@ -302,8 +310,8 @@ bool CrashCatcher::BindImageHelp()
     if (cut == std::string::npos)
         cut = searchPath.find_last_of('\\');
     searchPath = cut == std::string::npos ? std::string() : searchPath.substr(0, cut);
-    return Bound<SymInitializeFn>(mSymInitialize)(GetCurrentProcess(), searchPath.empty() ? nullptr
-                                                                                          : searchPath.c_str(),
+    return Bound<SymInitializeFn>(mSymInitialize)(GetCurrentProcess(),
+                                                  searchPath.empty() ? nullptr : searchPath.c_str(),
                                                   TRUE) != FALSE;
 }
 
@@ -333,7 +341,8 @@ std::string CrashCatcher::WalkImageHelp(const CONTEXT* context, int framesToSkip
     UnDecorateSymbolNameFn undecorate = Bound<UnDecorateSymbolNameFn>(mUnDecorateSymbolName);
     std::string text;
     for (int index = 0;; ++index) {
-        if (!stackWalk(IMAGE_FILE_MACHINE_AMD64, GetCurrentProcess(), GetCurrentThread(), &frame, nullptr, nullptr,
+        if (!stackWalk(IMAGE_FILE_MACHINE_AMD64, GetCurrentProcess(), GetCurrentThread(), &frame,
+                       nullptr, nullptr,
                        Bound<PFUNCTION_TABLE_ACCESS_ROUTINE>(mSymFunctionTableAccess),
                        Bound<PGET_MODULE_BASE_ROUTINE>(mSymGetModuleBase), nullptr)) {
             text += FormatString("StackWalk failed (error %d)\r\n", int(GetLastError()));
@@ -357,13 +366,14 @@ std::string CrashCatcher::WalkImageHelp(const CONTEXT* context, int framesToSkip
             char modulePath[kModulePathCapacity] = {};
             DWORD section = 0;
             DWORD_PTR offset = 0;
-            LogicalAddress(reinterpret_cast<PVOID>(frame.AddrPC.Offset), modulePath, kModulePathCapacity, section,
-                           offset);
+            LogicalAddress(reinterpret_cast<PVOID>(frame.AddrPC.Offset), modulePath,
+                           kModulePathCapacity, section, offset);
             text += FormatString("%08llX %08llX %04X:%08llX %s\r\n", Wide(frame.AddrFrame.Offset),
-                                 Wide(frame.AddrPC.Offset), section, Wide(offset), StripFolder(modulePath).c_str());
+                                 Wide(frame.AddrPC.Offset), section, Wide(offset),
+                                 StripFolder(modulePath).c_str());
         }
-        text += FormatString("Params: %08llX %08llX %08llX %08llX\r\n", Wide(frame.Params[0]), Wide(frame.Params[1]),
-                             Wide(frame.Params[2]), Wide(frame.Params[3]));
+        text += FormatString("Params: %08llX %08llX %08llX %08llX\r\n", Wide(frame.Params[0]),
+                             Wide(frame.Params[1]), Wide(frame.Params[2]), Wide(frame.Params[3]));
         text += "\r\n";
     }
     return text;
@@ -378,11 +388,13 @@ std::string CrashCatcher::WalkFrames(const CONTEXT* context)
         char modulePath[kModulePathCapacity] = {};
         DWORD section = 0;
         DWORD_PTR offset = 0;
-        LogicalAddress(reinterpret_cast<PVOID>(pc), modulePath, kModulePathCapacity, section, offset);
-        text += FormatString("%08llX  %08llX  %04X:%08llX %s\r\n", Wide(pc), Wide(frame), section, Wide(offset),
-                             StripFolder(modulePath).c_str());
+        LogicalAddress(reinterpret_cast<PVOID>(pc), modulePath, kModulePathCapacity, section,
+                       offset);
+        text += FormatString("%08llX  %08llX  %04X:%08llX %s\r\n", Wide(pc), Wide(frame), section,
+                             Wide(offset), StripFolder(modulePath).c_str());
         // The saved frame pointer, then the return address.
-        if (frame % sizeof(uintptr_t) != 0 || IsBadWritePtr(reinterpret_cast<LPVOID>(frame), kFrameSlotBytes))
+        if (frame % sizeof(uintptr_t) != 0 ||
+            IsBadWritePtr(reinterpret_cast<LPVOID>(frame), kFrameSlotBytes))
             break;
         const uintptr_t* slots = reinterpret_cast<const uintptr_t*>(frame);
         const uintptr_t next = slots[0];
@@ -395,8 +407,8 @@ std::string CrashCatcher::WalkFrames(const CONTEXT* context)
     return text;
 }
 
-bool CrashCatcher::LogicalAddress(PVOID address, char* modulePath, DWORD pathCapacity, DWORD& section,
-                                  DWORD_PTR& offset)
+bool CrashCatcher::LogicalAddress(PVOID address, char* modulePath, DWORD pathCapacity,
+                                  DWORD& section, DWORD_PTR& offset)
 {
     MEMORY_BASIC_INFORMATION region{};
     if (!VirtualQuery(address, &region, sizeof(region)))
@@ -409,7 +421,8 @@ bool CrashCatcher::LogicalAddress(PVOID address, char* modulePath, DWORD pathCap
         return false;
     if (!GetModuleFileNameA(module, modulePath, pathCapacity))
         return false;
-    const DWORD_PTR rva = reinterpret_cast<DWORD_PTR>(address) - reinterpret_cast<DWORD_PTR>(module);
+    const DWORD_PTR rva =
+        reinterpret_cast<DWORD_PTR>(address) - reinterpret_cast<DWORD_PTR>(module);
     return FindSection(headers, rva, section, offset);
 }
 
@@ -448,4 +461,4 @@ std::string CrashCatcher::DescribeSystem()
     return text;
 }
 
-} // namespace Vell
+}  // namespace Vell

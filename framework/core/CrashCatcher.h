@@ -44,7 +44,8 @@ public:
     static void UnbindImageHelp();
     static std::string WalkImageHelp(const CONTEXT* context, int framesToSkip);
     static std::string WalkFrames(const CONTEXT* context);
-    static bool LogicalAddress(PVOID address, char* modulePath, DWORD pathCapacity, DWORD& section, DWORD_PTR& offset);
+    static bool LogicalAddress(PVOID address, char* modulePath, DWORD pathCapacity, DWORD& section,
+                               DWORD_PTR& offset);
     static std::string StripFolder(const std::string& path);
     static void WriteCrashText(const std::string& text);
     static std::string DescribeSystem();
@@ -58,9 +59,12 @@ public:
     static void ShowFatalErrorWindow(const std::string& title, const std::string& text);
     static void ShowDetailsWindow();
     static void ShowProgressWindow();
-    static INT_PTR CALLBACK FatalErrorWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static INT_PTR CALLBACK DetailsWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static INT_PTR CALLBACK ProgressWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR CALLBACK FatalErrorWindowProc(HWND hwnd, UINT message, WPARAM wParam,
+                                                 LPARAM lParam);
+    static INT_PTR CALLBACK DetailsWindowProc(HWND hwnd, UINT message, WPARAM wParam,
+                                              LPARAM lParam);
+    static INT_PTR CALLBACK ProgressWindowProc(HWND hwnd, UINT message, WPARAM wParam,
+                                               LPARAM lParam);
     static void UploadThread(void* unused);
     // Starts the request thread; false when it cannot be started.
     static bool StartUpload();
@@ -108,4 +112,4 @@ public:
     static bool mNoControlFonts;
 };
 
-} // namespace Vell
+}  // namespace Vell

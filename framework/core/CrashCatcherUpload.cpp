@@ -20,11 +20,11 @@ const int kUploadPollMs = 10;
 
 std::string FormField(const std::string& name, const std::string& value)
 {
-    return std::string("--") + kBoundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n" + "\r\n" +
-           value + "\r\n";
+    return std::string("--") + kBoundary + "\r\nContent-Disposition: form-data; name=\"" + name +
+           "\"\r\n" + "\r\n" + value + "\r\n";
 }
 
-} // namespace
+}  // namespace
 
 std::string CrashCatcher::BuildUploadRequest()
 {
@@ -41,16 +41,21 @@ std::string CrashCatcher::BuildUploadRequest()
     body += FormField("errortext", mErrorText);
     Buffer attachment;
     if (mHasAttachment && mApp && mApp->LoadBufferFile(mAttachmentPath, attachment, true)) {
-        body += std::string("--") + kBoundary + "\r\nContent-Disposition: form-data; name=\"demofile\"; filename=\"" +
-                kAttachmentFileName + "\"\r\n" + "Content-Type: application/octet-stream\r\n" + "\r\n";
-        body.append(reinterpret_cast<const char*>(attachment.Bytes()), size_t(attachment.ByteCount()));
+        body += std::string("--") + kBoundary +
+                "\r\nContent-Disposition: form-data; name=\"demofile\"; filename=\"" +
+                kAttachmentFileName + "\"\r\n" + "Content-Type: application/octet-stream\r\n" +
+                "\r\n";
+        body.append(reinterpret_cast<const char*>(attachment.Bytes()),
+                    size_t(attachment.ByteCount()));
         body += "\r\n";
     }
     body += std::string("--") + kBoundary + "--\r\n";
-    return std::string("POST /plenor_error.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=") + kBoundary +
-           "\r\nUser-Agent: Mozilla/4.0 (compatible; torvane)\r\n" + "Host: " + mReportHost + "\r\n" +
-           "Content-Length: " + FormatString("%d", int(body.size())) + "\r\n" + "Connection: close\r\n" + "\r\n" +
-           body;
+    return std::string(
+               "POST /plenor_error.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=") +
+           kBoundary + "\r\nUser-Agent: Mozilla/4.0 (compatible; torvane)\r\n" +
+           "Host: " + mReportHost + "\r\n" +
+           "Content-Length: " + FormatString("%d", int(body.size())) + "\r\n" +
+           "Connection: close\r\n" + "\r\n" + body;
 }
 
 void CrashCatcher::UploadThread(void*)
@@ -99,4 +104,4 @@ void CrashCatcher::DeleteReportTransfer()
     mReportTransfer = nullptr;
 }
 
-} // namespace Vell
+}  // namespace Vell

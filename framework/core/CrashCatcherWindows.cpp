@@ -44,9 +44,9 @@ const int kDotsCycle = 10;
 
 // Fonts of the report windows, made per window and deleted with it.
 struct ReportFonts {
-    HFONT header = nullptr;  // "Arial" 9 bold
-    HFONT report = nullptr;  // "Courier New" 8
-    HFONT details = nullptr; // CrashCatcher::mSmallFont, "Tahoma" 8
+    HFONT header = nullptr;   // "Arial" 9 bold
+    HFONT report = nullptr;   // "Courier New" 8
+    HFONT details = nullptr;  // CrashCatcher::mSmallFont, "Tahoma" 8
 
     void Create()
     {
@@ -63,8 +63,8 @@ struct ReportFonts {
     }
     static HFONT MakeFont(const char* face, int points, int weight)
     {
-        return CreateFontA(-MulDiv(points, kLogicalDpi, kPointsPerInch), 0, 0, 0, weight, 0, 0, 0, 0, 0, 0, 0, 0,
-                           face);
+        return CreateFontA(-MulDiv(points, kLogicalDpi, kPointsPerInch), 0, 0, 0, weight, 0, 0, 0,
+                           0, 0, 0, 0, 0, face);
     }
 };
 
@@ -187,7 +187,8 @@ void PlaceControls(HWND window)
         HWND control = GetDlgItem(window, plan.id);
         if (!control)
             continue;
-        MoveWindow(control, plan.pixels.left, plan.pixels.top, plan.pixels.right, plan.pixels.bottom, FALSE);
+        MoveWindow(control, plan.pixels.left, plan.pixels.top, plan.pixels.right,
+                   plan.pixels.bottom, FALSE);
         if (!CrashCatcher::mNoControlFonts && plan.font && *plan.font)
             SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(*plan.font), FALSE);
     }
@@ -198,7 +199,7 @@ bool IsCommand(UINT message, WPARAM wParam, int id)
     return message == WM_COMMAND && LOWORD(wParam) == id;
 }
 
-} // namespace
+}  // namespace
 
 void CrashCatcher::ShowFatalErrorWindow(const std::string& title, const std::string& text)
 {
@@ -215,17 +216,39 @@ void CrashCatcher::ShowFatalErrorWindow(const std::string& title, const std::str
     mWindowDone = false;
 
     std::vector<ControlPlan> controls = {
-        {VELL_DLG_CLASS_EDIT, ID_HEADER_TEXT, kReadOnlyText, {8, 8, 384, 84}, kHeaderText, &gFonts.header},
-        {VELL_DLG_CLASS_EDIT, ID_REPORT_TEXT, kReadOnlyScrolledText, {8, 92, 384, 168}, text, &gFonts.report},
+        {VELL_DLG_CLASS_EDIT,
+         ID_HEADER_TEXT,
+         kReadOnlyText,
+         {8, 8, 384, 84},
+         kHeaderText,
+         &gFonts.header},
+        {VELL_DLG_CLASS_EDIT,
+         ID_REPORT_TEXT,
+         kReadOnlyScrolledText,
+         {8, 92, 384, 168},
+         text,
+         &gFonts.report},
     };
     if (!mReportHost.empty()) {
-        controls.push_back({VELL_DLG_CLASS_BUTTON, ID_SEND_REPORT, mApp ? kButton : kDisabledButton,
-                            {8, 268, 188, 24}, "Send Report", &gFonts.header});
-        controls.push_back({VELL_DLG_CLASS_BUTTON, ID_CLOSE_NOW, kButton, {204, 268, 188, 24}, "Close Now",
+        controls.push_back({VELL_DLG_CLASS_BUTTON,
+                            ID_SEND_REPORT,
+                            mApp ? kButton : kDisabledButton,
+                            {8, 268, 188, 24},
+                            "Send Report",
+                            &gFonts.header});
+        controls.push_back({VELL_DLG_CLASS_BUTTON,
+                            ID_CLOSE_NOW,
+                            kButton,
+                            {204, 268, 188, 24},
+                            "Close Now",
                             &gFonts.header});
     } else {
-        controls.push_back(
-            {VELL_DLG_CLASS_BUTTON, ID_CLOSE_NOW, kButton, {8, 268, 384, 24}, "Close Now", &gFonts.header});
+        controls.push_back({VELL_DLG_CLASS_BUTTON,
+                            ID_CLOSE_NOW,
+                            kButton,
+                            {8, 268, 384, 24},
+                            "Close Now",
+                            &gFonts.header});
     }
     while (!mWindowDone) {
         const INT_PTR result = RunReportWindow("Fatal Error!", kFatalErrorPlace, 400, 300, controls,
@@ -247,7 +270,8 @@ INT_PTR CALLBACK CrashCatcher::FatalErrorWindowProc(HWND hwnd, UINT message, WPA
         PlaceControls(hwnd);
         return TRUE;
     }
-    if (message == WM_CLOSE || IsCommand(message, wParam, ID_CLOSE_NOW) || IsCommand(message, wParam, IDCANCEL)) {
+    if (message == WM_CLOSE || IsCommand(message, wParam, ID_CLOSE_NOW) ||
+        IsCommand(message, wParam, IDCANCEL)) {
         mWindowDone = true;
         EndDialog(hwnd, ID_CLOSE_NOW);
         return TRUE;
@@ -262,14 +286,28 @@ INT_PTR CALLBACK CrashCatcher::FatalErrorWindowProc(HWND hwnd, UINT message, WPA
 void CrashCatcher::ShowDetailsWindow()
 {
     std::vector<ControlPlan> controls = {
-        {VELL_DLG_CLASS_EDIT, ID_DETAILS_PROMPT, kReadOnlyText, {8, 8, 384, 84}, kDetailsPrompt, &gFonts.header},
-        {VELL_DLG_CLASS_EDIT, ID_DETAILS_TEXT, kEditableScrolledText, {8, 92, 384, 168}, "", &mSmallFont},
-        {VELL_DLG_CLASS_BUTTON, ID_CONTINUE, mApp ? kButton : kDisabledButton, {8, 268, 188, 24}, "Continue",
+        {VELL_DLG_CLASS_EDIT,
+         ID_DETAILS_PROMPT,
+         kReadOnlyText,
+         {8, 8, 384, 84},
+         kDetailsPrompt,
+         &gFonts.header},
+        {VELL_DLG_CLASS_EDIT,
+         ID_DETAILS_TEXT,
+         kEditableScrolledText,
+         {8, 92, 384, 168},
+         "",
+         &mSmallFont},
+        {VELL_DLG_CLASS_BUTTON,
+         ID_CONTINUE,
+         mApp ? kButton : kDisabledButton,
+         {8, 268, 188, 24},
+         "Continue",
          &gFonts.header},
         {VELL_DLG_CLASS_BUTTON, ID_ABORT, kButton, {204, 268, 188, 24}, "Abort", &gFonts.header},
     };
-    const INT_PTR result =
-        RunReportWindow("Error Details", kDetailsPlace, 400, 300, controls, &CrashCatcher::DetailsWindowProc);
+    const INT_PTR result = RunReportWindow("Error Details", kDetailsPlace, 400, 300, controls,
+                                           &CrashCatcher::DetailsWindowProc);
     if (result == ID_CONTINUE)
         ShowProgressWindow();
     // The report ends with the upload, whether it was sent or given up.
@@ -283,7 +321,8 @@ INT_PTR CALLBACK CrashCatcher::DetailsWindowProc(HWND hwnd, UINT message, WPARAM
         SetFocus(GetDlgItem(hwnd, ID_DETAILS_TEXT));
         return FALSE;
     }
-    if (message == WM_CLOSE || IsCommand(message, wParam, ID_ABORT) || IsCommand(message, wParam, IDCANCEL)) {
+    if (message == WM_CLOSE || IsCommand(message, wParam, ID_ABORT) ||
+        IsCommand(message, wParam, IDCANCEL)) {
         EndDialog(hwnd, ID_ABORT);
         return TRUE;
     }
@@ -301,10 +340,16 @@ void CrashCatcher::ShowProgressWindow()
 {
     mProgressTicks = 0;
     std::vector<ControlPlan> controls = {
-        {VELL_DLG_CLASS_EDIT, ID_PROGRESS_TEXT, kReadOnlyLine, {24, 10, 224, 24}, kPleaseWait, &mBoldFont},
+        {VELL_DLG_CLASS_EDIT,
+         ID_PROGRESS_TEXT,
+         kReadOnlyLine,
+         {24, 10, 224, 24},
+         kPleaseWait,
+         &mBoldFont},
         {VELL_DLG_CLASS_BUTTON, ID_ABORT, kButton, {72, 36, 96, 22}, "Abort", &mSmallFont},
     };
-    RunReportWindow("Submitting Report", kProgressPlace, 240, 64, controls, &CrashCatcher::ProgressWindowProc);
+    RunReportWindow("Submitting Report", kProgressPlace, 240, 64, controls,
+                    &CrashCatcher::ProgressWindowProc);
     FinishUpload();
 }
 
@@ -326,7 +371,8 @@ void PollUpload(HWND hwnd)
         break;
     }
     CrashCatcher::mReportTransfer->Reset();
-    if (MessageBoxA(hwnd, CrashCatcher::kConnectFailedText, kConnectFailedCaption, MB_RETRYCANCEL) == IDRETRY &&
+    if (MessageBoxA(hwnd, CrashCatcher::kConnectFailedText, kConnectFailedCaption,
+                    MB_RETRYCANCEL) == IDRETRY &&
         CrashCatcher::StartUpload())
         return;
     EndDialog(hwnd, CrashCatcher::ID_PROGRESS_DONE);
@@ -342,7 +388,7 @@ void ShowProgressTick(HWND hwnd)
     SetDlgItemTextA(hwnd, CrashCatcher::ID_PROGRESS_TEXT, text.c_str());
 }
 
-} // namespace
+}  // namespace
 
 INT_PTR CALLBACK CrashCatcher::ProgressWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM)
 {
@@ -356,7 +402,8 @@ INT_PTR CALLBACK CrashCatcher::ProgressWindowProc(HWND hwnd, UINT message, WPARA
     }
     // Closing only asks the transfer to stop; the window stays until the
     // transfer reports.
-    if (message == WM_CLOSE || IsCommand(message, wParam, ID_ABORT) || IsCommand(message, wParam, IDCANCEL)) {
+    if (message == WM_CLOSE || IsCommand(message, wParam, ID_ABORT) ||
+        IsCommand(message, wParam, IDCANCEL)) {
         mUploadAborted = true;
         mReportTransfer->Cancel();
         return TRUE;
@@ -372,4 +419,4 @@ INT_PTR CALLBACK CrashCatcher::ProgressWindowProc(HWND hwnd, UINT message, WPARA
     return FALSE;
 }
 
-} // namespace Vell
+}  // namespace Vell

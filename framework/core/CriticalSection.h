@@ -20,11 +20,14 @@ private:
 
 class CriticalSectionLock {
 public:
-    explicit CriticalSectionLock(CRITICAL_SECTION* section) : mSection(section) {
+    explicit CriticalSectionLock(CRITICAL_SECTION* section) : mSection(section)
+    {
         EnterCriticalSection(mSection);
     }
     explicit CriticalSectionLock(CriticalSection& section)
-        : CriticalSectionLock(&section.mCriticalSection) {}
+        : CriticalSectionLock(&section.mCriticalSection)
+    {
+    }
     ~CriticalSectionLock() { LeaveCriticalSection(mSection); }
 
 private:

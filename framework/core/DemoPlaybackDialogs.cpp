@@ -50,7 +50,8 @@ struct ItemSpec {
     const char* text;
 };
 
-WORD* PutText(WORD* out, const char* text) {
+WORD* PutText(WORD* out, const char* text)
+{
     int count = MultiByteToWideChar(CP_ACP, 0, text, -1, reinterpret_cast<LPWSTR>(out), 256);
     if (count <= 0) {
         *out = 0;
@@ -61,7 +62,8 @@ WORD* PutText(WORD* out, const char* text) {
 
 // Writes the dialog template into a zero-filled global block; null when the
 // block cannot be had. The caller frees the block.
-HGLOBAL BuildTemplate(const char* caption, short cx, short cy, const ItemSpec* items, int count) {
+HGLOBAL BuildTemplate(const char* caption, short cx, short cy, const ItemSpec* items, int count)
+{
     HGLOBAL block = GlobalAlloc(GMEM_ZEROINIT, kTemplateBytes);
     if (block == nullptr)
         return nullptr;
@@ -105,7 +107,8 @@ HGLOBAL BuildTemplate(const char* caption, short cx, short cy, const ItemSpec* i
     return block;
 }
 
-int RunTemplate(HGLOBAL block, DLGPROC procedure) {
+int RunTemplate(HGLOBAL block, DLGPROC procedure)
+{
     if (block == nullptr)
         return -1;
     LPCDLGTEMPLATEA dialogTemplate = static_cast<LPCDLGTEMPLATEA>(GlobalLock(block));
@@ -118,7 +121,8 @@ int RunTemplate(HGLOBAL block, DLGPROC procedure) {
 
 // The settings key of the program, or an empty path when the program has no
 // registry key: then nothing is read or written (never "SOFTWARE" itself).
-std::string SettingsKeyPath() {
+std::string SettingsKeyPath()
+{
     if (gVellApp == nullptr)
         return std::string();
     std::string key = gVellApp->mRegKey;
@@ -129,7 +133,8 @@ std::string SettingsKeyPath() {
     return kSoftwareRoot + key;
 }
 
-HKEY OpenSettingsKey() {
+HKEY OpenSettingsKey()
+{
     std::string path = SettingsKeyPath();
     if (path.empty())
         return nullptr;
@@ -140,7 +145,8 @@ HKEY OpenSettingsKey() {
     return key;
 }
 
-void ShowStoredJumpTime(HWND dialog) {
+void ShowStoredJumpTime(HWND dialog)
+{
     HKEY key = OpenSettingsKey();
     if (key == nullptr)
         return;
@@ -156,7 +162,8 @@ void ShowStoredJumpTime(HWND dialog) {
     RegCloseKey(key);
 }
 
-void StoreJumpTime(const std::string& text) {
+void StoreJumpTime(const std::string& text)
+{
     HKEY key = OpenSettingsKey();
     if (key == nullptr)
         return;
@@ -165,7 +172,8 @@ void StoreJumpTime(const std::string& text) {
     RegCloseKey(key);
 }
 
-void AddMarkerLines(HWND dialog) {
+void AddMarkerLines(HWND dialog)
+{
     VellAppBase* app = gVellApp;
     HWND list = GetDlgItem(dialog, kDemoDialogFieldId);
     RECT client = {0, 0, 0, 0};
@@ -205,20 +213,22 @@ void AddMarkerLines(HWND dialog) {
     }
 }
 
-void JumpToChosenMarker(HWND dialog) {
+void JumpToChosenMarker(HWND dialog)
+{
     VellAppBase* app = gVellApp;
     LRESULT selected = SendDlgItemMessageA(dialog, kDemoDialogFieldId, LB_GETCURSEL, 0, 0);
     if (app == nullptr || selected == LB_ERR)
         return;
-    int update = (int)SendDlgItemMessageA(dialog, kDemoDialogFieldId, LB_GETITEMDATA,
-                                          (WPARAM)selected, 0);
+    int update =
+        (int)SendDlgItemMessageA(dialog, kDemoDialogFieldId, LB_GETITEMDATA, (WPARAM)selected, 0);
     if (update > app->mUpdateCount) {
         app->mFastForwardTarget = update;
         EndDialog(dialog, 0);
     }
 }
 
-void AcceptTypedTime(HWND dialog) {
+void AcceptTypedTime(HWND dialog)
+{
     char text[kMaxTypedChars + 1] = {};
     GetDlgItemTextA(dialog, kDemoDialogFieldId, text, kMaxTypedChars + 1);
     StoreJumpTime(text);
@@ -230,12 +240,14 @@ void AcceptTypedTime(HWND dialog) {
 
 }  // namespace
 
-BYTE* AlignToDword(BYTE* position) {
+BYTE* AlignToDword(BYTE* position)
+{
     uintptr_t address = reinterpret_cast<uintptr_t>(position);
     return reinterpret_cast<BYTE*>((address + 3) & ~static_cast<uintptr_t>(3));
 }
 
-int64_t ParseDemoJumpSeconds(const std::string& text) {
+int64_t ParseDemoJumpSeconds(const std::string& text)
+{
     int64_t seconds = 0;
     size_t start = 0;
     while (start <= text.size()) {
@@ -254,14 +266,16 @@ int64_t ParseDemoJumpSeconds(const std::string& text) {
     return seconds;
 }
 
-int DemoJumpTarget(int totalUpdates, int updatePeriod, int64_t seconds) {
+int DemoJumpTarget(int totalUpdates, int updatePeriod, int64_t seconds)
+{
     if (updatePeriod <= 0)
         return totalUpdates;
     int64_t target = (int64_t)totalUpdates - (seconds + 1) * kMillisecondsPerSecond / updatePeriod;
     return (int)std::max<int64_t>(INT_MIN, std::min<int64_t>(target, INT_MAX));
 }
 
-int ShowMarkerListDialog() {
+int ShowMarkerListDialog()
+{
     const ItemSpec items[] = {
         {VELL_DLG_CLASS_LISTBOX, (WORD)kDemoDialogFieldId, kMarkerListStyle, kClientEdge, 5, 5, 190,
          195, ""},
@@ -269,7 +283,8 @@ int ShowMarkerListDialog() {
     return RunTemplate(BuildTemplate("Marker List", 200, 200, items, 1), MarkerListDialogProc);
 }
 
-INT_PTR CALLBACK MarkerListDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK MarkerListDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
     switch (message) {
     case WM_INITDIALOG:
         AddMarkerLines(dialog);
@@ -286,7 +301,8 @@ INT_PTR CALLBACK MarkerListDialogProc(HWND dialog, UINT message, WPARAM wParam, 
     }
 }
 
-int ShowJumpToTimeDialog() {
+int ShowJumpToTimeDialog()
+{
     const ItemSpec items[] = {
         {VELL_DLG_CLASS_EDIT, (WORD)kDemoDialogFieldId, kEditStyle, kClientEdge, 5, 5, 190, 15, ""},
         {VELL_DLG_CLASS_BUTTON, IDOK, kDefaultButtonStyle, 0, 30, 25, 60, 15, "Ok"},
@@ -295,7 +311,8 @@ int ShowJumpToTimeDialog() {
     return RunTemplate(BuildTemplate("Jump To Time", 200, 50, items, 3), JumpToTimeDialogProc);
 }
 
-INT_PTR CALLBACK JumpToTimeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK JumpToTimeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
     switch (message) {
     case WM_INITDIALOG:
         ShowStoredJumpTime(dialog);

@@ -19,7 +19,8 @@ const char* const kTemporarySuffix = ".tmp";
 
 // The temporary's bytes must be on the disk before the rename makes them
 // the file.
-bool SyncFile(const std::string& path) {
+bool SyncFile(const std::string& path)
+{
     FILE* file = VellFileOpen(path.c_str(), "rb");
     if (file == nullptr)
         return false;
@@ -30,7 +31,8 @@ bool SyncFile(const std::string& path) {
 
 }  // namespace
 
-bool ReplaceFileBy(const std::string& path, const std::function<bool(const std::string&)>& write) {
+bool ReplaceFileBy(const std::string& path, const std::function<bool(const std::string&)>& write)
+{
     const std::string temporary = path + kTemporarySuffix;
     bool ok = write(temporary);
     int reason = errno;
@@ -46,7 +48,8 @@ bool ReplaceFileBy(const std::string& path, const std::function<bool(const std::
     return ok;
 }
 
-bool ReplaceFileWith(const std::string& path, const void* bytes, size_t count) {
+bool ReplaceFileWith(const std::string& path, const void* bytes, size_t count)
+{
     std::string folder = PathFolder(path, false);
     if (!folder.empty()) {
         std::replace(folder.begin(), folder.end(), '/', '\\');
@@ -68,7 +71,8 @@ bool ReplaceFileWith(const std::string& path, const void* bytes, size_t count) {
     });
 }
 
-void ReportWriteFailure(const std::string& text) {
+void ReportWriteFailure(const std::string& text)
+{
     const int reason = errno;
     std::string line = text;
     if (reason != 0)

@@ -30,7 +30,8 @@ const size_t kMostPortDigits = 5;
 // "80" to 80; 0 for anything that is not a port number.
 uint16_t PortNumber(const std::string& text)
 {
-    if (text.empty() || text.size() > kMostPortDigits || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > kMostPortDigits ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return 0;
     long value = std::strtol(text.c_str(), nullptr, 10);
     return value <= kHighestPort ? uint16_t(value) : 0;
@@ -56,7 +57,7 @@ size_t BytesFrom(const std::string& text, size_t position)
     return text.size() > position ? text.size() - position : 0;
 }
 
-} // namespace
+}  // namespace
 
 struct HTTPTransfer::ReceiveState {
     std::string received;
@@ -262,7 +263,8 @@ void HTTPTransfer::WriteResultToDemo(VellAppBase& app)
     int result = mResult.load();
     if (result == mLastSyncResult)
         return;
-    app.DemoRecordHttpResult(mTransferId, result, result == RESULT_BUSY ? std::string() : Content());
+    app.DemoRecordHttpResult(mTransferId, result,
+                             result == RESULT_BUSY ? std::string() : Content());
     mLastSyncResult = result;
 }
 
@@ -397,7 +399,8 @@ bool HTTPTransfer::ParseHeaderLine(ReceiveState& state)
     else if (StartsWith(line, kTransferEncoding))
         state.chunked = state.chunked || line.substr(sizeof kTransferEncoding - 1) != "identity";
     else if (StartsWith(line, kContentLength))
-        state.contentLength = int(ClampedInteger(line.substr(sizeof kContentLength - 1), INT_MIN, INT_MAX));
+        state.contentLength =
+            int(ClampedInteger(line.substr(sizeof kContentLength - 1), INT_MIN, INT_MAX));
     else if (line.empty())
         state.headerDone = true;
     return true;
@@ -439,7 +442,8 @@ bool HTTPTransfer::ParseChunkedBody(ReceiveState& state)
         size_t lineEnd = state.received.find(kLineEnd, state.position);
         if (lineEnd == std::string::npos)
             return true;
-        std::string sizeText = "0x" + TrimSpaces(state.received.substr(state.position, lineEnd - state.position));
+        std::string sizeText =
+            "0x" + TrimSpaces(state.received.substr(state.position, lineEnd - state.position));
         int size = 0;
         // A size that reads as negative ("ffffffff") ends the body like 0.
         if (!ParseIntText(sizeText, &size) || size <= 0)
@@ -448,7 +452,8 @@ bool HTTPTransfer::ParseChunkedBody(ReceiveState& state)
         state.position = lineEnd + kLineEndLength;
         return true;
     }
-    size_t count = std::min(BytesFrom(state.received, state.position), size_t(state.chunkRemainder));
+    size_t count =
+        std::min(BytesFrom(state.received, state.position), size_t(state.chunkRemainder));
     AppendContent(state.received, state.position, count);
     state.position += count;
     state.chunkRemainder -= int(count);
@@ -486,7 +491,8 @@ bool HTTPTransfer::WaitSocket(bool waitRead, bool waitWrite, DWORD timeoutMs)
             FD_SET(s, &writeSet);
         FD_SET(s, &exceptSet);
         timeval wait{0, kSelectWaitUs};
-        if (select(0, &readSet, &writeSet, &exceptSet, &wait) == SOCKET_ERROR || FD_ISSET(s, &exceptSet)) {
+        if (select(0, &readSet, &writeSet, &exceptSet, &wait) == SOCKET_ERROR ||
+            FD_ISSET(s, &exceptSet)) {
             SetResult(RESULT_SOCKET_ERROR);
             return false;
         }

@@ -19,11 +19,11 @@ class VellAppBase;
 class HTTPTransfer {
 public:
     enum Result {
-        RESULT_DONE = 0,          // response received, or the server closed
-        RESULT_IDLE = 1,          // no request started
-        RESULT_BUSY = 2,          // request under way
-        RESULT_NOT_FOUND = 3,     // status 404
-        RESULT_BAD_STATUS = 4,    // a status other than 200 and 404, or a malformed one
+        RESULT_DONE = 0,        // response received, or the server closed
+        RESULT_IDLE = 1,        // no request started
+        RESULT_BUSY = 2,        // request under way
+        RESULT_NOT_FOUND = 3,   // status 404
+        RESULT_BAD_STATUS = 4,  // a status other than 200 and 404, or a malformed one
         RESULT_CANCELLED = 5,
         RESULT_SOCKET_ERROR = 6,  // no socket, select failed, or the socket reported an exception
         RESULT_HOST_NOT_FOUND = 7,

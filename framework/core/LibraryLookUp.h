@@ -8,10 +8,11 @@ namespace Vell {
 
 // Null when the library or the function is missing.
 template <typename Function>
-Function LookUp(HMODULE module, const char* name) {
-    return module != nullptr
-               ? reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)))
-               : nullptr;
+Function LookUp(HMODULE module, const char* name)
+{
+    return module != nullptr ? reinterpret_cast<Function>(
+                                   reinterpret_cast<void (*)()>(GetProcAddress(module, name)))
+                             : nullptr;
 }
 
 }  // namespace Vell

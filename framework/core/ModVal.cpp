@@ -27,20 +27,22 @@ struct ModValState {
     int newestFileTime = 0;
     bool timeRead = false;
 
-    ~ModValState() {
+    ~ModValState()
+    {
         for (auto& file : files)
             delete file.second;
     }
 };
 
-ModValState& State() {
+ModValState& State()
+{
     static ModValState state;
     return state;
 }
 
-
 // Reads one line of any length; false at the end of the file.
-bool ReadLine(FILE* file, std::string& line) {
+bool ReadLine(FILE* file, std::string& line)
+{
     line.clear();
     int c;
     bool any = false;
@@ -54,13 +56,15 @@ bool ReadLine(FILE* file, std::string& line) {
     return any;
 }
 
-bool IsLetter(char c) {
+bool IsLetter(char c)
+{
     return isalpha((unsigned char)c) != 0;
 }
 
 // The marker list of the '(' at index i: 0 for M(), 1-9 for Mn(), -1 when
 // the '(' does not belong to a marker.
-int MarkerListAt(const std::string& line, size_t i) {
+int MarkerListAt(const std::string& line, size_t i)
+{
     if (i >= 2 && line[i - 1] == 'M' && !IsLetter(line[i - 2]))
         return 0;
     if (i >= 3 && line[i - 1] >= '1' && line[i - 1] <= '9' && line[i - 2] == 'M' &&
@@ -69,7 +73,8 @@ int MarkerListAt(const std::string& line, size_t i) {
     return -1;
 }
 
-bool ParseIntValue(const std::string& text, size_t start, int* value) {
+bool ParseIntValue(const std::string& text, size_t start, int* value)
+{
     size_t end = text.find(')', start);
     if (end == std::string::npos)
         return false;
@@ -107,7 +112,8 @@ bool ParseIntValue(const std::string& text, size_t start, int* value) {
     return true;
 }
 
-bool ParseRealValue(const std::string& text, size_t start, double* value) {
+bool ParseRealValue(const std::string& text, size_t start, double* value)
+{
     size_t end = text.find(')', start);
     if (end == std::string::npos)
         return false;
@@ -139,7 +145,8 @@ bool ParseRealValue(const std::string& text, size_t start, double* value) {
 }
 
 bool ScanLine(ModValFile* file, const std::string& fileName, const std::string& line,
-              int lineNumber) {
+              int lineNumber)
+{
     bool seen[ModValFile::kListCount] = {};
     for (size_t i = 0; i < line.size(); i++) {
         if (line[i] != '(')
@@ -174,7 +181,8 @@ bool ScanLine(ModValFile* file, const std::string& fileName, const std::string& 
 
 }  // namespace
 
-ModValFile* ModVal::RegisterSite(char* marker) {
+ModValFile* ModVal::RegisterSite(char* marker)
+{
     ModValState& state = State();
     std::string fileName(marker + kMarkerNameOffset);
     ModValFile*& record = state.files[fileName];
@@ -189,13 +197,15 @@ ModValFile* ModVal::RegisterSite(char* marker) {
     return record;
 }
 
-ModValFile* ModVal::FileOf(const char* marker) {
+ModValFile* ModVal::FileOf(const char* marker)
+{
     ModValState& state = State();
     auto it = state.markers.find(marker);
     return it == state.markers.end() ? nullptr : it->second;
 }
 
-void ModVal::SetValue(int list, char* marker, int line, int intValue, double realValue) {
+void ModVal::SetValue(int list, char* marker, int line, int intValue, double realValue)
+{
     if (list < 0 || list >= ModValFile::kListCount || line < 0)
         return;
     ModValFile* file = marker[0] != 0 ? RegisterSite(marker) : FileOf(marker);
@@ -210,7 +220,8 @@ void ModVal::SetValue(int list, char* marker, int line, int intValue, double rea
     entry.realValue = realValue;
 }
 
-const ModValEntry* ModVal::Lookup(const std::string& fileName, int list, int line) {
+const ModValEntry* ModVal::Lookup(const std::string& fileName, int list, int line)
+{
     ModValState& state = State();
     auto it = state.files.find(fileName);
     if (it == state.files.end() || list < 0 || list >= ModValFile::kListCount || line < 0)
@@ -221,7 +232,8 @@ const ModValEntry* ModVal::Lookup(const std::string& fileName, int list, int lin
     return &values[(size_t)line];
 }
 
-void ModVal::Reset() {
+void ModVal::Reset()
+{
     ModValState& state = State();
     for (auto& file : state.files)
         delete file.second;
@@ -231,7 +243,8 @@ void ModVal::Reset() {
     state.timeRead = false;
 }
 
-bool ModVal::Reparse() {
+bool ModVal::Reparse()
+{
     ModValState& state = State();
     if (!state.timeRead) {
         state.timeRead = true;

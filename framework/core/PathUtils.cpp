@@ -14,29 +14,35 @@ const LONGLONG kUnixEpochFileTime = 116444736000000000LL;
 const LONGLONG kFileTimeStepsPerSecond = 10000000LL;
 const size_t kModulePathChars = 4096;
 
-bool IsSeparator(char c) {
+bool IsSeparator(char c)
+{
     return c == '\\' || c == '/';
 }
 
-size_t LastSeparator(const std::string& path) {
+size_t LastSeparator(const std::string& path)
+{
     return path.find_last_of("\\/");
 }
 
-size_t FirstSeparator(const std::string& path) {
+size_t FirstSeparator(const std::string& path)
+{
     return path.find_first_of("\\/");
 }
 
-bool EndsWithSeparator(const std::string& path) {
+bool EndsWithSeparator(const std::string& path)
+{
     return !path.empty() && IsSeparator(path.back());
 }
 
-bool IsDrivePath(const std::string& path) {
+bool IsDrivePath(const std::string& path)
+{
     return path.size() >= 2 && path[1] == ':';
 }
 
 // Removes the last component of a folder that ends in a separator, or
 // appends ".." when that component is itself "..".
-void StepUpOneFolder(std::string& base, char separator) {
+void StepUpOneFolder(std::string& base, char separator)
+{
     size_t end = base.size() - 1;  // the final separator
     size_t previous = end == 0 ? std::string::npos : base.find_last_of("\\/", end - 1);
     size_t start = previous == std::string::npos ? 0 : previous + 1;
@@ -49,7 +55,8 @@ void StepUpOneFolder(std::string& base, char separator) {
 
 }  // namespace
 
-std::string PathFileName(const std::string& path, bool withoutExtension) {
+std::string PathFileName(const std::string& path, bool withoutExtension)
+{
     size_t lastSeparator = LastSeparator(path);
     size_t start = lastSeparator == std::string::npos ? 0 : lastSeparator + 1;
     size_t end = path.size();
@@ -61,31 +68,35 @@ std::string PathFileName(const std::string& path, bool withoutExtension) {
     return path.substr(start, end - start);
 }
 
-std::string PathFolder(const std::string& path, bool keepSeparator) {
+std::string PathFolder(const std::string& path, bool keepSeparator)
+{
     size_t lastSeparator = LastSeparator(path);
     if (lastSeparator == std::string::npos)
         return std::string();
     return path.substr(0, lastSeparator + (keepSeparator ? 1 : 0));
 }
 
-std::string StripFinalSlash(const std::string& path) {
+std::string StripFinalSlash(const std::string& path)
+{
     if (EndsWithSeparator(path))
         return path.substr(0, path.size() - 1);
     return path;
 }
 
-std::string EnsureFinalSlash(const std::string& path, bool backslash) {
+std::string EnsureFinalSlash(const std::string& path, bool backslash)
+{
     if (path.empty() || EndsWithSeparator(path))
         return path;
     return path + (backslash ? '\\' : '/');
 }
 
-std::string ResolvePath(const std::string& path, const std::string& baseFolder) {
+std::string ResolvePath(const std::string& path, const std::string& baseFolder)
+{
     if (IsDrivePath(path))
         return path;
 
-    bool useBackslash = path.find('\\') != std::string::npos ||
-                        baseFolder.find('\\') != std::string::npos;
+    bool useBackslash =
+        path.find('\\') != std::string::npos || baseFolder.find('\\') != std::string::npos;
     char separator = useBackslash ? '\\' : '/';
 
     std::string drive;
@@ -126,7 +137,8 @@ std::string ResolvePath(const std::string& path, const std::string& baseFolder) 
     return result;
 }
 
-void CreateFolderTree(const std::string& path) {
+void CreateFolderTree(const std::string& path)
+{
     for (size_t i = 0; i < path.size(); i++) {
         if (IsSeparator(path[i]) && i > 0)
             _mkdir(path.substr(0, i).c_str());
@@ -134,7 +146,8 @@ void CreateFolderTree(const std::string& path) {
     _mkdir(path.c_str());
 }
 
-bool DeleteFolderTree(const std::string& folder) {
+bool DeleteFolderTree(const std::string& folder)
+{
     if (folder.size() < 2)
         return false;
     // A link is removed itself: what it points at is not part of this tree.
@@ -164,7 +177,8 @@ bool DeleteFolderTree(const std::string& folder) {
     return ok;
 }
 
-int FileWriteTime(const std::string& path) {
+int FileWriteTime(const std::string& path)
+{
     WIN32_FIND_DATAA found;
     HANDLE find = FindFirstFileA(path.c_str(), &found);
     if (find == INVALID_HANDLE_VALUE)
@@ -175,7 +189,8 @@ int FileWriteTime(const std::string& path) {
     return (int)((fileTime - kUnixEpochFileTime) / kFileTimeStepsPerSecond);
 }
 
-std::string ProgramPath() {
+std::string ProgramPath()
+{
     std::vector<char> path(kModulePathChars, '\0');
     DWORD length = GetModuleFileNameA(nullptr, path.data(), (DWORD)path.size());
     return std::string(path.data(), length);

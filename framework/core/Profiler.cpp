@@ -163,8 +163,9 @@ std::string Profiler::Report()
         const ProfilerSection& section = entry.second;
         double share = section.totalMs / state.totalTimeMs * kPercent;
         double average = section.calls > 0 ? section.totalMs / section.calls : 0.0;
-        report += FormatString("%s (%d calls, %%%.2f time): %.2f (%.2f avg, %.2f longest)\n", entry.first,
-                               section.calls, share, section.totalMs, average, section.longest);
+        report +=
+            FormatString("%s (%d calls, %%%.2f time): %.2f (%.2f avg, %.2f longest)\n", entry.first,
+                         section.calls, share, section.totalMs, average, section.longest);
     }
     return report;
 }

@@ -15,7 +15,9 @@ public:
 
     QueuedMessage() = default;
     QueuedMessage(HWND window, UINT msg, WPARAM w, LPARAM l)
-        : hwnd(window), message(msg), wParam(w), lParam(l) {}
+        : hwnd(window), message(msg), wParam(w), lParam(l)
+    {
+    }
 };
 
 }  // namespace Vell

@@ -19,11 +19,12 @@ struct EntityName {
 };
 
 const EntityName kEntities[] = {
-    {"lt", '<'}, {"amp", '&'}, {"gt", '>'}, {"quot", '"'},
+    {"lt", '<'},    {"amp", '&'},  {"gt", '>'},  {"quot", '"'},
     {"apos", '\''}, {"nbsp", ' '}, {"cr", '\n'},
 };
 
-char EntityByte(const std::string& name) {
+char EntityByte(const std::string& name)
+{
     for (const EntityName& entity : kEntities) {
         if (name == entity.name)
             return entity.byte;
@@ -31,11 +32,13 @@ char EntityByte(const std::string& name) {
     return '&';
 }
 
-bool IsDecimalDigit(char c) {
+bool IsDecimalDigit(char c)
+{
     return c >= '0' && c <= '9';
 }
 
-int HexDigitValue(char c) {
+int HexDigitValue(char c)
+{
     if (IsDecimalDigit(c))
         return c - '0';
     if (c >= 'A' && c <= 'F')
@@ -46,28 +49,32 @@ int HexDigitValue(char c) {
 }
 
 // Where the digits of a number text start: after its leading minus, if any.
-size_t DigitsStart(const std::string& text, bool* negative) {
+size_t DigitsStart(const std::string& text, bool* negative)
+{
     *negative = !text.empty() && text[0] == '-';
     return *negative ? 1 : 0;
 }
 
 }  // namespace
 
-std::string ToUpperText(const std::string& text) {
+std::string ToUpperText(const std::string& text)
+{
     std::string result(text);
     for (char& c : result)
         c = (char)toupper((unsigned char)c);
     return result;
 }
 
-std::string ToLowerText(const std::string& text) {
+std::string ToLowerText(const std::string& text)
+{
     std::string result(text);
     for (char& c : result)
         c = (char)tolower((unsigned char)c);
     return result;
 }
 
-std::string TrimSpaces(const std::string& text) {
+std::string TrimSpaces(const std::string& text)
+{
     size_t begin = 0;
     size_t end = text.size();
     while (begin < end && isspace((unsigned char)text[begin]))
@@ -77,7 +84,8 @@ std::string TrimSpaces(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-int FindIgnoringCase(const std::string& text, const std::string& pattern) {
+int FindIgnoringCase(const std::string& text, const std::string& pattern)
+{
     if (text.empty())
         return -1;
     if (pattern.size() > text.size())
@@ -93,7 +101,8 @@ int FindIgnoringCase(const std::string& text, const std::string& pattern) {
     return -1;
 }
 
-std::string DecodeXmlEntities(const std::string& text) {
+std::string DecodeXmlEntities(const std::string& text)
+{
     std::string result;
     result.reserve(text.size());
     size_t i = 0;
@@ -113,7 +122,8 @@ std::string DecodeXmlEntities(const std::string& text) {
     return result;
 }
 
-std::string FormatString(const char* format, ...) {
+std::string FormatString(const char* format, ...)
+{
     // Size the text with a first pass, so a result of exactly the working
     // buffer's size is never taken unterminated.
     char stackBuffer[kFormatStackBytes];
@@ -133,7 +143,8 @@ std::string FormatString(const char* format, ...) {
     return std::string(heapBuffer.data(), (size_t)length);
 }
 
-std::string GroupThousands(int value) {
+std::string GroupThousands(int value)
+{
     if (value < 0)
         return std::string();
     std::string digits = std::to_string(value);
@@ -146,7 +157,8 @@ std::string GroupThousands(int value) {
     return result;
 }
 
-bool ParseIntText(const std::string& text, int* value) {
+bool ParseIntText(const std::string& text, int* value)
+{
     *value = 0;
     if (text.empty())
         return false;
@@ -173,7 +185,8 @@ bool ParseIntText(const std::string& text, int* value) {
     return true;
 }
 
-bool ParseDoubleText(const std::string& text, double* value) {
+bool ParseDoubleText(const std::string& text, double* value)
+{
     *value = 0.0;
     if (text.empty())
         return false;

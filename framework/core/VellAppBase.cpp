@@ -84,18 +84,20 @@ LastInputInfoFunction gLastInputInfo = nullptr;
 
 }  // namespace
 
-LastInputInfoFunction GetLastInputInfoFunction() {
+LastInputInfoFunction GetLastInputInfoFunction()
+{
     return gLastInputInfo;
 }
 
-void LookUpLastInputInfo() {
+void LookUpLastInputInfo()
+{
     HMODULE user32 = GetModuleHandleA("user32.dll");
-    gLastInputInfo = user32 == nullptr
-                         ? nullptr
-                         : LookUp<LastInputInfoFunction>(user32, "GetLastInputInfo");
+    gLastInputInfo =
+        user32 == nullptr ? nullptr : LookUp<LastInputInfoFunction>(user32, "GetLastInputInfo");
 }
 
-VellAppBase::VellAppBase() {
+VellAppBase::VellAppBase()
+{
     gVellApp = this;
     gVersionModule = LoadLibraryA("version.dll");
     gDDrawModule = LoadLibraryA("ddraw.dll");
@@ -115,7 +117,8 @@ VellAppBase::VellAppBase() {
     CrashCatcher::mApp = this;
 }
 
-VellAppBase::~VellAppBase() {
+VellAppBase::~VellAppBase()
+{
     BeginShutdown();
     AskAboutHardwareAcceleration();
 
@@ -182,7 +185,8 @@ VellAppBase::~VellAppBase() {
     gDSoundModule = nullptr;
 }
 
-void VellAppBase::AskAboutHardwareAcceleration() {
+void VellAppBase::AskAboutHardwareAcceleration()
+{
     if (mDDInterface == nullptr)
         return;
     const std::string caption = mConfirmCaptionPrefix + kAccelerationCaption;
@@ -214,7 +218,8 @@ void VellAppBase::AskAboutHardwareAcceleration() {
 // ---------------------------------------------------------------------------
 // Small services
 
-MusicInterface* VellAppBase::MakeMusicPlayer(HWND window) {
+MusicInterface* VellAppBase::MakeMusicPlayer(HWND window)
+{
     if (mNoSound)
         return new MusicInterface();
     if (mUseFMod)
@@ -222,11 +227,13 @@ MusicInterface* VellAppBase::MakeMusicPlayer(HWND window) {
     return new BassMusicInterface(mInvisHWnd);
 }
 
-std::string VellAppBase::ReadProductVersion(const std::string& filePath) {
+std::string VellAppBase::ReadProductVersion(const std::string& filePath)
+{
     VersionFunctions& functions = gVersionFunctions;
     if (!functions.lookedUp && gVersionModule != nullptr) {
         functions.lookedUp = true;
-        functions.infoSize = LookUp<VersionInfoSizeFunction>(gVersionModule, "GetFileVersionInfoSizeA");
+        functions.infoSize =
+            LookUp<VersionInfoSizeFunction>(gVersionModule, "GetFileVersionInfoSizeA");
         functions.info = LookUp<VersionInfoFunction>(gVersionModule, "GetFileVersionInfoA");
         functions.query = LookUp<VersionQueryFunction>(gVersionModule, "VerQueryValueA");
     }
@@ -248,32 +255,36 @@ std::string VellAppBase::ReadProductVersion(const std::string& filePath) {
     return std::string();
 }
 
-bool VellAppBase::OpenWebAddress(const std::string& address, bool quitAfter) {
+bool VellAppBase::OpenWebAddress(const std::string& address, bool quitAfter)
+{
     if (mBrowsePending && address == mPendingWebAddress)
         return true;
     mBrowsePending = true;
     mQuitAfterBrowse = quitAfter;
     mPendingWebAddress = address;
     mBrowseStartTick = GetTickCount();
-    HINSTANCE result = ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr,
-                                     SW_SHOWNORMAL);
+    HINSTANCE result =
+        ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     if ((INT_PTR)result > kShellSuccessAbove)
         return true;
     OnBrowseFailed(address);
     return false;
 }
 
-void VellAppBase::OnBrowseFailed(const std::string& address) {
+void VellAppBase::OnBrowseFailed(const std::string& address)
+{
     mBrowsePending = false;
 }
 
-void VellAppBase::OnBrowseDone(const std::string& address) {
+void VellAppBase::OnBrowseDone(const std::string& address)
+{
     mBrowsePending = false;
     if (mQuitAfterBrowse)
         BeginShutdown();
 }
 
-double VellAppBase::LoadingProgress() {
+double VellAppBase::LoadingProgress()
+{
     if (mLoadingCompleteHandled)
         return 1.0;
     if (!mLoadingThreadStarted || mLoadingTaskTotal == 0)
@@ -282,7 +293,8 @@ double VellAppBase::LoadingProgress() {
     return progress > 1.0 ? 1.0 : progress;
 }
 
-std::string VellAppBase::DescribeSession() {
+std::string VellAppBase::DescribeSession()
+{
     int seconds = (int)((GetTickCount() - mStartTick) / 1000);
     std::string runningTime =
         FormatString("%02d:%02d:%02d", seconds / 3600, (seconds / 60) % 60, seconds % 60);
@@ -291,7 +303,8 @@ std::string VellAppBase::DescribeSession() {
            "\r\nPrimary ThreadId: " + FormatString("%X", (unsigned)mMainThreadId) + "\r\n";
 }
 
-void VellAppBase::HideApp() {
+void VellAppBase::HideApp()
+{
     SetMusicLevel(0.0);
     if (mHWnd != nullptr)
         ShowWindow(mHWnd, SW_HIDE);
@@ -310,20 +323,33 @@ void VellAppBase::LoadingThreadBody() {}
 void VellAppBase::PreWindowHook() {}
 void VellAppBase::AddCrashReportFields(FormFieldMap& fields) {}
 void VellAppBase::PreDisplayResetHook() {}
-bool VellAppBase::KeepFolderHook(const std::string& programFolder) { return false; }
+bool VellAppBase::KeepFolderHook(const std::string& programFolder)
+{
+    return false;
+}
 void VellAppBase::OnModalDialogAdded() {}
 void VellAppBase::OnModalDialogRemoved() {}
 void VellAppBase::OnAppGotFocus() {}
 void VellAppBase::OnAppLostFocus() {}
-bool VellAppBase::DebugKeyFromThread(int virtualKey, bool ctrlDown, bool altDown) { return false; }
+bool VellAppBase::DebugKeyFromThread(int virtualKey, bool ctrlDown, bool altDown)
+{
+    return false;
+}
 void VellAppBase::CloseRequestFromThread() {}
 void VellAppBase::On3DTestHook() {}
-std::string VellAppBase::GetCrashAttachmentName() { return std::string(); }
-bool VellAppBase::QueryHook(int first, int second) { return false; }
+std::string VellAppBase::GetCrashAttachmentName()
+{
+    return std::string();
+}
+bool VellAppBase::QueryHook(int first, int second)
+{
+    return false;
+}
 void VellAppBase::PreLoadSettingsHook() {}
 
 // The system menu character is swallowed.
-bool VellAppBase::AltKeyHandled(int character) {
+bool VellAppBase::AltKeyHandled(int character)
+{
     return character == 'r' || character == 'R';
 }
 

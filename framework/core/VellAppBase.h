@@ -341,8 +341,7 @@ public:
     virtual void ChangeDisplayMode();
     virtual void SetVideoMemoryScreen(bool inVideoMemory);
     virtual Dialog* OpenDialog(int dialogId, bool modal, const std::string& header,
-                               const std::string& lines, const std::string& footer,
-                               int buttonMode);
+                               const std::string& lines, const std::string& footer, int buttonMode);
     virtual Dialog* FindDialog(int dialogId);
     virtual void RegisterDialog(Dialog* dialog);
     virtual void RegisterDialog(int dialogId, Dialog* dialog);

@@ -49,12 +49,14 @@ struct TextureTally {
     int bytes = 0;
 };
 
-SysFont* MakeOverlayFont(VellAppBase* app) {
+SysFont* MakeOverlayFont(VellAppBase* app)
+{
     return new SysFont(app, kOverlayFontFace, kOverlayFontPoints, 0, false, false, false);
 }
 
 // A small text image that lives as a display surface.
-DDImage* MakeOverlayImage(DDInterface* display, SysFont* font) {
+DDImage* MakeOverlayImage(DDInterface* display, SysFont* font)
+{
     DDImage* image = new DDImage(display);
     image->SetSize(kOverlayWidth, font->Height() + kOverlayTextPadding);
     image->SetForcedTransparency(false, false);
@@ -65,7 +67,8 @@ DDImage* MakeOverlayImage(DDInterface* display, SysFont* font) {
     return image;
 }
 
-void DrawOverlayText(DDImage* image, SysFont* font, const std::string& text) {
+void DrawOverlayText(DDImage* image, SysFont* font, const std::string& text)
+{
     Graphics g(image);
     g.SetFont(font);
     g.SetColor(Color(0, 0, 0));
@@ -75,7 +78,8 @@ void DrawOverlayText(DDImage* image, SysFont* font, const std::string& text) {
     image->mChangeCount++;
 }
 
-std::string Kilobytes(DWORD bytes) {
+std::string Kilobytes(DWORD bytes)
+{
     return GroupThousands((int)(bytes / kBytesPerKilobyte));
 }
 
@@ -84,7 +88,8 @@ std::string Kilobytes(DWORD bytes) {
 // ---------------------------------------------------------------------------
 // Keys
 
-bool VellAppBase::HandleDebugKey(int virtualKey) {
+bool VellAppBase::HandleDebugKey(int virtualKey)
+{
     const bool shift = mWidgetManager->mKeyDown[VK_SHIFT];
     const bool control = mWidgetManager->mKeyDown[VK_CONTROL];
     const bool alt = mWidgetManager->mKeyDown[VK_MENU];
@@ -126,7 +131,8 @@ bool VellAppBase::HandleDebugKey(int virtualKey) {
     }
 }
 
-void VellAppBase::ReloadTunedConstants() {
+void VellAppBase::ReloadTunedConstants()
+{
     if (ModVal::Reparse()) {
         PlaySystemMenuSound();
         return;
@@ -136,7 +142,8 @@ void VellAppBase::ReloadTunedConstants() {
         down = false;
 }
 
-void VellAppBase::ToggleProfiling() {
+void VellAppBase::ToggleProfiling()
+{
     if (!Profiler::IsProfiling()) {
         ResetTiming(false);
         Profiler::StartProfiling(false);
@@ -147,7 +154,8 @@ void VellAppBase::ToggleProfiling() {
     ResetTiming(false);
 }
 
-void VellAppBase::ToggleOverlay(bool nextMode) {
+void VellAppBase::ToggleOverlay(bool nextMode)
+{
     if (nextMode) {
         mDebugOverlayOn = true;
         mOverlayMode = mOverlayMode >= kLastOverlayMode ? 0 : mOverlayMode + 1;
@@ -164,25 +172,29 @@ void VellAppBase::ToggleOverlay(bool nextMode) {
     state.firstMeasure = true;
 }
 
-void VellAppBase::SwitchModeAndReport() {
+void VellAppBase::SwitchModeAndReport()
+{
     Switch3D(!Uses3D(), true);
     ShowMessageBox(FormatString("3D-Mode: %s", Uses3D() ? "ON" : "OFF"), "Mode Switch", MB_OK);
 }
 
-void VellAppBase::ToggleSlowMotion() {
+void VellAppBase::ToggleSlowMotion()
+{
     mUpdateMultiplier = mUpdateMultiplier == kSlowMotion ? 1.0 : kSlowMotion;
 }
 
 // ---------------------------------------------------------------------------
 // Overlays
 
-DebugOverlayState& VellAppBase::OverlayState() {
+DebugOverlayState& VellAppBase::OverlayState()
+{
     if (mOverlayState == nullptr)
         mOverlayState = new DebugOverlayState();
     return *mOverlayState;
 }
 
-void VellAppBase::ReleaseDebugOverlays() {
+void VellAppBase::ReleaseDebugOverlays()
+{
     if (mOverlayState == nullptr)
         return;
     delete mOverlayState->overlayImage;
@@ -194,7 +206,8 @@ void VellAppBase::ReleaseDebugOverlays() {
     mOverlayState = nullptr;
 }
 
-void VellAppBase::DrawFpsOverlay() {
+void VellAppBase::DrawFpsOverlay()
+{
     if (mDDInterface == nullptr)
         return;
     DebugOverlayState& state = OverlayState();
@@ -219,7 +232,8 @@ void VellAppBase::DrawFpsOverlay() {
     DrawOverlayText(state.overlayImage, state.fpsFont, FormatString("FPS: %d", rate));
 }
 
-void VellAppBase::DrawMousePositionOverlay(int x, int y) {
+void VellAppBase::DrawMousePositionOverlay(int x, int y)
+{
     if (mDDInterface == nullptr)
         return;
     DebugOverlayState& state = OverlayState();
@@ -230,7 +244,8 @@ void VellAppBase::DrawMousePositionOverlay(int x, int y) {
     DrawOverlayText(state.overlayImage, state.mouseFont, FormatString("%d,%d", x, y));
 }
 
-void VellAppBase::DrawDemoClockOverlay() {
+void VellAppBase::DrawDemoClockOverlay()
+{
     if (mDDInterface == nullptr)
         return;
     DebugOverlayState& state = OverlayState();
@@ -250,7 +265,8 @@ void VellAppBase::DrawDemoClockOverlay() {
     DrawOverlayText(state.clockImage, state.clockFont, text);
 }
 
-void VellAppBase::PrepareDebugOverlays() {
+void VellAppBase::PrepareDebugOverlays()
+{
     if (!mDebugOverlayOn)
         return;
     if (mOverlayMode == OVERLAY_FRAME_RATE)
@@ -261,7 +277,8 @@ void VellAppBase::PrepareDebugOverlays() {
         DrawDemoClockOverlay();
 }
 
-void VellAppBase::DrawDebugOverlays() {
+void VellAppBase::DrawDebugOverlays()
+{
     if (!mDebugOverlayOn || mOverlayState == nullptr || mDDInterface == nullptr)
         return;
     DDImage* screen = mDDInterface->GetScreenImage();
@@ -280,7 +297,8 @@ void VellAppBase::DrawDebugOverlays() {
 // ---------------------------------------------------------------------------
 // Video statistics
 
-void VellAppBase::ShowVideoStats() {
+void VellAppBase::ShowVideoStats()
+{
     DWORD total = 0;
     DWORD free = 0;
     if (mDDInterface != nullptr && mDDInterface->mDD7 != nullptr) {
@@ -302,7 +320,9 @@ void VellAppBase::ShowVideoStats() {
         tally.bytes += bytes;
     }
 
-    const char* support = Recommends3D() ? "Recommended" : Supports3D() ? "Supported" : "Unsupported";
+    const char* support = Recommends3D() ? "Recommended"
+                          : Supports3D() ? "Supported"
+                                         : "Unsupported";
     std::string text = FormatString("3D-Mode is %s (3D is %s on this system)\r\n\r\n",
                                     Uses3D() ? "On" : "Off", support);
     text += FormatString("Video Memory: %s/%s KB\r\n\r\n", Kilobytes(total - free).c_str(),

@@ -57,7 +57,8 @@ struct ImageUsage {
     long long total = 0;
 };
 
-ImageUsage MeasureImage(MemoryImage* image) {
+ImageUsage MeasureImage(MemoryImage* image)
+{
     ImageUsage usage;
     usage.image = image;
     const long long n = (long long)image->mWidth * image->mHeight;
@@ -76,12 +77,13 @@ ImageUsage MeasureImage(MemoryImage* image) {
         usage.rlAlpha = n;
     if (image->RLAdditive != nullptr)
         usage.rlAdditive = n;
-    usage.total = usage.bits + usage.palette + usage.surface + usage.texture +
-                  usage.nativeAlpha + usage.rlAlpha + usage.rlAdditive;
+    usage.total = usage.bits + usage.palette + usage.surface + usage.texture + usage.nativeAlpha +
+                  usage.rlAlpha + usage.rlAdditive;
     return usage;
 }
 
-ImageUsage SumUsage(const std::vector<ImageUsage>& usages) {
+ImageUsage SumUsage(const std::vector<ImageUsage>& usages)
+{
     ImageUsage sum;
     for (const ImageUsage& usage : usages) {
         sum.bits += usage.bits;
@@ -98,7 +100,8 @@ ImageUsage SumUsage(const std::vector<ImageUsage>& usages) {
 
 // Byte counts with thousands separators; sums over many images can pass
 // the range of an int.
-std::string Grouped(long long value) {
+std::string Grouped(long long value)
+{
     if (value >= 0 && value <= INT_MAX)
         return GroupThousands((int)value);
     std::string digits = std::to_string(value < 0 ? 0 : value);
@@ -111,7 +114,8 @@ std::string Grouped(long long value) {
     return result;
 }
 
-const char* TextureFormatName(int format) {
+const char* TextureFormatName(int format)
+{
     switch (format) {
     case 1:
         return "A8R8G8B8";
@@ -130,20 +134,23 @@ const char* TextureFormatName(int format) {
 class DumpWriter {
 public:
     explicit DumpWriter(const char* path) : mFile(VellFileOpen(path, "w")) {}
-    ~DumpWriter() {
+    ~DumpWriter()
+    {
         if (mFile != nullptr)
             std::fclose(mFile);
     }
     DumpWriter(const DumpWriter&) = delete;
     DumpWriter& operator=(const DumpWriter&) = delete;
 
-    void Write(const std::string& text) {
+    void Write(const std::string& text)
+    {
         if (mFile != nullptr)
             std::fputs(text.c_str(), mFile);
     }
     void Line(const std::string& text) { Write(text + "\n"); }
     void Cell(const std::string& content) { Line("<TD>" + content + "</TD>"); }
-    void CountCell(const char* label, long long bytes) {
+    void CountCell(const char* label, long long bytes)
+    {
         Cell(bytes != 0 ? std::string(label) + "<BR>" + Grouped(bytes) : kNoItem);
     }
     void FlagCell(const char* label, bool set) { Cell(set ? label : kNoItem); }
@@ -152,7 +159,8 @@ private:
     FILE* mFile;
 };
 
-void WriteDumpHeader(DumpWriter& out) {
+void WriteDumpHeader(DumpWriter& out)
+{
     std::time_t now = std::time(nullptr);
     std::tm local = {};
     localtime_r(&now, &local);
@@ -163,19 +171,21 @@ void WriteDumpHeader(DumpWriter& out) {
     out.Line("</B></FONT><BR>");
 }
 
-void WriteImageRow(DumpWriter& out, const ImageUsage& usage, int index) {
+void WriteImageRow(DumpWriter& out, const ImageUsage& usage, int index)
+{
     MemoryImage* image = usage.image;
     out.Line("<TR>");
-    out.Line(FormatString("<TD><A HREF=img%04d.png><IMG SRC=thumb%04d.jpg WIDTH=%d HEIGHT=%d></A></TD>",
-                          index, index, kThumbSize, kThumbSize));
-    out.Line(FormatString("<TD ALIGN=RIGHT>%d x %d<BR>%s bytes</TD>", image->mWidth,
-                          image->mHeight, Grouped(usage.total).c_str()));
+    out.Line(
+        FormatString("<TD><A HREF=img%04d.png><IMG SRC=thumb%04d.jpg WIDTH=%d HEIGHT=%d></A></TD>",
+                     index, index, kThumbSize, kThumbSize));
+    out.Line(FormatString("<TD ALIGN=RIGHT>%d x %d<BR>%s bytes</TD>", image->mWidth, image->mHeight,
+                          Grouped(usage.total).c_str()));
     out.CountCell("mBits", usage.bits);
     out.CountCell("Palletized", usage.palette);
     out.CountCell("DDSurface", usage.surface);
     if (image->mTextureGrid != nullptr)
-        out.Cell(std::string("Texture<BR>") + TextureFormatName(TextureGridFormat(image)) +
-                 "<BR>" + Grouped(usage.texture));
+        out.Cell(std::string("Texture<BR>") + TextureFormatName(TextureGridFormat(image)) + "<BR>" +
+                 Grouped(usage.texture));
     else
         out.Cell(kNoItem);
     out.FlagCell("Volatile", image->Volatile);
@@ -188,7 +198,8 @@ void WriteImageRow(DumpWriter& out, const ImageUsage& usage, int index) {
     out.Line("</TR>");
 }
 
-void WriteTotals(DumpWriter& out, const ImageUsage& sum) {
+void WriteTotals(DumpWriter& out, const ImageUsage& sum)
+{
     out.Cell("Totals");
     for (long long bytes : {sum.total, sum.bits, sum.palette, sum.surface, sum.texture})
         out.Cell(Grouped(bytes));
@@ -200,7 +211,8 @@ void WriteTotals(DumpWriter& out, const ImageUsage& sum) {
 
 // The full picture and a 64 x 64 sample of it, from a copy so that the
 // image itself keeps its storage as it was.
-void WriteImageFiles(MemoryImage* image, int index) {
+void WriteImageFiles(MemoryImage* image, int index)
+{
     MemoryImage copy(*image);
     const int width = copy.mWidth;
     const int height = copy.mHeight;
@@ -231,7 +243,8 @@ void WriteImageFiles(MemoryImage* image, int index) {
 
 // Deleting the old folder may still be pending, so its creation is retried
 // for a while; false when it never succeeds.
-bool RecreateDumpFolder() {
+bool RecreateDumpFolder()
+{
     DeleteFolderTree(kDumpFolder);
     const DWORD start = GetTickCount();
     while (_mkdir(kDumpFolder) != 0) {
@@ -243,7 +256,8 @@ bool RecreateDumpFolder() {
 }
 
 // The number n of a name "image<n>.png", or -1 when the name has none.
-int ScreenshotNumber(const char* name) {
+int ScreenshotNumber(const char* name)
+{
     const size_t prefixLength = std::strlen(kScreenshotPrefix);
     if (std::strncmp(name, kScreenshotPrefix, prefixLength) != 0)
         return -1;
@@ -255,7 +269,8 @@ int ScreenshotNumber(const char* name) {
     return (int)number;
 }
 
-int LargestScreenshotNumber() {
+int LargestScreenshotNumber()
+{
     int largest = 0;
     std::string pattern = std::string(kScreenshotFolder) + "/*" + kScreenshotExtension;
     WIN32_FIND_DATAA found;
@@ -271,15 +286,18 @@ int LargestScreenshotNumber() {
 
 }  // namespace
 
-int TextureGridBytes(MemoryImage* image) {
+int TextureGridBytes(MemoryImage* image)
+{
     return image->mTextureGrid != nullptr ? image->mTextureGrid->mTextureBytes : 0;
 }
 
-int TextureGridFormat(MemoryImage* image) {
+int TextureGridFormat(MemoryImage* image)
+{
     return image->mTextureGrid != nullptr ? image->mTextureGrid->mTextureFormat : 0;
 }
 
-void VellAppBase::SaveScreenshot() {
+void VellAppBase::SaveScreenshot()
+{
     if (mDDInterface == nullptr || mDDInterface->mDrawSurface == nullptr)
         return;
     _mkdir(kScreenshotFolder);
@@ -321,10 +339,12 @@ void VellAppBase::SaveScreenshot() {
     ResetTiming(false);
 }
 
-bool VellAppBase::DumpImageList() {
+bool VellAppBase::DumpImageList()
+{
     if (!RecreateDumpFolder()) {
-        ShowMessageBox("The image dump could not create the folder \"_dump\" in the working folder.",
-                       "Image Dump", MB_OK | MB_ICONERROR);
+        ShowMessageBox(
+            "The image dump could not create the folder \"_dump\" in the working folder.",
+            "Image Dump", MB_OK | MB_ICONERROR);
         return false;
     }
 

@@ -5,14 +5,16 @@
 
 namespace Vell {
 
-void VellAppBase::DeferWidgetDelete(Widget* widget) {
+void VellAppBase::DeferWidgetDelete(Widget* widget)
+{
     DeferredDelete record;
     record.stamp = mStepDepth;
     record.widget = widget;
     mDeferredDeletes.push_back(record);
 }
 
-void VellAppBase::RunDeferredDeletes() {
+void VellAppBase::RunDeferredDeletes()
+{
     DeferredDeleteList::iterator it = mDeferredDeletes.begin();
     while (it != mDeferredDeletes.end()) {
         if (it->stamp >= mStepDepth) {

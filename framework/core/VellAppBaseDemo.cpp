@@ -56,7 +56,8 @@ thread_local bool tInsideDemoWrite = false;
 
 // A 12-bit field read as signed, so the player's reference position equals
 // the recorder's for every position from -2048 to 2047.
-int SignExtend12(int value) {
+int SignExtend12(int value)
+{
     value &= kFarMoveMask;
     return value >= (1 << (kFarMoveBits - 1)) ? value - (1 << kFarMoveBits) : value;
 }
@@ -68,13 +69,15 @@ public:
     explicit FileBytes(std::vector<uint8_t>& bytes) : mBytes(bytes), mPos(0) {}
 
     uint8_t Byte() { return mPos < mBytes.size() ? mBytes[mPos++] : 0; }
-    uint32_t Int32() {
+    uint32_t Int32()
+    {
         uint32_t value = 0;
         for (int i = 0; i < kInt32Bytes; i++)
             value |= (uint32_t)Byte() << (8 * i);
         return value;
     }
-    uint16_t Int16() {
+    uint16_t Int16()
+    {
         uint16_t low = Byte();
         return (uint16_t)(low | (Byte() << 8));
     }
@@ -88,7 +91,8 @@ private:
     size_t mPos;
 };
 
-bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes) {
+bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes)
+{
     FILE* file = VellFileOpen(fileName.c_str(), "rb");
     if (file == nullptr)
         return false;
@@ -106,7 +110,8 @@ bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes) {
 // ---------------------------------------------------------------------------
 // Demo file
 
-bool VellAppBase::LoadDemoFile(std::string& errorText) {
+bool VellAppBase::LoadDemoFile(std::string& errorText)
+{
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(mDemoFileName, bytes)) {
         errorText = kNotFoundText + mDemoFileName;
@@ -172,13 +177,15 @@ bool VellAppBase::LoadDemoFile(std::string& errorText) {
     return true;
 }
 
-void VellAppBase::SaveDemoFile() {
+void VellAppBase::SaveDemoFile()
+{
     if (!mRecording || mDemoBuffer == nullptr)
         return;
     WriteDemoFile(mUpdateCount);
 }
 
-void VellAppBase::WriteDemoFile(int totalUpdates) {
+void VellAppBase::WriteDemoFile(int totalUpdates)
+{
     Buffer markers;
     markers.PutInt32((uint32_t)mDemoMarkers.size());
     for (const DemoMarker& marker : mDemoMarkers) {
@@ -203,7 +210,8 @@ void VellAppBase::WriteDemoFile(int totalUpdates) {
 // ---------------------------------------------------------------------------
 // Writing the stream
 
-bool VellAppBase::BeginDemoWrite() {
+bool VellAppBase::BeginDemoWrite()
+{
     if (!mRecording || mDemoBuffer == nullptr)
         return false;
     mDemoWritersActive++;
@@ -215,16 +223,19 @@ bool VellAppBase::BeginDemoWrite() {
     return true;
 }
 
-void VellAppBase::EndDemoWrite() {
+void VellAppBase::EndDemoWrite()
+{
     tInsideDemoWrite = false;
     mDemoWritersActive--;
 }
 
-void VellAppBase::WriteDemoTimeDelta() {
+void VellAppBase::WriteDemoTimeDelta()
+{
     WriteDemoTimeDeltaAt(mUpdateCount);
 }
 
-void VellAppBase::WriteDemoTimeDeltaAt(int update) {
+void VellAppBase::WriteDemoTimeDeltaAt(int update)
+{
     int delta = update - mLastEventUpdate;
     if (delta < 0)
         delta = 0;
@@ -239,13 +250,15 @@ void VellAppBase::WriteDemoTimeDeltaAt(int update) {
     mLastEventUpdate = update;
 }
 
-void VellAppBase::WriteDemoHeader(bool shortForm, int command) {
+void VellAppBase::WriteDemoHeader(bool shortForm, int command)
+{
     WriteDemoTimeDelta();
     mDemoBuffer->PutBits(shortForm ? 1 : 0, kFormBits);
     mDemoBuffer->PutBits((uint32_t)command, shortForm ? kShortCommandBits : kLongCommandBits);
 }
 
-void VellAppBase::RecordDemoBit(int command, bool bit) {
+void VellAppBase::RecordDemoBit(int command, bool bit)
+{
     if (!BeginDemoWrite())
         return;
     WriteDemoHeader(false, command);
@@ -253,7 +266,8 @@ void VellAppBase::RecordDemoBit(int command, bool bit) {
     EndDemoWrite();
 }
 
-bool VellAppBase::FreezeAndSaveDemo() {
+bool VellAppBase::FreezeAndSaveDemo()
+{
     if (!mRecording || mDemoBuffer == nullptr)
         return false;
     if (mDemoFrozen.exchange(true))
@@ -272,7 +286,8 @@ bool VellAppBase::FreezeAndSaveDemo() {
     return true;
 }
 
-void VellAppBase::RecordQueuedMessage(const QueuedMessage& msg) {
+void VellAppBase::RecordQueuedMessage(const QueuedMessage& msg)
+{
     if (!BeginDemoWrite())
         return;
     Buffer& stream = *mDemoBuffer;
@@ -341,15 +356,35 @@ void VellAppBase::RecordQueuedMessage(const QueuedMessage& msg) {
         int button = 0;
         bool down = true;
         switch (msg.message) {
-        case WM_LBUTTONDOWN: button = 1; break;
-        case WM_LBUTTONUP: button = 1; down = false; break;
-        case WM_LBUTTONDBLCLK: button = 2; break;
-        case WM_RBUTTONDOWN: button = -1; break;
-        case WM_RBUTTONUP: button = -1; down = false; break;
-        case WM_RBUTTONDBLCLK: button = -2; break;
-        case WM_MBUTTONDOWN: button = 3; break;
-        case WM_MBUTTONUP: button = 3; down = false; break;
-        default: break;
+        case WM_LBUTTONDOWN:
+            button = 1;
+            break;
+        case WM_LBUTTONUP:
+            button = 1;
+            down = false;
+            break;
+        case WM_LBUTTONDBLCLK:
+            button = 2;
+            break;
+        case WM_RBUTTONDOWN:
+            button = -1;
+            break;
+        case WM_RBUTTONUP:
+            button = -1;
+            down = false;
+            break;
+        case WM_RBUTTONDBLCLK:
+            button = -2;
+            break;
+        case WM_MBUTTONDOWN:
+            button = 3;
+            break;
+        case WM_MBUTTONUP:
+            button = 3;
+            down = false;
+            break;
+        default:
+            break;
         }
         if (button != 0) {
             WriteDemoHeader(true, DEMO_MOUSE_BUTTON);
@@ -364,14 +399,16 @@ void VellAppBase::RecordQueuedMessage(const QueuedMessage& msg) {
     EndDemoWrite();
 }
 
-void VellAppBase::RecordMouseInside(bool inside) {
+void VellAppBase::RecordMouseInside(bool inside)
+{
     if (!BeginDemoWrite())
         return;
     WriteDemoHeader(false, inside ? DEMO_MOUSE_ENTER : DEMO_MOUSE_LEAVE);
     EndDemoWrite();
 }
 
-void VellAppBase::RecordDemoScreenMode() {
+void VellAppBase::RecordDemoScreenMode()
+{
     if (!BeginDemoWrite())
         return;
     WriteDemoHeader(false, DEMO_SCREEN_MODE);
@@ -380,14 +417,16 @@ void VellAppBase::RecordDemoScreenMode() {
     EndDemoWrite();
 }
 
-void VellAppBase::RecordDemoLoadingComplete() {
+void VellAppBase::RecordDemoLoadingComplete()
+{
     if (!BeginDemoWrite())
         return;
     WriteDemoHeader(false, DEMO_LOADING_COMPLETE);
     EndDemoWrite();
 }
 
-void VellAppBase::RecordDemoRegistryRead(bool found, DWORD type, const BYTE* data, DWORD size) {
+void VellAppBase::RecordDemoRegistryRead(bool found, DWORD type, const BYTE* data, DWORD size)
+{
     if (!BeginDemoWrite())
         return;
     WriteDemoHeader(false, DEMO_REGISTRY_READ);
@@ -402,7 +441,8 @@ void VellAppBase::RecordDemoRegistryRead(bool found, DWORD type, const BYTE* dat
     EndDemoWrite();
 }
 
-void VellAppBase::DemoRecordHttpResult(int transferId, int result, const std::string& content) {
+void VellAppBase::DemoRecordHttpResult(int transferId, int result, const std::string& content)
+{
     const int kResultWithoutContent = 2;
     if (!BeginDemoWrite())
         return;
@@ -416,11 +456,13 @@ void VellAppBase::DemoRecordHttpResult(int transferId, int result, const std::st
 // ---------------------------------------------------------------------------
 // Reading the stream
 
-bool VellAppBase::DemoStreamEnded() const {
+bool VellAppBase::DemoStreamEnded() const
+{
     return mDemoBuffer->DataBits() - mDemoBuffer->ReadBit() < kShortestEventBits;
 }
 
-bool VellAppBase::ReadDemoCommandHeader() {
+bool VellAppBase::ReadDemoCommandHeader()
+{
     if (mDemoHeaderPending && !DemoStreamEnded()) {
         Buffer& stream = *mDemoBuffer;
         mLastEventUpdate += stream.GetBits(kDeltaBits, false);
@@ -433,7 +475,8 @@ bool VellAppBase::ReadDemoCommandHeader() {
 
 // Takes the next event for a synchronisation operation; false once the
 // window has been closed, when the operation answers without the stream.
-bool VellAppBase::TakeDemoSyncEvent() {
+bool VellAppBase::TakeDemoSyncEvent()
+{
     if (mWindowClosed)
         return false;
     ReadDemoCommandHeader();
@@ -441,12 +484,14 @@ bool VellAppBase::TakeDemoSyncEvent() {
     return true;
 }
 
-int VellAppBase::BoundDemoLength(int length) const {
+int VellAppBase::BoundDemoLength(int length) const
+{
     int left = (mDemoBuffer->DataBits() - mDemoBuffer->ReadBit()) / kByteBits;
     return std::max(0, std::min(length, left));
 }
 
-bool VellAppBase::DemoTakeHttpResult(int transferId, int& result, std::string& content) {
+bool VellAppBase::DemoTakeHttpResult(int transferId, int& result, std::string& content)
+{
     if (!mPlaying || mWindowClosed || mDemoBuffer == nullptr)
         return false;
     if (mDemoHeaderPending && DemoStreamEnded())
@@ -466,7 +511,8 @@ bool VellAppBase::DemoTakeHttpResult(int transferId, int& result, std::string& c
     return true;
 }
 
-void VellAppBase::ReadDemoStartScreenMode() {
+void VellAppBase::ReadDemoStartScreenMode()
+{
     if (!mPlaying || mDemoBuffer == nullptr)
         return;
     ReadDemoCommandHeader();
@@ -475,7 +521,8 @@ void VellAppBase::ReadDemoStartScreenMode() {
     mRefreshRate = mDemoBuffer->GetByte();
 }
 
-void VellAppBase::ReplayDemoEvents() {
+void VellAppBase::ReplayDemoEvents()
+{
     if (!mPlaying || mShuttingDown || mDemoBuffer == nullptr)
         return;
     while (!mShuttingDown && mUpdateCount == mLastEventUpdate &&
@@ -494,13 +541,15 @@ void VellAppBase::ReplayDemoEvents() {
 
 // Code that asks the platform where the pointer is must see the replayed
 // position, not wherever the real pointer happens to be.
-void VellAppBase::FollowReplayedPointer() {
+void VellAppBase::FollowReplayedPointer()
+{
     POINT screen{mReplayMouseX, mReplayMouseY};
     ClientToScreen(mHWnd, &screen);
     SetCursorPos(screen.x, screen.y);
 }
 
-void VellAppBase::ApplyDemoEvent() {
+void VellAppBase::ApplyDemoEvent()
+{
     Buffer& stream = *mDemoBuffer;
     if (mDemoShortForm) {
         if (mDemoCommand == DEMO_MOUSE_SMALL_MOVE) {
@@ -586,7 +635,8 @@ void VellAppBase::ApplyDemoEvent() {
 // ---------------------------------------------------------------------------
 // Values passed through the demo
 
-void VellAppBase::DemoPassData(Buffer& buffer) {
+void VellAppBase::DemoPassData(Buffer& buffer)
+{
     if (mRecording) {
         if (!BeginDemoWrite())
             return;
@@ -604,7 +654,8 @@ void VellAppBase::DemoPassData(Buffer& buffer) {
         buffer.PutByte(mDemoBuffer->GetByte());
 }
 
-void VellAppBase::DemoPassString(std::string& text) {
+void VellAppBase::DemoPassString(std::string& text)
+{
     Buffer buffer;
     buffer.PutString(text);
     DemoPassData(buffer);
@@ -612,7 +663,8 @@ void VellAppBase::DemoPassString(std::string& text) {
     text = buffer.GetString();
 }
 
-void VellAppBase::DemoPassBool(bool& value) {
+void VellAppBase::DemoPassBool(bool& value)
+{
     Buffer buffer;
     buffer.PutBool(value);
     DemoPassData(buffer);
@@ -620,7 +672,8 @@ void VellAppBase::DemoPassBool(bool& value) {
     value = buffer.GetBool();
 }
 
-bool VellAppBase::ReadDemoRegistryValue(DWORD* type, BYTE* data, DWORD* size) {
+bool VellAppBase::ReadDemoRegistryValue(DWORD* type, BYTE* data, DWORD* size)
+{
     if (!TakeDemoSyncEvent())
         return false;
     if (mDemoBuffer->GetBits(1, false) == 0)
@@ -643,7 +696,8 @@ bool VellAppBase::ReadDemoRegistryValue(DWORD* type, BYTE* data, DWORD* size) {
     return true;
 }
 
-bool VellAppBase::SaveBytesFile(const std::string& fileName, const void* bytes, int count) {
+bool VellAppBase::SaveBytesFile(const std::string& fileName, const void* bytes, int count)
+{
     if (mPlaying) {
         if (!TakeDemoSyncEvent())
             return true;
@@ -654,11 +708,13 @@ bool VellAppBase::SaveBytesFile(const std::string& fileName, const void* bytes, 
     return written;
 }
 
-bool VellAppBase::SaveBufferFile(const std::string& fileName, const Buffer& buffer) {
+bool VellAppBase::SaveBufferFile(const std::string& fileName, const Buffer& buffer)
+{
     return SaveBytesFile(fileName, buffer.Bytes(), buffer.ByteCount());
 }
 
-bool VellAppBase::LoadBufferFile(const std::string& fileName, Buffer& buffer, bool bypassDemo) {
+bool VellAppBase::LoadBufferFile(const std::string& fileName, Buffer& buffer, bool bypassDemo)
+{
     if (mPlaying && !bypassDemo) {
         if (!TakeDemoSyncEvent())
             return false;
@@ -689,7 +745,8 @@ bool VellAppBase::LoadBufferFile(const std::string& fileName, Buffer& buffer, bo
     return true;
 }
 
-bool VellAppBase::FileIsPresent(const std::string& fileName) {
+bool VellAppBase::FileIsPresent(const std::string& fileName)
+{
     if (mPlaying) {
         if (!TakeDemoSyncEvent())
             return true;
@@ -703,7 +760,8 @@ bool VellAppBase::FileIsPresent(const std::string& fileName) {
     return present;
 }
 
-int VellAppBase::DemoRemainingMs() const {
+int VellAppBase::DemoRemainingMs() const
+{
     return (int)(((int64_t)mDemoTotalUpdates - mUpdateCount) * mUpdatePeriod);
 }
 

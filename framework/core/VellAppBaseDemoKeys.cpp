@@ -22,7 +22,8 @@ const DigitJump kDigitJumps[] = {
 
 }  // namespace
 
-void VellAppBase::HandleDemoPlaybackKey(int character) {
+void VellAppBase::HandleDemoPlaybackKey(int character)
+{
     for (const DigitJump& jump : kDigitJumps) {
         if (character == jump.key) {
             mFastForwardTarget = mDemoTotalUpdates - jump.millisecondsBeforeEnd / mUpdatePeriod;
@@ -30,15 +31,27 @@ void VellAppBase::HandleDemoPlaybackKey(int character) {
         }
     }
     switch (character) {
-    case '+': mUpdateMultiplier *= kFaster; break;
-    case '-': mUpdateMultiplier *= kSlower; break;
-    case '=': mUpdateMultiplier = 1.0; break;
+    case '+':
+        mUpdateMultiplier *= kFaster;
+        break;
+    case '-':
+        mUpdateMultiplier *= kSlower;
+        break;
+    case '=':
+        mUpdateMultiplier = 1.0;
+        break;
     case 'J':
-    case 'j': ShowJumpToTimeDialog(); break;
+    case 'j':
+        ShowJumpToTimeDialog();
+        break;
     case 'L':
-    case 'l': ShowMarkerListDialog(); break;
+    case 'l':
+        ShowMarkerListDialog();
+        break;
     case 'M':
-    case 'm': mRunToEnd = true; break;
+    case 'm':
+        mRunToEnd = true;
+        break;
     case 'N':
     case 'n':
         mSingleStep = true;
@@ -51,12 +64,16 @@ void VellAppBase::HandleDemoPlaybackKey(int character) {
         mLastLagTick = timeGetTime();
         break;
     case 'S':
-    case 's': ToggleDemoSound(); break;
-    default: break;
+    case 's':
+        ToggleDemoSound();
+        break;
+    default:
+        break;
     }
 }
 
-void VellAppBase::ToggleDemoSound() {
+void VellAppBase::ToggleDemoSound()
+{
     if (MusicLevel() == 0.0) {
         SetMusicLevel(mSavedMusicLevel);
     } else {

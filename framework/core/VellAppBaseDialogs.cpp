@@ -18,7 +18,8 @@ const int kPendingResult = -1;
 const int kTopShareDivisor = 5;
 
 // The application's button id for a dialog's yes or no button.
-bool AppButtonId(int dialogId, int buttonId, int* id) {
+bool AppButtonId(int dialogId, int buttonId, int* id)
+{
     if (buttonId == kYesButtonId)
         *id = dialogId + kYesButtonOffset;
     else if (buttonId == kNoButtonId)
@@ -32,29 +33,33 @@ bool AppButtonId(int dialogId, int buttonId, int* id) {
 
 Dialog* VellAppBase::CreateDialog(int dialogId, bool modal, const std::string& header,
                                   const std::string& lines, const std::string& footer,
-                                  int buttonMode) {
+                                  int buttonMode)
+{
     return new Dialog(nullptr, nullptr, dialogId, modal, header, lines, footer, buttonMode);
 }
 
 Dialog* VellAppBase::OpenDialog(int dialogId, bool modal, const std::string& header,
-                                const std::string& lines, const std::string& footer,
-                                int buttonMode) {
+                                const std::string& lines, const std::string& footer, int buttonMode)
+{
     DismissDialog(dialogId);
     Dialog* dialog = CreateDialog(dialogId, modal, header, lines, footer, buttonMode);
     RegisterDialog(dialogId, dialog);
     return dialog;
 }
 
-Dialog* VellAppBase::FindDialog(int dialogId) {
+Dialog* VellAppBase::FindDialog(int dialogId)
+{
     DialogMap::iterator it = mDialogMap.find(dialogId);
     return it == mDialogMap.end() ? nullptr : it->second;
 }
 
-void VellAppBase::RegisterDialog(Dialog* dialog) {
+void VellAppBase::RegisterDialog(Dialog* dialog)
+{
     RegisterDialog(dialog->mId, dialog);
 }
 
-void VellAppBase::RegisterDialog(int dialogId, Dialog* dialog) {
+void VellAppBase::RegisterDialog(int dialogId, Dialog* dialog)
+{
     // Registering the dialog that already holds the id must not dismiss,
     // and so delete, the object being registered.
     if (FindDialog(dialogId) == dialog)
@@ -74,11 +79,13 @@ void VellAppBase::RegisterDialog(int dialogId, Dialog* dialog) {
     }
 }
 
-void VellAppBase::DismissDialog(Dialog* dialog) {
+void VellAppBase::DismissDialog(Dialog* dialog)
+{
     DismissDialog(dialog->mId);
 }
 
-bool VellAppBase::DismissDialog(int dialogId) {
+bool VellAppBase::DismissDialog(int dialogId)
+{
     DialogMap::iterator it = mDialogMap.find(dialogId);
     if (it == mDialogMap.end())
         return false;
@@ -96,17 +103,20 @@ bool VellAppBase::DismissDialog(int dialogId) {
     return true;
 }
 
-int VellAppBase::DialogCount() {
+int VellAppBase::DialogCount()
+{
     return (int)mDialogMap.size();
 }
 
-void VellAppBase::DialogButtonPressed(int dialogId, int buttonId) {
+void VellAppBase::DialogButtonPressed(int dialogId, int buttonId)
+{
     int id = 0;
     if (AppButtonId(dialogId, buttonId, &id))
         ButtonPressed(id);
 }
 
-void VellAppBase::DialogButtonReleased(int dialogId, int buttonId) {
+void VellAppBase::DialogButtonReleased(int dialogId, int buttonId)
+{
     int id = 0;
     if (AppButtonId(dialogId, buttonId, &id))
         ButtonReleased(id);

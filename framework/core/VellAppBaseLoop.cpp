@@ -39,14 +39,16 @@ const double kVSyncLagTrim = (double)0.2f;
 
 }  // namespace
 
-void VellAppBase::RunLoop() {
+void VellAppBase::RunLoop()
+{
     while (!mShuttingDown) {
         mLeaveStep = false;
         StepUntilUpdated();
     }
 }
 
-bool VellAppBase::StepUntilUpdated() {
+bool VellAppBase::StepUntilUpdated()
+{
     for (;;) {
         bool updated = false;
         if (!StepOnce(&updated))
@@ -56,7 +58,8 @@ bool VellAppBase::StepUntilUpdated() {
     }
 }
 
-bool VellAppBase::StepOnce(bool* updated) {
+bool VellAppBase::StepOnce(bool* updated)
+{
     if (updated != nullptr)
         *updated = false;
     if (mLeaveStep)
@@ -93,13 +96,15 @@ bool VellAppBase::StepOnce(bool* updated) {
     return true;
 }
 
-bool VellAppBase::IsVSyncPacedSlice() const {
+bool VellAppBase::IsVSyncPacedSlice() const
+{
     if (mPlaying || !mVSyncUpdates || mDrewNothing || mVSyncBroken)
         return false;
     return !mDisplayWindowed || (mWaitForVSync && !mSoftVSyncWait);
 }
 
-bool VellAppBase::ProcessTimeSlice(bool allowSleep) {
+bool VellAppBase::ProcessTimeSlice(bool allowSleep)
+{
     if (mLoadingFailed) {
         BeginShutdown();
         if (mShuttingDown)
@@ -197,7 +202,8 @@ bool VellAppBase::ProcessTimeSlice(bool allowSleep) {
     return true;
 }
 
-void VellAppBase::CatchUp(double updateLength, double fraction, bool vsyncPaced) {
+void VellAppBase::CatchUp(double updateLength, double fraction, bool vsyncPaced)
+{
     mStepState = STEP_ENDED;
     mFractionAccumulator += fraction - 1.0;
     RunDeferredDeletes();
@@ -222,7 +228,8 @@ void VellAppBase::CatchUp(double updateLength, double fraction, bool vsyncPaced)
         mLag = 0.0;
 }
 
-bool VellAppBase::RunFastForward(double fraction) {
+bool VellAppBase::RunFastForward(double fraction)
+{
     if (!mMutedForFastForward && !mSingleStep) {
         mMutedForFastForward = true;
         Silence(true);
@@ -268,7 +275,8 @@ bool VellAppBase::RunFastForward(double fraction) {
     return false;
 }
 
-void VellAppBase::TestUpdateSpeed(DWORD now) {
+void VellAppBase::TestUpdateSpeed(DWORD now)
+{
     mVSyncBrokenTestUpdates++;
     if (mVSyncBrokenTestUpdates < (mUpdatePeriod + 999) / mUpdatePeriod)
         return;
@@ -283,7 +291,8 @@ void VellAppBase::TestUpdateSpeed(DWORD now) {
     mVSyncBrokenTestUpdates = 0;
 }
 
-void VellAppBase::AccumulateLag() {
+void VellAppBase::AccumulateLag()
+{
     DWORD t = timeGetTime();
     if (mLastLagTick != 0) {
         int elapsed = (int)(t - mLastLagTick);
@@ -294,14 +303,16 @@ void VellAppBase::AccumulateLag() {
     mLastLagTick = t;
 }
 
-void VellAppBase::ResetTiming(bool discard) {
+void VellAppBase::ResetTiming(bool discard)
+{
     mLastLagTick = timeGetTime();
     mLag = 0.0;
     if (discard)
         mTimingDiscardCountdown = kDiscardTimingMs;
 }
 
-void VellAppBase::HandleLoadingCompletion() {
+void VellAppBase::HandleLoadingCompletion()
+{
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
     mLoadingCompleteHandled = true;
     mLoadingPacing = false;
@@ -310,7 +321,8 @@ void VellAppBase::HandleLoadingCompletion() {
     OnLoadingComplete();
 }
 
-bool VellAppBase::RunUpdate() {
+bool VellAppBase::RunUpdate()
+{
     if (mIdlePause)
         return false;
     if (mPlaying) {
@@ -325,7 +337,8 @@ bool VellAppBase::RunUpdate() {
     return true;
 }
 
-void VellAppBase::TickFrame() {
+void VellAppBase::TickFrame()
+{
     mUpdateCount++;
     if (!mMinimized && mWidgetManager != nullptr)
         mWidgetManager->TickWidgets();
@@ -334,18 +347,21 @@ void VellAppBase::TickFrame() {
     PurgeSharedImages();
 }
 
-void VellAppBase::TickFraction(float fraction) {
+void VellAppBase::TickFraction(float fraction)
+{
     if (mVSyncUpdates && !mMinimized && mWidgetManager != nullptr)
         mWidgetManager->TickWidgetsF(fraction);
 }
 
-bool VellAppBase::EndPaintWithoutDraw() {
+bool VellAppBase::EndPaintWithoutDraw()
+{
     mUpdatedSinceDraw = false;
     mDrewNothing = true;
     return false;
 }
 
-bool VellAppBase::PaintDirty() {
+bool VellAppBase::PaintDirty()
+{
     if (mDisplayLost) {
         PresentFrame(nullptr);
         return EndPaintWithoutDraw();
@@ -400,7 +416,8 @@ bool VellAppBase::PaintDirty() {
     return true;
 }
 
-void VellAppBase::AttachScreenImage() {
+void VellAppBase::AttachScreenImage()
+{
     RestoreImages();
     if (mWidgetManager != nullptr) {
         mWidgetManager->mScreenImage = mDDInterface->GetScreenImage();
@@ -408,7 +425,8 @@ void VellAppBase::AttachScreenImage() {
     }
 }
 
-void VellAppBase::RecoverDisplay() {
+void VellAppBase::RecoverDisplay()
+{
     mLastRecoveryTick = GetTickCount();
     if (mWidgetManager != nullptr)
         mWidgetManager->mScreenImage = nullptr;
@@ -428,7 +446,8 @@ void VellAppBase::RecoverDisplay() {
     }
 }
 
-void VellAppBase::PresentFrame(Rect* rect) {
+void VellAppBase::PresentFrame(Rect* rect)
+{
     if (mPainting || mShuttingDown || mIdlePause || mDDInterface == nullptr)
         return;
     if (mDDInterface->Redraw(rect)) {
@@ -440,13 +459,14 @@ void VellAppBase::PresentFrame(Rect* rect) {
     mDisplayLost = true;
     if (mMinimized)
         return;
-    bool mayRecover = mActive || (GetTickCount() - mLastRecoveryTick > kRecoveryIntervalMs &&
-                                  mDisplayWindowed);
+    bool mayRecover =
+        mActive || (GetTickCount() - mLastRecoveryTick > kRecoveryIntervalMs && mDisplayWindowed);
     if (mayRecover)
         RecoverDisplay();
 }
 
-void VellAppBase::UpdateIdlePause(DWORD now) {
+void VellAppBase::UpdateIdlePause(DWORD now)
+{
     if (!mDisplayWindowed || mScreensaverMode)
         return;
     if (now - mLastTimeoutRead > kScreenSaverReadIntervalMs) {

@@ -30,11 +30,13 @@ const char kEmptyImagePrefix = '!';
 class DisplayLock {
 public:
     explicit DisplayLock(DDInterface* display)
-        : mSection(display != nullptr ? &display->mCritSect.mCriticalSection : nullptr) {
+        : mSection(display != nullptr ? &display->mCritSect.mCriticalSection : nullptr)
+    {
         if (mSection != nullptr)
             EnterCriticalSection(mSection);
     }
-    ~DisplayLock() {
+    ~DisplayLock()
+    {
         if (mSection != nullptr)
             LeaveCriticalSection(mSection);
     }
@@ -51,7 +53,8 @@ private:
 // ---------------------------------------------------------------------------
 // Display modes and 3D
 
-void VellAppBase::ChangeDisplayMode(bool windowed, bool use3D, bool force) {
+void VellAppBase::ChangeDisplayMode(bool windowed, bool use3D, bool force)
+{
     if (mWindowedImpossible)
         windowed = false;
     if (windowed == mWindowed && !force) {
@@ -71,15 +74,18 @@ void VellAppBase::ChangeDisplayMode(bool windowed, bool use3D, bool force) {
         mSoundManager->AttachWindow(mHWnd, mWindowed);
 }
 
-void VellAppBase::ChangeDisplayMode(bool windowed) {
+void VellAppBase::ChangeDisplayMode(bool windowed)
+{
     ChangeDisplayMode(windowed, Uses3D(), false);
 }
 
-void VellAppBase::ChangeDisplayMode() {
+void VellAppBase::ChangeDisplayMode()
+{
     ChangeDisplayMode(mWindowed, Uses3D(), true);
 }
 
-void VellAppBase::Switch3D(bool use3D, bool recreate) {
+void VellAppBase::Switch3D(bool use3D, bool recreate)
+{
     if (mDDInterface == nullptr || mDDInterface->mIs3D == use3D)
         return;
     m3DSettingChanged = true;
@@ -105,7 +111,8 @@ void VellAppBase::Switch3D(bool use3D, bool recreate) {
     }
 }
 
-void VellAppBase::SetVideoMemoryScreen(bool inVideoMemory) {
+void VellAppBase::SetVideoMemoryScreen(bool inVideoMemory)
+{
     if (inVideoMemory == mVideoMemoryScreen)
         return;
     mVideoMemoryScreen = inVideoMemory;
@@ -118,23 +125,27 @@ void VellAppBase::SetVideoMemoryScreen(bool inVideoMemory) {
     }
 }
 
-void VellAppBase::NoteDisplayMode() {
+void VellAppBase::NoteDisplayMode()
+{
     if (mDDInterface != nullptr)
         mRefreshRate = mDDInterface->mRefreshRate;
     RecordDemoScreenMode();
 }
 
-bool VellAppBase::Uses3D() {
+bool VellAppBase::Uses3D()
+{
     return mDDInterface != nullptr && mDDInterface->mIs3D;
 }
 
 // Both follow the display's self-test; without one nothing is known.
-bool VellAppBase::Supports3D() {
+bool VellAppBase::Supports3D()
+{
     D3DTester* tester = mDDInterface != nullptr ? mDDInterface->mD3DTester : nullptr;
     return tester != nullptr && tester->mFailureReason.empty();
 }
 
-bool VellAppBase::Recommends3D() {
+bool VellAppBase::Recommends3D()
+{
     D3DTester* tester = mDDInterface != nullptr ? mDDInterface->mD3DTester : nullptr;
     return tester != nullptr && tester->mFailureReason.empty() && tester->mWarning.empty();
 }
@@ -142,12 +153,14 @@ bool VellAppBase::Recommends3D() {
 // ---------------------------------------------------------------------------
 // Image registry
 
-void VellAppBase::RegisterImage(MemoryImage* image) {
+void VellAppBase::RegisterImage(MemoryImage* image)
+{
     DisplayLock lock(mDDInterface);
     mImageSet.insert(image);
 }
 
-void VellAppBase::UnregisterImage(MemoryImage* image) {
+void VellAppBase::UnregisterImage(MemoryImage* image)
+{
     {
         DisplayLock lock(mDDInterface);
         mImageSet.erase(image);
@@ -155,28 +168,33 @@ void VellAppBase::UnregisterImage(MemoryImage* image) {
     ReleaseImageTextures(image);
 }
 
-void VellAppBase::ReleaseImageTextures(MemoryImage* image) {
+void VellAppBase::ReleaseImageTextures(MemoryImage* image)
+{
     if (mDDInterface != nullptr)
         mDDInterface->ReleaseTexture(image);
 }
 
-void VellAppBase::ReleaseImageSurfaces() {
+void VellAppBase::ReleaseImageSurfaces()
+{
     for (MemoryImage* image : mImageSet)
         image->FreeNativeCaches();
 }
 
-void VellAppBase::RestoreImages() {
+void VellAppBase::RestoreImages()
+{
     for (MemoryImage* image : mImageSet)
         image->ReapplyStorageFlags();
 }
 
-void VellAppBase::FreeAllImageCaches() {
+void VellAppBase::FreeAllImageCaches()
+{
     DisplayLock lock(mDDInterface);
     for (MemoryImage* image : mImageSet)
         image->FreeAllCaches();
 }
 
-DDImage* VellAppBase::LoadImageFile(const std::string& fileName, bool checkTransparency) {
+DDImage* VellAppBase::LoadImageFile(const std::string& fileName, bool checkTransparency)
+{
     ImageLib::Image* loaded = ImageLib::GetImage(fileName, true);
     if (loaded == nullptr)
         return nullptr;
@@ -186,7 +204,8 @@ DDImage* VellAppBase::LoadImageFile(const std::string& fileName, bool checkTrans
     return image;
 }
 
-DDImage* VellAppBase::CopyImageRect(Image* image, const Rect& rect) {
+DDImage* VellAppBase::CopyImageRect(Image* image, const Rect& rect)
+{
     DDImage* copy = new DDImage(mDDInterface);
     copy->SetSize(rect.mWidth, rect.mHeight);
     Graphics graphics(copy);
@@ -195,7 +214,8 @@ DDImage* VellAppBase::CopyImageRect(Image* image, const Rect& rect) {
     return copy;
 }
 
-DDImage* VellAppBase::DuplicateImage(Image* image) {
+DDImage* VellAppBase::DuplicateImage(Image* image)
+{
     return CopyImageRect(image, Rect(0, 0, image->mWidth, image->mHeight));
 }
 
@@ -203,7 +223,8 @@ DDImage* VellAppBase::DuplicateImage(Image* image) {
 // Shared-image table
 
 SharedImageHandle VellAppBase::AcquireSharedImage(const std::string& fileName,
-                                                  const std::string& variant, bool* created) {
+                                                  const std::string& variant, bool* created)
+{
     SharedImageKey key(ToUpperText(fileName), ToUpperText(variant));
     SharedImageHandle handle;
     SharedImageEntry* entry = nullptr;
@@ -231,7 +252,8 @@ SharedImageHandle VellAppBase::AcquireSharedImage(const std::string& fileName,
     return handle;
 }
 
-void VellAppBase::PurgeSharedImages() {
+void VellAppBase::PurgeSharedImages()
+{
     DisplayLock lock(mDDInterface);
     if (!mPurgeSharedImages)
         return;
@@ -251,7 +273,8 @@ void VellAppBase::PurgeSharedImages() {
 // ---------------------------------------------------------------------------
 // Sound and volumes
 
-void VellAppBase::PlayEffect(int soundId, double pan) {
+void VellAppBase::PlayEffect(int soundId, double pan)
+{
     if (mSoundManager == nullptr)
         return;
     SoundInstance* instance = mSoundManager->NewInstance(soundId);
@@ -261,7 +284,8 @@ void VellAppBase::PlayEffect(int soundId, double pan) {
     instance->Play(false, true);
 }
 
-void VellAppBase::PlayEffect(int soundId) {
+void VellAppBase::PlayEffect(int soundId)
+{
     if (mSoundManager == nullptr)
         return;
     SoundInstance* instance = mSoundManager->NewInstance(soundId);
@@ -269,40 +293,48 @@ void VellAppBase::PlayEffect(int soundId) {
         instance->Play(false, true);
 }
 
-double VellAppBase::MasterLevel() {
+double VellAppBase::MasterLevel()
+{
     return mSoundManager != nullptr ? mSoundManager->MasterLevel() : 0.0;
 }
 
-double VellAppBase::MusicLevel() {
+double VellAppBase::MusicLevel()
+{
     return mMusicLevel;
 }
 
-double VellAppBase::EffectsLevel() {
+double VellAppBase::EffectsLevel()
+{
     return mEffectsLevel;
 }
 
-bool VellAppBase::IsSilenced() {
+bool VellAppBase::IsSilenced()
+{
     return mMuteCount > 0;
 }
 
-void VellAppBase::SetMasterLevel(double level) {
+void VellAppBase::SetMasterLevel(double level)
+{
     if (mSoundManager != nullptr)
         mSoundManager->SetMasterLevel(level);
 }
 
-void VellAppBase::SetMusicLevel(double level) {
+void VellAppBase::SetMusicLevel(double level)
+{
     mMusicLevel = level;
     if (mMusicInterface != nullptr)
         mMusicInterface->SetMusicLevel(mMuteCount > 0 ? 0.0 : level);
 }
 
-void VellAppBase::SetEffectsLevel(double level) {
+void VellAppBase::SetEffectsLevel(double level)
+{
     mEffectsLevel = level;
     if (mSoundManager != nullptr)
         mSoundManager->SetEffectsLevel(mMuteCount > 0 ? 0.0 : level);
 }
 
-void VellAppBase::Silence(bool automatic) {
+void VellAppBase::Silence(bool automatic)
+{
     mMuteCount++;
     if (automatic)
         mAutoMuteCount++;
@@ -310,7 +342,8 @@ void VellAppBase::Silence(bool automatic) {
     SetEffectsLevel(mEffectsLevel);
 }
 
-void VellAppBase::Unsilence(bool automatic) {
+void VellAppBase::Unsilence(bool automatic)
+{
     if (mMuteCount > 0) {
         mMuteCount--;
         if (automatic)

@@ -87,13 +87,15 @@ int PercentFromLevel(double level)
 // store, and the sanitizers leave it to the fault handler.
 volatile uintptr_t gNoAddress = 0;
 
-__attribute__((no_sanitize("undefined"), noinline)) void RaiseCrashFault() {
+__attribute__((no_sanitize("undefined"), noinline)) void RaiseCrashFault()
+{
     *reinterpret_cast<volatile int*>(gNoAddress) = 0;
 }
 
 }  // namespace
 
-int FindDemoFileNumber(const std::string& prefix, int limit, bool deleteOldest) {
+int FindDemoFileNumber(const std::string& prefix, int limit, bool deleteOldest)
+{
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((prefix + "*.dmo").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
@@ -118,7 +120,9 @@ int FindDemoFileNumber(const std::string& prefix, int limit, bool deleteOldest) 
     return *numbers.rbegin();
 }
 
-bool VellAppBase::RegWriteValue(const std::string& valueName, DWORD type, const BYTE* data, DWORD size) {
+bool VellAppBase::RegWriteValue(const std::string& valueName, DWORD type, const BYTE* data,
+                                DWORD size)
+{
     if (mRegKey.empty())
         return false;
     if (mPlaying) {
@@ -147,23 +151,27 @@ bool VellAppBase::RegWriteValue(const std::string& valueName, DWORD type, const 
     return written;
 }
 
-bool VellAppBase::RegWriteString(const std::string& valueName, const std::string& text) {
+bool VellAppBase::RegWriteString(const std::string& valueName, const std::string& text)
+{
     return RegWriteValue(valueName, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
                          static_cast<DWORD>(text.size()));
 }
 
-bool VellAppBase::RegWriteInt(const std::string& valueName, int value) {
+bool VellAppBase::RegWriteInt(const std::string& valueName, int value)
+{
     BYTE bytes[kDwordSize];
     for (DWORD i = 0; i < kDwordSize; ++i)
         bytes[i] = static_cast<BYTE>(static_cast<uint32_t>(value) >> (8 * i));
     return RegWriteValue(valueName, REG_DWORD, bytes, kDwordSize);
 }
 
-bool VellAppBase::RegWriteBool(const std::string& valueName, bool value) {
+bool VellAppBase::RegWriteBool(const std::string& valueName, bool value)
+{
     return RegWriteInt(valueName, value ? 1 : 0);
 }
 
-bool VellAppBase::RegReadValue(const std::string& valueName, DWORD* type, BYTE* data, DWORD* size) {
+bool VellAppBase::RegReadValue(const std::string& valueName, DWORD* type, BYTE* data, DWORD* size)
+{
     if (mRegKey.empty())
         return false;
     if (mPlaying)
@@ -184,7 +192,8 @@ bool VellAppBase::RegReadValue(const std::string& valueName, DWORD* type, BYTE* 
     return found;
 }
 
-bool VellAppBase::RegReadString(const std::string& valueName, std::string& text) {
+bool VellAppBase::RegReadString(const std::string& valueName, std::string& text)
+{
     std::vector<char> buffer(kReadStringBuffer, 0);
     DWORD type = 0;
     DWORD size = kReadStringCapacity;
@@ -201,7 +210,8 @@ bool VellAppBase::RegReadString(const std::string& valueName, std::string& text)
     return true;
 }
 
-bool VellAppBase::RegReadInt(const std::string& valueName, int& value) {
+bool VellAppBase::RegReadInt(const std::string& valueName, int& value)
+{
     BYTE bytes[kDwordSize] = {0, 0, 0, 0};
     DWORD type = 0;
     DWORD size = kDwordSize;
@@ -216,7 +226,8 @@ bool VellAppBase::RegReadInt(const std::string& valueName, int& value) {
     return true;
 }
 
-bool VellAppBase::RegReadBool(const std::string& valueName, bool& value) {
+bool VellAppBase::RegReadBool(const std::string& valueName, bool& value)
+{
     int v = 0;
     if (!RegReadInt(valueName, v))
         return false;
@@ -224,7 +235,8 @@ bool VellAppBase::RegReadBool(const std::string& valueName, bool& value) {
     return true;
 }
 
-void VellAppBase::RegDeleteSettingValue(const std::string& valueName) {
+void VellAppBase::RegDeleteSettingValue(const std::string& valueName)
+{
     if (mRegKey.empty())
         return;
     std::string keyPath;
@@ -237,16 +249,19 @@ void VellAppBase::RegDeleteSettingValue(const std::string& valueName) {
     RegCloseKey(key);
 }
 
-void VellAppBase::DefineString(const std::string& id, const std::string& text) {
+void VellAppBase::DefineString(const std::string& id, const std::string& text)
+{
     mStringTable[id] = text;
 }
 
-std::string VellAppBase::LookupString(const std::string& id, const std::string& defaultText) {
+std::string VellAppBase::LookupString(const std::string& id, const std::string& defaultText)
+{
     StringTable::const_iterator it = mStringTable.find(id);
     return it == mStringTable.end() ? defaultText : it->second;
 }
 
-void VellAppBase::SaveSettings() {
+void VellAppBase::SaveSettings()
+{
     // The values go through one key held open, so they reach the settings
     // file as one replacement when it is closed: never half old, half new.
     HKEY batch = nullptr;
@@ -269,10 +284,12 @@ void VellAppBase::SaveSettings() {
     if (batch && RegCloseKey(batch) != ERROR_SUCCESS)
         written = false;
     if (!written && !mRegKey.empty() && !mPlaying)
-        ReportWriteFailure("The settings could not be saved; the changes made in this session are lost.");
+        ReportWriteFailure(
+            "The settings could not be saved; the changes made in this session are lost.");
 }
 
-void VellAppBase::LoadSettings() {
+void VellAppBase::LoadSettings()
+{
     mSettingsLoaded = true;
     mRegKey = LookupString(kRegistryKeyId, mRegKey);
     if (mRegKey.empty())
@@ -303,14 +320,16 @@ void VellAppBase::LoadSettings() {
         RegWriteInt(kInProgress, 1);
 }
 
-void VellAppBase::ReadCommandLine() {
+void VellAppBase::ReadCommandLine()
+{
     std::string switchText;
     if (CommandLineSwitchText(GetCommandLineA(), switchText))
         ParseCommandLineText(switchText);
     mCommandLineRead = true;
 }
 
-void VellAppBase::ParseCommandLineText(const std::string& text) {
+void VellAppBase::ParseCommandLineText(const std::string& text)
+{
     std::string name;
     std::string value;
     bool inQuotes = false;
@@ -342,7 +361,8 @@ void VellAppBase::ParseCommandLineText(const std::string& text) {
         ApplyCommandLineSwitch(name, value);
 }
 
-void VellAppBase::ApplyCommandLineSwitch(const std::string& name, const std::string& value) {
+void VellAppBase::ApplyCommandLineSwitch(const std::string& name, const std::string& value)
+{
     if (name == kSwitchPlay) {
         mPlaying = true;
         mRecording = false;

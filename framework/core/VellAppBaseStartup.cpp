@@ -31,7 +31,8 @@ const char* const kManifestFolder = "properties\\";
 const DWORD kShutdownPollMs = 10;
 const int kExitWaitPolls = 200;  // at most about two seconds
 
-void RegisterWindowClasses() {
+void RegisterWindowClasses()
+{
     WNDCLASSA mainClass = {};
     mainClass.style = CS_DBLCLKS;
     mainClass.lpfnWndProc = MainWindowProc;
@@ -49,7 +50,8 @@ void RegisterWindowClasses() {
 
 }  // namespace
 
-void VellAppBase::Initialize() {
+void VellAppBase::Initialize()
+{
     mMainThreadId = GetCurrentThreadId();
     if (mShuttingDown)
         return;
@@ -113,11 +115,13 @@ void VellAppBase::Initialize() {
     mInitialized = true;
 }
 
-bool VellAppBase::DirectXModulesMissing() const {
+bool VellAppBase::DirectXModulesMissing() const
+{
     return gDDrawModule == nullptr || gDSoundModule == nullptr;
 }
 
-void VellAppBase::EnforceSingleInstance() {
+void VellAppBase::EnforceSingleInstance()
+{
     mNotifyMessage = RegisterWindowMessageA(("Notify" + mProductName).c_str());
     mInstanceMutex = CreateMutexA(nullptr, TRUE, (mProductName + "Mutex").c_str());
     if (GetLastError() != ERROR_ALREADY_EXISTS)
@@ -127,7 +131,8 @@ void VellAppBase::EnforceSingleInstance() {
     RestoreAndExit(0);
 }
 
-void VellAppBase::Run() {
+void VellAppBase::Run()
+{
     if (mShuttingDown)
         return;
     LaunchCursorThread();
@@ -152,7 +157,8 @@ void VellAppBase::Run() {
     SaveSettings();
 }
 
-void VellAppBase::ReportRun(DWORD startTime) {
+void VellAppBase::ReportRun(DWORD startTime)
+{
     double seconds = (timeGetTime() - startTime) * 0.001;
     OutputDebugStringA(FormatString("Seconds       = %g\r\n", seconds).c_str());
     OutputDebugStringA(FormatString("Sleep Count   = %d\r\n", mSleepCount).c_str());
@@ -162,10 +168,12 @@ void VellAppBase::ReportRun(DWORD startTime) {
     OutputDebugStringA(FormatString("Screen Blt    = %d\r\n", mLastPresentDuration).c_str());
     int drawTime = mDrawTimeTotal + mLastPresentDuration;
     if (drawTime > 0)
-        OutputDebugStringA(FormatString("Avg FPS       = %d\r\n", mDrawCount * 1000 / drawTime).c_str());
+        OutputDebugStringA(
+            FormatString("Avg FPS       = %d\r\n", mDrawCount * 1000 / drawTime).c_str());
 }
 
-void VellAppBase::BeginShutdown() {
+void VellAppBase::BeginShutdown()
+{
     if (mMainThreadId != 0 && GetCurrentThreadId() != mMainThreadId) {
         mLoadingFailed = true;  // the main thread's next slice shuts down
         return;
@@ -190,12 +198,14 @@ void VellAppBase::BeginShutdown() {
         SaveSettings();
 }
 
-void VellAppBase::RestoreFullScreenMode() {
+void VellAppBase::RestoreFullScreenMode()
+{
     if (!mDisplayWindowed && mDDInterface != nullptr && mDDInterface->mDD != nullptr)
         mDDInterface->mDD->RestoreDisplayMode();
 }
 
-void VellAppBase::StopThreadsForExit() {
+void VellAppBase::StopThreadsForExit()
+{
     // The exit runs static destructors; threads still using the
     // application then would touch freed memory. Ask them to end and wait
     // a bounded time.
@@ -210,18 +220,21 @@ void VellAppBase::StopThreadsForExit() {
     }
 }
 
-void VellAppBase::RestoreAndExit(int exitCode) {
+void VellAppBase::RestoreAndExit(int exitCode)
+{
     StopThreadsForExit();
     RestoreFullScreenMode();
     exit(exitCode);
 }
 
-void VellAppBase::LoadResourceManifest(const std::string& manifestName) {
+void VellAppBase::LoadResourceManifest(const std::string& manifestName)
+{
     if (!mResourceManager->ReadManifestFile(kManifestFolder + manifestName))
         ShowResourceError(true);
 }
 
-void VellAppBase::ShowResourceError(bool exitAfter) {
+void VellAppBase::ShowResourceError(bool exitAfter)
+{
     ShowFatalPopup(mResourceManager->FirstErrorText());
     if (exitAfter)
         RestoreAndExit(0);

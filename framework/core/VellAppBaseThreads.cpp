@@ -28,24 +28,29 @@ bool gScreensaverLogFirstWrite = true;
 
 }  // namespace
 
-void LoadingThreadProc(void* param) {
+void LoadingThreadProc(void* param)
+{
     VellAppBase* app = (VellAppBase*)param;
     app->LoadingThreadBody();
     OutputDebugStringA(
-        FormatString("Resource Loading Time: %d\r\n", (int)(GetTickCount() - app->mStartTick)).c_str());
+        FormatString("Resource Loading Time: %d\r\n", (int)(GetTickCount() - app->mStartTick))
+            .c_str());
     app->mLoadingDone = true;
 }
 
-void CursorThreadProc(void* param) {
+void CursorThreadProc(void* param)
+{
     VellAppBase* app = (VellAppBase*)param;
     app->CursorThreadLoop();
 }
 
-bool VellAppBase::StartThread(void (*entry)(void*)) {
+bool VellAppBase::StartThread(void (*entry)(void*))
+{
     return _beginthread(entry, 0, this) != (uintptr_t)-1;
 }
 
-void VellAppBase::LaunchLoaderThread() {
+void VellAppBase::LaunchLoaderThread()
+{
     if (mLoadingThreadStarted)
         return;
     mLoadingPacing = true;
@@ -61,12 +66,14 @@ void VellAppBase::LaunchLoaderThread() {
     LoadingThreadProc(this);
 }
 
-void VellAppBase::WaitForLoadingThread() {
+void VellAppBase::WaitForLoadingThread()
+{
     while (mLoadingThreadStarted && !mLoadingDone)
         Sleep(kLoadingWaitMs);
 }
 
-void VellAppBase::LaunchCursorThread() {
+void VellAppBase::LaunchCursorThread()
+{
     if (mCursorThreadRunning)
         return;
     mCursorThreadRunning = true;
@@ -75,7 +82,8 @@ void VellAppBase::LaunchCursorThread() {
         mCursorThreadRunning = false;  // shutdown must not wait for it
 }
 
-void VellAppBase::CursorThreadLoop() {
+void VellAppBase::CursorThreadLoop()
+{
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
     int lastX = 0;
     int lastY = 0;
@@ -118,7 +126,8 @@ void VellAppBase::CursorThreadLoop() {
 // ---------------------------------------------------------------------------
 // Popups
 
-void VellAppBase::EnterPopup() {
+void VellAppBase::EnterPopup()
+{
     // Message boxes open in windows of their own here, so the full-screen
     // display needs no flip to the desktop surface; it only stops
     // presenting while the popup is up.
@@ -126,7 +135,8 @@ void VellAppBase::EnterPopup() {
         mInPopup = true;
 }
 
-void VellAppBase::LeavePopup() {
+void VellAppBase::LeavePopup()
+{
     if (!mDisplayWindowed)
         mInPopup = false;
     ResetTiming(false);
@@ -137,7 +147,8 @@ void VellAppBase::LeavePopup() {
     }
 }
 
-int VellAppBase::ShowMessageBox(const std::string& text, const std::string& caption, UINT flags) {
+int VellAppBase::ShowMessageBox(const std::string& text, const std::string& caption, UINT flags)
+{
     if (mScreensaverMode) {
         AppendScreensaverLog(text);
         return IDOK;
@@ -148,7 +159,8 @@ int VellAppBase::ShowMessageBox(const std::string& text, const std::string& capt
     return result;
 }
 
-void VellAppBase::ShowFatalPopup(const std::string& text) {
+void VellAppBase::ShowFatalPopup(const std::string& text)
+{
     if (mScreensaverMode) {
         AppendScreensaverLog(text);
         return;
@@ -159,7 +171,8 @@ void VellAppBase::ShowFatalPopup(const std::string& text) {
     LeavePopup();
 }
 
-void VellAppBase::AppendScreensaverLog(const std::string& text) {
+void VellAppBase::AppendScreensaverLog(const std::string& text)
+{
     const char* mode = gScreensaverLogFirstWrite ? "w" : "a+";
     gScreensaverLogFirstWrite = false;
     FILE* file = VellFileOpen(kScreensaverLogName, mode);

@@ -44,15 +44,18 @@ struct ScreenSaverState {
 };
 ScreenSaverState gScreenSaver;
 
-bool IsKeyDownMessage(UINT message) {
+bool IsKeyDownMessage(UINT message)
+{
     return message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
 }
 
-bool IsKeyUpMessage(UINT message) {
+bool IsKeyUpMessage(UINT message)
+{
     return message == WM_KEYUP || message == WM_SYSKEYUP;
 }
 
-bool IsQueuedMessage(UINT message) {
+bool IsQueuedMessage(UINT message)
+{
     switch (message) {
     case WM_MOVE:
     case WM_SIZE:
@@ -80,13 +83,15 @@ bool IsQueuedMessage(UINT message) {
     }
 }
 
-bool IsMouseButtonMessage(UINT message) {
+bool IsMouseButtonMessage(UINT message)
+{
     return message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP;
 }
 
 // Builds one 32 x 32 cursor mask: rows 4 to 25 from the table, the rest as
 // given by the transparent fill.
-void FillCursorMask(BYTE* mask, const DWORD* rows, BYTE fill) {
+void FillCursorMask(BYTE* mask, const DWORD* rows, BYTE fill)
+{
     const int kRowBytes = 4;
     const int kFirstRow = 4;
     const int kRows = 22;
@@ -101,14 +106,14 @@ void FillCursorMask(BYTE* mask, const DWORD* rows, BYTE fill) {
     }
 }
 
-const DWORD kHandAnd[22] = {
-    0xFFE7FFFF, 0xFFC3FFFF, 0xFFC3FFFF, 0xFFC3FFFF, 0xFFC3FFFF, 0xFFC0FFFF, 0xFFC01FFF, 0xFFC007FF,
-    0xFFC003FF, 0xFC4001FF, 0xFC0001FF, 0xFC0001FF, 0xFC0001FF, 0xFF0001FF, 0xFF0001FF, 0xFF8001FF,
-    0xFF8003FF, 0xFFC003FF, 0xFFC003FF, 0xFFE007FF, 0xFFE007FF, 0xFFE007FF};
-const DWORD kHandXor[22] = {
-    0x00000000, 0x00180000, 0x00180000, 0x00180000, 0x00180000, 0x00180000, 0x001B0000, 0x001B6000,
-    0x001B6800, 0x001B6C00, 0x019FEC00, 0x01DFFC00, 0x00DFFC00, 0x005FFC00, 0x007FFC00, 0x003FFC00,
-    0x003FF800, 0x001FF800, 0x001FF800, 0x000FF000, 0x000FF000, 0x00000000};
+const DWORD kHandAnd[22] = {0xFFE7FFFF, 0xFFC3FFFF, 0xFFC3FFFF, 0xFFC3FFFF, 0xFFC3FFFF, 0xFFC0FFFF,
+                            0xFFC01FFF, 0xFFC007FF, 0xFFC003FF, 0xFC4001FF, 0xFC0001FF, 0xFC0001FF,
+                            0xFC0001FF, 0xFF0001FF, 0xFF0001FF, 0xFF8001FF, 0xFF8003FF, 0xFFC003FF,
+                            0xFFC003FF, 0xFFE007FF, 0xFFE007FF, 0xFFE007FF};
+const DWORD kHandXor[22] = {0x00000000, 0x00180000, 0x00180000, 0x00180000, 0x00180000, 0x00180000,
+                            0x001B0000, 0x001B6000, 0x001B6800, 0x001B6C00, 0x019FEC00, 0x01DFFC00,
+                            0x00DFFC00, 0x005FFC00, 0x007FFC00, 0x003FFC00, 0x003FF800, 0x001FF800,
+                            0x001FF800, 0x000FF000, 0x000FF000, 0x00000000};
 const DWORD kDraggingAnd[22] = {
     0xFFFE7FFF, 0xFFFC0FFF, 0xFFF007FF, 0xFFE001FF, 0xFFE000FF, 0xFFE000FF, 0xFFE000FF, 0xFFE000FF,
     0xFE6000FF, 0xFC2000FF, 0xFC0000FF, 0xFE0000FF, 0xFE0000FF, 0xFF0000FF, 0xFF8000FF, 0xFF8001FF,
@@ -118,7 +123,8 @@ const DWORD kDraggingXor[22] = {
     0x000DB600, 0x018DB600, 0x01CFFE00, 0x00EFFE00, 0x00FFFE00, 0x007FFE00, 0x003FFE00, 0x003FFC00,
     0x001FFC00, 0x000FFC00, 0x0007F800, 0x0003F800, 0x0003F800, 0x00000000};
 
-HCURSOR MakeCursor(int hotX, int hotY, const DWORD* andRows, const DWORD* xorRows) {
+HCURSOR MakeCursor(int hotX, int hotY, const DWORD* andRows, const DWORD* xorRows)
+{
     BYTE andMask[128];
     BYTE xorMask[128];
     FillCursorMask(andMask, andRows, 0xFF);
@@ -128,12 +134,14 @@ HCURSOR MakeCursor(int hotX, int hotY, const DWORD* andRows, const DWORD* xorRow
 
 }  // namespace
 
-void CreateCustomCursors(VellAppBase* app) {
+void CreateCustomCursors(VellAppBase* app)
+{
     app->mHandCursor = MakeCursor(11, 4, kHandAnd, kHandXor);
     app->mDraggingCursor = MakeCursor(15, 10, kDraggingAnd, kDraggingXor);
 }
 
-void DestroyCustomCursors(VellAppBase* app) {
+void DestroyCustomCursors(VellAppBase* app)
+{
     if (app->mHandCursor != nullptr)
         DestroyCursor(app->mHandCursor);
     if (app->mDraggingCursor != nullptr)
@@ -145,7 +153,8 @@ void DestroyCustomCursors(VellAppBase* app) {
 // ---------------------------------------------------------------------------
 // Main window and display creation
 
-void VellAppBase::CreateMainWindow() {
+void VellAppBase::CreateMainWindow()
+{
     if (mHWnd != nullptr) {
         SetWindowLongPtrA(mHWnd, GWLP_USERDATA, 0);
         DestroyWindow(mHWnd);
@@ -247,7 +256,8 @@ void VellAppBase::CreateMainWindow() {
 // ---------------------------------------------------------------------------
 // Window procedure
 
-LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     VellAppBase* app = (VellAppBase*)GetWindowLongPtrA(hwnd, GWLP_USERDATA);
     if (app != nullptr && app->mScreensaverMode) {
         LRESULT result = 0;
@@ -262,7 +272,8 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     return app->HandleWindowMessage(hwnd, message, wParam, lParam);
 }
 
-LRESULT VellAppBase::HandleWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT VellAppBase::HandleWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     switch (message) {
     case WM_DESTROY:
         OutputDebugStringA(FormatString("DESTROYED HWND: %d\r\n", (int)(intptr_t)hwnd).c_str());
@@ -330,7 +341,8 @@ LRESULT VellAppBase::HandleWindowMessage(HWND hwnd, UINT message, WPARAM wParam,
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-LRESULT VellAppBase::QueueWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT VellAppBase::QueueWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     if (mInPopup)
         return DefWindowProcA(hwnd, message, wParam, lParam);
 
@@ -382,7 +394,8 @@ LRESULT VellAppBase::QueueWindowMessage(HWND hwnd, UINT message, WPARAM wParam, 
 // ---------------------------------------------------------------------------
 // Dispatch of queued input
 
-bool VellAppBase::DispatchQueuedMessages(bool oneOnly) {
+bool VellAppBase::DispatchQueuedMessages(bool oneOnly)
+{
     while (!mMessageQueue.empty()) {
         QueuedMessage msg = mMessageQueue.front();
         mMessageQueue.pop_front();
@@ -400,7 +413,8 @@ bool VellAppBase::DispatchQueuedMessages(bool oneOnly) {
     return !mMessageQueue.empty();
 }
 
-void VellAppBase::DispatchOneMessage(const QueuedMessage& msg) {
+void VellAppBase::DispatchOneMessage(const QueuedMessage& msg)
+{
     switch (msg.message) {
     case WM_MOVE:
         if (msg.hwnd == mHWnd && mWindowed)
@@ -449,7 +463,8 @@ void VellAppBase::DispatchOneMessage(const QueuedMessage& msg) {
     }
 }
 
-void VellAppBase::NoteWindowPosition() {
+void VellAppBase::NoteWindowPosition()
+{
     WINDOWPLACEMENT placement;
     std::memset(&placement, 0, sizeof(placement));
     placement.length = sizeof(placement);
@@ -461,7 +476,8 @@ void VellAppBase::NoteWindowPosition() {
     }
 }
 
-void VellAppBase::NoteMinimized(bool minimized) {
+void VellAppBase::NoteMinimized(bool minimized)
+{
     if (minimized != mMinimized) {
         mMinimized = minimized;
         if (minimized) {
@@ -476,7 +492,8 @@ void VellAppBase::NoteMinimized(bool minimized) {
     UpdateFocusState();
 }
 
-void VellAppBase::DispatchKeyDown(int key) {
+void VellAppBase::DispatchKeyDown(int key)
+{
     const int kDebugToggleKey = 'D';
     if (key == kDebugToggleKey && mWidgetManager->mKeyDown[VK_CONTROL] &&
         mWidgetManager->mKeyDown[VK_MENU]) {
@@ -488,7 +505,8 @@ void VellAppBase::DispatchKeyDown(int key) {
     mWidgetManager->RouteKeyDown(key);
 }
 
-void VellAppBase::DispatchTimerTick() {
+void VellAppBase::DispatchTimerTick()
+{
     DWORD t = GetTickCount();
     if (t - mLastTimerTick > kTimerRunGapMs)
         mTimerRunStart = t;
@@ -518,7 +536,8 @@ void VellAppBase::DispatchTimerTick() {
     }
 }
 
-void VellAppBase::DispatchMouseMessage(const QueuedMessage& msg) {
+void VellAppBase::DispatchMouseMessage(const QueuedMessage& msg)
+{
     mLastInputTick = mLastTimerTick;
     int x = GET_X_LPARAM(msg.lParam);
     int y = GET_Y_LPARAM(msg.lParam);
@@ -579,7 +598,8 @@ void VellAppBase::PlaySystemMenuSound() {}
 // ---------------------------------------------------------------------------
 // Focus, keys, cursor
 
-void VellAppBase::UpdateFocusState() {
+void VellAppBase::UpdateFocusState()
+{
     bool focus = mActive && !mMinimized;
     if (focus == mHasFocus)
         return;
@@ -602,7 +622,8 @@ void VellAppBase::UpdateFocusState() {
     }
 }
 
-void VellAppBase::ClearKeyState() {
+void VellAppBase::ClearKeyState()
+{
     if (mWidgetManager != nullptr) {
         for (int key = 0; key < kVirtualKeyCount; key++)
             mWidgetManager->mKeyDown[key] = false;
@@ -611,26 +632,51 @@ void VellAppBase::ClearKeyState() {
     mAltDown = false;
 }
 
-void VellAppBase::ApplyCursor() {
+void VellAppBase::ApplyCursor()
+{
     if (mDDInterface == nullptr)
         return;
     HCURSOR cursor = LoadCursorA(nullptr, IDC_ARROW);
     if (!mHidden && mMouseInside) {
         switch (mCursorMode) {
-        case CURSOR_POINTER: break;
-        case CURSOR_HAND: cursor = mHandCursor; break;
-        case CURSOR_DRAGGING: cursor = mDraggingCursor; break;
-        case CURSOR_TEXT: cursor = LoadCursorA(nullptr, IDC_IBEAM); break;
-        case CURSOR_CIRCLE_SLASH: cursor = LoadCursorA(nullptr, IDC_NO); break;
-        case CURSOR_SIZEALL: cursor = LoadCursorA(nullptr, IDC_SIZEALL); break;
-        case CURSOR_SIZENESW: cursor = LoadCursorA(nullptr, IDC_SIZENESW); break;
-        case CURSOR_SIZENS: cursor = LoadCursorA(nullptr, IDC_SIZENS); break;
-        case CURSOR_SIZENWSE: cursor = LoadCursorA(nullptr, IDC_SIZENWSE); break;
-        case CURSOR_SIZEWE: cursor = LoadCursorA(nullptr, IDC_SIZEWE); break;
-        case CURSOR_WAIT: cursor = LoadCursorA(nullptr, IDC_WAIT); break;
+        case CURSOR_POINTER:
+            break;
+        case CURSOR_HAND:
+            cursor = mHandCursor;
+            break;
+        case CURSOR_DRAGGING:
+            cursor = mDraggingCursor;
+            break;
+        case CURSOR_TEXT:
+            cursor = LoadCursorA(nullptr, IDC_IBEAM);
+            break;
+        case CURSOR_CIRCLE_SLASH:
+            cursor = LoadCursorA(nullptr, IDC_NO);
+            break;
+        case CURSOR_SIZEALL:
+            cursor = LoadCursorA(nullptr, IDC_SIZEALL);
+            break;
+        case CURSOR_SIZENESW:
+            cursor = LoadCursorA(nullptr, IDC_SIZENESW);
+            break;
+        case CURSOR_SIZENS:
+            cursor = LoadCursorA(nullptr, IDC_SIZENS);
+            break;
+        case CURSOR_SIZENWSE:
+            cursor = LoadCursorA(nullptr, IDC_SIZENWSE);
+            break;
+        case CURSOR_SIZEWE:
+            cursor = LoadCursorA(nullptr, IDC_SIZEWE);
+            break;
+        case CURSOR_WAIT:
+            cursor = LoadCursorA(nullptr, IDC_WAIT);
+            break;
         case CURSOR_NONE:
-        case CURSOR_CUSTOM: cursor = nullptr; break;
-        default: break;
+        case CURSOR_CUSTOM:
+            cursor = nullptr;
+            break;
+        default:
+            break;
         }
     }
     SetCursor(cursor);
@@ -638,12 +684,14 @@ void VellAppBase::ApplyCursor() {
         mForcePresent = true;
 }
 
-void VellAppBase::SetCursorMode(int mode) {
+void VellAppBase::SetCursorMode(int mode)
+{
     mCursorMode = mode;
     ApplyCursor();
 }
 
-void VellAppBase::SetCustomCursors(bool on) {
+void VellAppBase::SetCustomCursors(bool on)
+{
     mCustomCursors = on;
     ApplyCursor();
 }
@@ -653,7 +701,8 @@ void VellAppBase::SetCustomCursors(bool on) {
 
 namespace {
 
-bool PutClipboardBlock(UINT format, const void* bytes, size_t size) {
+bool PutClipboardBlock(UINT format, const void* bytes, size_t size)
+{
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, size);
     if (block == nullptr)
         return false;
@@ -673,7 +722,8 @@ bool PutClipboardBlock(UINT format, const void* bytes, size_t size) {
 
 }  // namespace
 
-void VellAppBase::SetClipboardText(const std::string& text) {
+void VellAppBase::SetClipboardText(const std::string& text)
+{
     if (mPlaying || !OpenClipboard(mHWnd))
         return;
     EmptyClipboard();
@@ -687,7 +737,8 @@ void VellAppBase::SetClipboardText(const std::string& text) {
     CloseClipboard();
 }
 
-std::string VellAppBase::GetClipboardText() {
+std::string VellAppBase::GetClipboardText()
+{
     std::string text;
     if (!mPlaying && OpenClipboard(mHWnd)) {
         HANDLE data = GetClipboardData(CF_TEXT);
@@ -707,7 +758,8 @@ std::string VellAppBase::GetClipboardText() {
 // ---------------------------------------------------------------------------
 // Screensaver mode
 
-bool ScreenSaverFilter(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+bool ScreenSaverFilter(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
     ScreenSaverState& state = gScreenSaver;
     if (state.disabled)
         return false;

@@ -22,4 +22,4 @@ const std::string* XMLItem::FindAttribute(const std::string& name) const
     return found == attributes.end() ? nullptr : &found->second;
 }
 
-} // namespace Vell
+}  // namespace Vell

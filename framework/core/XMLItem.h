@@ -35,4 +35,4 @@ public:
     std::vector<std::string> attributeOrder;
 };
 
-} // namespace Vell
+}  // namespace Vell

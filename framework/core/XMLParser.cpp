@@ -34,7 +34,7 @@ bool EndsWithMarks(const std::string& text, char mark, int count)
             return false;
     return true;
 }
-} // namespace
+}  // namespace
 
 struct XMLParser::ItemState {
     bool inQuotes = false;
@@ -342,4 +342,4 @@ bool XMLParser::FinishEndElement(XMLItem& item)
     return true;
 }
 
-} // namespace Vell
+}  // namespace Vell

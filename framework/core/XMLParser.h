@@ -52,4 +52,4 @@ private:
     std::string mSection;
 };
 
-} // namespace Vell
+}  // namespace Vell

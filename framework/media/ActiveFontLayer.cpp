@@ -12,7 +12,8 @@ namespace Vell {
 
 namespace {
 
-Image* CopyOwnedImage(const ActiveFontLayer& layer) {
+Image* CopyOwnedImage(const ActiveFontLayer& layer)
+{
     VellAppBase* app =
         layer.baseLayer && layer.baseLayer->owner ? layer.baseLayer->owner->app : nullptr;
     if (app)
@@ -27,7 +28,8 @@ Image* CopyOwnedImage(const ActiveFontLayer& layer) {
 ActiveFontLayer::ActiveFontLayer() : baseLayer(nullptr), image(nullptr), ownsImage(false) {}
 
 ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
-    : baseLayer(other.baseLayer), image(other.image), ownsImage(other.ownsImage) {
+    : baseLayer(other.baseLayer), image(other.image), ownsImage(other.ownsImage)
+{
     std::copy(other.glyphRects, other.glyphRects + GlyphInfo::kCharacterCount, glyphRects);
     if (ownsImage && image) {
         image = CopyOwnedImage(other);
@@ -35,7 +37,8 @@ ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
     }
 }
 
-ActiveFontLayer::~ActiveFontLayer() {
+ActiveFontLayer::~ActiveFontLayer()
+{
     if (ownsImage)
         delete image;
 }

@@ -15,14 +15,16 @@ namespace {
 
 std::atomic<long> gBassReferences{0};
 
-[[noreturn]] void FailBinding(const char* text) {
+[[noreturn]] void FailBinding(const char* text)
+{
     MessageBoxA(nullptr, text, "Error", MB_ICONERROR);
     exit(0);
 }
 
 }  // namespace
 
-FARPROC BASS_INSTANCE::Require(const char* name) {
+FARPROC BASS_INSTANCE::Require(const char* name)
+{
     FARPROC proc = GetProcAddress(mModule, name);
     if (!proc) {
         char text[256];
@@ -33,14 +35,17 @@ FARPROC BASS_INSTANCE::Require(const char* name) {
 }
 
 template <typename Proc>
-static Proc As(FARPROC proc) {
+static Proc As(FARPROC proc)
+{
     // Through void(*)(), the generic function pointer type.
     return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(proc));
 }
 
-BASS_INSTANCE::BASS_INSTANCE() {
+BASS_INSTANCE::BASS_INSTANCE()
+{
     mModule = LoadLibraryA("bass.dll");
-    if (!mModule) FailBinding("Can't find bass.dll.");
+    if (!mModule)
+        FailBinding("Can't find bass.dll.");
     BASS_SetConfig = As<BASS_SetConfigProc>(GetProcAddress(mModule, "BASS_SetConfig"));
     mNewInterface = BASS_SetConfig != nullptr;
     // One export, two forms: the new library takes one argument more.
@@ -74,15 +79,20 @@ BASS_INSTANCE::BASS_INSTANCE() {
     BASS_StreamPlay = As<BASS_StreamPlayProc>(Require("BASS_StreamPlay"));
 }
 
-BASS_INSTANCE::~BASS_INSTANCE() {
-    if (mModule) FreeLibrary(mModule);
+BASS_INSTANCE::~BASS_INSTANCE()
+{
+    if (mModule)
+        FreeLibrary(mModule);
 }
 
-void AcquireBassInstance() {
-    if (++gBassReferences == 1 && !gBassInstance) gBassInstance = new BASS_INSTANCE();
+void AcquireBassInstance()
+{
+    if (++gBassReferences == 1 && !gBassInstance)
+        gBassInstance = new BASS_INSTANCE();
 }
 
-void ReleaseBassInstance() {
+void ReleaseBassInstance()
+{
     if (--gBassReferences == 0) {
         delete gBassInstance;
         gBassInstance = nullptr;

@@ -17,19 +17,26 @@ constexpr int kLoopFlag = 4;
 constexpr int kNewInterfaceModuleFlag = 0x200;
 constexpr DWORD kBufferLengthMs = 2000;
 
-std::string LowerExtension(const std::string& fileName) {
+std::string LowerExtension(const std::string& fileName)
+{
     const size_t dot = fileName.rfind('.');
-    if (dot == std::string::npos) return "";
+    if (dot == std::string::npos)
+        return "";
     std::string extension = fileName.substr(dot + 1);
-    for (char& c : extension) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    for (char& c : extension)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     return extension;
 }
 
-int VolumeOf(double level) { return static_cast<int>(level * 100.0); }
+int VolumeOf(double level)
+{
+    return static_cast<int>(level * 100.0);
+}
 
 }  // namespace
 
-BassMusicInterface::BassMusicInterface(HWND window) {
+BassMusicInterface::BassMusicInterface(HWND window)
+{
     AcquireBassInstance();
     DWORD savedVolume = 0;
     const bool haveVolume = ReadWaveOutVolume(&savedVolume);
@@ -40,28 +47,33 @@ BassMusicInterface::BassMusicInterface(HWND window) {
         gBassInstance->BASS_InitOld(-1, 44100, 0, window);
     }
     // Starting the library must not change the user's volume.
-    if (haveVolume) WriteWaveOutVolume(savedVolume);
+    if (haveVolume)
+        WriteWaveOutVolume(savedVolume);
     gBassInstance->BASS_Start();
     mOldVolumeScale = 40;
 }
 
-BassMusicInterface::~BassMusicInterface() {
+BassMusicInterface::~BassMusicInterface()
+{
     gBassInstance->BASS_Stop();
     gBassInstance->BASS_Free();
     ReleaseBassInstance();
     mSongs.clear();
 }
 
-DWORD BassMusicInterface::ChannelOf(const MusicInfo& info) {
+DWORD BassMusicInterface::ChannelOf(const MusicInfo& info)
+{
     return static_cast<DWORD>(info.firstHandle ? info.firstHandle : info.secondHandle);
 }
 
-void BassMusicInterface::ApplySongLevel(int songId, const MusicInfo& info) {
+void BassMusicInterface::ApplySongLevel(int songId, const MusicInfo& info)
+{
     gBassInstance->BASS_ChannelSetAttributes(ChannelOf(info), kFrequencyUnchanged,
                                              VolumeOf(info.level), kPanUnchanged);
 }
 
-bool BassMusicInterface::LoadSong(int songId, const std::string& fileName) {
+bool BassMusicInterface::LoadSong(int songId, const std::string& fileName)
+{
     MusicInfo info;
     const std::string extension = LowerExtension(fileName);
     if (extension == "wav" || extension == "ogg" || extension == "mp3") {
@@ -73,7 +85,8 @@ bool BassMusicInterface::LoadSong(int songId, const std::string& fileName) {
         info.firstHandle =
             gBassInstance->BASS_MusicLoadOld(FALSE, fileName.c_str(), 0, 0, kModuleFlagsOld);
     }
-    if (!info.firstHandle && !info.secondHandle) return false;
+    if (!info.firstHandle && !info.secondHandle)
+        return false;
     if (mSongs.count(songId)) {
         // The earlier song stays; free the new handle rather than leak it.
         if (info.secondHandle)
@@ -86,22 +99,27 @@ bool BassMusicInterface::LoadSong(int songId, const std::string& fileName) {
     return true;
 }
 
-void BassMusicInterface::StartChannel(const MusicInfo& info, int offset, bool noLoop) {
+void BassMusicInterface::StartChannel(const MusicInfo& info, int offset, bool noLoop)
+{
     if (info.firstHandle) {
         int flags = noLoop ? 0 : kLoopFlag;
-        if (gBassInstance->mNewInterface) flags |= kNewInterfaceModuleFlag;
+        if (gBassInstance->mNewInterface)
+            flags |= kNewInterfaceModuleFlag;
         gBassInstance->BASS_MusicPlayEx(static_cast<HMUSIC>(info.firstHandle),
                                         static_cast<DWORD>(offset), flags, TRUE);
         return;
     }
     const HSTREAM stream = static_cast<HSTREAM>(info.secondHandle);
     gBassInstance->BASS_StreamPlay(stream, offset != -1, noLoop ? 0 : kLoopFlag);
-    if (offset > 0) gBassInstance->BASS_ChannelSetPosition(stream, static_cast<QWORD>(offset));
+    if (offset > 0)
+        gBassInstance->BASS_ChannelSetPosition(stream, static_cast<QWORD>(offset));
 }
 
-void BassMusicInterface::PlaySong(int songId, int offset, bool noLoop) {
+void BassMusicInterface::PlaySong(int songId, int offset, bool noLoop)
+{
     MusicInfo* info = Find(songId);
-    if (!info) return;
+    if (!info)
+        return;
     info->level = info->cap;
     info->levelStep = 0;
     ApplySongLevel(songId, *info);
@@ -109,50 +127,66 @@ void BassMusicInterface::PlaySong(int songId, int offset, bool noLoop) {
     StartChannel(*info, offset, noLoop);
 }
 
-void BassMusicInterface::StopSongChannel(int songId, MusicInfo& info) {
+void BassMusicInterface::StopSongChannel(int songId, MusicInfo& info)
+{
     gBassInstance->BASS_ChannelStop(ChannelOf(info));
 }
 
-void BassMusicInterface::PauseSong(int songId) {
-    if (MusicInfo* info = Find(songId)) gBassInstance->BASS_ChannelPause(ChannelOf(*info));
+void BassMusicInterface::PauseSong(int songId)
+{
+    if (MusicInfo* info = Find(songId))
+        gBassInstance->BASS_ChannelPause(ChannelOf(*info));
 }
 
-void BassMusicInterface::ResumeSong(int songId) {
-    if (MusicInfo* info = Find(songId)) gBassInstance->BASS_ChannelResume(ChannelOf(*info));
+void BassMusicInterface::ResumeSong(int songId)
+{
+    if (MusicInfo* info = Find(songId))
+        gBassInstance->BASS_ChannelResume(ChannelOf(*info));
 }
 
-void BassMusicInterface::PauseAllSongs() {
-    for (auto& entry : mSongs) gBassInstance->BASS_ChannelPause(ChannelOf(entry.second));
+void BassMusicInterface::PauseAllSongs()
+{
+    for (auto& entry : mSongs)
+        gBassInstance->BASS_ChannelPause(ChannelOf(entry.second));
 }
 
-void BassMusicInterface::ResumeAllSongs() {
-    for (auto& entry : mSongs) gBassInstance->BASS_ChannelResume(ChannelOf(entry.second));
+void BassMusicInterface::ResumeAllSongs()
+{
+    for (auto& entry : mSongs)
+        gBassInstance->BASS_ChannelResume(ChannelOf(entry.second));
 }
 
-static void FreeSongHandles(const MusicInfo& info) {
+static void FreeSongHandles(const MusicInfo& info)
+{
     if (info.secondHandle)
         gBassInstance->BASS_StreamFree(static_cast<HSTREAM>(info.secondHandle));
     else
         gBassInstance->BASS_MusicFree(static_cast<HMUSIC>(info.firstHandle));
 }
 
-void BassMusicInterface::UnloadSong(int songId) {
+void BassMusicInterface::UnloadSong(int songId)
+{
     MusicInfo* info = Find(songId);
-    if (!info) return;
+    if (!info)
+        return;
     StopSilenced(songId, *info);
     FreeSongHandles(*info);
     mSongs.erase(songId);
 }
 
-void BassMusicInterface::UnloadAllSongs() {
+void BassMusicInterface::UnloadAllSongs()
+{
     StopAllSongs();
-    for (auto& entry : mSongs) FreeSongHandles(entry.second);
+    for (auto& entry : mSongs)
+        FreeSongHandles(entry.second);
     mSongs.clear();
 }
 
-void BassMusicInterface::FadeSongIn(int songId, int offset, double speed, bool noLoop) {
+void BassMusicInterface::FadeSongIn(int songId, int offset, double speed, bool noLoop)
+{
     MusicInfo* info = Find(songId);
-    if (!info) return;
+    if (!info)
+        return;
     info->levelStep = speed;
     gBassInstance->BASS_ChannelStop(ChannelOf(*info));
     ApplySongLevel(songId, *info);
@@ -162,27 +196,35 @@ void BassMusicInterface::FadeSongIn(int songId, int offset, double speed, bool n
         StartChannel(*info, offset, noLoop);
 }
 
-void BassMusicInterface::FadeSongOut(int songId, bool stopWhenSilent, double speed) {
+void BassMusicInterface::FadeSongOut(int songId, bool stopWhenSilent, double speed)
+{
     MusicInfo* info = Find(songId);
-    if (!info) return;
-    if (info->level != 0) info->levelStep = -speed;
+    if (!info)
+        return;
+    if (info->level != 0)
+        info->levelStep = -speed;
     info->stopWhenSilent = stopWhenSilent;
 }
 
-void BassMusicInterface::SetSongMaxLevel(int songId, double level) {
+void BassMusicInterface::SetSongMaxLevel(int songId, double level)
+{
     MusicInfo* info = Find(songId);
-    if (!info) return;
+    if (!info)
+        return;
     info->cap = level;
-    if (info->level > level) info->level = level;
+    if (info->level > level)
+        info->level = level;
     ApplySongLevel(songId, *info);
 }
 
-bool BassMusicInterface::IsSongPlaying(int songId) {
+bool BassMusicInterface::IsSongPlaying(int songId)
+{
     MusicInfo* info = Find(songId);
     return info && gBassInstance->BASS_ChannelIsActive(ChannelOf(*info)) == BASS_ACTIVE_PLAYING;
 }
 
-void BassMusicInterface::SetMusicLevel(double level) {
+void BassMusicInterface::SetMusicLevel(double level)
+{
     if (gBassInstance->mNewInterface) {
         const DWORD volume = static_cast<DWORD>(VolumeOf(level));
         gBassInstance->BASS_SetConfig(BASS_CONFIG_GVOL_MUSIC, volume);
@@ -193,7 +235,8 @@ void BassMusicInterface::SetMusicLevel(double level) {
     }
 }
 
-void BassMusicInterface::SetAmplification(int songId, double level) {
+void BassMusicInterface::SetAmplification(int songId, double level)
+{
     if (MusicInfo* info = Find(songId))
         gBassInstance->BASS_MusicSetAmplify(ChannelOf(*info), static_cast<DWORD>(VolumeOf(level)));
 }

@@ -48,4 +48,4 @@ public:
     static const BlitKernels& Active();
 };
 
-} // namespace Vell
+}  // namespace Vell

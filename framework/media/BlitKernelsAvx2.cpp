@@ -17,12 +17,13 @@
 
 namespace Vell {
 
-const BlitKernels& BlitKernels::Avx2() {
+const BlitKernels& BlitKernels::Avx2()
+{
     static const BlitKernels kernels = MakeKernels<Avx2Ops>("avx2");
     return kernels;
 }
 
-} // namespace Vell
+}  // namespace Vell
 
 #include "platform/simd/Avx2RegionEnd.h"
 
@@ -30,8 +31,11 @@ const BlitKernels& BlitKernels::Avx2() {
 
 namespace Vell {
 
-const BlitKernels& BlitKernels::Avx2() { return Sse2(); }
+const BlitKernels& BlitKernels::Avx2()
+{
+    return Sse2();
+}
 
-} // namespace Vell
+}  // namespace Vell
 
 #endif

@@ -20,12 +20,13 @@ void AddRows(DWORD* d, int dPitch, const DWORD* s, int sPitch, int width, int he
              bool weighByAlpha);
 void StretchRow(DWORD* d, const DWORD* sourceRow, const int* columns, int count);
 
-} // namespace ScalarRows
+}  // namespace ScalarRows
 
 // Asks for a row's cache lines ahead of its use. Rows of a sprite lie a
 // frame's width apart, a stride the processor's own prefetching does not
 // follow in time for rows this short.
-inline void PrefetchRow(const DWORD* row, int count) {
+inline void PrefetchRow(const DWORD* row, int count)
+{
     const int kLinePixels = 16;
     for (int i = 0; i < count; i += kLinePixels)
         __builtin_prefetch(row + i);
@@ -37,11 +38,12 @@ inline void PrefetchRow(const DWORD* row, int count) {
 // destination row while the one before is drawn.
 template <class Row>
 inline void ForEachRow(DWORD* d, int dPitch, const DWORD* s, int sPitch, int width, int height,
-                       Row row) {
+                       Row row)
+{
     for (int y = 0; y < height; ++y, d += dPitch, s += sPitch) {
         if (y + 1 < height)
             PrefetchRow(d + dPitch, width);
         row(d, s);
     }
 }
-} // namespace Vell
+}  // namespace Vell

@@ -7,19 +7,23 @@
 
 namespace Vell {
 
-const BlitKernels& BlitKernels::Sse2() {
+const BlitKernels& BlitKernels::Sse2()
+{
     static const BlitKernels kernels = MakeKernels<Sse2Ops>("sse2");
     return kernels;
 }
 
-} // namespace Vell
+}  // namespace Vell
 
 #else
 
 namespace Vell {
 
-const BlitKernels& BlitKernels::Sse2() { return Scalar(); }
+const BlitKernels& BlitKernels::Sse2()
+{
+    return Scalar();
+}
 
-} // namespace Vell
+}  // namespace Vell
 
 #endif

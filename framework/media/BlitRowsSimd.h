@@ -35,7 +35,8 @@ struct SimdRows {
     // Products x (destination share) and y (source share) of each channel
     // into the blend rule's rounding: red and green (x + y) >> 8, blue
     // (x >> 8) + (y >> 8); alpha 255. Every x + y stays below 65536.
-    static Vec Combine(Vec xEven, Vec yEven, Vec xOdd, Vec yOdd) {
+    static Vec Combine(Vec xEven, Vec yEven, Vec xOdd, Vec yOdd)
+    {
         // y without its low byte adds no carry: x >> 8 plus y >> 8 for blue.
         Vec blueCut = V::Set1(0xFFFFFF00u);
         Vec redBlue = V::template Srl16<8>(V::Add16(xEven, V::And(yEven, blueCut)));
@@ -46,24 +47,28 @@ struct SimdRows {
     // The destination weighed by 256 - w and the source (its odd bytes
     // given) by w (w in both halves of each word, 0..256; 256 gives the
     // source itself).
-    static Vec BlendWeighted(Vec dp, Vec sp, Vec sOdd, Vec w) {
+    static Vec BlendWeighted(Vec dp, Vec sp, Vec sOdd, Vec w)
+    {
         Vec inv = V::Sub16(V::Set16(256), w);
         return Combine(V::MulLo16(EvenBytes(dp), inv), V::MulLo16(EvenBytes(sp), w),
                        V::MulLo16(OddBytes(dp), inv), V::MulLo16(sOdd, w));
     }
 
     // BlendOntoOpaque for a whole vector.
-    static Vec BlendOntoOpaque(Vec dp, Vec sp) {
+    static Vec BlendOntoOpaque(Vec dp, Vec sp)
+    {
         Vec sOdd = OddBytes(sp);
         return BlendWeighted(dp, sp, sOdd, AlphaOfOdd(sOdd));
     }
 
-    static bool AllOpaque(Vec p) {
+    static bool AllOpaque(Vec p)
+    {
         Vec opaque = OpaqueAlpha();
         return V::AllSet(V::CmpEq32(V::And(p, opaque), opaque));
     }
 
-    static void BlendRunOntoOpaque(DWORD* d, const DWORD* s, int count) {
+    static void BlendRunOntoOpaque(DWORD* d, const DWORD* s, int count)
+    {
         int i = 0;
         for (; i + kLanes <= count; i += kLanes)
             V::Store(d + i, BlendOntoOpaque(V::Load(d + i), V::Load(s + i)));
@@ -71,7 +76,8 @@ struct SimdRows {
     }
 
     // One group of a white blit onto opaque pixels.
-    static Vec BlitGroupOntoOpaque(Vec dp, Vec sp) {
+    static Vec BlitGroupOntoOpaque(Vec dp, Vec sp)
+    {
         Vec alphaByte = V::And(sp, OpaqueAlpha());
         Vec opaque = V::CmpEq32(alphaByte, OpaqueAlpha());
         Vec clear = V::CmpEq32(alphaByte, V::Zero());
@@ -87,7 +93,8 @@ struct SimdRows {
         return out;
     }
 
-    static void BlitRowOntoOpaque(DWORD* d, const DWORD* s, int count) {
+    static void BlitRowOntoOpaque(DWORD* d, const DWORD* s, int count)
+    {
         int i = 0;
         for (; i + 2 * kLanes <= count; i += 2 * kLanes) {
             Vec first = BlitGroupOntoOpaque(V::Load(d + i), V::Load(s + i));
@@ -104,7 +111,8 @@ struct SimdRows {
     }
 
     static void BlitRowsOntoOpaque(DWORD* d, int dPitch, const DWORD* s, int sPitch, int width,
-                                   int height) {
+                                   int height)
+    {
         ForEachRow(d, dPitch, s, sPitch, width, height, [width](DWORD* dRow, const DWORD* sRow) {
             BlitRowOntoOpaque(dRow, sRow, width);
         });
@@ -113,13 +121,15 @@ struct SimdRows {
     // The over rule for source pixels sp onto the wholly opaque group dp
     // at d: BlendOntoOpaque, under which a transparent source pixel leaves
     // its pixel as it is, so a wholly transparent group is skipped.
-    static void OverOpaqueGroup(DWORD* d, Vec dp, Vec sp) {
+    static void OverOpaqueGroup(DWORD* d, Vec dp, Vec sp)
+    {
         if (V::AllSet(V::CmpEq32(V::And(sp, OpaqueAlpha()), V::Zero())))
             return;
         V::Store(d, BlendOntoOpaque(dp, sp));
     }
 
-    static void BlitRowOver(DWORD* d, const DWORD* s, int count) {
+    static void BlitRowOver(DWORD* d, const DWORD* s, int count)
+    {
         int i = 0;
         for (; i + kLanes <= count; i += kLanes) {
             Vec dp = V::Load(d + i);
@@ -135,7 +145,8 @@ struct SimdRows {
     // BlendTinted onto opaque pixels: t = cA sA / 255, and per channel
     // A = s c t >> 8, Y = d (256 - t); red, green (A + Y) >> 8, blue
     // (A >> 8) + (Y >> 8). s c t >> 8 is the high half of s c times t << 8.
-    static Vec TintGroup(Vec dp, Vec sp, Vec colourEven, Vec colourOdd, Vec colourAlpha) {
+    static Vec TintGroup(Vec dp, Vec sp, Vec colourEven, Vec colourOdd, Vec colourAlpha)
+    {
         Vec sOdd = OddBytes(sp);
         Vec x = V::MulLo16(AlphaOfOdd(sOdd), colourAlpha);
         // x / 255, exact for x up to 255 * 255.
@@ -147,7 +158,8 @@ struct SimdRows {
         return Combine(V::MulLo16(EvenBytes(dp), inv), aEven, V::MulLo16(OddBytes(dp), inv), aOdd);
     }
 
-    static void TintRow(DWORD* d, const DWORD* s, int count, const Color& c) {
+    static void TintRow(DWORD* d, const DWORD* s, int count, const Color& c)
+    {
         int i = 0;
         Vec colourEven = V::Set1((DWORD(c.mRed) << 16) | DWORD(c.mBlue));
         Vec colourOdd = V::Set1(DWORD(c.mGreen));
@@ -163,7 +175,8 @@ struct SimdRows {
         ScalarRows::TintRow(d + i, s + i, count - i, c);
     }
 
-    static void FillRow(DWORD* d, int count, DWORD value) {
+    static void FillRow(DWORD* d, int count, DWORD value)
+    {
         int i = 0;
         Vec v = V::Set1(value);
         for (; i + 4 * kLanes <= count; i += 4 * kLanes) {
@@ -180,7 +193,8 @@ struct SimdRows {
     // Onto opaque pixels the fill rule is the over rule with the colour's
     // alpha a: the colour's share c a is the same for every pixel, and
     // blue's share comes in without its low byte.
-    static void FillRowBlended(DWORD* d, int count, const FillBlendTable& table) {
+    static void FillRowBlended(DWORD* d, int count, const FillBlendTable& table)
+    {
         const Color& c = table.FillColor();
         DWORD a = DWORD(c.mAlpha);
         Vec inv = V::Set16(int(256 - a));
@@ -201,7 +215,8 @@ struct SimdRows {
 
     // The colour of s, each channel times the source's alpha >> 8 when
     // weighByAlpha; alpha 0.
-    static Vec AddendOf(Vec sp, bool weighByAlpha) {
+    static Vec AddendOf(Vec sp, bool weighByAlpha)
+    {
         if (!weighByAlpha)
             return V::And(sp, V::Set1(0x00FFFFFFu));
         Vec sOdd = OddBytes(sp);
@@ -212,12 +227,13 @@ struct SimdRows {
     }
 
     template <bool WeighByAlpha>
-    static void AddRunOf(DWORD* d, const DWORD* s, int count) {
+    static void AddRunOf(DWORD* d, const DWORD* s, int count)
+    {
         int i = 0;
         for (; i + 2 * kLanes <= count; i += 2 * kLanes) {
             Vec first = V::AddsU8(V::Load(d + i), AddendOf(V::Load(s + i), WeighByAlpha));
-            Vec second = V::AddsU8(V::Load(d + i + kLanes),
-                                   AddendOf(V::Load(s + i + kLanes), WeighByAlpha));
+            Vec second =
+                V::AddsU8(V::Load(d + i + kLanes), AddendOf(V::Load(s + i + kLanes), WeighByAlpha));
             V::Store(d + i, first);
             V::Store(d + i + kLanes, second);
         }
@@ -230,7 +246,8 @@ struct SimdRows {
     }
 
     static void AddRows(DWORD* d, int dPitch, const DWORD* s, int sPitch, int width, int height,
-                        bool weighByAlpha) {
+                        bool weighByAlpha)
+    {
         auto row = [width](auto weigh) {
             return [width](DWORD* dRow, const DWORD* sRow) {
                 AddRunOf<decltype(weigh)::value>(dRow, sRow, width);
@@ -242,7 +259,8 @@ struct SimdRows {
             ForEachRow(d, dPitch, s, sPitch, width, height, row(std::false_type()));
     }
 
-    static void StretchRow(DWORD* d, const DWORD* sourceRow, const int* columns, int count) {
+    static void StretchRow(DWORD* d, const DWORD* sourceRow, const int* columns, int count)
+    {
         int i = 0;
         for (; i + kLanes <= count; i += kLanes) {
             Vec dp = V::Load(d + i);
@@ -257,14 +275,21 @@ struct SimdRows {
 };
 
 template <class V>
-BlitKernels MakeKernels(const char* name) {
+BlitKernels MakeKernels(const char* name)
+{
     using R = SimdRows<V>;
-    BlitKernels kernels = {R::BlendRunOntoOpaque, R::BlitRowOntoOpaque, R::BlitRowsOntoOpaque,
-                           R::BlitRowOver,        R::TintRow,           R::FillRow,
-                           R::FillRowBlended,     R::AddRows,           R::StretchRow,
+    BlitKernels kernels = {R::BlendRunOntoOpaque,
+                           R::BlitRowOntoOpaque,
+                           R::BlitRowsOntoOpaque,
+                           R::BlitRowOver,
+                           R::TintRow,
+                           R::FillRow,
+                           R::FillRowBlended,
+                           R::AddRows,
+                           R::StretchRow,
                            name};
     return kernels;
 }
 
-} // namespace
-} // namespace Vell
+}  // namespace
+}  // namespace Vell

@@ -35,4 +35,4 @@ public:
     bool operator!=(const Color& other) const;
 };
 
-} // namespace Vell
+}  // namespace Vell

@@ -55,7 +55,10 @@ D3DInterface::D3DInterface()
     gMaxTextureAspect = 1;
 }
 
-D3DInterface::~D3DInterface() { ReleaseAll(); }
+D3DInterface::~D3DInterface()
+{
+    ReleaseAll();
+}
 
 bool D3DInterface::ReportError(HRESULT result, const std::string& context)
 {
@@ -78,8 +81,8 @@ bool D3DInterface::InitFromDisplay(DDInterface* display)
         ReportError(DDERR_GENERIC, "Query DrawSurface");
         return false;
     }
-    HRESULT result = display->mDrawSurface->QueryInterface(
-        IID_IDirectDrawSurface7, reinterpret_cast<void**>(&mDrawSurface));
+    HRESULT result = display->mDrawSurface->QueryInterface(IID_IDirectDrawSurface7,
+                                                           reinterpret_cast<void**>(&mDrawSurface));
     if (ReportError(result, "Query DrawSurface"))
         return false;
     // Only a seventh-version DirectDraw leads to Direct3D 7.

@@ -24,8 +24,8 @@ class VellAppBase;
 class VertexList;
 
 // Renderer state shared by the whole program (there is one display).
-extern std::string gD3DErrorText;      // last failure of this frame; leaves 3D at presentation
-extern bool gD3DRenderTargetFailed;    // the last frame could not set its render target
+extern std::string gD3DErrorText;    // last failure of this frame; leaves 3D at presentation
+extern bool gD3DRenderTargetFailed;  // the last frame could not set its render target
 extern int gMinTextureWidth;
 extern int gMinTextureHeight;
 extern int gMaxTextureWidth;
@@ -66,19 +66,19 @@ public:
     // Drawing; each opens the frame first and draws nothing when it cannot.
     void DrawImage(Image* image, float x, float y, const Rect& srcRect, const Color& color,
                    int drawMode, bool smooth);
-    void DrawImageClipped(Image* image, float x, float y, const Rect& srcRect,
-                          const Rect& clipRect, const Color& color, int drawMode);
-    void DrawImageMirrored(Image* image, float x, float y, const Rect& srcRect,
-                           const Color& color, int drawMode, bool smooth);
+    void DrawImageClipped(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                          const Color& color, int drawMode);
+    void DrawImageMirrored(Image* image, float x, float y, const Rect& srcRect, const Color& color,
+                           int drawMode, bool smooth);
     void DrawImageStretched(Image* image, const Rect& destRect, const Rect& srcRect,
                             const Rect* clipRect, const Color& color, int drawMode, bool fast,
                             bool mirror);
-    void DrawImageRotated(Image* image, float x, float y, const Rect* clipRect,
-                          const Color& color, int drawMode, double angle, float centerX,
-                          float centerY, const Rect& srcRect);
-    void DrawImageTransformed(Image* image, const Rect* clipRect, const Color& color,
-                              int drawMode, const Rect& srcRect, const Mat3& transform,
-                              bool smooth, float offsetX, float offsetY, bool centered);
+    void DrawImageRotated(Image* image, float x, float y, const Rect* clipRect, const Color& color,
+                          int drawMode, double angle, float centerX, float centerY,
+                          const Rect& srcRect);
+    void DrawImageTransformed(Image* image, const Rect* clipRect, const Color& color, int drawMode,
+                              const Rect& srcRect, const Mat3& transform, bool smooth,
+                              float offsetX, float offsetY, bool centered);
     void DrawTexturedTriangles(const TriVertex (*triangles)[3], int triangleCount,
                                const Color& color, int drawMode, Image* image, float offsetX,
                                float offsetY, bool smooth);
@@ -99,8 +99,8 @@ private:
     MemoryImage* BeginImageDraw(Image* image, int drawMode, bool smooth);
     void DrawTrianglesOneTexture(MemoryImage* image, const TriVertex (*triangles)[3],
                                  int triangleCount, DWORD diffuse, float offsetX, float offsetY);
-    void DrawTrianglesTiled(MemoryImage* image, const TriVertex (*triangles)[3],
-                            int triangleCount, DWORD diffuse, float offsetX, float offsetY);
+    void DrawTrianglesTiled(MemoryImage* image, const TriVertex (*triangles)[3], int triangleCount,
+                            DWORD diffuse, float offsetX, float offsetY);
     void DrawFan(VertexList& vertices, const char* context);
 };
 

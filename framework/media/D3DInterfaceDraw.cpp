@@ -51,8 +51,8 @@ DWORD LerpColor(DWORD from, DWORD to, float t)
     return result;
 }
 
-TexturedVertex Intersect(const TexturedVertex& previous, const TexturedVertex& current,
-                         int coord, float bound)
+TexturedVertex Intersect(const TexturedVertex& previous, const TexturedVertex& current, int coord,
+                         float bound)
 {
     const float from = previous.Coord(coord);
     const float t = (bound - from) / (current.Coord(coord) - from);
@@ -131,7 +131,8 @@ bool SourceInside(const MemoryImage* image, const Rect& src)
 // piece to `draw` with its place: (startX, startY) plus the widths and
 // heights of the pieces before it.
 template <typename Draw>
-void ForEachTilePiece(const TextureGrid& grid, const Rect& srcRect, float startX, float startY, Draw draw)
+void ForEachTilePiece(const TextureGrid& grid, const Rect& srcRect, float startX, float startY,
+                      Draw draw)
 {
     const int right = srcRect.mX + srcRect.mWidth;
     const int bottom = srcRect.mY + srcRect.mHeight;
@@ -176,10 +177,12 @@ void D3DInterface::SetLinearFilter(IDirect3DDevice7* device, bool on)
     if (on == gLinearFiltering)
         return;
     const char* context = on ? "SetTextureStageState LINEAR" : "SetTextureStageState Point";
-    ReportError(device->SetTextureStageState(0, D3DTSS_MINFILTER, on ? D3DTFN_LINEAR : D3DTFN_POINT),
-                context);
-    ReportError(device->SetTextureStageState(0, D3DTSS_MAGFILTER, on ? D3DTFG_LINEAR : D3DTFG_POINT),
-                context);
+    ReportError(
+        device->SetTextureStageState(0, D3DTSS_MINFILTER, on ? D3DTFN_LINEAR : D3DTFN_POINT),
+        context);
+    ReportError(
+        device->SetTextureStageState(0, D3DTSS_MAGFILTER, on ? D3DTFG_LINEAR : D3DTFG_POINT),
+        context);
     ReportError(device->SetTextureStageState(0, D3DTSS_MIPFILTER, on ? D3DTFP_POINT : D3DTFP_NONE),
                 context);
     gLinearFiltering = on;
@@ -213,8 +216,8 @@ void D3DInterface::DrawImage(Image* image, float x, float y, const Rect& srcRect
     if (!source || !SourceInside(source, srcRect))
         return;
     const DWORD diffuse = PackColor(color);
-    auto drawPiece = [&](IDirectDrawSurface7* texture, float px, float py, int width, int height, float uLeft,
-                         float vTop, float uRight, float vBottom) {
+    auto drawPiece = [&](IDirectDrawSurface7* texture, float px, float py, int width, int height,
+                         float uLeft, float vTop, float uRight, float vBottom) {
         const float x0 = px - kPixelCentre, y0 = py - kPixelCentre;
         const float x1 = x0 + float(width), y1 = y0 + float(height);
         TexturedVertex quad[4] = {MakeVertex(x0, y0, uLeft, vTop, diffuse),
@@ -222,8 +225,9 @@ void D3DInterface::DrawImage(Image* image, float x, float y, const Rect& srcRect
                                   MakeVertex(x1, y0, uRight, vTop, diffuse),
                                   MakeVertex(x1, y1, uRight, vBottom, diffuse)};
         ReportError(mD3DDevice->SetTexture(0, texture), "SetTexture gTexture");
-        ReportError(mD3DDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, kTexturedVertexFormat, quad, 4, 0),
-                    "DrawPrimitive (Tri) 1");
+        ReportError(
+            mD3DDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, kTexturedVertexFormat, quad, 4, 0),
+            "DrawPrimitive (Tri) 1");
     };
     ForEachTilePiece(*source->mTextureGrid, srcRect, x, y, drawPiece);
 }
@@ -240,8 +244,8 @@ void D3DInterface::DrawImageTransformed(Image* image, const Rect* clipRect, cons
     const float originY = centered ? (1.0f - float(srcRect.mHeight)) / 2.0f : 0.0f;
     const float shiftX = offsetX - kPixelCentre;
     const float shiftY = offsetY - kPixelCentre;
-    auto drawPiece = [&](IDirectDrawSurface7* texture, float lx, float ly, int width, int height, float uLeft,
-                         float vTop, float uRight, float vBottom) {
+    auto drawPiece = [&](IDirectDrawSurface7* texture, float lx, float ly, int width, int height,
+                         float uLeft, float vTop, float uRight, float vBottom) {
         auto corner = [&](float px, float py, float u, float v) {
             FloatPoint p = transform.TransformPoint(FloatPoint(px, py));
             return MakeVertex(p.mX + shiftX, p.mY + shiftY, u, v, diffuse);
@@ -265,9 +269,9 @@ void D3DInterface::DrawImageTransformed(Image* image, const Rect* clipRect, cons
             DrawFan(polygon, "DrawPrimitive (Tri) 2");
         } else {
             TexturedVertex strip[4] = {topLeft, bottomLeft, topRight, bottomRight};
-            ReportError(mD3DDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, kTexturedVertexFormat,
-                                                  strip, 4, 0),
-                        "DrawPrimitive (Tri) 3");
+            ReportError(
+                mD3DDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, kTexturedVertexFormat, strip, 4, 0),
+                "DrawPrimitive (Tri) 3");
         }
     };
     ForEachTilePiece(*source->mTextureGrid, srcRect, originX, originY, drawPiece);
@@ -303,7 +307,8 @@ void D3DInterface::DrawImageStretched(Image* image, const Rect& destRect, const 
     Transform2D transform;
     if (mirror) {
         transform.Scale(-scaleX, scaleY);
-        transform.Translate(float(destRect.mX) + scaleX * float(srcRect.mWidth), float(destRect.mY));
+        transform.Translate(float(destRect.mX) + scaleX * float(srcRect.mWidth),
+                            float(destRect.mY));
     } else {
         transform.Scale(scaleX, scaleY);
         transform.Translate(float(destRect.mX), float(destRect.mY));
@@ -434,7 +439,8 @@ void D3DInterface::FillRect(const Rect& rect, const Color& color, int drawMode)
     const float x0 = float(rect.mX) - kPixelCentre, y0 = float(rect.mY) - kPixelCentre;
     const float x1 = x0 + float(rect.mWidth), y1 = y0 + float(rect.mHeight);
     TexturedVertex strip[4] = {MakeVertex(x0, y0, 0, 0, diffuse), MakeVertex(x0, y1, 0, 0, diffuse),
-                               MakeVertex(x1, y0, 0, 0, diffuse), MakeVertex(x1, y1, 0, 0, diffuse)};
+                               MakeVertex(x1, y0, 0, 0, diffuse),
+                               MakeVertex(x1, y1, 0, 0, diffuse)};
     ReportError(mD3DDevice->SetTexture(0, nullptr), "SetTexture NULL");
     ReportError(mD3DDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, kTexturedVertexFormat, strip, 4, 0),
                 "DrawPrimitive (Rect)");

@@ -6,9 +6,15 @@ namespace Vell {
 
 D3DTestImage::D3DTestImage() : mBits(nullptr), mWidth(0), mHeight(0) {}
 
-D3DTestImage::D3DTestImage(int width, int height) : D3DTestImage() { Create(width, height); }
+D3DTestImage::D3DTestImage(int width, int height) : D3DTestImage()
+{
+    Create(width, height);
+}
 
-D3DTestImage::~D3DTestImage() { delete[] mBits; }
+D3DTestImage::~D3DTestImage()
+{
+    delete[] mBits;
+}
 
 void D3DTestImage::Create(int width, int height)
 {

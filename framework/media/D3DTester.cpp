@@ -113,7 +113,10 @@ D3DTester::D3DTester()
     std::memset(&mDisplayGUID, 0, sizeof(mDisplayGUID));
 }
 
-D3DTester::~D3DTester() { Release(); }
+D3DTester::~D3DTester()
+{
+    Release();
+}
 
 void D3DTester::SetVideoMemoryThresholds(DWORD minimumMB, DWORD recommendedMB)
 {
@@ -378,7 +381,8 @@ bool D3DTester::IsCardSupported(const std::string& description)
     if (opened)
         return allowed;
     return mDriverYear >= kSupportedDriverYear || FindIgnoringCase(description, "nvidia") >= 0 ||
-           FindIgnoringCase(description, "radeon") >= 0 || FindIgnoringCase(description, "ati ") >= 0;
+           FindIgnoringCase(description, "radeon") >= 0 ||
+           FindIgnoringCase(description, "ati ") >= 0;
 }
 
 }  // namespace Vell

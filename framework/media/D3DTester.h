@@ -83,8 +83,7 @@ private:
     bool HasStoredFailureReason();
     // One scene: blend states, the drawing, the read-back; false on a
     // failed Direct3D call (the failure text is set).
-    bool RenderScene(DWORD sourceBlend, DWORD destBlend, bool modulate,
-                     void (D3DTester::*draw)());
+    bool RenderScene(DWORD sourceBlend, DWORD destBlend, bool modulate, void (D3DTester::*draw)());
     void DrawTestImage(const D3DTestImage& image, int x, int y, DWORD vertexColor);
     void DrawAlphaBlendScene();
     void DrawAdditiveScene();

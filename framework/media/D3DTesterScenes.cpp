@@ -99,7 +99,8 @@ void D3DTester::CreateTestObjects(HWND)
     desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE;
     DXError("CreateSurface (Primary)", mDD7->CreateSurface(&desc, &mRenderSurface, nullptr));
     mReadBack.Create(kTestSurfaceSide, kTestSurfaceSide);
-    DXError("CreateDevice", mD3D->CreateDevice(IID_IDirect3DHALDevice, mRenderSurface, &mD3DDevice));
+    DXError("CreateDevice",
+            mD3D->CreateDevice(IID_IDirect3DHALDevice, mRenderSurface, &mD3DDevice));
 }
 
 bool D3DTester::ChooseTestTextureFormat(DWORD offered)
@@ -206,9 +207,9 @@ void D3DTester::DrawTestImage(const D3DTestImage& image, int x, int y, DWORD ver
                                       {x1, y0, 0, 1, vertexColor, 0, 1, 0},
                                       {x1, y1, 0, 1, vertexColor, 0, 1, 1}};
             DXError("SetTexture theTexture", mD3DDevice->SetTexture(0, mTexture1));
-            DXError("DrawPrimitive", mD3DDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP,
-                                                               kTexturedVertexFormat, quad, 4,
-                                                               D3DDP_WAIT));
+            DXError("DrawPrimitive",
+                    mD3DDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, kTexturedVertexFormat, quad, 4,
+                                              D3DDP_WAIT));
             DXError("SetTexture NULL", mD3DDevice->SetTexture(0, nullptr));
         }
     }
@@ -227,7 +228,8 @@ void D3DTester::ReadBackPixels()
     }
     const DDPIXELFORMAT& pf = desc.ddpfPixelFormat;
     const BYTE* surface = static_cast<const BYTE*>(desc.lpSurface);
-    const int width = std::min(mReadBack.mWidth, int(desc.dwWidth ? desc.dwWidth : mReadBack.mWidth));
+    const int width =
+        std::min(mReadBack.mWidth, int(desc.dwWidth ? desc.dwWidth : mReadBack.mWidth));
     const int height =
         std::min(mReadBack.mHeight, int(desc.dwHeight ? desc.dwHeight : mReadBack.mHeight));
     for (int y = 0; surface && y < height; ++y) {

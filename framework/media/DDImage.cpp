@@ -20,8 +20,8 @@ namespace Vell {
 namespace {
 
 const DWORD kSkippedKeyWord = 0x0000FFFF;
-const int kKeySet16Words = 2048;     // 65536 bits
-const int kKeySet32Words = 524288;   // 2^24 bits
+const int kKeySet16Words = 2048;    // 65536 bits
+const int kKeySet32Words = 524288;  // 2^24 bits
 
 // The 32-bit pixel p in the surface's layout: the top bits of each channel.
 DWORD ToNative(DWORD p, const DDInterface& display, const DWORD mask[3])
@@ -467,7 +467,10 @@ void DDImage::SetUseVideoMemory(bool useVideoMemory)
     ReleaseSurface();
 }
 
-void DDImage::SetColorKeyFromSurface() { GenerateSurface(); }
+void DDImage::SetColorKeyFromSurface()
+{
+    GenerateSurface();
+}
 
 // ---------------------------------------------------------------------------
 // Routing
@@ -502,8 +505,7 @@ void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode)
         DeleteMemoryCopies();
 }
 
-void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color,
-                       int drawMode)
+void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
     if (IsDrawSurfaceIn3D()) {
         mDDInterface->mD3DInterface->DrawLine(x1, y1, x2, y2, color, drawMode);
@@ -550,8 +552,8 @@ void DDImage::DrawImage(Image* image, int x, int y, const Rect& srcRect, const C
         return;
     }
     ScanTransparency();
-    const bool onSurface = !HasAlpha && !HasTrans &&
-                           (!(mDDInterface && mDDInterface->mIs3D) || IsCursorWorkImage());
+    const bool onSurface =
+        !HasAlpha && !HasTrans && (!(mDDInterface && mDDInterface->mIs3D) || IsCursorWorkImage());
     if (!onSurface) {
         MemoryImage::DrawImage(image, x, y, srcRect, color, drawMode);
         return;
@@ -565,8 +567,8 @@ void DDImage::DrawImage(Image* image, int x, int y, const Rect& srcRect, const C
         DeleteMemoryCopies();
 }
 
-void DDImage::DrawImageF(Image* image, float x, float y, const Rect& srcRect,
-                         const Rect& clipRect, const Color& color, int drawMode)
+void DDImage::DrawImageF(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                         const Color& color, int drawMode)
 {
     if (IsDrawSurfaceIn3D()) {
         DrawImageFIn3D(image, x, y, srcRect, clipRect, color, drawMode);
@@ -576,14 +578,14 @@ void DDImage::DrawImageF(Image* image, float x, float y, const Rect& srcRect,
 }
 
 void DDImage::DrawImageRotated(Image* image, float x, float y, const Rect& srcRect,
-                               const Rect& clipRect, const Color& color, int drawMode,
-                               double angle, float centerX, float centerY)
+                               const Rect& clipRect, const Color& color, int drawMode, double angle,
+                               float centerX, float centerY)
 {
     if (mNoDirectAccess)
         return;
     if (IsDrawSurfaceIn3D()) {
-        mDDInterface->mD3DInterface->DrawImageRotated(image, x, y, &clipRect, color, drawMode, angle,
-                                                      centerX, centerY, srcRect);
+        mDDInterface->mD3DInterface->DrawImageRotated(image, x, y, &clipRect, color, drawMode,
+                                                      angle, centerX, centerY, srcRect);
         return;
     }
     ScanTransparency();
@@ -623,8 +625,8 @@ void DDImage::DrawImageTransformed(Image* image, float x, float y, const Mat3& t
                                    const Rect& srcRect, bool smooth)
 {
     if (IsDrawSurfaceIn3D()) {
-        mDDInterface->mD3DInterface->DrawImageTransformed(image, &clipRect, color, drawMode, srcRect,
-                                                          transform, smooth, x, y, true);
+        mDDInterface->mD3DInterface->DrawImageTransformed(image, &clipRect, color, drawMode,
+                                                          srcRect, transform, smooth, x, y, true);
         return;
     }
     SurfaceTarget target;
@@ -656,8 +658,8 @@ void DDImage::DrawTexturedTriangles(Image* texture, const TriVertex (*vertices)[
     DeleteMemoryCopies();
 }
 
-void DDImage::DrawImageMirrored(Image* image, int x, int y, const Rect& srcRect,
-                                const Color& color, int drawMode)
+void DDImage::DrawImageMirrored(Image* image, int x, int y, const Rect& srcRect, const Color& color,
+                                int drawMode)
 {
     if (IsDrawSurfaceIn3D()) {
         mDDInterface->mD3DInterface->DrawImageMirrored(image, float(x), float(y), srcRect, color,
@@ -711,7 +713,8 @@ void DDImage::DrawImageFIn3D(Image* image, float x, float y, const Rect& srcRect
 {
     const double left = std::max(double(x), double(clipRect.mX));
     const double top = std::max(double(y), double(clipRect.mY));
-    const double right = std::min(double(x) + srcRect.mWidth, double(clipRect.mX) + clipRect.mWidth);
+    const double right =
+        std::min(double(x) + srcRect.mWidth, double(clipRect.mX) + clipRect.mWidth);
     const double bottom =
         std::min(double(y) + srcRect.mHeight, double(clipRect.mY) + clipRect.mHeight);
     double width = right - left;

@@ -35,9 +35,9 @@ public:
                    int drawMode) override;
     void DrawImageF(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
                     const Color& color, int drawMode) override;
-    void DrawImageRotated(Image* image, float x, float y, const Rect& srcRect,
-                          const Rect& clipRect, const Color& color, int drawMode, double angle,
-                          float centerX, float centerY) override;
+    void DrawImageRotated(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                          const Color& color, int drawMode, double angle, float centerX,
+                          float centerY) override;
     void DrawImageStretched(Image* image, const Rect& destRect, const Rect& srcRect,
                             const Rect& clipRect, const Color& color, int drawMode,
                             bool fastStretch) override;
@@ -106,14 +106,13 @@ private:
                        bool mirrored);
     bool BlitKeyedRuns(MemoryImage& source, const KeyRunTable& runs, int x, int y,
                        const Rect& srcRect);
-    bool AdditiveBlitToSurface(Image* image, int x, int y, const Rect& srcRect,
-                               const Color& color, bool mirrored);
+    bool AdditiveBlitToSurface(Image* image, int x, int y, const Rect& srcRect, const Color& color,
+                               bool mirrored);
     bool SurfaceRotate(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
                        const Color& color, int drawMode, double angle, float centerX,
                        float centerY);
     bool SurfaceStretchFast(Image* image, const Rect& destRect, const Rect& srcRect,
-                            const Rect& clipRect, const Color& color, int drawMode,
-                            bool mirrored);
+                            const Rect& clipRect, const Color& color, int drawMode, bool mirrored);
     void SurfaceStretchSmooth(Image* image, const Rect& destRect, const Rect& srcRect,
                               const Rect& clipRect, const Color& color, int drawMode);
 };

@@ -49,7 +49,7 @@ void ForEachRow(const SurfaceTarget& target, const Rect& area, DrawRow drawRow)
 // The additive amounts of a colour: q_c = (colour_c × alpha / 255) >> (8 − b_c).
 void AdditiveAmounts(const SurfaceTarget& target, const Color& color, DWORD q[3])
 {
-    #pragma GCC unroll 3
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c)
         q[c] = DWORD(ChannelOf(color, c) * color.mAlpha / 255) >> (8 - target.chanBits[c]);
 }
@@ -118,18 +118,19 @@ void BlendVolatileRows(const SurfaceTarget& target, const F& f, const MemoryImag
         Pixel* out = target.Row<Pixel>(y + row) + x;
         for (int col = 0; col < srcRect.mWidth; ++col) {
             const size_t index = size_t(srcRect.mY + row) * sourceWidth + srcRect.mX + col;
-            const DWORD p = source.mPalette && source.mIndices ? source.mPalette[source.mIndices[index]]
-                                                               : (bits ? bits[index] : 0);
+            const DWORD p = source.mPalette && source.mIndices
+                                ? source.mPalette[source.mIndices[index]]
+                                : (bits ? bits[index] : 0);
             const uint64_t a = AlphaOf(p);
             const DWORD d = out[col];
             DWORD result = 0;
-            #pragma GCC unroll 3
+#pragma GCC unroll 3
             for (int c = 0; c < 3; ++c) {
                 const uint64_t m = f.mask[c];
                 const uint64_t p8 = (p >> (16 - 8 * c)) & 0xFF;
-                const uint64_t mixed = f.sixteen
-                                           ? ((d & m) * (256 - a) + (m >> 1) + ((m * p8 * a) >> 8)) >> 8
-                                           : ((d & m) * (256 - a) + (m >> 1) + m * ((p8 * a) >> 8)) >> 8;
+                const uint64_t mixed =
+                    f.sixteen ? ((d & m) * (256 - a) + (m >> 1) + ((m * p8 * a) >> 8)) >> 8
+                              : ((d & m) * (256 - a) + (m >> 1) + m * ((p8 * a) >> 8)) >> 8;
                 result |= DWORD(mixed) & f.mask[c];
             }
             out[col] = Pixel(result);
@@ -211,7 +212,8 @@ void CopyRows(const SurfaceTarget& target, const F& f, const BlitSource& from, c
         if constexpr (F::fixed) {
             if (!in.indices) {
                 auto visible = [&](int first, int end) {
-                    const int done = CopyKeyedSse2<F>(out + first, in.native + in.base + first, end - first);
+                    const int done =
+                        CopyKeyedSse2<F>(out + first, in.native + in.base + first, end - first);
                     CopyVisible(out, in, first + done, end);
                 };
                 if (width < kWalkWidth) {
@@ -314,8 +316,9 @@ bool DDImage::SurfaceFillRect(const Rect& rect, const Color& rawColor)
         WithSurfaceFormat(target, [&](const auto& f) {
             using Pixel = typename std::decay_t<decltype(f)>::Pixel;
             if (alpha == 255) {
-                ForEachRow<Pixel>(target, area,
-                                  [&](Pixel* row, int width) { std::fill_n(row, width, Pixel(source)); });
+                ForEachRow<Pixel>(target, area, [&](Pixel* row, int width) {
+                    std::fill_n(row, width, Pixel(source));
+                });
                 return;
             }
             const auto& rows = RowsOf(f);
@@ -366,8 +369,8 @@ void WalkLine(LineWalk line, Plot plot)
 {
     const double dx = line.x2 - line.x1;
     const double dy = line.y2 - line.y1;
-    const bool xMajor = line.compareDoubles ? std::fabs(dx) > std::fabs(dy)
-                                            : std::abs(int(dx)) > std::abs(int(dy));
+    const bool xMajor =
+        line.compareDoubles ? std::fabs(dx) > std::fabs(dy) : std::abs(int(dx)) > std::abs(int(dy));
     // (major, minor) coordinates: (x, y) for a flat line, (y, x) for a steep one.
     const double major1 = xMajor ? line.x1 : line.y1, minor1 = xMajor ? line.y1 : line.x1;
     const double major2 = xMajor ? line.x2 : line.y2, minor2 = xMajor ? line.y2 : line.x2;
@@ -444,8 +447,7 @@ bool DDImage::SurfaceLine(double x1, double y1, double x2, double y2, const Colo
     return UnlockSurface();
 }
 
-bool DDImage::SurfaceLineAdditive(double x1, double y1, double x2, double y2,
-                                  const Color& rawColor)
+bool DDImage::SurfaceLineAdditive(double x1, double y1, double x2, double y2, const Color& rawColor)
 {
     SurfaceTarget target;
     if (!BeginSurfaceDraw(&target))
@@ -590,9 +592,8 @@ bool DDImage::BlitToSurface(Image* image, int x, int y, const Rect& srcRect, con
             WithSurfaceFormat(target, [&](const auto& f) { RowsOf(f).CopyRect(blit); });
             return UnlockSurface();
         }
-        WithSurfaceFormat(target, [&](const auto& f) {
-            CopyRows(target, f, from, runs, srcRect, x, y);
-        });
+        WithSurfaceFormat(target,
+                          [&](const auto& f) { CopyRows(target, f, from, runs, srcRect, x, y); });
         return UnlockSurface();
     }
 
@@ -625,10 +626,11 @@ bool DDImage::BlitKeyedRuns(MemoryImage& source, const KeyRunTable& runs, int x,
         UnlockSurface();
         return false;
     }
-    const BYTE* pixels = native16 ? reinterpret_cast<const BYTE*>(native16)
-                                  : reinterpret_cast<const BYTE*>(native);
+    const BYTE* pixels =
+        native16 ? reinterpret_cast<const BYTE*>(native16) : reinterpret_cast<const BYTE*>(native);
     const int sourceBytes = native16 ? int(sizeof(WORD)) : int(sizeof(DWORD));
-    BYTE* dest = static_cast<BYTE*>(desc.lpSurface) + ptrdiff_t(y) * desc.lPitch + ptrdiff_t(x) * bytes;
+    BYTE* dest =
+        static_cast<BYTE*>(desc.lpSurface) + ptrdiff_t(y) * desc.lPitch + ptrdiff_t(x) * bytes;
     const KeyRunBlit blit = {&runs,
                              pixels,
                              ptrdiff_t(source.GetWidth()) * sourceBytes,
@@ -658,7 +660,8 @@ bool DDImage::AdditiveBlitToSurface(Image* image, int x, int y, const Rect& srcR
     const DWORD* native = source->GetNativeAlphaData(mDDInterface);
     const BYTE* runs = source->GetRLAdditiveData(mDDInterface);
     const BYTE* indices = source->mPalette ? source->mIndices : nullptr;
-    if (native && runs && (!source->mPalette || indices) && DestinationInside(target, x, y, srcRect)) {
+    if (native && runs && (!source->mPalette || indices) &&
+        DestinationInside(target, x, y, srcRect)) {
         const Color color = ClampedColor(rawColor);
         BlitSource from;
         from.image = source;

@@ -32,8 +32,9 @@ bool DDImage::SurfaceStretchFast(Image* image, const Rect& destRect, const Rect&
     Rect clipped;
     double sx = 0, sy = 0, sw = 0, sh = 0;
     const bool visible =
-        mirrored ? MemoryImage::ClipStretchMirror(srcRect, clipRect, destRect, clipped, sx, sy, sw, sh)
-                 : MemoryImage::ClipStretch(srcRect, clipRect, destRect, clipped, sx, sy, sw, sh);
+        mirrored
+            ? MemoryImage::ClipStretchMirror(srcRect, clipRect, destRect, clipped, sx, sy, sw, sh)
+            : MemoryImage::ClipStretch(srcRect, clipRect, destRect, clipped, sx, sy, sw, sh);
     if (!visible || clipped.mWidth <= 0 || clipped.mHeight <= 0)
         return false;
     const Color color = ClampedColor(rawColor);
@@ -83,7 +84,8 @@ bool DDImage::SurfaceStretchFast(Image* image, const Rect& destRect, const Rect&
         const int at = mirrored ? clipped.mWidth - 1 - col : col;
         const int dx = clipped.mX + at;
         const int64_t sourceCol = fx >> kFixedShift;
-        const bool inside = dx >= 0 && dx < target.width && sourceCol >= 0 && sourceCol < sourceWidth;
+        const bool inside =
+            dx >= 0 && dx < target.width && sourceCol >= 0 && sourceCol < sourceWidth;
         columns[size_t(at)] = inside ? int(sourceCol) : -1;
     }
     // Clear samples leave the destination as it is.
@@ -199,8 +201,8 @@ bool NarrowSpan(int64_t sx, int64_t sy, int64_t c, int64_t s, int64_t w, int64_t
 }  // namespace
 
 bool DDImage::SurfaceRotate(Image* image, float x, float y, const Rect& srcRect,
-                            const Rect& clipRect, const Color& rawColor, int drawMode,
-                            double angle, float centerX, float centerY)
+                            const Rect& clipRect, const Color& rawColor, int drawMode, double angle,
+                            float centerX, float centerY)
 {
     double boxLeft = 0, boxTop = 0, boxWidth = 0, boxHeight = 0;
     if (!MemoryImage::SetupRotation(x, y, srcRect, clipRect, angle, centerX, centerY, boxLeft,
@@ -218,8 +220,8 @@ bool DDImage::SurfaceRotate(Image* image, float x, float y, const Rect& srcRect,
     const int sourceHeight = source->GetHeight();
     const int64_t w = srcRect.mWidth;
     const int64_t h = srcRect.mHeight;
-    if (w <= 0 || h <= 0 || srcRect.mX < 0 || srcRect.mY < 0 ||
-        srcRect.mX + w > sourceWidth || srcRect.mY + h > sourceHeight)
+    if (w <= 0 || h <= 0 || srcRect.mX < 0 || srcRect.mY < 0 || srcRect.mX + w > sourceWidth ||
+        srcRect.mY + h > sourceHeight)
         return false;
 
     const double cosine = std::cos(angle);
@@ -260,7 +262,8 @@ bool DDImage::SurfaceRotate(Image* image, float x, float y, const Rect& srcRect,
                 continue;
             if (rowY < 0 || rowY >= target.height)
                 continue;
-            const RotationWalk walk = {x0, span.k0, span.k1, sx + span.k0 * c, sy + span.k0 * s, c, s};
+            const RotationWalk walk = {x0, span.k0, span.k1, sx + span.k0 * c, sy + span.k0 * s,
+                                       c,  s};
             rows.RotateRow(target.Row<Pixel>(rowY), target.width, draw, walk);
         }
     });

@@ -286,8 +286,8 @@ int DDInterface::CreateFullScreenSurfaces()
     desc.dwSize = sizeof(desc);
     desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
     desc.dwBackBufferCount = 1;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX |
-                          (mIs3D ? DDSCAPS_3DDEVICE : 0);
+    desc.ddsCaps.dwCaps =
+        DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | (mIs3D ? DDSCAPS_3DDEVICE : 0);
     if (ReportDXError(CreateSurface(&desc, &mPrimarySurface), "CreateSurface FullScreen Primary"))
         return RESULT_SURFACE_FAIL;
 
@@ -424,7 +424,10 @@ HRESULT DDInterface::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface** su
     return DD_OK;
 }
 
-DDImage* DDInterface::GetScreenImage() { return mScreenImage; }
+DDImage* DDInterface::GetScreenImage()
+{
+    return mScreenImage;
+}
 
 void DDInterface::RecreateScreenImage(bool useVideoMemory)
 {
@@ -559,8 +562,8 @@ bool DDInterface::Redraw(Rect* rect)
     RECT dest = {source.left + origin.x, source.top + origin.y, source.right + origin.x,
                  source.bottom + origin.y};
     DDBLTFX fx = EmptyBltFx();
-    const bool presented = mIsWindowed ? PresentWindowed(source, dest, fx)
-                                       : PresentFullScreen(source, dest, fx);
+    const bool presented =
+        mIsWindowed ? PresentWindowed(source, dest, fx) : PresentFullScreen(source, dest, fx);
     return presented;
 }
 

@@ -57,7 +57,7 @@ public:
 
     VellAppBase* mApp;
     D3DInterface* mD3DInterface;  // the Direct3D renderer, owned
-    D3DTester* mD3DTester;  // the one 3D decision's self-test, kept once made
+    D3DTester* mD3DTester;        // the one 3D decision's self-test, kept once made
     bool mIs3D;
     CriticalSection mCritSect;
     volatile bool mInRedraw;

@@ -29,7 +29,10 @@ RECT OffsetRect(const RECT& r, LONG dx, LONG dy)
 
 const int kCursorAreaHalf = 32;
 
-bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool IsEmpty(const RECT& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
 }  // namespace
 

@@ -37,48 +37,59 @@ constexpr int kMuLawBias = 132;
 constexpr int kFModMonoBit = 0x20;
 constexpr int kFMod8BitsBit = 0x08;
 
-bool ReadExact(FILE* file, void* into, size_t bytes) {
+bool ReadExact(FILE* file, void* into, size_t bytes)
+{
     return fread(into, 1, bytes, file) == bytes;
 }
 
-bool ReadWord(FILE* file, WORD* value) {
+bool ReadWord(FILE* file, WORD* value)
+{
     BYTE bytes[2];
-    if (!ReadExact(file, bytes, 2)) return false;
+    if (!ReadExact(file, bytes, 2))
+        return false;
     *value = static_cast<WORD>(bytes[0] | (bytes[1] << 8));
     return true;
 }
 
-bool ReadDword(FILE* file, DWORD* value) {
+bool ReadDword(FILE* file, DWORD* value)
+{
     BYTE bytes[4];
-    if (!ReadExact(file, bytes, 4)) return false;
+    if (!ReadExact(file, bytes, 4))
+        return false;
     *value = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<DWORD>(bytes[3]) << 24);
     return true;
 }
 
-DWORD BigEndianDword(const BYTE* bytes) {
+DWORD BigEndianDword(const BYTE* bytes)
+{
     return (static_cast<DWORD>(bytes[0]) << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3];
 }
 
-void WriteWord(FILE* file, WORD value) {
+void WriteWord(FILE* file, WORD value)
+{
     BYTE bytes[2] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8)};
     fwrite(bytes, 1, 2, file);
 }
 
-void WriteDword(FILE* file, DWORD value) {
+void WriteDword(FILE* file, DWORD value)
+{
     BYTE bytes[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8),
                      static_cast<BYTE>(value >> 16), static_cast<BYTE>(value >> 24)};
     fwrite(bytes, 1, 4, file);
 }
 
-long StreamSize(FILE* file) {
+long StreamSize(FILE* file)
+{
     long here = ftell(file);
-    if (fseek(file, 0, SEEK_END) != 0) return -1;
+    if (fseek(file, 0, SEEK_END) != 0)
+        return -1;
     long size = ftell(file);
     fseek(file, here, SEEK_SET);
     return size;
 }
 
-WAVEFORMATEX PcmFormat(WORD channels, DWORD rate, WORD bits) {
+WAVEFORMATEX PcmFormat(WORD channels, DWORD rate, WORD bits)
+{
     WAVEFORMATEX format = {};
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = channels;
@@ -92,7 +103,8 @@ WAVEFORMATEX PcmFormat(WORD channels, DWORD rate, WORD bits) {
 
 // G.711 mu-law: codes are stored inverted; the magnitude is the mantissa
 // shifted by the exponent, less the encoder's bias of 132.
-int16_t DecodeMuLaw(BYTE u) {
+int16_t DecodeMuLaw(BYTE u)
+{
     const int code = ~u & 0xFF;
     const int exponent = (code >> 4) & 7;
     const int mantissa = code & 15;
@@ -102,19 +114,24 @@ int16_t DecodeMuLaw(BYTE u) {
 
 // The application loaded the library at start-up; without it there is no
 // device.
-FARPROC GetProcAddressOfLoaded(const char* module, const char* name) {
+FARPROC GetProcAddressOfLoaded(const char* module, const char* name)
+{
     HMODULE handle = GetModuleHandleA(module);
     return handle ? GetProcAddress(handle, name) : nullptr;
 }
 
 }  // namespace
 
-DSoundManager::DSoundManager(HWND window, bool useFMod) : mUseFMod(useFMod) {
-    for (double& level : mBaseLevels) level = 1.0;
-    if (window) CreateDevice(window);
+DSoundManager::DSoundManager(HWND window, bool useFMod) : mUseFMod(useFMod)
+{
+    for (double& level : mBaseLevels)
+        level = 1.0;
+    if (window)
+        CreateDevice(window);
 }
 
-void DSoundManager::CreateDevice(HWND window) {
+void DSoundManager::CreateDevice(HWND window)
+{
     auto create = reinterpret_cast<DirectSoundCreateProc>(
         reinterpret_cast<void (*)()>(GetProcAddressOfLoaded("dsound.dll", "DirectSoundCreate")));
     if (!create || FAILED(create(nullptr, &mDevice, nullptr))) {
@@ -135,7 +152,8 @@ void DSoundManager::CreateDevice(HWND window) {
     CreatePrimaryBuffer();
 }
 
-void DSoundManager::CreatePrimaryBuffer() {
+void DSoundManager::CreatePrimaryBuffer()
+{
     DSBUFFERDESC desc = {};
     desc.dwSize = sizeof(desc);
     desc.dwFlags = DSBCAPS_PRIMARYBUFFER;
@@ -147,71 +165,96 @@ void DSoundManager::CreatePrimaryBuffer() {
     mPrimaryBuffer->SetFormat(&format);
 }
 
-DSoundManager::~DSoundManager() {
+DSoundManager::~DSoundManager()
+{
     FreeAllInstances();
     FreeAllSounds();
-    if (mPrimaryBuffer) mPrimaryBuffer->Release();
+    if (mPrimaryBuffer)
+        mPrimaryBuffer->Release();
     mPrimaryBuffer = nullptr;
     if (mDevice) {
-        if (mFModAcquired) gFModInstance->FSOUND_Close();
+        if (mFModAcquired)
+            gFModInstance->FSOUND_Close();
         mDevice->Release();
         mDevice = nullptr;
     }
-    if (mFModAcquired) ReleaseFModInstance();
+    if (mFModAcquired)
+        ReleaseFModInstance();
 }
 
-bool DSoundManager::IsValidId(int soundId) { return soundId >= 0 && soundId < kMaxSounds; }
+bool DSoundManager::IsValidId(int soundId)
+{
+    return soundId >= 0 && soundId < kMaxSounds;
+}
 
-bool DSoundManager::IsReady() { return mDevice != nullptr; }
+bool DSoundManager::IsReady()
+{
+    return mDevice != nullptr;
+}
 
-const std::string& DSoundManager::SoundName(int soundId) const {
+const std::string& DSoundManager::SoundName(int soundId) const
+{
     static const std::string kNone;
     return IsValidId(soundId) ? mSoundNames[soundId] : kNone;
 }
 
-DWORD DSoundManager::SoundSize(int soundId) const {
+DWORD DSoundManager::SoundSize(int soundId) const
+{
     return IsValidId(soundId) ? mSoundSizes[soundId] : 0;
 }
 
-LONG DSoundManager::LevelToVolume(double level) {
+LONG DSoundManager::LevelToVolume(double level)
+{
     constexpr double kScale = 2333.0;
     constexpr LONG kSilentBelow = -2000;
     double product = std::max(level, 0.0);
     LONG volume = static_cast<LONG>((std::log10(9.0 * product + 1.0) - 1.0) * kScale);
-    if (volume < kSilentBelow) return DSBVOLUME_MIN;
+    if (volume < kSilentBelow)
+        return DSBVOLUME_MIN;
     return std::min<LONG>(volume, DSBVOLUME_MAX);
 }
 
-std::string DSoundManager::CacheFileName(const std::string& name) {
-    if (name.size() <= 2 || name[0] == '\\' || name[0] == '/' || name[1] == ':') return "";
+std::string DSoundManager::CacheFileName(const std::string& name)
+{
+    if (name.size() <= 2 || name[0] == '\\' || name[0] == '/' || name[1] == ':')
+        return "";
     return "cached\\" + name + ".wav";
 }
 
-int DSoundManager::LoadSoundFile(const std::string& fileName) {
+int DSoundManager::LoadSoundFile(const std::string& fileName)
+{
     for (int id = 0; id < kMaxSounds; ++id)
-        if (mSoundNames[id] == fileName && !fileName.empty()) return id;
+        if (mSoundNames[id] == fileName && !fileName.empty())
+            return id;
     for (int id = kMaxSounds - 1; id >= 0; --id) {
-        if (mSoundBuffers[id] == nullptr) return LoadSoundFile(id, fileName) ? id : -1;
+        if (mSoundBuffers[id] == nullptr)
+            return LoadSoundFile(id, fileName) ? id : -1;
     }
     return -1;
 }
 
-bool DSoundManager::LoadSoundFile(int soundId, const std::string& fileName) {
-    if (!IsValidId(soundId)) return false;
+bool DSoundManager::LoadSoundFile(int soundId, const std::string& fileName)
+{
+    if (!IsValidId(soundId))
+        return false;
     FreeSound(soundId);
-    if (!mDevice) return true;
+    if (!mDevice)
+        return true;
     mSoundNames[soundId] = fileName;
     std::string cacheName = CacheFileName(fileName);
     if (!cacheName.empty()) {
-        if (ReadWavFile(soundId, cacheName)) return true;
+        if (ReadWavFile(soundId, cacheName))
+            return true;
         CreateFolderTree(PathFolder(cacheName, false));
     }
     return LoadFromSources(soundId, fileName, cacheName);
 }
 
 bool DSoundManager::LoadFromSources(int soundId, const std::string& name,
-                                    const std::string& cacheName) {
-    if (ReadWavFile(soundId, name + ".wav")) return true;
+                                    const std::string& cacheName)
+{
+    if (ReadWavFile(soundId, name + ".wav"))
+        return true;
     std::string source;
     if (mUseFMod && DecodeFModFile(soundId, name + ".mp3")) {
         source = name + ".mp3";
@@ -222,12 +265,13 @@ bool DSoundManager::LoadFromSources(int soundId, const std::string& name,
     } else {
         return false;
     }
-    if (!cacheName.empty()) WriteCacheFile(soundId, cacheName, source);
+    if (!cacheName.empty())
+        WriteCacheFile(soundId, cacheName, source);
     return true;
 }
 
-bool DSoundManager::CreateSoundBuffer(int soundId, WORD channels, DWORD rate, WORD bits,
-                                      DWORD size) {
+bool DSoundManager::CreateSoundBuffer(int soundId, WORD channels, DWORD rate, WORD bits, DWORD size)
+{
     if (mSoundBuffers[soundId]) {
         mSoundBuffers[soundId]->Release();
         mSoundBuffers[soundId] = nullptr;
@@ -239,15 +283,18 @@ bool DSoundManager::CreateSoundBuffer(int soundId, WORD channels, DWORD rate, WO
     desc.dwBufferBytes = size;
     desc.lpwfxFormat = &format;
     LPDIRECTSOUNDBUFFER buffer = nullptr;
-    if (FAILED(mDevice->CreateSoundBuffer(&desc, &buffer, nullptr))) return false;
+    if (FAILED(mDevice->CreateSoundBuffer(&desc, &buffer, nullptr)))
+        return false;
     mSoundBuffers[soundId] = buffer;
     mSoundSizes[soundId] = size;
     return true;
 }
 
-bool DSoundManager::ReadWavFile(int soundId, const std::string& fileName) {
+bool DSoundManager::ReadWavFile(int soundId, const std::string& fileName)
+{
     FILE* file = OpenSoundFile(fileName, "rb");
-    if (!file) return false;
+    if (!file)
+        return false;
     bool loaded = false;
     char tag[4];
     DWORD riffSize;
@@ -259,16 +306,19 @@ bool DSoundManager::ReadWavFile(int soundId, const std::string& fileName) {
     return loaded;
 }
 
-bool DSoundManager::ReadWavChunks(int soundId, FILE* file, long fileSize) {
+bool DSoundManager::ReadWavChunks(int soundId, FILE* file, long fileSize)
+{
     WAVEFORMATEX format = PcmFormat(kDefaultChannels, kDefaultRate, kDefaultBits);
     char id[4];
     DWORD size;
     while (ReadExact(file, id, 4)) {
-        if (!ReadDword(file, &size)) return false;
+        if (!ReadDword(file, &size))
+            return false;
         const long start = ftell(file);
         const uint64_t available = fileSize > start ? static_cast<uint64_t>(fileSize - start) : 0;
         if (memcmp(id, "data", 4) == 0) {
-            if (size > available) return false;
+            if (size > available)
+                return false;
             return ReadWavData(soundId, file, size, format);
         }
         if (memcmp(id, "fmt ", 4) == 0) {
@@ -278,11 +328,13 @@ bool DSoundManager::ReadWavChunks(int soundId, FILE* file, long fileSize) {
                 !ReadDword(file, &bytesPerSecond) || !ReadWord(file, &blockAlign) ||
                 !ReadWord(file, &bits))
                 return false;
-            if (tag != WAVE_FORMAT_PCM) return false;
+            if (tag != WAVE_FORMAT_PCM)
+                return false;
             format = PcmFormat(channels, rate, bits);
         } else if (memcmp(id, "dep ", 4) == 0) {
             WORD nameLength;
-            if (!ReadWord(file, &nameLength)) return false;
+            if (!ReadWord(file, &nameLength))
+                return false;
             std::string source(std::min<size_t>(nameLength, kMaxDependencyName), '\0');
             DWORD storedLow, storedHigh;
             if (!ReadExact(file, &source[0], source.size()) || !ReadDword(file, &storedLow) ||
@@ -290,18 +342,22 @@ bool DSoundManager::ReadWavChunks(int soundId, FILE* file, long fileSize) {
                 return false;
             DWORD low = 0, high = 0;
             SoundFileWriteTime(source, &low, &high);
-            if (low != storedLow || high != storedHigh) return false;
+            if (low != storedLow || high != storedHigh)
+                return false;
         }
         // Chunks are word-aligned: an odd-sized chunk is followed by a pad byte.
-        if (size > available) return false;
-        if (fseek(file, start + static_cast<long>(size) + (size & 1), SEEK_SET) != 0) return false;
+        if (size > available)
+            return false;
+        if (fseek(file, start + static_cast<long>(size) + (size & 1), SEEK_SET) != 0)
+            return false;
     }
     return false;
 }
 
-bool DSoundManager::ReadWavData(int soundId, FILE* file, DWORD size, const WAVEFORMATEX& format) {
-    if (!CreateSoundBuffer(soundId, format.nChannels, format.nSamplesPerSec,
-                           format.wBitsPerSample, size))
+bool DSoundManager::ReadWavData(int soundId, FILE* file, DWORD size, const WAVEFORMATEX& format)
+{
+    if (!CreateSoundBuffer(soundId, format.nChannels, format.nSamplesPerSec, format.wBitsPerSample,
+                           size))
         return false;
     LPDIRECTSOUNDBUFFER buffer = mSoundBuffers[soundId];
     void* data = nullptr;
@@ -312,9 +368,11 @@ bool DSoundManager::ReadWavData(int soundId, FILE* file, DWORD size, const WAVEF
     return SUCCEEDED(buffer->Unlock(data, locked, nullptr, 0)) && allRead;
 }
 
-bool DSoundManager::DecodeOggFile(int soundId, const std::string& fileName) {
+bool DSoundManager::DecodeOggFile(int soundId, const std::string& fileName)
+{
     FILE* file = OpenSoundFile(fileName, "rb");
-    if (!file) return false;
+    if (!file)
+        return false;
     const long fileSize = StreamSize(file);
     OggVorbis_File vorbis;
     if (ov_open(file, &vorbis, nullptr, 0) != 0) {
@@ -329,7 +387,8 @@ bool DSoundManager::DecodeOggFile(int soundId, const std::string& fileName) {
     }
     const WORD blockAlign = static_cast<WORD>(info->channels * 2);
     const uint64_t bytes = static_cast<uint64_t>(samples) * blockAlign;
-    if (bytes > DSBSIZE_MAX || bytes > static_cast<uint64_t>(std::max(fileSize, 0L)) * kMaxOggExpansion ||
+    if (bytes > DSBSIZE_MAX ||
+        bytes > static_cast<uint64_t>(std::max(fileSize, 0L)) * kMaxOggExpansion ||
         !CreateSoundBuffer(soundId, static_cast<WORD>(info->channels),
                            static_cast<DWORD>(info->rate), 16, static_cast<DWORD>(bytes))) {
         ov_clear(&vorbis);
@@ -347,7 +406,8 @@ bool DSoundManager::DecodeOggFile(int soundId, const std::string& fileName) {
     while (filled < locked) {
         const int want = static_cast<int>(std::min<DWORD>(locked - filled, 1 << 20));
         long got = ov_read(&vorbis, static_cast<char*>(data) + filled, want, &section);
-        if (got <= 0) break;
+        if (got <= 0)
+            break;
         filled += static_cast<DWORD>(got);
     }
     buffer->Unlock(data, locked, nullptr, 0);
@@ -355,9 +415,11 @@ bool DSoundManager::DecodeOggFile(int soundId, const std::string& fileName) {
     return filled == locked;
 }
 
-bool DSoundManager::DecodeAuFile(int soundId, const std::string& fileName) {
+bool DSoundManager::DecodeAuFile(int soundId, const std::string& fileName)
+{
     FILE* file = OpenSoundFile(fileName, "rb");
-    if (!file) return false;
+    if (!file)
+        return false;
     const long fileSize = StreamSize(file);
     BYTE header[kAuHeaderSize];
     if (!ReadExact(file, header, sizeof(header)) || BigEndianDword(header) != kAuMagic) {
@@ -372,7 +434,8 @@ bool DSoundManager::DecodeAuFile(int soundId, const std::string& fileName) {
     const uint64_t available =
         static_cast<uint64_t>(fileSize) > offset ? static_cast<uint64_t>(fileSize) - offset : 0;
     // An unstated size means the data runs to the end of the file.
-    if (dataSize == kAuUnknownSize) dataSize = static_cast<DWORD>(std::min<uint64_t>(available, DSBSIZE_MAX));
+    if (dataSize == kAuUnknownSize)
+        dataSize = static_cast<DWORD>(std::min<uint64_t>(available, DSBSIZE_MAX));
     const WORD bits = encoding == kAuMuLaw ? 16 : 8;
     if ((encoding != kAuMuLaw && encoding != kAuLinear8) || channels == 0 || channels > 2 ||
         dataSize > available || fseek(file, static_cast<long>(offset), SEEK_SET) != 0 ||
@@ -394,19 +457,24 @@ bool DSoundManager::DecodeAuFile(int soundId, const std::string& fileName) {
     if (encoding == kAuLinear8) {
         // AU linear data is signed; PCM 8-bit buffers are unsigned.
         BYTE* out = static_cast<BYTE*>(data);
-        for (DWORD i = 0; i < dataSize; ++i) out[i] = raw[i] ^ 0x80;
+        for (DWORD i = 0; i < dataSize; ++i)
+            out[i] = raw[i] ^ 0x80;
     } else {
         int16_t* out = static_cast<int16_t*>(data);
-        for (DWORD i = 0; i < dataSize; ++i) out[i] = DecodeMuLaw(raw[i]);
+        for (DWORD i = 0; i < dataSize; ++i)
+            out[i] = DecodeMuLaw(raw[i]);
     }
     return SUCCEEDED(buffer->Unlock(data, locked, nullptr, 0)) && allRead;
 }
 
-bool DSoundManager::DecodeFModFile(int soundId, const std::string& fileName) {
-    if (!gFModInstance) return false;
+bool DSoundManager::DecodeFModFile(int soundId, const std::string& fileName)
+{
+    if (!gFModInstance)
+        return false;
     FMOD_INSTANCE* fmod = gFModInstance;
     FSOUND_SAMPLE* sample = fmod->FSOUND_Sample_Load(-1, fileName.c_str(), 0, 0);
-    if (!sample) return false;
+    if (!sample)
+        return false;
     const unsigned mode = fmod->FSOUND_Sample_GetMode(sample);
     const WORD channels = (mode & kFModMonoBit) ? 1 : 2;
     const WORD bits = (mode & kFMod8BitsBit) ? 8 : 16;
@@ -414,9 +482,8 @@ bool DSoundManager::DecodeFModFile(int soundId, const std::string& fileName) {
     fmod->FSOUND_Sample_GetDefaults(sample, &rate, &volume, &pan, &priority);
     const uint64_t size =
         static_cast<uint64_t>(fmod->FSOUND_Sample_GetLength(sample)) * (channels * bits / 8);
-    if (size > DSBSIZE_MAX ||
-        !CreateSoundBuffer(soundId, channels, static_cast<DWORD>(rate), bits,
-                           static_cast<DWORD>(size))) {
+    if (size > DSBSIZE_MAX || !CreateSoundBuffer(soundId, channels, static_cast<DWORD>(rate), bits,
+                                                 static_cast<DWORD>(size))) {
         fmod->FSOUND_Sample_Free(sample);
         return false;
     }
@@ -430,8 +497,8 @@ bool DSoundManager::DecodeFModFile(int soundId, const std::string& fileName) {
     void* first = nullptr;
     void* second = nullptr;
     unsigned firstBytes = 0, secondBytes = 0;
-    if (fmod->FSOUND_Sample_Lock(sample, 0, static_cast<int>(locked), &first, &second,
-                                 &firstBytes, &secondBytes)) {
+    if (fmod->FSOUND_Sample_Lock(sample, 0, static_cast<int>(locked), &first, &second, &firstBytes,
+                                 &secondBytes)) {
         memcpy(data, first, std::min<size_t>(firstBytes, locked));
         fmod->FSOUND_Sample_Unlock(sample, first, second, firstBytes, secondBytes);
     }
@@ -441,8 +508,10 @@ bool DSoundManager::DecodeFModFile(int soundId, const std::string& fileName) {
 }
 
 bool DSoundManager::WriteCacheFile(int soundId, const std::string& cacheName,
-                                   const std::string& sourceName) {
-    if (cacheName.empty() || !IsValidId(soundId) || !mSoundBuffers[soundId]) return false;
+                                   const std::string& sourceName)
+{
+    if (cacheName.empty() || !IsValidId(soundId) || !mSoundBuffers[soundId])
+        return false;
     LPDIRECTSOUNDBUFFER buffer = mSoundBuffers[soundId];
     WAVEFORMATEX format = {};
     buffer->GetFormat(&format, sizeof(format), nullptr);
@@ -477,7 +546,8 @@ bool DSoundManager::WriteCacheFile(int soundId, const std::string& cacheName,
     fwrite(sourceName.data(), 1, nameLength, file);
     WriteDword(file, low);
     WriteDword(file, high);
-    if (pad) fputc(0, file);
+    if (pad)
+        fputc(0, file);
     fwrite("data", 1, 4, file);
     WriteDword(file, size);
     fwrite(data, 1, size, file);
@@ -485,39 +555,50 @@ bool DSoundManager::WriteCacheFile(int soundId, const std::string& cacheName,
     return SUCCEEDED(buffer->Unlock(data, size, nullptr, 0));
 }
 
-void DSoundManager::FreeSound(int soundId) {
-    if (!IsValidId(soundId) || !mSoundBuffers[soundId]) return;
+void DSoundManager::FreeSound(int soundId)
+{
+    if (!IsValidId(soundId) || !mSoundBuffers[soundId])
+        return;
     mSoundBuffers[soundId]->Release();
     mSoundBuffers[soundId] = nullptr;
     mSoundNames[soundId].clear();
 }
 
-void DSoundManager::FreeAllSounds() {
+void DSoundManager::FreeAllSounds()
+{
     for (LPDIRECTSOUNDBUFFER& buffer : mSoundBuffers) {
-        if (buffer) buffer->Release();
+        if (buffer)
+            buffer->Release();
         buffer = nullptr;
     }
 }
 
-void DSoundManager::SetEffectsLevel(double level) {
+void DSoundManager::SetEffectsLevel(double level)
+{
     mEffectsLevel = level;
     for (DSoundInstance* instance : mInstances)
-        if (instance) instance->ApplyVolume();
+        if (instance)
+            instance->ApplyVolume();
 }
 
-bool DSoundManager::SetSoundLevel(int soundId, double level) {
-    if (!IsValidId(soundId)) return false;
+bool DSoundManager::SetSoundLevel(int soundId, double level)
+{
+    if (!IsValidId(soundId))
+        return false;
     mBaseLevels[soundId] = level;
     return true;
 }
 
-bool DSoundManager::SetSoundPan(int soundId, int pan) {
-    if (!IsValidId(soundId)) return false;
+bool DSoundManager::SetSoundPan(int soundId, int pan)
+{
+    if (!IsValidId(soundId))
+        return false;
     mBasePans[soundId] = pan;
     return true;
 }
 
-void DSoundManager::SweepDiscardedInstances() {
+void DSoundManager::SweepDiscardedInstances()
+{
     for (DSoundInstance*& instance : mInstances) {
         if (instance && instance->IsDiscarded()) {
             delete instance;
@@ -527,10 +608,13 @@ void DSoundManager::SweepDiscardedInstances() {
     mLastSweepTime = GetTickCount();
 }
 
-int DSoundManager::FindInstanceSlot() {
-    if (GetTickCount() - mLastSweepTime > kSweepIntervalMs) SweepDiscardedInstances();
+int DSoundManager::FindInstanceSlot()
+{
+    if (GetTickCount() - mLastSweepTime > kSweepIntervalMs)
+        SweepDiscardedInstances();
     for (int slot = 0; slot < kMaxInstances; ++slot)
-        if (!mInstances[slot]) return slot;
+        if (!mInstances[slot])
+            return slot;
     for (int slot = 0; slot < kMaxInstances; ++slot) {
         if (mInstances[slot]->IsDiscarded()) {
             delete mInstances[slot];
@@ -541,11 +625,15 @@ int DSoundManager::FindInstanceSlot() {
     return -1;
 }
 
-SoundInstance* DSoundManager::NewInstance(int soundId) {
-    if (!IsValidId(soundId)) return nullptr;
+SoundInstance* DSoundManager::NewInstance(int soundId)
+{
+    if (!IsValidId(soundId))
+        return nullptr;
     const int slot = FindInstanceSlot();
-    if (slot < 0) return nullptr;
-    if (mDevice && !mSoundBuffers[soundId]) return nullptr;
+    if (slot < 0)
+        return nullptr;
+    if (mDevice && !mSoundBuffers[soundId])
+        return nullptr;
     DSoundInstance* instance = new DSoundInstance(this, mDevice ? mSoundBuffers[soundId] : nullptr);
     mInstances[slot] = instance;
     instance->SetDefaultPan(mBasePans[soundId]);
@@ -553,34 +641,42 @@ SoundInstance* DSoundManager::NewInstance(int soundId) {
     return instance;
 }
 
-void DSoundManager::FreeAllInstances() {
+void DSoundManager::FreeAllInstances()
+{
     for (DSoundInstance*& instance : mInstances) {
         delete instance;
         instance = nullptr;
     }
 }
 
-void DSoundManager::StopAll() {
+void DSoundManager::StopAll()
+{
     for (DSoundInstance* instance : mInstances) {
-        if (!instance) continue;
+        if (!instance)
+            continue;
         instance->StopKeepingAutoRelease();
     }
 }
 
-double DSoundManager::MasterLevel() {
+double DSoundManager::MasterLevel()
+{
     DWORD value = 0;
-    if (!ReadWaveOutVolume(&value)) return 0.0;
+    if (!ReadWaveOutVolume(&value))
+        return 0.0;
     return value / 65535.0;
 }
 
-void DSoundManager::SetMasterLevel(double level) {
+void DSoundManager::SetMasterLevel(double level)
+{
     WriteWaveOutVolume(static_cast<DWORD>(level * 65535.0));
 }
 
 void DSoundManager::IdleHook() {}
 
-void DSoundManager::AttachWindow(HWND window, bool windowed) {
-    if (mDevice) mDevice->SetCooperativeLevel(window, DSSCL_NORMAL);
+void DSoundManager::AttachWindow(HWND window, bool windowed)
+{
+    if (mDevice)
+        mDevice->SetCooperativeLevel(window, DSSCL_NORMAL);
 }
 
 }  // namespace Vell

@@ -274,7 +274,8 @@ bool DescParser::EvaluateInto(const ListDataElement& source, ListDataElement& ou
         if (item->isList) {
             ListDataElement* list = new ListDataElement();
             out.items.push_back(list);
-            if (!EvaluateInto(*static_cast<const ListDataElement*>(item), *list, depth + 1, evaluation))
+            if (!EvaluateInto(*static_cast<const ListDataElement*>(item), *list, depth + 1,
+                              evaluation))
                 return false;
             continue;
         }

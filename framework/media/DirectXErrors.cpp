@@ -12,8 +12,14 @@ struct NamedResult {
     const char* name;
 };
 
-constexpr uint32_t DDrawCode(uint32_t n) { return 0x88760000u | n; }
-constexpr uint32_t DSoundCode(uint32_t n) { return 0x88780000u | n; }
+constexpr uint32_t DDrawCode(uint32_t n)
+{
+    return 0x88760000u | n;
+}
+constexpr uint32_t DSoundCode(uint32_t n)
+{
+    return 0x88780000u | n;
+}
 
 // Codes the SDK defines under several names are listed once, under the name
 // reported for them.
@@ -241,6 +247,9 @@ std::string GetDirectXErrorString(HRESULT result)
     return text;
 }
 
-size_t DirectXErrorNameCount() { return NameTable().size(); }
+size_t DirectXErrorNameCount()
+{
+    return NameTable().size();
+}
 
 }  // namespace Vell

@@ -16,7 +16,8 @@ namespace {
 
 std::atomic<long> gFModReferences{0};
 
-[[noreturn]] void FailBinding(const char* text) {
+[[noreturn]] void FailBinding(const char* text)
+{
     MessageBoxA(nullptr, text, "Error", MB_ICONERROR);
     exit(0);
 }
@@ -24,7 +25,8 @@ std::atomic<long> gFModReferences{0};
 }  // namespace
 
 template <typename Proc>
-void FMOD_INSTANCE::Bind(Proc* slot, const char* decoratedName) {
+void FMOD_INSTANCE::Bind(Proc* slot, const char* decoratedName)
+{
     FARPROC proc = GetProcAddress(mModule, decoratedName);
     if (!proc) {
         char text[256];
@@ -35,9 +37,11 @@ void FMOD_INSTANCE::Bind(Proc* slot, const char* decoratedName) {
     *slot = reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(proc));
 }
 
-FMOD_INSTANCE::FMOD_INSTANCE() {
+FMOD_INSTANCE::FMOD_INSTANCE()
+{
     mModule = LoadLibraryA("fmod.dll");
-    if (!mModule) FailBinding("Can't find fmod.dll.");
+    if (!mModule)
+        FailBinding("Can't find fmod.dll.");
     Bind(&FSOUND_SetBufferSize, "_FSOUND_SetBufferSize@4");
     Bind(&FSOUND_SetHWND, "_FSOUND_SetHWND@4");
     Bind(&FSOUND_Init, "_FSOUND_Init@12");
@@ -70,15 +74,20 @@ FMOD_INSTANCE::FMOD_INSTANCE() {
     Bind(&FMUSIC_IsPlaying, "_FMUSIC_IsPlaying@4");
 }
 
-FMOD_INSTANCE::~FMOD_INSTANCE() {
-    if (mModule) FreeLibrary(mModule);
+FMOD_INSTANCE::~FMOD_INSTANCE()
+{
+    if (mModule)
+        FreeLibrary(mModule);
 }
 
-void AcquireFModInstance() {
-    if (++gFModReferences == 1 && !gFModInstance) gFModInstance = new FMOD_INSTANCE();
+void AcquireFModInstance()
+{
+    if (++gFModReferences == 1 && !gFModInstance)
+        gFModInstance = new FMOD_INSTANCE();
 }
 
-void ReleaseFModInstance() {
+void ReleaseFModInstance()
+{
     if (--gFModReferences == 0) {
         delete gFModInstance;
         gFModInstance = nullptr;

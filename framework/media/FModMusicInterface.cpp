@@ -14,26 +14,33 @@ constexpr unsigned kMonoBit = 0x20;
 constexpr unsigned k8BitsBit = 0x08;
 constexpr unsigned kLoopNormalBit = 2;
 
-FSOUND_SAMPLE* SampleOf(const MusicInfo& info) {
+FSOUND_SAMPLE* SampleOf(const MusicInfo& info)
+{
     return reinterpret_cast<FSOUND_SAMPLE*>(info.firstHandle);
 }
 
-FMUSIC_MODULE* ModuleOf(const MusicInfo& info) {
+FMUSIC_MODULE* ModuleOf(const MusicInfo& info)
+{
     return reinterpret_cast<FMUSIC_MODULE*>(info.secondHandle);
 }
 
-void WriteLe(FILE* file, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) fputc(static_cast<int>((value >> (8 * i)) & 0xFF), file);
+void WriteLe(FILE* file, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        fputc(static_cast<int>((value >> (8 * i)) & 0xFF), file);
 }
 
 // "music\\song" -> "music\\cached_song.wav"; either separator counts.
-std::string CachedSampleName(const std::string& name) {
+std::string CachedSampleName(const std::string& name)
+{
     const size_t slash = name.find_last_of("\\/");
-    if (slash == std::string::npos) return "cached_" + name + ".wav";
+    if (slash == std::string::npos)
+        return "cached_" + name + ".wav";
     return name.substr(0, slash + 1) + "cached_" + name.substr(slash + 1) + ".wav";
 }
 
-void WriteSampleWav(FMOD_INSTANCE* fmod, FSOUND_SAMPLE* sample, const std::string& fileName) {
+void WriteSampleWav(FMOD_INSTANCE* fmod, FSOUND_SAMPLE* sample, const std::string& fileName)
+{
     const unsigned mode = fmod->FSOUND_Sample_GetMode(sample);
     const uint32_t channels = (mode & kMonoBit) ? 1 : 2;
     const uint32_t bits = (mode & k8BitsBit) ? 8 : 16;
@@ -66,30 +73,39 @@ void WriteSampleWav(FMOD_INSTANCE* fmod, FSOUND_SAMPLE* sample, const std::strin
     fmod->FSOUND_Sample_Unlock(sample, first, second, firstBytes, secondBytes);
 }
 
-FSOUND_SAMPLE* LoadCachedSample(const std::string& name) {
+FSOUND_SAMPLE* LoadCachedSample(const std::string& name)
+{
     FMOD_INSTANCE* fmod = gFModInstance;
     const std::string cacheName = CachedSampleName(name);
-    if (FSOUND_SAMPLE* cached = fmod->FSOUND_Sample_Load(-1, cacheName.c_str(), 0, 0)) return cached;
+    if (FSOUND_SAMPLE* cached = fmod->FSOUND_Sample_Load(-1, cacheName.c_str(), 0, 0))
+        return cached;
     FSOUND_SAMPLE* sample = fmod->FSOUND_Sample_Load(-1, (name + ".ogg").c_str(), 0, 0);
-    if (sample) WriteSampleWav(fmod, sample, cacheName);
+    if (sample)
+        WriteSampleWav(fmod, sample, cacheName);
     return sample;
 }
 
 }  // namespace
 
-FModMusicInterface::FModMusicInterface(HWND window) { AcquireFModInstance(); }
+FModMusicInterface::FModMusicInterface(HWND window)
+{
+    AcquireFModInstance();
+}
 
-FModMusicInterface::~FModMusicInterface() {
+FModMusicInterface::~FModMusicInterface()
+{
     ReleaseFModInstance();
     mSongs.clear();
 }
 
-void FModMusicInterface::Register(int songId, const MusicInfo& info) {
+void FModMusicInterface::Register(int songId, const MusicInfo& info)
+{
     // An id already in use keeps its song.
     mSongs.emplace(songId, info);
 }
 
-void FModMusicInterface::ApplySongLevel(int songId, const MusicInfo& info) {
+void FModMusicInterface::ApplySongLevel(int songId, const MusicInfo& info)
+{
     if (info.secondHandle) {
         gFModInstance->FMUSIC_SetMasterVolume(
             ModuleOf(info), static_cast<int>(info.level * mModuleVolumeScale * mGlobalLevel));
@@ -99,18 +115,22 @@ void FModMusicInterface::ApplySongLevel(int songId, const MusicInfo& info) {
     }
 }
 
-bool FModMusicInterface::LoadSong(int songId, const std::string& fileName) {
+bool FModMusicInterface::LoadSong(int songId, const std::string& fileName)
+{
     FMUSIC_MODULE* module = gFModInstance->FMUSIC_LoadSong(fileName.c_str());
-    if (!module) return false;
+    if (!module)
+        return false;
     MusicInfo info;
     info.secondHandle = reinterpret_cast<uintptr_t>(module);
     Register(songId, info);
     return true;
 }
 
-bool FModMusicInterface::LoadSample(int songId, const std::string& fileName, bool loop) {
+bool FModMusicInterface::LoadSample(int songId, const std::string& fileName, bool loop)
+{
     FSOUND_SAMPLE* sample = LoadCachedSample(fileName);
-    if (!sample) return false;
+    if (!sample)
+        return false;
     MusicInfo info;
     info.firstHandle = reinterpret_cast<uintptr_t>(sample);
     info.loop = loop;
@@ -119,23 +139,28 @@ bool FModMusicInterface::LoadSample(int songId, const std::string& fileName, boo
 }
 
 bool FModMusicInterface::LoadSampleWithIntro(int songId, const std::string& introFile,
-                                             const std::string& loopFile, bool loop) {
+                                             const std::string& loopFile, bool loop)
+{
     FMOD_INSTANCE* fmod = gFModInstance;
     FSOUND_SAMPLE* intro = LoadCachedSample(introFile);
     FSOUND_SAMPLE* body = LoadCachedSample(loopFile);
     int introRate = 0, bodyRate = 0, unused = 0;
-    if (intro) fmod->FSOUND_Sample_GetDefaults(intro, &introRate, &unused, &unused, &unused);
-    if (body) fmod->FSOUND_Sample_GetDefaults(body, &bodyRate, &unused, &unused, &unused);
+    if (intro)
+        fmod->FSOUND_Sample_GetDefaults(intro, &introRate, &unused, &unused, &unused);
+    if (body)
+        fmod->FSOUND_Sample_GetDefaults(body, &bodyRate, &unused, &unused, &unused);
     const unsigned mode = intro ? fmod->FSOUND_Sample_GetMode(intro) : 0;
     if (!intro || !body || introRate != bodyRate || mode != fmod->FSOUND_Sample_GetMode(body)) {
-        if (intro) fmod->FSOUND_Sample_Free(intro);
-        if (body) fmod->FSOUND_Sample_Free(body);
+        if (intro)
+            fmod->FSOUND_Sample_Free(intro);
+        if (body)
+            fmod->FSOUND_Sample_Free(body);
         return false;
     }
     const int introLength = static_cast<int>(fmod->FSOUND_Sample_GetLength(intro));
     const int loopLength = static_cast<int>(fmod->FSOUND_Sample_GetLength(body));
-    FSOUND_SAMPLE* joined = fmod->FSOUND_Sample_Alloc(-1, introLength + loopLength,
-                                                      mode | kLoopNormalBit, introRate, 255, 128, 0);
+    FSOUND_SAMPLE* joined = fmod->FSOUND_Sample_Alloc(
+        -1, introLength + loopLength, mode | kLoopNormalBit, introRate, 255, 128, 0);
     if (!joined) {
         fmod->FSOUND_Sample_Free(intro);
         fmod->FSOUND_Sample_Free(body);
@@ -147,9 +172,10 @@ bool FModMusicInterface::LoadSampleWithIntro(int songId, const std::string& intr
         const int bytes = static_cast<int>(fmod->FSOUND_Sample_GetLength(part)) * blockAlign;
         void *from = nullptr, *fromSecond = nullptr, *to = nullptr, *toSecond = nullptr;
         unsigned fromBytes = 0, fromSecondBytes = 0, toBytes = 0, toSecondBytes = 0;
-        if (bytes > 0 &&
-            fmod->FSOUND_Sample_Lock(part, 0, bytes, &from, &fromSecond, &fromBytes, &fromSecondBytes)) {
-            if (fmod->FSOUND_Sample_Lock(joined, offset, bytes, &to, &toSecond, &toBytes, &toSecondBytes)) {
+        if (bytes > 0 && fmod->FSOUND_Sample_Lock(part, 0, bytes, &from, &fromSecond, &fromBytes,
+                                                  &fromSecondBytes)) {
+            if (fmod->FSOUND_Sample_Lock(joined, offset, bytes, &to, &toSecond, &toBytes,
+                                         &toSecondBytes)) {
                 memcpy(to, from, std::min(fromBytes, toBytes));
                 fmod->FSOUND_Sample_Unlock(joined, to, toSecond, toBytes, toSecondBytes);
             }
@@ -168,14 +194,17 @@ bool FModMusicInterface::LoadSampleWithIntro(int songId, const std::string& intr
     return true;
 }
 
-void FModMusicInterface::StartSample(int songId, const MusicInfo& info) {
+void FModMusicInterface::StartSample(int songId, const MusicInfo& info)
+{
     gFModInstance->FSOUND_PlaySound(songId, SampleOf(info));
     gFModInstance->FSOUND_SetLoopMode(songId, info.loop ? FSOUND_LOOP_NORMAL : FSOUND_LOOP_OFF);
 }
 
-void FModMusicInterface::PlaySong(int songId, int offset, bool noLoop) {
+void FModMusicInterface::PlaySong(int songId, int offset, bool noLoop)
+{
     MusicInfo* info = Find(songId);
-    if (!info) return;
+    if (!info)
+        return;
     info->level = info->cap;
     info->levelStep = 0;
     if (info->secondHandle) {
@@ -189,65 +218,81 @@ void FModMusicInterface::PlaySong(int songId, int offset, bool noLoop) {
     }
 }
 
-void FModMusicInterface::FadeSongIn(int songId, int offset, double speed, bool noLoop) {
+void FModMusicInterface::FadeSongIn(int songId, int offset, double speed, bool noLoop)
+{
     MusicInfo* info = Find(songId);
-    if (!info) return;
+    if (!info)
+        return;
     info->levelStep = speed;
     if (info->secondHandle) {
         ApplySongLevel(songId, *info);
         gFModInstance->FMUSIC_SetLooping(ModuleOf(*info), noLoop ? 0 : 1);
         if (!gFModInstance->FMUSIC_IsPlaying(ModuleOf(*info)))
             gFModInstance->FMUSIC_PlaySong(ModuleOf(*info));
-        if (offset != -1) gFModInstance->FMUSIC_SetOrder(ModuleOf(*info), offset);
+        if (offset != -1)
+            gFModInstance->FMUSIC_SetOrder(ModuleOf(*info), offset);
     } else {
-        if (!gFModInstance->FSOUND_IsPlaying(songId)) StartSample(songId, *info);
+        if (!gFModInstance->FSOUND_IsPlaying(songId))
+            StartSample(songId, *info);
         ApplySongLevel(songId, *info);
     }
 }
 
-void FModMusicInterface::StopSongChannel(int songId, MusicInfo& info) {
+void FModMusicInterface::StopSongChannel(int songId, MusicInfo& info)
+{
     if (info.secondHandle)
         gFModInstance->FMUSIC_StopSong(ModuleOf(info));
     else
         gFModInstance->FSOUND_StopSound(songId);
 }
 
-void FModMusicInterface::PauseSong(int songId) {
+void FModMusicInterface::PauseSong(int songId)
+{
     MusicInfo* info = Find(songId);
-    if (!info) return;
+    if (!info)
+        return;
     if (info->secondHandle)
         gFModInstance->FMUSIC_SetPaused(ModuleOf(*info), 1);
     else
         gFModInstance->FSOUND_SetPaused(songId, 1);
 }
 
-void FModMusicInterface::ResumeSong(int songId) {
+void FModMusicInterface::ResumeSong(int songId)
+{
     MusicInfo* info = Find(songId);
-    if (!info) return;
+    if (!info)
+        return;
     if (info->secondHandle)
         gFModInstance->FMUSIC_SetPaused(ModuleOf(*info), 0);
     else
         gFModInstance->FSOUND_SetPaused(songId, 0);
 }
 
-void FModMusicInterface::FadeSongOut(int songId, bool stopWhenSilent, double speed) {
+void FModMusicInterface::FadeSongOut(int songId, bool stopWhenSilent, double speed)
+{
     MusicInfo* info = Find(songId);
-    if (!info) return;
+    if (!info)
+        return;
     info->levelStep = -speed;
     info->stopWhenSilent = stopWhenSilent;
 }
 
-bool FModMusicInterface::IsSongPlaying(int songId) {
+bool FModMusicInterface::IsSongPlaying(int songId)
+{
     MusicInfo* info = Find(songId);
-    if (!info) return false;
+    if (!info)
+        return false;
     // Sample songs play on the FSOUND channel numbered by their id.
-    if (!info->secondHandle) return gFModInstance->FSOUND_IsPlaying(songId) != 0;
+    if (!info->secondHandle)
+        return gFModInstance->FSOUND_IsPlaying(songId) != 0;
     return gFModInstance->FMUSIC_IsPlaying(ModuleOf(*info)) != 0;
 }
 
-void FModMusicInterface::SetMusicLevel(double level) {
+void FModMusicInterface::SetMusicLevel(double level)
+{
     mGlobalLevel = level;
-    for (auto& entry : mSongs) ApplySongLevel(entry.first, entry.second);
+    for (auto& entry : mSongs)
+        ApplySongLevel(entry.first, entry.second);
 }
 
 }  // namespace Vell

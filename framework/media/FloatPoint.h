@@ -11,4 +11,4 @@ public:
     FloatPoint(float x, float y) : mX(x), mY(y) {}
 };
 
-} // namespace Vell
+}  // namespace Vell

@@ -12,4 +12,4 @@ public:
     FloatTriple(float x, float y, float z) : mX(x), mY(y), mZ(z) {}
 };
 
-} // namespace Vell
+}  // namespace Vell

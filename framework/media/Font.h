@@ -38,4 +38,4 @@ public:
     virtual Font* Clone() = 0;
 };
 
-} // namespace Vell
+}  // namespace Vell

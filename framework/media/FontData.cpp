@@ -19,26 +19,33 @@ const char kLineBreak[] = "\r\n";
 }  // namespace
 
 FontData::FontData()
-    : loaded(false), refCount(0), app(nullptr), defaultPointSize(0), ownedImage(nullptr) {
+    : loaded(false), refCount(0), app(nullptr), defaultPointSize(0), ownedImage(nullptr)
+{
     for (int i = 0; i < GlyphInfo::kCharacterCount; ++i)
         charMap[i] = static_cast<unsigned char>(i);
 }
 
-FontData::~FontData() {
+FontData::~FontData()
+{
     // Layers hold the image without a count; they go first.
     layerMap.clear();
     layers.clear();
     delete ownedImage;
 }
 
-void FontData::AddRef() { ++refCount; }
+void FontData::AddRef()
+{
+    ++refCount;
+}
 
-void FontData::Release() {
+void FontData::Release()
+{
     if (--refCount <= 0)
         delete this;
 }
 
-bool FontData::ReportError(const std::string& text) {
+bool FontData::ReportError(const std::string& text)
+{
     DescParser::ReportError(text);
     if (app == nullptr)
         return false;
@@ -49,7 +56,8 @@ bool FontData::ReportError(const std::string& text) {
     return false;
 }
 
-bool FontData::ReadDescriptor(VellAppBase* application, const std::string& fileName) {
+bool FontData::ReadDescriptor(VellAppBase* application, const std::string& fileName)
+{
     if (loaded)
         return false;
     app = application;
@@ -60,7 +68,8 @@ bool FontData::ReadDescriptor(VellAppBase* application, const std::string& fileN
     return true;
 }
 
-bool FontData::FindLayer(const DataElement* element, FontLayer*& layer) {
+bool FontData::FindLayer(const DataElement* element, FontLayer*& layer)
+{
     layer = nullptr;
     if (element->isList)
         return false;
@@ -72,7 +81,8 @@ bool FontData::FindLayer(const DataElement* element, FontLayer*& layer) {
     return true;
 }
 
-FontLayer& FontData::AppendLayer(const std::string& name, const FontLayer* source) {
+FontLayer& FontData::AppendLayer(const std::string& name, const FontLayer* source)
+{
     if (source)
         layers.push_back(*source);
     else
@@ -89,7 +99,8 @@ FontLayer& FontData::AppendLayer(const std::string& name, const FontLayer* sourc
 // ---------------------------------------------------------------------------
 // Image-and-widths fonts
 
-bool FontData::LoadFromImageAndWidths(Image* image, const std::string& widthsFileName) {
+bool FontData::LoadFromImageAndWidths(Image* image, const std::string& widthsFileName)
+{
     if (loaded) {
         if (image != ownedImage)
             delete image;
@@ -108,7 +119,8 @@ bool FontData::LoadFromImageAndWidths(Image* image, const std::string& widthsFil
     return true;
 }
 
-bool FontData::ReadWidths(FontLayer& layer, const std::string& widthsFileName) {
+bool FontData::ReadWidths(FontLayer& layer, const std::string& widthsFileName)
+{
     FILE* file = VellFileOpen(widthsFileName.c_str(), "r");
     if (file == nullptr)
         return false;
@@ -150,7 +162,8 @@ bool FontData::ReadWidths(FontLayer& layer, const std::string& widthsFileName) {
     return good;
 }
 
-void FontData::MapMissingLetterCases(const FontLayer& layer) {
+void FontData::MapMissingLetterCases(const FontLayer& layer)
+{
     for (int upper = 'A'; upper <= 'Z'; ++upper) {
         int lower = upper - 'A' + 'a';
         if (layer.glyphs[upper].width == 0 && layer.glyphs[lower].width != 0)

@@ -99,8 +99,7 @@ private:
     // and fails the command after the last one.
     template <typename Value, typename Apply>
     bool ApplyCharacterPairs(const std::vector<std::string>& characters,
-                             const std::vector<Value>& values, size_t characterLength,
-                             Apply apply);
+                             const std::vector<Value>& values, size_t characterLength, Apply apply);
     bool ReadWidths(FontLayer& layer, const std::string& widthsFileName);
     void MapMissingLetterCases(const FontLayer& layer);
 

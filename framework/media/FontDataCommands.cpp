@@ -21,12 +21,14 @@ const size_t kRectNumbers = 4;
 const size_t kColorNumbers = 4;
 const size_t kOffsetNumbers = 2;
 
-bool SameWordIgnoringCase(const std::string& word, const char* name) {
+bool SameWordIgnoringCase(const std::string& word, const char* name)
+{
     return ToUpperText(word) == ToUpperText(name);
 }
 
 // A colour channel from a fraction; false when the product is no int.
-bool ColorChannel(double fraction, int& channel) {
+bool ColorChannel(double fraction, int& channel)
+{
     double value = std::trunc(fraction * kMaxColorByte);
     if (!(value >= INT_MIN && value <= INT_MAX))
         return false;
@@ -64,7 +66,8 @@ const FontData::Command FontData::kCommands[] = {
     {"LayerSetCharOrders", 3, &FontData::RunLayerSetCharOrders},
 };
 
-bool FontData::RunCommand(ListDataElement& parameters) {
+bool FontData::RunCommand(ListDataElement& parameters)
+{
     if (parameters.items.empty() || parameters.items[0]->isList)
         return ReportError("Unknown Command");
     const std::string& word = static_cast<SingleDataElement*>(parameters.items[0])->value;
@@ -81,31 +84,41 @@ bool FontData::RunCommand(ListDataElement& parameters) {
 // ---------------------------------------------------------------------------
 // Argument kinds
 
-bool FontData::ReportInvalidParameter() { return ReportError(kInvalidParameter); }
+bool FontData::ReportInvalidParameter()
+{
+    return ReportError(kInvalidParameter);
+}
 
-bool FontData::ReportListSizeMismatch() { return ReportError(kListSizeMismatch); }
+bool FontData::ReportListSizeMismatch()
+{
+    return ReportError(kListSizeMismatch);
+}
 
-bool FontData::ArgName(const DataElement* element, std::string& name) {
+bool FontData::ArgName(const DataElement* element, std::string& name)
+{
     if (element->isList)
         return false;
     name = ToUpperText(static_cast<const SingleDataElement*>(element)->value);
     return true;
 }
 
-bool FontData::ArgInt(const DataElement* element, int& value) {
+bool FontData::ArgInt(const DataElement* element, int& value)
+{
     if (element->isList)
         return false;
     return ParseIntText(static_cast<const SingleDataElement*>(element)->value, &value);
 }
 
-bool FontData::ArgCharacter(const std::string& text, unsigned char& character) {
+bool FontData::ArgCharacter(const std::string& text, unsigned char& character)
+{
     if (text.size() != 1)
         return false;
     character = static_cast<unsigned char>(text[0]);
     return true;
 }
 
-bool FontData::ArgLayerInt(ListDataElement& parameters, FontLayer*& layer, int& value) {
+bool FontData::ArgLayerInt(ListDataElement& parameters, FontLayer*& layer, int& value)
+{
     if (!FindLayer(parameters.items[1], layer) || !ArgInt(parameters.items[2], value))
         return ReportInvalidParameter();
     return true;
@@ -114,7 +127,8 @@ bool FontData::ArgLayerInt(ListDataElement& parameters, FontLayer*& layer, int& 
 template <typename Value, typename Apply>
 bool FontData::ApplyCharacterPairs(const std::vector<std::string>& characters,
                                    const std::vector<Value>& values, size_t characterLength,
-                                   Apply apply) {
+                                   Apply apply)
+{
     if (characters.size() != values.size())
         return ReportListSizeMismatch();
     bool anyBad = false;
@@ -128,7 +142,8 @@ bool FontData::ApplyCharacterPairs(const std::vector<std::string>& characters,
 // ---------------------------------------------------------------------------
 // Font-wide commands
 
-bool FontData::RunDefine(ListDataElement& parameters) {
+bool FontData::RunDefine(ListDataElement& parameters)
+{
     std::string name;
     if (!ArgName(parameters.items[1], name) || IsLiteral(name))
         return ReportInvalidParameter();
@@ -155,7 +170,8 @@ bool FontData::RunDefine(ListDataElement& parameters) {
     return true;
 }
 
-bool FontData::RunCreateHorzSpanRectList(ListDataElement& parameters) {
+bool FontData::RunCreateHorzSpanRectList(ListDataElement& parameters)
+{
     std::string name;
     std::vector<int> rect;
     std::vector<int> widths;
@@ -177,7 +193,8 @@ bool FontData::RunCreateHorzSpanRectList(ListDataElement& parameters) {
     return true;
 }
 
-bool FontData::RunSetDefaultPointSize(ListDataElement& parameters) {
+bool FontData::RunSetDefaultPointSize(ListDataElement& parameters)
+{
     int size = 0;
     // A negative size would turn every scaled glyph inside out.
     if (!ArgInt(parameters.items[1], size) || size < 0)
@@ -186,7 +203,8 @@ bool FontData::RunSetDefaultPointSize(ListDataElement& parameters) {
     return true;
 }
 
-bool FontData::RunSetCharMap(ListDataElement& parameters) {
+bool FontData::RunSetCharMap(ListDataElement& parameters)
+{
     std::vector<std::string> from;
     std::vector<std::string> to;
     if (!ArgTexts(parameters.items[1], from) || !ArgTexts(parameters.items[2], to))
@@ -199,7 +217,8 @@ bool FontData::RunSetCharMap(ListDataElement& parameters) {
     });
 }
 
-bool FontData::RunCreateLayer(ListDataElement& parameters) {
+bool FontData::RunCreateLayer(ListDataElement& parameters)
+{
     std::string name;
     if (!ArgName(parameters.items[1], name))
         return ReportInvalidParameter();
@@ -207,7 +226,8 @@ bool FontData::RunCreateLayer(ListDataElement& parameters) {
     return true;
 }
 
-bool FontData::RunCreateLayerFrom(ListDataElement& parameters) {
+bool FontData::RunCreateLayerFrom(ListDataElement& parameters)
+{
     std::string name;
     FontLayer* source = nullptr;
     if (!ArgName(parameters.items[1], name) || !FindLayer(parameters.items[2], source))
@@ -219,7 +239,8 @@ bool FontData::RunCreateLayerFrom(ListDataElement& parameters) {
 // ---------------------------------------------------------------------------
 // Layer-wide commands
 
-bool FontData::AddLayerTags(ListDataElement& parameters, bool required) {
+bool FontData::AddLayerTags(ListDataElement& parameters, bool required)
+{
     FontLayer* layer = nullptr;
     std::vector<std::string> texts;
     if (!FindLayer(parameters.items[1], layer) || !ArgTexts(parameters.items[2], texts))
@@ -230,15 +251,18 @@ bool FontData::AddLayerTags(ListDataElement& parameters, bool required) {
     return true;
 }
 
-bool FontData::RunLayerRequireTags(ListDataElement& parameters) {
+bool FontData::RunLayerRequireTags(ListDataElement& parameters)
+{
     return AddLayerTags(parameters, true);
 }
 
-bool FontData::RunLayerExcludeTags(ListDataElement& parameters) {
+bool FontData::RunLayerExcludeTags(ListDataElement& parameters)
+{
     return AddLayerTags(parameters, false);
 }
 
-bool FontData::RunLayerPointRange(ListDataElement& parameters) {
+bool FontData::RunLayerPointRange(ListDataElement& parameters)
+{
     FontLayer* layer = nullptr;
     int minimum = 0;
     int maximum = 0;
@@ -251,7 +275,8 @@ bool FontData::RunLayerPointRange(ListDataElement& parameters) {
     return true;
 }
 
-bool FontData::RunLayerSetPointSize(ListDataElement& parameters) {
+bool FontData::RunLayerSetPointSize(ListDataElement& parameters)
+{
     FontLayer* layer = nullptr;
     int size = 0;
     if (!ArgLayerInt(parameters, layer, size))
@@ -263,7 +288,8 @@ bool FontData::RunLayerSetPointSize(ListDataElement& parameters) {
     return true;
 }
 
-bool FontData::RunLayerSetImage(ListDataElement& parameters) {
+bool FontData::RunLayerSetImage(ListDataElement& parameters)
+{
     FontLayer* layer = nullptr;
     std::string file;
     if (!FindLayer(parameters.items[1], layer) || !ArgText(parameters.items[2], file))
@@ -283,7 +309,8 @@ bool FontData::RunLayerSetImage(ListDataElement& parameters) {
     return true;
 }
 
-bool FontData::RunLayerSetDrawMode(ListDataElement& parameters) {
+bool FontData::RunLayerSetDrawMode(ListDataElement& parameters)
+{
     FontLayer* layer = nullptr;
     int mode = 0;
     if (!ArgLayerInt(parameters, layer, mode))
@@ -294,7 +321,8 @@ bool FontData::RunLayerSetDrawMode(ListDataElement& parameters) {
     return true;
 }
 
-bool FontData::SetLayerColor(ListDataElement& parameters, bool multiply) {
+bool FontData::SetLayerColor(ListDataElement& parameters, bool multiply)
+{
     FontLayer* layer = nullptr;
     std::vector<double> numbers;
     if (!FindLayer(parameters.items[1], layer) || !ArgDoubles(parameters.items[2], numbers) ||
@@ -308,15 +336,18 @@ bool FontData::SetLayerColor(ListDataElement& parameters, bool multiply) {
     return true;
 }
 
-bool FontData::RunLayerSetColorMult(ListDataElement& parameters) {
+bool FontData::RunLayerSetColorMult(ListDataElement& parameters)
+{
     return SetLayerColor(parameters, true);
 }
 
-bool FontData::RunLayerSetColorAdd(ListDataElement& parameters) {
+bool FontData::RunLayerSetColorAdd(ListDataElement& parameters)
+{
     return SetLayerColor(parameters, false);
 }
 
-bool FontData::SetLayerIntField(ListDataElement& parameters, int FontLayer::*field) {
+bool FontData::SetLayerIntField(ListDataElement& parameters, int FontLayer::*field)
+{
     FontLayer* layer = nullptr;
     int value = 0;
     if (!ArgLayerInt(parameters, layer, value))
@@ -325,27 +356,33 @@ bool FontData::SetLayerIntField(ListDataElement& parameters, int FontLayer::*fie
     return true;
 }
 
-bool FontData::RunLayerSetAscent(ListDataElement& parameters) {
+bool FontData::RunLayerSetAscent(ListDataElement& parameters)
+{
     return SetLayerIntField(parameters, &FontLayer::ascent);
 }
 
-bool FontData::RunLayerSetAscentPadding(ListDataElement& parameters) {
+bool FontData::RunLayerSetAscentPadding(ListDataElement& parameters)
+{
     return SetLayerIntField(parameters, &FontLayer::ascentPadding);
 }
 
-bool FontData::RunLayerSetLineSpacingOffset(ListDataElement& parameters) {
+bool FontData::RunLayerSetLineSpacingOffset(ListDataElement& parameters)
+{
     return SetLayerIntField(parameters, &FontLayer::lineSpacingOffset);
 }
 
-bool FontData::RunLayerSetSpacing(ListDataElement& parameters) {
+bool FontData::RunLayerSetSpacing(ListDataElement& parameters)
+{
     return SetLayerIntField(parameters, &FontLayer::spacing);
 }
 
-bool FontData::RunLayerSetBaseOrder(ListDataElement& parameters) {
+bool FontData::RunLayerSetBaseOrder(ListDataElement& parameters)
+{
     return SetLayerIntField(parameters, &FontLayer::baseOrder);
 }
 
-bool FontData::RunLayerSetOffset(ListDataElement& parameters) {
+bool FontData::RunLayerSetOffset(ListDataElement& parameters)
+{
     FontLayer* layer = nullptr;
     std::vector<int> offset;
     if (!FindLayer(parameters.items[1], layer) || !ArgInts(parameters.items[2], offset) ||
@@ -359,7 +396,8 @@ bool FontData::RunLayerSetOffset(ListDataElement& parameters) {
 // ---------------------------------------------------------------------------
 // Per-glyph commands
 
-bool FontData::RunLayerSetCharWidths(ListDataElement& parameters) {
+bool FontData::RunLayerSetCharWidths(ListDataElement& parameters)
+{
     FontLayer* layer = nullptr;
     std::vector<std::string> characters;
     std::vector<int> widths;
@@ -372,7 +410,8 @@ bool FontData::RunLayerSetCharWidths(ListDataElement& parameters) {
     });
 }
 
-bool FontData::RunLayerSetCharOrders(ListDataElement& parameters) {
+bool FontData::RunLayerSetCharOrders(ListDataElement& parameters)
+{
     FontLayer* layer = nullptr;
     std::vector<std::string> characters;
     std::vector<int> orders;
@@ -385,7 +424,8 @@ bool FontData::RunLayerSetCharOrders(ListDataElement& parameters) {
     });
 }
 
-bool FontData::RunLayerSetKerningPairs(ListDataElement& parameters) {
+bool FontData::RunLayerSetKerningPairs(ListDataElement& parameters)
+{
     FontLayer* layer = nullptr;
     std::vector<std::string> pairs;
     std::vector<int> offsets;
@@ -400,7 +440,8 @@ bool FontData::RunLayerSetKerningPairs(ListDataElement& parameters) {
     });
 }
 
-bool FontData::RunLayerSetCharOffsets(ListDataElement& parameters) {
+bool FontData::RunLayerSetCharOffsets(ListDataElement& parameters)
+{
     FontLayer* layer = nullptr;
     std::vector<std::string> characters;
     ListDataElement offsets;
@@ -419,7 +460,8 @@ bool FontData::RunLayerSetCharOffsets(ListDataElement& parameters) {
         });
 }
 
-bool FontData::RunLayerSetImageMap(ListDataElement& parameters) {
+bool FontData::RunLayerSetImageMap(ListDataElement& parameters)
+{
     FontLayer* layer = nullptr;
     std::vector<std::string> characters;
     ListDataElement rects;
@@ -440,8 +482,8 @@ bool FontData::RunLayerSetImageMap(ListDataElement& parameters) {
         }
         // Sizes must not be negative, and the sums are formed wide enough
         // not to wrap.
-        if (r[0] < 0 || r[1] < 0 || r[2] < 0 || r[3] < 0 ||
-            int64_t(r[0]) + r[2] > image->mWidth || int64_t(r[1]) + r[3] > image->mHeight)
+        if (r[0] < 0 || r[1] < 0 || r[2] < 0 || r[3] < 0 || int64_t(r[0]) + r[2] > image->mWidth ||
+            int64_t(r[1]) + r[3] > image->mHeight)
             return ReportError("Image rectangle out of bounds");
         layer->glyphs[static_cast<unsigned char>(characters[i][0])].rect =
             Rect(r[0], r[1], r[2], r[3]);

@@ -20,11 +20,14 @@ FontLayer::FontLayer(FontData* owner)
       height(0),
       defaultHeight(0),
       lineSpacingOffset(0),
-      baseOrder(0) {}
+      baseOrder(0)
+{
+}
 
 FontLayer::FontLayer(const FontLayer& other) = default;
 
-FontLayer& FontLayer::operator=(const FontLayer& other) {
+FontLayer& FontLayer::operator=(const FontLayer& other)
+{
     if (&other == this)
         return *this;
     owner = other.owner;

@@ -13,7 +13,8 @@ namespace {
 
 // A context made without a destination draws into this 0 x 0 image, so all
 // its clipping yields nothing.
-Image& EmptyImage() {
+Image& EmptyImage()
+{
     static Image empty;
     return empty;
 }
@@ -21,11 +22,13 @@ Image& EmptyImage() {
 const Color kDefaultColor(0, 0, 0, 255);
 
 // Sums of far-away coordinates saturate instead of overflowing.
-int Saturate(int64_t value) {
+int Saturate(int64_t value)
+{
     return int(std::min<int64_t>(std::max<int64_t>(value, INT32_MIN), INT32_MAX));
 }
 
-int TruncateToInt(float value) {
+int TruncateToInt(float value)
+{
     const float limit = 2147483520.0f;
     if (!(value > -limit))
         return -int(limit);
@@ -34,9 +37,10 @@ int TruncateToInt(float value) {
     return int(value);
 }
 
-} // namespace
+}  // namespace
 
-Graphics::Graphics(Image* destImage) {
+Graphics::Graphics(Image* destImage)
+{
     mDestImage = destImage ? destImage : &EmptyImage();
     mTransX = 0.0f;
     mTransY = 0.0f;
@@ -54,59 +58,91 @@ Graphics::Graphics(const Graphics& other) : GraphicsState(other) {}
 
 Graphics::~Graphics() {}
 
-Graphics* Graphics::Create() const { return new Graphics(*this); }
+Graphics* Graphics::Create() const
+{
+    return new Graphics(*this);
+}
 
-void Graphics::SaveState() { mStateStack.push_back(*this); }
+void Graphics::SaveState()
+{
+    mStateStack.push_back(*this);
+}
 
-void Graphics::RestoreState() {
+void Graphics::RestoreState()
+{
     if (mStateStack.empty())
         return;
     GraphicsState::operator=(mStateStack.back());
     mStateStack.pop_back();
 }
 
-int Graphics::TranslateX(int x) const { return TruncateToInt(float(x) + mTransX); }
+int Graphics::TranslateX(int x) const
+{
+    return TruncateToInt(float(x) + mTransX);
+}
 
-int Graphics::TranslateY(int y) const { return TruncateToInt(float(y) + mTransY); }
+int Graphics::TranslateY(int y) const
+{
+    return TruncateToInt(float(y) + mTransY);
+}
 
-Rect Graphics::TranslateRect(const Rect& r) const {
+Rect Graphics::TranslateRect(const Rect& r) const
+{
     return Rect(TranslateX(r.mX), TranslateY(r.mY), r.mWidth, r.mHeight);
 }
 
-Color Graphics::TintColor() const { return mImageTinting ? mColor : Color::White; }
+Color Graphics::TintColor() const
+{
+    return mImageTinting ? mColor : Color::White;
+}
 
-void Graphics::Translate(int dx, int dy) {
+void Graphics::Translate(int dx, int dy)
+{
     mTransX += float(dx);
     mTransY += float(dy);
 }
 
-void Graphics::ResetClipRect() { mClipRect = Rect(0, 0, mDestImage->mWidth, mDestImage->mHeight); }
+void Graphics::ResetClipRect()
+{
+    mClipRect = Rect(0, 0, mDestImage->mWidth, mDestImage->mHeight);
+}
 
-void Graphics::SetClipRect(int x, int y, int width, int height) {
+void Graphics::SetClipRect(int x, int y, int width, int height)
+{
     Rect wanted = TranslateRect(Rect(x, y, width, height));
     mClipRect = wanted.Intersection(Rect(0, 0, mDestImage->mWidth, mDestImage->mHeight));
 }
 
-void Graphics::SetClipRect(const Rect& r) { SetClipRect(r.mX, r.mY, r.mWidth, r.mHeight); }
+void Graphics::SetClipRect(const Rect& r)
+{
+    SetClipRect(r.mX, r.mY, r.mWidth, r.mHeight);
+}
 
-void Graphics::IntersectClipRect(int x, int y, int width, int height) {
+void Graphics::IntersectClipRect(int x, int y, int width, int height)
+{
     mClipRect = TranslateRect(Rect(x, y, width, height)).Intersection(mClipRect);
 }
 
-void Graphics::IntersectClipRect(const Rect& r) {
+void Graphics::IntersectClipRect(const Rect& r)
+{
     IntersectClipRect(r.mX, r.mY, r.mWidth, r.mHeight);
 }
 
-void Graphics::FillRect(int x, int y, int width, int height) {
+void Graphics::FillRect(int x, int y, int width, int height)
+{
     if (mColor.mAlpha == 0)
         return;
     Rect area = TranslateRect(Rect(x, y, width, height)).Intersection(mClipRect);
     mDestImage->FillRect(area, mColor, mDrawMode);
 }
 
-void Graphics::FillRect(const Rect& r) { FillRect(r.mX, r.mY, r.mWidth, r.mHeight); }
+void Graphics::FillRect(const Rect& r)
+{
+    FillRect(r.mX, r.mY, r.mWidth, r.mHeight);
+}
 
-void Graphics::DrawRect(int x, int y, int width, int height) {
+void Graphics::DrawRect(int x, int y, int width, int height)
+{
     if (mColor.mAlpha == 0)
         return;
     int64_t w = width, h = height;
@@ -121,9 +157,13 @@ void Graphics::DrawRect(int x, int y, int width, int height) {
     FillRect(Saturate(x + w), Saturate(int64_t(y) + 1), 1, Saturate(h - 1));
 }
 
-void Graphics::DrawRect(const Rect& r) { DrawRect(r.mX, r.mY, r.mWidth, r.mHeight); }
+void Graphics::DrawRect(const Rect& r)
+{
+    DrawRect(r.mX, r.mY, r.mWidth, r.mHeight);
+}
 
-void Graphics::DrawLine(int ix1, int iy1, int ix2, int iy2) {
+void Graphics::DrawLine(int ix1, int iy1, int ix2, int iy2)
+{
     double x1 = double(ix1) + mTransX, y1 = double(iy1) + mTransY;
     double x2 = double(ix2) + mTransX, y2 = double(iy2) + mTransY;
     double left = mClipRect.mX, right = double(mClipRect.mX) + mClipRect.mWidth;
@@ -164,13 +204,15 @@ void Graphics::DrawLine(int ix1, int iy1, int ix2, int iy2) {
     mDestImage->DrawLine(x1, y1, x2, y2, mColor, mDrawMode);
 }
 
-void Graphics::DrawString(const std::string& text, int x, int y) {
+void Graphics::DrawString(const std::string& text, int x, int y)
+{
     if (!mFont)
         return;
     mFont->DrawText(this, x, y, text, mColor, mClipRect);
 }
 
-void Graphics::DrawImage(Image* image, int x, int y) {
+void Graphics::DrawImage(Image* image, int x, int y)
+{
     if (!image)
         return;
     Rect dest(TranslateX(x), TranslateY(y), image->mWidth, image->mHeight);
@@ -186,7 +228,8 @@ namespace {
 // Limits a source rect to the image (negative corners included) and moves
 // the destination by what was cut from the top-left; false when nothing is
 // left.
-bool ClipSourceToImage(const Image* image, Rect& src, int& destX, int& destY) {
+bool ClipSourceToImage(const Image* image, Rect& src, int& destX, int& destY)
+{
     Rect inside = src.Intersection(Rect(0, 0, image->mWidth, image->mHeight));
     if (inside.mWidth < 1 || inside.mHeight < 1)
         return false;
@@ -196,9 +239,10 @@ bool ClipSourceToImage(const Image* image, Rect& src, int& destX, int& destY) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
-void Graphics::DrawImage(Image* image, int x, int y, const Rect& srcRect) {
+void Graphics::DrawImage(Image* image, int x, int y, const Rect& srcRect)
+{
     if (!image)
         return;
     if (int64_t(srcRect.mX) + srcRect.mWidth > image->mWidth ||
@@ -217,13 +261,15 @@ void Graphics::DrawImage(Image* image, int x, int y, const Rect& srcRect) {
     mDestImage->DrawImage(image, clipped.mX, clipped.mY, part, TintColor(), mDrawMode);
 }
 
-void Graphics::DrawImageMirrored(Image* image, int x, int y, bool mirror) {
+void Graphics::DrawImageMirrored(Image* image, int x, int y, bool mirror)
+{
     if (!image)
         return;
     DrawImageMirrored(image, x, y, Rect(0, 0, image->mWidth, image->mHeight), mirror);
 }
 
-void Graphics::DrawImageMirrored(Image* image, int x, int y, const Rect& srcRect, bool mirror) {
+void Graphics::DrawImageMirrored(Image* image, int x, int y, const Rect& srcRect, bool mirror)
+{
     if (!image)
         return;
     if (!mirror) {
@@ -252,21 +298,22 @@ void Graphics::DrawImageMirrored(Image* image, int x, int y, const Rect& srcRect
     mDestImage->DrawImageMirrored(image, clipped.mX, clipped.mY, part, TintColor(), mDrawMode);
 }
 
-void Graphics::DrawImageStretched(Image* image, const Rect& destRect, const Rect& srcRect) {
+void Graphics::DrawImageStretched(Image* image, const Rect& destRect, const Rect& srcRect)
+{
     if (!image)
         return;
-    Rect dest(TranslateX(destRect.mX), TranslateY(destRect.mY), destRect.mWidth,
-              destRect.mHeight);
+    Rect dest(TranslateX(destRect.mX), TranslateY(destRect.mY), destRect.mWidth, destRect.mHeight);
     mDestImage->DrawImageStretched(image, dest, srcRect, mClipRect, TintColor(), mDrawMode,
                                    mQuickStretch);
 }
 
-void Graphics::DrawImageRotated(Image* image, int x, int y, double angle, const Rect* srcRect) {
+void Graphics::DrawImageRotated(Image* image, int x, int y, double angle, const Rect* srcRect)
+{
     DrawImageRotated(image, float(x), float(y), angle, srcRect);
 }
 
-void Graphics::DrawImageRotated(Image* image, float x, float y, double angle,
-                                const Rect* srcRect) {
+void Graphics::DrawImageRotated(Image* image, float x, float y, double angle, const Rect* srcRect)
+{
     if (!image)
         return;
     int width = srcRect ? srcRect->mWidth : image->mWidth;
@@ -275,7 +322,8 @@ void Graphics::DrawImageRotated(Image* image, float x, float y, double angle,
 }
 
 void Graphics::DrawImageRotated(Image* image, float x, float y, double angle, float centerX,
-                                float centerY, const Rect* srcRect) {
+                                float centerY, const Rect* srcRect)
+{
     if (!image)
         return;
     Rect src = srcRect ? *srcRect : Rect(0, 0, image->mWidth, image->mHeight);
@@ -290,13 +338,15 @@ void Graphics::DrawImageRotated(Image* image, float x, float y, double angle, fl
                                  mDrawMode, angle, centerX, centerY);
 }
 
-void Graphics::CelOfIndex(Image* image, int celIndex, int& column, int& row) {
+void Graphics::CelOfIndex(Image* image, int celIndex, int& column, int& row)
+{
     int columns = std::max(image->mNumCols, 1);
     column = celIndex % columns;
     row = celIndex / columns;
 }
 
-bool Graphics::CelSource(Image* image, int column, int row, Rect& celRect) const {
+bool Graphics::CelSource(Image* image, int column, int row, Rect& celRect) const
+{
     if (!image || column < 0 || row < 0 || row >= image->mNumRows || column >= image->mNumCols)
         return false;
     int celWidth = image->CelWidth(), celHeight = image->CelHeight();
@@ -304,7 +354,8 @@ bool Graphics::CelSource(Image* image, int column, int row, Rect& celRect) const
     return true;
 }
 
-void Graphics::DrawCel(Image* image, int x, int y, int celIndex) {
+void Graphics::DrawCel(Image* image, int x, int y, int celIndex)
+{
     if (!image)
         return;
     int column, row;
@@ -312,17 +363,20 @@ void Graphics::DrawCel(Image* image, int x, int y, int celIndex) {
     DrawCel(image, x, y, column, row);
 }
 
-void Graphics::DrawCel(Image* image, int x, int y, int column, int row) {
+void Graphics::DrawCel(Image* image, int x, int y, int column, int row)
+{
     Rect cel;
     if (CelSource(image, column, row, cel))
         DrawImage(image, x, y, cel);
 }
 
-void Graphics::DrawCelRotated(Image* image, int x, int y, int celIndex, double angle) {
+void Graphics::DrawCelRotated(Image* image, int x, int y, int celIndex, double angle)
+{
     DrawCelRotated(image, float(x), float(y), celIndex, angle);
 }
 
-void Graphics::DrawCelRotated(Image* image, float x, float y, int celIndex, double angle) {
+void Graphics::DrawCelRotated(Image* image, float x, float y, int celIndex, double angle)
+{
     if (!image)
         return;
     int column, row;
@@ -330,24 +384,27 @@ void Graphics::DrawCelRotated(Image* image, float x, float y, int celIndex, doub
     DrawCelRotated(image, x, y, column, row, angle);
 }
 
-void Graphics::DrawCelRotated(Image* image, int x, int y, int column, int row, double angle) {
+void Graphics::DrawCelRotated(Image* image, int x, int y, int column, int row, double angle)
+{
     DrawCelRotated(image, float(x), float(y), column, row, angle);
 }
 
-void Graphics::DrawCelRotated(Image* image, float x, float y, int column, int row,
-                              double angle) {
+void Graphics::DrawCelRotated(Image* image, float x, float y, int column, int row, double angle)
+{
     Rect cel;
     if (CelSource(image, column, row, cel))
         DrawImageRotated(image, x, y, angle, &cel);
 }
 
-void Graphics::DrawNinePartBox(const Rect& destRect, Image* image) {
+void Graphics::DrawNinePartBox(const Rect& destRect, Image* image)
+{
     if (!image)
         return;
     DrawNinePartBox(Rect(0, 0, image->mWidth, image->mHeight), destRect, image);
 }
 
-void Graphics::DrawNinePartBox(const Rect& srcRect, const Rect& destRect, Image* image) {
+void Graphics::DrawNinePartBox(const Rect& srcRect, const Rect& destRect, Image* image)
+{
     if (!image)
         return;
     int64_t sx = srcRect.mX, sy = srcRect.mY, sw = srcRect.mWidth, sh = srcRect.mHeight;
@@ -378,16 +435,20 @@ void Graphics::DrawNinePartBox(const Rect& srcRect, const Rect& destRect, Image*
         first = std::max<int64_t>(0, (clipStart - origin) / tile - 1);
         last = std::min<int64_t>(count - 1, (clipStart + clipLength - origin) / tile + 1);
     };
-    auto relativeClipX = [](const Graphics& g) { return int64_t(g.mClipRect.mX) - int64_t(g.mTransX) - 1; };
-    auto relativeClipY = [](const Graphics& g) { return int64_t(g.mClipRect.mY) - int64_t(g.mTransY) - 1; };
+    auto relativeClipX = [](const Graphics& g) {
+        return int64_t(g.mClipRect.mX) - int64_t(g.mTransX) - 1;
+    };
+    auto relativeClipY = [](const Graphics& g) {
+        return int64_t(g.mClipRect.mY) - int64_t(g.mTransY) - 1;
+    };
 
     {
         Graphics edges(*this);
         edges.IntersectClipRect(Saturate(dx + cw), Saturate(dy), Saturate(dw - 2 * cw),
                                 Saturate(dh));
         int64_t first, last;
-        visibleTiles(dx + cw, mw, columns, relativeClipX(edges), edges.mClipRect.mWidth + 2,
-                     first, last);
+        visibleTiles(dx + cw, mw, columns, relativeClipX(edges), edges.mClipRect.mWidth + 2, first,
+                     last);
         for (int64_t i = first; i <= last; ++i) {
             at(edges, dx + cw + i * mw, dy, part(sx + cw, sy, mw, chh));
             at(edges, dx + cw + i * mw, dy + dh - chh, part(sx + cw, sy + chh + mh, mw, chh));
@@ -398,8 +459,8 @@ void Graphics::DrawNinePartBox(const Rect& srcRect, const Rect& destRect, Image*
         edges.IntersectClipRect(Saturate(dx), Saturate(dy + chh), Saturate(dw),
                                 Saturate(dh - 2 * chh));
         int64_t first, last;
-        visibleTiles(dy + chh, mh, rows, relativeClipY(edges), edges.mClipRect.mHeight + 2,
-                     first, last);
+        visibleTiles(dy + chh, mh, rows, relativeClipY(edges), edges.mClipRect.mHeight + 2, first,
+                     last);
         for (int64_t j = first; j <= last; ++j) {
             at(edges, dx, dy + chh + j * mh, part(sx, sy + chh, cw, mh));
             at(edges, dx + dw - cw, dy + chh + j * mh, part(sx + cw + mw, sy + chh, cw, mh));
@@ -424,7 +485,8 @@ namespace {
 
 const int kEscapeLength = 8;
 
-int HexDigitValue(char c) {
+int HexDigitValue(char c)
+{
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'A' && c <= 'F')
@@ -434,14 +496,16 @@ int HexDigitValue(char c) {
     return 0;
 }
 
-int HexByte(const std::string& text, size_t at) {
+int HexByte(const std::string& text, size_t at)
+{
     return HexDigitValue(text[at]) * 16 + HexDigitValue(text[at + 1]);
 }
 
-} // namespace
+}  // namespace
 
-int Graphics::DrawColoredString(const std::string& text, int x, int y, int width,
-                                int justification, bool draw, int start, int length) {
+int Graphics::DrawColoredString(const std::string& text, int x, int y, int width, int justification,
+                                bool draw, int start, int length)
+{
     if (draw && (justification == JUSTIFY_CENTER || justification == JUSTIFY_RIGHT)) {
         int measured = DrawColoredString(text, x, y, width, JUSTIFY_LEFT, false, start, length);
         if (justification == JUSTIFY_CENTER)
@@ -486,7 +550,8 @@ int Graphics::DrawColoredString(const std::string& text, int x, int y, int width
 }
 
 int Graphics::DrawWrappedText(const Rect& rect, const std::string& text, int lineSpacing,
-                              int justification, int* maxWidth) {
+                              int justification, int* maxWidth)
+{
     if (!mFont)
         return 0;
     Color savedColor = mColor;
@@ -499,8 +564,8 @@ int Graphics::DrawWrappedText(const Rect& rect, const std::string& text, int lin
     char previous = 0;
 
     auto drawLine = [&](int from, int count) {
-        int drawn = DrawColoredString(text, rect.mX, rect.mY + yOffset, rect.mWidth,
-                                      justification, true, from, count);
+        int drawn = DrawColoredString(text, rect.mX, rect.mY + yOffset, rect.mWidth, justification,
+                                      true, from, count);
         widest = std::max(widest, drawn);
         yOffset += lineSpacing;
     };
@@ -553,11 +618,11 @@ int Graphics::DrawWrappedText(const Rect& rect, const std::string& text, int lin
 }
 
 int Graphics::GetWrappedTextHeight(int width, const std::string& text, int lineSpacing,
-                                   int* maxWidth) {
+                                   int* maxWidth)
+{
     Graphics measure;
     measure.SetFont(mFont);
-    return measure.DrawWrappedText(Rect(0, 0, width, 0), text, lineSpacing, JUSTIFY_LEFT,
-                                   maxWidth);
+    return measure.DrawWrappedText(Rect(0, 0, width, 0), text, lineSpacing, JUSTIFY_LEFT, maxWidth);
 }
 
-} // namespace Vell
+}  // namespace Vell

@@ -75,8 +75,7 @@ public:
     void DrawImageMirrored(Image* image, int x, int y, bool mirror = true);
     void DrawImageMirrored(Image* image, int x, int y, const Rect& srcRect, bool mirror = true);
     void DrawImageStretched(Image* image, const Rect& destRect, const Rect& srcRect);
-    void DrawImageRotated(Image* image, int x, int y, double angle,
-                          const Rect* srcRect = nullptr);
+    void DrawImageRotated(Image* image, int x, int y, double angle, const Rect* srcRect = nullptr);
     void DrawImageRotated(Image* image, float x, float y, double angle,
                           const Rect* srcRect = nullptr);
     void DrawImageRotated(Image* image, float x, float y, double angle, float centerX,
@@ -108,4 +107,4 @@ private:
     static void CelOfIndex(Image* image, int celIndex, int& column, int& row);
 };
 
-} // namespace Vell
+}  // namespace Vell

@@ -72,18 +72,17 @@ public:
                                       const Rect& srcRect, bool smooth);
     // vertices holds triangleCount triples.
     virtual void DrawTexturedTriangles(Image* texture, const TriVertex (*vertices)[3],
-                                       int triangleCount, const Rect& clipRect,
-                                       const Color& color, int drawMode, float tx, float ty,
-                                       bool smooth);
+                                       int triangleCount, const Rect& clipRect, const Color& color,
+                                       int drawMode, float tx, float ty, bool smooth);
     virtual void DrawImageMirrored(Image* image, int x, int y, const Rect& srcRect,
                                    const Color& color, int drawMode);
-    virtual void DrawImageStretchedMirrored(Image* image, const Rect& destRect,
-                                            const Rect& srcRect, const Rect& clipRect,
-                                            const Color& color, int drawMode, bool fastStretch);
+    virtual void DrawImageStretchedMirrored(Image* image, const Rect& destRect, const Rect& srcRect,
+                                            const Rect& clipRect, const Color& color, int drawMode,
+                                            bool fastStretch);
 
 protected:
     // Set by each constructor for its own class; a copy starts abstract too.
     ImageKind mKind = ImageKind::Abstract;
 };
 
-} // namespace Vell
+}  // namespace Vell

@@ -6,12 +6,15 @@ namespace Vell {
 
 namespace {
 const int kMinFrameDelay = 1;
-} // namespace
+}  // namespace
 
 ImageAnimation::ImageAnimation()
-    : mKind(ANIM_NONE), mFrameDelay(kMinFrameDelay), mFrameCount(1), mTotal(0) {}
+    : mKind(ANIM_NONE), mFrameDelay(kMinFrameDelay), mFrameCount(1), mTotal(0)
+{
+}
 
-void ImageAnimation::SetPerFrameDelay(int index, int delay) {
+void ImageAnimation::SetPerFrameDelay(int index, int delay)
+{
     if (index < 0)
         return;
     if (size_t(index) >= mPerFrameDelay.size())
@@ -19,7 +22,8 @@ void ImageAnimation::SetPerFrameDelay(int index, int delay) {
     mPerFrameDelay[size_t(index)] = delay;
 }
 
-void ImageAnimation::Compute(int frameCount, int beginDelay, int endDelay) {
+void ImageAnimation::Compute(int frameCount, int beginDelay, int endDelay)
+{
     int frames = frameCount > 0 ? frameCount : 1;
     if (mFrameDelay < kMinFrameDelay)
         mFrameDelay = kMinFrameDelay;
@@ -57,4 +61,4 @@ void ImageAnimation::Compute(int frameCount, int beginDelay, int endDelay) {
     mFrameCount = frames;
 }
 
-} // namespace Vell
+}  // namespace Vell

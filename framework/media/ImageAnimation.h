@@ -25,4 +25,4 @@ public:
     void Compute(int frameCount, int beginDelay, int endDelay);
 };
 
-} // namespace Vell
+}  // namespace Vell

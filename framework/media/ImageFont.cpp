@@ -30,7 +30,8 @@ CriticalSection gDrawLock;
 
 // Products are truncated toward zero; ones no int can hold are bounded
 // rather than left undefined.
-int TruncateToInt(double value) {
+int TruncateToInt(double value)
+{
     if (std::isnan(value))
         return 0;
     if (value >= double(INT_MAX))
@@ -40,43 +41,54 @@ int TruncateToInt(double value) {
     return static_cast<int>(value);
 }
 
-int ClampToInt(int64_t value) {
+int ClampToInt(int64_t value)
+{
     return static_cast<int>(std::max<int64_t>(INT_MIN, std::min<int64_t>(INT_MAX, value)));
 }
 
-int ScaleValue(int value, double multiplier, double divisor) {
+int ScaleValue(int value, double multiplier, double divisor)
+{
     return TruncateToInt(value * multiplier / divisor);
 }
 
-unsigned char CharacterIndex(char character) { return static_cast<unsigned char>(character); }
+unsigned char CharacterIndex(char character)
+{
+    return static_cast<unsigned char>(character);
+}
 
-bool Contains(const std::vector<std::string>& texts, const std::string& text) {
+bool Contains(const std::vector<std::string>& texts, const std::string& text)
+{
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-int TintChannel(int mult, int color, int add) {
+int TintChannel(int mult, int color, int add)
+{
     return std::min(kMaxColorByte, ClampToInt(int64_t(mult) * color / kMaxColorByte + add));
 }
 
-Color TintColor(const FontLayer& layer, const Color& color) {
+Color TintColor(const FontLayer& layer, const Color& color)
+{
     return Color(TintChannel(layer.colorMult.mRed, color.mRed, layer.colorAdd.mRed),
                  TintChannel(layer.colorMult.mGreen, color.mGreen, layer.colorAdd.mGreen),
                  TintChannel(layer.colorMult.mBlue, color.mBlue, layer.colorAdd.mBlue),
                  TintChannel(layer.colorMult.mAlpha, color.mAlpha, layer.colorAdd.mAlpha));
 }
 
-int OrderBucket(const GlyphInfo& glyph, const FontLayer& layer) {
+int OrderBucket(const GlyphInfo& glyph, const FontLayer& layer)
+{
     int64_t order = int64_t(glyph.order) + layer.baseOrder;
     return static_cast<int>(std::max<int64_t>(kMinOrder, std::min<int64_t>(kMaxOrder, order))) -
            kMinOrder;
 }
 
-void ClearBuckets() {
+void ClearBuckets()
+{
     std::fill(gBucketHeads, gBucketHeads + ImageFont::kOrderBuckets, nullptr);
     std::fill(gBucketTails, gBucketTails + ImageFont::kOrderBuckets, nullptr);
 }
 
-void QueueInBucket(FontDrawCommand* command, int bucket) {
+void QueueInBucket(FontDrawCommand* command, int bucket)
+{
     if (gBucketTails[bucket])
         gBucketTails[bucket]->next = command;
     else
@@ -90,14 +102,16 @@ void QueueInBucket(FontDrawCommand* command, int bucket) {
 // Construction
 
 ImageFont::ImageFont(VellAppBase* app, const std::string& descriptorFileName)
-    : fontData(new FontData()), pointSize(0), activeLayersValid(false), scale(1.0) {
+    : fontData(new FontData()), pointSize(0), activeLayersValid(false), scale(1.0)
+{
     fontData->AddRef();
     fontData->ReadDescriptor(app, descriptorFileName);
     FinishConstruction();
 }
 
 ImageFont::ImageFont(Image* image, const std::string& widthsFileName)
-    : fontData(new FontData()), pointSize(0), activeLayersValid(false), scale(1.0) {
+    : fontData(new FontData()), pointSize(0), activeLayersValid(false), scale(1.0)
+{
     fontData->AddRef();
     fontData->LoadFromImageAndWidths(image, widthsFileName);
     FinishConstruction();
@@ -109,44 +123,60 @@ ImageFont::ImageFont(const ImageFont& other)
       pointSize(other.pointSize),
       tags(other.tags),
       activeLayersValid(other.activeLayersValid),
-      scale(other.scale) {
+      scale(other.scale)
+{
     fontData->AddRef();
     if (activeLayersValid)
-        activeLayers.insert(activeLayers.end(), other.activeLayers.begin(), other.activeLayers.end());
+        activeLayers.insert(activeLayers.end(), other.activeLayers.begin(),
+                            other.activeLayers.end());
 }
 
-ImageFont::~ImageFont() {
+ImageFont::~ImageFont()
+{
     // The active layers may point into the font data's layers.
     activeLayers.clear();
     fontData->Release();
 }
 
-void ImageFont::FinishConstruction() {
+void ImageFont::FinishConstruction()
+{
     pointSize = fontData->defaultPointSize;
     BuildActiveLayers();
     activeLayersValid = true;
 }
 
-Font* ImageFont::Clone() { return new ImageFont(*this); }
+Font* ImageFont::Clone()
+{
+    return new ImageFont(*this);
+}
 
 // ---------------------------------------------------------------------------
 // Settings
 
-void ImageFont::ChoosePointSize(int size) {
+void ImageFont::ChoosePointSize(int size)
+{
     pointSize = size;
     activeLayersValid = false;
 }
 
-int ImageFont::PointSize() { return pointSize; }
+int ImageFont::PointSize()
+{
+    return pointSize;
+}
 
-void ImageFont::SetScaleFactor(double factor) {
+void ImageFont::SetScaleFactor(double factor)
+{
     scale = factor;
     activeLayersValid = false;
 }
 
-int ImageFont::DefaultPointSize() { return fontData->defaultPointSize; }
+int ImageFont::DefaultPointSize()
+{
+    return fontData->defaultPointSize;
+}
 
-bool ImageFont::EnableTag(const std::string& tag) {
+bool ImageFont::EnableTag(const std::string& tag)
+{
     if (IsTagEnabled(tag))
         return false;
     tags.push_back(ToUpperText(tag));
@@ -154,7 +184,8 @@ bool ImageFont::EnableTag(const std::string& tag) {
     return true;
 }
 
-bool ImageFont::DisableTag(const std::string& tag) {
+bool ImageFont::DisableTag(const std::string& tag)
+{
     std::vector<std::string>::iterator found =
         std::find(tags.begin(), tags.end(), ToUpperText(tag));
     if (found == tags.end())
@@ -164,9 +195,13 @@ bool ImageFont::DisableTag(const std::string& tag) {
     return true;
 }
 
-bool ImageFont::IsTagEnabled(const std::string& tag) { return Contains(tags, ToUpperText(tag)); }
+bool ImageFont::IsTagEnabled(const std::string& tag)
+{
+    return Contains(tags, ToUpperText(tag));
+}
 
-std::string ImageFont::LookupDefine(const std::string& name) {
+std::string ImageFont::LookupDefine(const std::string& name)
+{
     DataElement* value = fontData->LookupDefine(ToUpperText(name));
     return value ? DescParser::ElementText(value) : std::string();
 }
@@ -174,14 +209,16 @@ std::string ImageFont::LookupDefine(const std::string& name) {
 // ---------------------------------------------------------------------------
 // Active layers
 
-void ImageFont::EnsureActiveLayers() {
+void ImageFont::EnsureActiveLayers()
+{
     if (activeLayersValid)
         return;
     BuildActiveLayers();
     activeLayersValid = true;
 }
 
-bool ImageFont::IsLayerActive(const FontLayer& layer) const {
+bool ImageFont::IsLayerActive(const FontLayer& layer) const
+{
     if (pointSize < layer.minPointSize)
         return false;
     if (layer.maxPointSize != FontLayer::kNoMaxPointSize && pointSize > layer.maxPointSize)
@@ -197,19 +234,22 @@ bool ImageFont::IsLayerActive(const FontLayer& layer) const {
     return true;
 }
 
-ImageFont::LayerScale ImageFont::ScaleOf(const FontLayer& layer) const {
+ImageFont::LayerScale ImageFont::ScaleOf(const FontLayer& layer) const
+{
     if (layer.pointSize == 0)
         return LayerScale{scale, 1.0};
     return LayerScale{pointSize * scale, double(layer.pointSize)};
 }
 
-double ImageFont::FactorOf(const FontLayer& layer) const {
+double ImageFont::FactorOf(const FontLayer& layer) const
+{
     if (layer.pointSize == 0)
         return scale;
     return scale * (double(pointSize) / layer.pointSize);
 }
 
-void ImageFont::BuildActiveLayers() {
+void ImageFont::BuildActiveLayers()
+{
     if (!fontData->loaded)
         return;
     activeLayers.clear();
@@ -238,7 +278,8 @@ void ImageFont::BuildActiveLayers() {
     }
 }
 
-void ImageFont::MakeScaledImage(ActiveFontLayer& active, const LayerScale& layerScale) {
+void ImageFont::MakeScaledImage(ActiveFontLayer& active, const LayerScale& layerScale)
+{
     const FontLayer& layer = *active.baseLayer;
     Rect scaled[GlyphInfo::kCharacterCount];
     int64_t totalWidth = 0;
@@ -267,8 +308,8 @@ void ImageFont::MakeScaledImage(ActiveFontLayer& active, const LayerScale& layer
     image->Palletize();
 }
 
-void ImageFont::TakeLayerMetrics(const FontLayer& layer, const LayerScale& layerScale,
-                                 bool first) {
+void ImageFont::TakeLayerMetrics(const FontLayer& layer, const LayerScale& layerScale, bool first)
+{
     double m = layerScale.multiplier;
     double d = layerScale.divisor;
     int layerHeight = layer.height != 0 ? layer.height : layer.defaultHeight;
@@ -283,7 +324,8 @@ void ImageFont::TakeLayerMetrics(const FontLayer& layer, const LayerScale& layer
 // ---------------------------------------------------------------------------
 // Measuring
 
-int ImageFont::KernedGlyphWidth(char character, char previous) {
+int ImageFont::KernedGlyphWidth(char character, char previous)
+{
     EnsureActiveLayers();
     unsigned char glyph = fontData->charMap[CharacterIndex(character)];
     unsigned char previousGlyph = fontData->charMap[CharacterIndex(previous)];
@@ -306,9 +348,13 @@ int ImageFont::KernedGlyphWidth(char character, char previous) {
     return widest;
 }
 
-int ImageFont::GlyphWidth(char character) { return KernedGlyphWidth(character, 0); }
+int ImageFont::GlyphWidth(char character)
+{
+    return KernedGlyphWidth(character, 0);
+}
 
-int ImageFont::TextWidth(const std::string& text) {
+int ImageFont::TextWidth(const std::string& text)
+{
     int64_t width = 0;
     for (size_t i = 0; i < text.size(); ++i)
         width += KernedGlyphWidth(text[i], i == 0 ? 0 : text[i - 1]);
@@ -319,13 +365,15 @@ int ImageFont::TextWidth(const std::string& text) {
 // Drawing
 
 void ImageFont::DrawText(Graphics* g, int x, int y, const std::string& text, const Color& color,
-                         const Rect& clipRect) {
+                         const Rect& clipRect)
+{
     DrawTextFull(g, x, y, text, color, clipRect, nullptr, nullptr);
 }
 
-void ImageFont::DrawTextFull(Graphics* g, int x, int y, const std::string& text,
-                             const Color& color, const Rect& /*clipRect*/,
-                             std::vector<Rect>* drawnRects, int* drawnWidth) {
+void ImageFont::DrawTextFull(Graphics* g, int x, int y, const std::string& text, const Color& color,
+                             const Rect& /*clipRect*/, std::vector<Rect>* drawnRects,
+                             int* drawnWidth)
+{
     CriticalSectionLock lock(gDrawLock);
     ClearBuckets();
     if (drawnRects)
@@ -346,7 +394,8 @@ void ImageFont::DrawTextFull(Graphics* g, int x, int y, const std::string& text,
 }
 
 int ImageFont::QueueGlyphs(int x, int y, const std::string& text, const Color& color,
-                           std::vector<Rect>* drawnRects) {
+                           std::vector<Rect>* drawnRects)
+{
     int64_t pen = x;
     int used = 0;
     for (size_t i = 0; i < text.size() && used < kDrawPoolSize; ++i) {
@@ -393,7 +442,8 @@ int ImageFont::QueueGlyphs(int x, int y, const std::string& text, const Color& c
     return ClampToInt(pen - x);
 }
 
-void ImageFont::DrawQueuedGlyphs(Graphics* g) {
+void ImageFont::DrawQueuedGlyphs(Graphics* g)
+{
     Color color = g->GetColor();
     for (int bucket = 0; bucket < kOrderBuckets; ++bucket) {
         for (FontDrawCommand* command = gBucketHeads[bucket]; command; command = command->next) {

@@ -51,8 +51,8 @@ public:
             if (mEnded)
                 return false;
             int length = std::fgetc(mFile);
-            if (length <= 0 ||
-                std::fread(mBlock, 1, static_cast<size_t>(length), mFile) != static_cast<size_t>(length)) {
+            if (length <= 0 || std::fread(mBlock, 1, static_cast<size_t>(length), mFile) !=
+                                   static_cast<size_t>(length)) {
                 mEnded = true;
                 return false;
             }
@@ -76,7 +76,10 @@ class PixelPlacer {
 public:
     PixelPlacer(Image* image, bool interlaced, const uint32_t* colours, int colourCount,
                 int transparent)
-        : mImage(image), mInterlaced(interlaced), mColours(colours), mColourCount(colourCount),
+        : mImage(image),
+          mInterlaced(interlaced),
+          mColours(colours),
+          mColourCount(colourCount),
           mTransparent(transparent)
     {
     }
@@ -298,7 +301,8 @@ Image* GetGIFImage(const std::string& fileName)
     unsigned char screen[kScreenDescriptorSize];
     if (std::fread(signature, 1, kSignatureSize, file) != static_cast<size_t>(kSignatureSize) ||
         (std::memcmp(signature, "GIF87", 5) != 0 && std::memcmp(signature, "GIF89", 5) != 0) ||
-        std::fread(screen, 1, kScreenDescriptorSize, file) != static_cast<size_t>(kScreenDescriptorSize)) {
+        std::fread(screen, 1, kScreenDescriptorSize, file) !=
+            static_cast<size_t>(kScreenDescriptorSize)) {
         std::fclose(file);
         return nullptr;
     }
@@ -319,7 +323,8 @@ Image* GetGIFImage(const std::string& fileName)
     }
 
     unsigned char descriptor[kImageDescriptorSize];
-    if (std::fread(descriptor, 1, kImageDescriptorSize, file) != static_cast<size_t>(kImageDescriptorSize)) {
+    if (std::fread(descriptor, 1, kImageDescriptorSize, file) !=
+        static_cast<size_t>(kImageDescriptorSize)) {
         std::fclose(file);
         return nullptr;
     }
@@ -340,7 +345,8 @@ Image* GetGIFImage(const std::string& fileName)
         return nullptr;
     }
     Image* image = new Image();
-    if (!CodeStreamCanFill(file, rootSize, int64_t(width) * height) || !image->Allocate(width, height)) {
+    if (!CodeStreamCanFill(file, rootSize, int64_t(width) * height) ||
+        !image->Allocate(width, height)) {
         delete image;
         std::fclose(file);
         return nullptr;

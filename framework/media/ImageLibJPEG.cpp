@@ -100,7 +100,8 @@ uint32_t CmykPixel(const JSAMPLE* sample, bool inverted)
     return kOpaque | (red << 16) | (green << 8) | blue;
 }
 
-void ConvertRow(const JSAMPLE* sample, uint32_t* out, JDIMENSION width, int components, bool inverted)
+void ConvertRow(const JSAMPLE* sample, uint32_t* out, JDIMENSION width, int components,
+                bool inverted)
 {
     if (components == 1) {
         for (JDIMENSION x = 0; x < width; ++x, ++sample)
@@ -141,7 +142,8 @@ bool DeclaredSizeFits(const jpeg_decompress_struct& info, int64_t fileBytes)
     const int64_t width = info.image_width, height = info.image_height;
     if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
         return false;
-    const int64_t blocks = ((width + kBlockSide - 1) / kBlockSide) * ((height + kBlockSide - 1) / kBlockSide);
+    const int64_t blocks =
+        ((width + kBlockSide - 1) / kBlockSide) * ((height + kBlockSide - 1) / kBlockSide);
     return fileBytes >= 0 && blocks <= fileBytes * kMaxBlocksPerByte;
 }
 
@@ -160,7 +162,8 @@ bool ReadJpeg(JpegReadJob& job)
     if (components != 1 && components != kRgbComponents && components != kCmykComponents)
         return false;
     job.image.reset(new Image());
-    if (!job.image->Allocate(static_cast<int>(info.output_width), static_cast<int>(info.output_height)))
+    if (!job.image->Allocate(static_cast<int>(info.output_width),
+                             static_cast<int>(info.output_height)))
         return false;
     JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                info.output_width * components, 1);

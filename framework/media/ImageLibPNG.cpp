@@ -153,7 +153,8 @@ bool WritePng(const std::string& fileName, Image* image, bool& opened)
     png_write_info(job->png, job->info);
     png_set_bgr(job->png);
     for (int y = 0; y < image->height; ++y)
-        png_write_row(job->png, reinterpret_cast<png_bytep>(image->bits + size_t(y) * image->width));
+        png_write_row(job->png,
+                      reinterpret_cast<png_bytep>(image->bits + size_t(y) * image->width));
     png_write_end(job->png, nullptr);
     // The file is only written once it is closed without an error.
     png_destroy_write_struct(&job->png, &job->info);

@@ -33,7 +33,8 @@ Image* GetTGAImage(const std::string& fileName)
         return nullptr;
     unsigned char header[kHeaderSize];
     if (std::fread(header, 1, kHeaderSize, file) != static_cast<size_t>(kHeaderSize) ||
-        header[kDepthOffset] != kRequiredDepth || header[kDescriptorOffset] != kRequiredDescriptor) {
+        header[kDepthOffset] != kRequiredDepth ||
+        header[kDescriptorOffset] != kRequiredDescriptor) {
         std::fclose(file);
         return nullptr;
     }

@@ -21,4 +21,4 @@ public:
     FloatTriple TransformVector(const FloatTriple& vector) const;
 };
 
-} // namespace Vell
+}  // namespace Vell

@@ -20,7 +20,8 @@ const int kRunCap = 255;
 
 enum AlphaClass { CLASS_TRANSPARENT = 0, CLASS_OPAQUE = 1, CLASS_TRANSLUCENT = 2 };
 
-int AlphaClassOf(DWORD pixel) {
+int AlphaClassOf(DWORD pixel)
+{
     DWORD alpha = pixel >> 24;
     if (alpha == 0)
         return CLASS_TRANSPARENT;
@@ -28,7 +29,8 @@ int AlphaClassOf(DWORD pixel) {
 }
 
 template <typename T>
-T* CopyArray(const T* source, size_t count) {
+T* CopyArray(const T* source, size_t count)
+{
     if (!source)
         return nullptr;
     T* copy = new T[count];
@@ -39,7 +41,8 @@ T* CopyArray(const T* source, size_t count) {
 // Writes each row's runs of equal classes as "pixels left in the run",
 // capped at 255.
 template <typename ClassOf>
-void EncodeRuns(BYTE* table, int width, int height, ClassOf classOf) {
+void EncodeRuns(BYTE* table, int width, int height, ClassOf classOf)
+{
     for (int y = 0; y < height; ++y) {
         BYTE* row = table + size_t(y) * size_t(width);
         int x = width - 1;
@@ -54,7 +57,7 @@ void EncodeRuns(BYTE* table, int width, int height, ClassOf classOf) {
     }
 }
 
-} // namespace
+}  // namespace
 
 MemoryImage::MemoryImage(VellAppBase* app)
     : mBits(nullptr),
@@ -76,7 +79,8 @@ MemoryImage::MemoryImage(VellAppBase* app)
       mKeyedRunsChecked(false),
       mKeyedNative16(nullptr),
       mRescan(false),
-      mApp(app) {
+      mApp(app)
+{
     mKind = ImageKind::Memory;
     ImageApp::Register(mApp, this);
 }
@@ -102,7 +106,8 @@ MemoryImage::MemoryImage(const MemoryImage& other)
       mKeyedRunsChecked(false),
       mKeyedNative16(nullptr),
       mRescan(other.mRescan),
-      mApp(other.mApp) {
+      mApp(other.mApp)
+{
     mKind = ImageKind::Memory;
     MemoryImage& source = const_cast<MemoryImage&>(other);
     bool rebuilt = false;
@@ -125,33 +130,38 @@ MemoryImage::MemoryImage(const MemoryImage& other)
     ImageApp::Register(mApp, this);
 }
 
-MemoryImage::~MemoryImage() {
+MemoryImage::~MemoryImage()
+{
     ImageApp::Unregister(mApp, this);
     FreeBits();
     FreePaletteForm();
     FreeDerivedCaches();
 }
 
-void MemoryImage::FreeBits() {
+void MemoryImage::FreeBits()
+{
     delete[] mBits;
     mBits = nullptr;
 }
 
-void MemoryImage::FreePaletteForm() {
+void MemoryImage::FreePaletteForm()
+{
     delete[] mIndices;
     mIndices = nullptr;
     delete[] mPalette;
     mPalette = nullptr;
 }
 
-void MemoryImage::FreeNativeAlpha() {
+void MemoryImage::FreeNativeAlpha()
+{
     delete[] NativeAlpha;
     NativeAlpha = nullptr;
     delete[] mKeyedNative16;
     mKeyedNative16 = nullptr;
 }
 
-void MemoryImage::FreeDerivedCaches() {
+void MemoryImage::FreeDerivedCaches()
+{
     FreeNativeAlpha();
     delete[] RLAlpha;
     RLAlpha = nullptr;
@@ -162,7 +172,8 @@ void MemoryImage::FreeDerivedCaches() {
     mKeyedRunsChecked = false;
 }
 
-DWORD* MemoryImage::AllocateBits(int width, int height, bool zeroed) {
+DWORD* MemoryImage::AllocateBits(int width, int height, bool zeroed)
+{
     size_t pixels = PixelCount(width, height);
     DWORD* bits = new DWORD[pixels + 1];
     if (zeroed)
@@ -171,9 +182,13 @@ DWORD* MemoryImage::AllocateBits(int width, int height, bool zeroed) {
     return bits;
 }
 
-const BYTE* MemoryImage::SaturationTable() const { return ImageApp::SaturationTable(mApp); }
+const BYTE* MemoryImage::SaturationTable() const
+{
+    return ImageApp::SaturationTable(mApp);
+}
 
-DWORD MemoryImage::PixelAt(int x, int y) {
+DWORD MemoryImage::PixelAt(int x, int y)
+{
     size_t index = size_t(y) * size_t(mWidth) + size_t(x);
     if (mPalette && mIndices)
         return mPalette[mIndices[index]];
@@ -181,7 +196,8 @@ DWORD MemoryImage::PixelAt(int x, int y) {
     return bits ? bits[index] : 0;
 }
 
-DWORD* MemoryImage::GetBits() {
+DWORD* MemoryImage::GetBits()
+{
     if (mBits)
         return mBits;
     size_t pixels = PixelCount(mWidth, mHeight);
@@ -202,7 +218,8 @@ DWORD* MemoryImage::GetBits() {
     return mBits;
 }
 
-void MemoryImage::SetBits(const DWORD* bits, int width, int height, bool scanTransparency) {
+void MemoryImage::SetBits(const DWORD* bits, int width, int height, bool scanTransparency)
+{
     FreePaletteForm();
     FreeBits();
     mWidth = std::max(width, 0);
@@ -216,7 +233,8 @@ void MemoryImage::SetBits(const DWORD* bits, int width, int height, bool scanTra
         ScanTransparency();
 }
 
-void MemoryImage::SetSize(int width, int height) {
+void MemoryImage::SetSize(int width, int height)
+{
     FreeBits();
     mWidth = std::max(width, 0);
     mHeight = std::max(height, 0);
@@ -225,21 +243,27 @@ void MemoryImage::SetSize(int width, int height) {
     OnBitsChanged();
 }
 
-void MemoryImage::OnBitsChanged() {
+void MemoryImage::OnBitsChanged()
+{
     ++mChangeCount;
     mRescan = true;
     FreeDerivedCaches();
 }
 
-void MemoryImage::SetForcedTransparency(bool hasTrans, bool hasAlpha) {
+void MemoryImage::SetForcedTransparency(bool hasTrans, bool hasAlpha)
+{
     Forced = true;
     HasTrans = hasTrans;
     HasAlpha = hasAlpha;
 }
 
-void MemoryImage::SetVolatile(bool isVolatile) { Volatile = isVolatile; }
+void MemoryImage::SetVolatile(bool isVolatile)
+{
+    Volatile = isVolatile;
+}
 
-void MemoryImage::ScanTransparency() {
+void MemoryImage::ScanTransparency()
+{
     if (!mRescan || Forced)
         return;
     if (mBits) {
@@ -270,7 +294,8 @@ void MemoryImage::ScanTransparency() {
     mRescan = false;
 }
 
-DWORD* MemoryImage::GetNativeAlphaData(NativeDisplay* display) {
+DWORD* MemoryImage::GetNativeAlphaData(NativeDisplay* display)
+{
     if (NativeAlpha)
         return NativeAlpha;
     ScanTransparency();
@@ -290,7 +315,8 @@ DWORD* MemoryImage::GetNativeAlphaData(NativeDisplay* display) {
     return NativeAlpha;
 }
 
-BYTE* MemoryImage::GetRLAlphaData() {
+BYTE* MemoryImage::GetRLAlphaData()
+{
     if (RLAlpha)
         return RLAlpha;
     ScanTransparency();
@@ -314,7 +340,8 @@ BYTE* MemoryImage::GetRLAlphaData() {
     return RLAlpha;
 }
 
-const KeyRunTable* MemoryImage::GetKeyedRuns() {
+const KeyRunTable* MemoryImage::GetKeyedRuns()
+{
     if (mKeyedRuns || mKeyedRunsChecked)
         return mKeyedRuns;
     mKeyedRunsChecked = true;
@@ -346,7 +373,8 @@ const KeyRunTable* MemoryImage::GetKeyedRuns() {
     return mKeyedRuns;
 }
 
-const WORD* MemoryImage::GetKeyedNative16(NativeDisplay* display) {
+const WORD* MemoryImage::GetKeyedNative16(NativeDisplay* display)
+{
     if (mKeyedNative16)
         return mKeyedNative16;
     if (mPalette || !GetKeyedRuns())
@@ -361,7 +389,8 @@ const WORD* MemoryImage::GetKeyedNative16(NativeDisplay* display) {
     return mKeyedNative16;
 }
 
-BYTE* MemoryImage::GetRLAdditiveData(NativeDisplay* display) {
+BYTE* MemoryImage::GetRLAdditiveData(NativeDisplay* display)
+{
     if (RLAdditive)
         return RLAdditive;
     DWORD* native = GetNativeAlphaData(display);
@@ -380,7 +409,8 @@ BYTE* MemoryImage::GetRLAdditiveData(NativeDisplay* display) {
     return RLAdditive;
 }
 
-void MemoryImage::ReleaseBits() {
+void MemoryImage::ReleaseBits()
+{
     mPurgeBits = true;
     if (ImageApp::Uses3D(mApp)) {
         // Only textures that really hold the picture may replace the pixels.
@@ -398,13 +428,15 @@ void MemoryImage::ReleaseBits() {
         FreePaletteForm();
 }
 
-void MemoryImage::FreeSoftwareCaches() {
+void MemoryImage::FreeSoftwareCaches()
+{
     if (!mBits && !mIndices)
         GetBits();
     FreeDerivedCaches();
 }
 
-void MemoryImage::FreeNativeCaches() {
+void MemoryImage::FreeNativeCaches()
+{
     if (!mBits && !mIndices)
         GetBits();
     FreeNativeAlpha();
@@ -412,14 +444,19 @@ void MemoryImage::FreeNativeCaches() {
     RLAdditive = nullptr;
 }
 
-void MemoryImage::FreeTextureData() { ImageApp::ReleaseTextures(mApp, this); }
+void MemoryImage::FreeTextureData()
+{
+    ImageApp::ReleaseTextures(mApp, this);
+}
 
-void MemoryImage::FreeAllCaches() {
+void MemoryImage::FreeAllCaches()
+{
     FreeSoftwareCaches();
     FreeTextureData();
 }
 
-bool MemoryImage::ReapplyStorageFlags() {
+bool MemoryImage::ReapplyStorageFlags()
+{
     if (Palletized)
         Palletize();
     if (mPurgeBits)
@@ -427,7 +464,8 @@ bool MemoryImage::ReapplyStorageFlags() {
     return true;
 }
 
-bool MemoryImage::Palletize() {
+bool MemoryImage::Palletize()
+{
     ScanTransparency();
     if (mPalette)
         return true;
@@ -463,13 +501,15 @@ bool MemoryImage::Palletize() {
     return true;
 }
 
-void MemoryImage::ClearAll() {
+void MemoryImage::ClearAll()
+{
     DWORD* bits = GetBits();
     std::memset(bits, 0, PixelCount(mWidth, mHeight) * sizeof(DWORD));
     OnBitsChanged();
 }
 
-void MemoryImage::ClearRect(const Rect& rect) {
+void MemoryImage::ClearRect(const Rect& rect)
+{
     Rect area = rect.Intersection(Rect(0, 0, mWidth, mHeight));
     DWORD* bits = GetBits();
     for (int y = area.mY; y < area.mY + area.mHeight; ++y)
@@ -478,11 +518,13 @@ void MemoryImage::ClearRect(const Rect& rect) {
     OnBitsChanged();
 }
 
-int MemoryImage::DestFormatCode() const {
+int MemoryImage::DestFormatCode() const
+{
     return (Forced && !HasAlpha && !HasTrans) ? PIXELFORMAT_888 : PIXELFORMAT_8888;
 }
 
-void MemoryImage::FillRect(const Rect& rect, const Color& color, int) {
+void MemoryImage::FillRect(const Rect& rect, const Color& color, int)
+{
     // Callers clip; the intersection only keeps a careless caller in bounds.
     Rect area = rect.Intersection(Rect(0, 0, mWidth, mHeight));
     DWORD* bits = GetBits();
@@ -506,6 +548,9 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int) {
     OnBitsChanged();
 }
 
-void MemoryImage::BlendPixelOver(DWORD& dest, DWORD src) const { dest = BlendOver(dest, src); }
+void MemoryImage::BlendPixelOver(DWORD& dest, DWORD src) const
+{
+    dest = BlendOver(dest, src);
+}
 
-} // namespace Vell
+}  // namespace Vell

@@ -72,9 +72,9 @@ public:
                    int drawMode) override;
     void DrawImageF(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
                     const Color& color, int drawMode) override;
-    void DrawImageRotated(Image* image, float x, float y, const Rect& srcRect,
-                          const Rect& clipRect, const Color& color, int drawMode, double angle,
-                          float centerX, float centerY) override;
+    void DrawImageRotated(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                          const Color& color, int drawMode, double angle, float centerX,
+                          float centerY) override;
     void DrawImageStretched(Image* image, const Rect& destRect, const Rect& srcRect,
                             const Rect& clipRect, const Color& color, int drawMode,
                             bool fastStretch) override;
@@ -115,8 +115,7 @@ public:
     // The software blits behind DrawImage (source rect inside the source,
     // destination area inside this image).
     void BlitNormal(MemoryImage* source, int x, int y, const Rect& srcRect, const Color& color);
-    void BlitAdditive(MemoryImage* source, int x, int y, const Rect& srcRect,
-                      const Color& color);
+    void BlitAdditive(MemoryImage* source, int x, int y, const Rect& srcRect, const Color& color);
 
     // Destination bounding box of a rotated draw, clipped; false when empty.
     static bool SetupRotation(float x, float y, const Rect& srcRect, const Rect& clipRect,
@@ -129,8 +128,8 @@ public:
                             Rect& clippedDest, double& srcX, double& srcY, double& srcWidth,
                             double& srcHeight);
     static bool ClipStretchMirror(const Rect& srcRect, const Rect& clipRect, const Rect& destRect,
-                                  Rect& clippedDest, double& srcX, double& srcY,
-                                  double& srcWidth, double& srcHeight);
+                                  Rect& clippedDest, double& srcX, double& srcY, double& srcWidth,
+                                  double& srcHeight);
     void StretchBlitClipped(MemoryImage* source, const Rect& clippedDest, double srcX, double srcY,
                             double srcWidth, double srcHeight, const Color& color);
     void SmoothStretchBlit(MemoryImage* source, const Rect& clippedDest, double srcX, double srcY,
@@ -141,10 +140,10 @@ public:
                                 const Rect& clipRect, const Color& color, int drawMode,
                                 const Rect& srcRect, void* destPixels, int pitch, int format,
                                 bool smooth);
-    static void TexturedTriangles(Image* texture, const TriVertex (*vertices)[3],
-                                  int triangleCount, const Rect& clipRect, const Color& color,
-                                  int drawMode, void* destPixels, int pitch, int format, float tx,
-                                  float ty, bool smooth);
+    static void TexturedTriangles(Image* texture, const TriVertex (*vertices)[3], int triangleCount,
+                                  const Rect& clipRect, const Color& color, int drawMode,
+                                  void* destPixels, int pitch, int format, float tx, float ty,
+                                  bool smooth);
 
     // The application's 512-entry saturation table, or a local copy of the
     // same content when there is no application.
@@ -161,10 +160,9 @@ protected:
     DWORD* AllocateBits(int width, int height, bool zeroed = true);
     int DestFormatCode() const;
     void BlendPixelOver(DWORD& dest, DWORD src) const;
-    void RotatedRows(MemoryImage* source, float x, float y, const Rect& srcRect,
-                     const Color& color, int drawMode, double angle, float centerX,
-                     float centerY, double boxLeft, double boxTop, double boxWidth,
-                     double boxHeight);
+    void RotatedRows(MemoryImage* source, float x, float y, const Rect& srcRect, const Color& color,
+                     int drawMode, double angle, float centerX, float centerY, double boxLeft,
+                     double boxTop, double boxWidth, double boxHeight);
 };
 
 // The image as a MemoryImage, or null when it is not one.
@@ -174,4 +172,4 @@ inline MemoryImage* AsMemoryImage(Image* image)
                                                          : nullptr;
 }
 
-} // namespace Vell
+}  // namespace Vell

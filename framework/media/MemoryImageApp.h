@@ -25,6 +25,6 @@ void ReleaseTextures(VellAppBase* app, MemoryImage* image);
 // Fills bits from the image's textures when the renderer can read them.
 bool ReadTexturesBack(VellAppBase* app, MemoryImage* image, DWORD* bits);
 
-} // namespace ImageApp
+}  // namespace ImageApp
 
-} // namespace Vell
+}  // namespace Vell

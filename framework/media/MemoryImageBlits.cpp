@@ -23,7 +23,8 @@ const int kFixedOne = 65536;
 // a huge double never overflows an int.
 const double kCoordLimit = 1073741824.0;
 
-int Trunc(double value) {
+int Trunc(double value)
+{
     if (!(value > -kCoordLimit))
         return int(-kCoordLimit);
     if (value > kCoordLimit)
@@ -31,7 +32,8 @@ int Trunc(double value) {
     return int(value);
 }
 
-int64_t Trunc64(double value) {
+int64_t Trunc64(double value)
+{
     const double limit = 4.0e18;
     if (!(value > -limit))
         return int64_t(-limit);
@@ -46,17 +48,20 @@ int64_t Trunc64(double value) {
 class SourceRows {
 public:
     explicit SourceRows(MemoryImage* source)
-        : mSource(source),
-          mBits(source->mPalette && source->mIndices ? nullptr : source->GetBits()) {}
+        : mSource(source), mBits(source->mPalette && source->mIndices ? nullptr : source->GetBits())
+    {
+    }
 
     // The 32-bit pixels themselves, or null when rows come through the palette.
     const DWORD* Bits() const { return mBits; }
     // Where (x, y) lies in Bits().
-    const DWORD* At(int x, int y) const {
+    const DWORD* At(int x, int y) const
+    {
         return mBits + size_t(y) * size_t(mSource->mWidth) + size_t(x);
     }
 
-    const DWORD* Row(int x, int y, int width) {
+    const DWORD* Row(int x, int y, int width)
+    {
         size_t start = size_t(y) * size_t(mSource->mWidth) + size_t(x);
         if (mBits)
             return mBits + start;
@@ -74,7 +79,8 @@ private:
 
 // Limits a blit to the source image and to the destination: the source
 // rect and the destination corner move together. False when nothing is left.
-bool ClipBlit(const MemoryImage* dest, const MemoryImage* source, int& x, int& y, Rect& src) {
+bool ClipBlit(const MemoryImage* dest, const MemoryImage* source, int& x, int& y, Rect& src)
+{
     Rect inside = src.Intersection(Rect(0, 0, source->mWidth, source->mHeight));
     if (inside.mWidth < 1 || inside.mHeight < 1)
         return false;
@@ -96,7 +102,8 @@ bool ClipBlit(const MemoryImage* dest, const MemoryImage* source, int& x, int& y
 // Walks a line from the end with the smaller major coordinate, calling
 // plot(x, y) for every pixel.
 template <typename Plot>
-void StepLine(double x1, double y1, double x2, double y2, bool fractionalStart, Plot plot) {
+void StepLine(double x1, double y1, double x2, double y2, bool fractionalStart, Plot plot)
+{
     bool xMajor = std::abs(int64_t(Trunc(y2 - y1))) < std::abs(int64_t(Trunc(x2 - x1)));
     double startMajor, startMinor, endMajor, endMinor;
     double major1 = xMajor ? x1 : y1, minor1 = xMajor ? y1 : x1;
@@ -142,10 +149,11 @@ void StepLine(double x1, double y1, double x2, double y2, bool fractionalStart, 
     }
 }
 
-} // namespace
+}  // namespace
 
 void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color,
-                           int drawMode) {
+                           int drawMode)
+{
     if (y1 == y2) {
         int64_t left = Trunc(std::min(x1, x2)), right = Trunc(std::max(x1, x2));
         int width = int(std::min<int64_t>(right - left + 1, INT32_MAX));
@@ -216,7 +224,8 @@ void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Col
 }
 
 void MemoryImage::DrawImage(Image* image, int x, int y, const Rect& srcRect, const Color& color,
-                            int drawMode) {
+                            int drawMode)
+{
     MemoryImage* source = AsMemoryImage(image);
     if (!source)
         return;
@@ -227,7 +236,8 @@ void MemoryImage::DrawImage(Image* image, int x, int y, const Rect& srcRect, con
 }
 
 void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcRect,
-                             const Color& color) {
+                             const Color& color)
+{
     Rect src = srcRect;
     if (!source || !ClipBlit(this, source, x, y, src))
         return;
@@ -266,15 +276,16 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcR
     const KeyRunTable* keyedRuns =
         opaqueWhite && source != this && sourceRows.Bits() ? source->GetKeyedRuns() : nullptr;
     if (keyedRuns) {
-        const KeyRunBlit blit = {keyedRuns,
-                                 reinterpret_cast<const BYTE*>(sourceRows.Bits()),
-                                 ptrdiff_t(source->mWidth) * ptrdiff_t(sizeof(DWORD)),
-                                 reinterpret_cast<BYTE*>(bits + size_t(y) * size_t(mWidth) + size_t(x)),
-                                 ptrdiff_t(mWidth) * ptrdiff_t(sizeof(DWORD)),
-                                 src.mY,
-                                 src.mHeight,
-                                 src.mX,
-                                 src.mX + src.mWidth};
+        const KeyRunBlit blit = {
+            keyedRuns,
+            reinterpret_cast<const BYTE*>(sourceRows.Bits()),
+            ptrdiff_t(source->mWidth) * ptrdiff_t(sizeof(DWORD)),
+            reinterpret_cast<BYTE*>(bits + size_t(y) * size_t(mWidth) + size_t(x)),
+            ptrdiff_t(mWidth) * ptrdiff_t(sizeof(DWORD)),
+            src.mY,
+            src.mHeight,
+            src.mX,
+            src.mX + src.mWidth};
         KeyRunCopy::Active().Copy(sizeof(DWORD))(blit);
         OnBitsChanged();
         return;
@@ -332,7 +343,8 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcR
 }
 
 void MemoryImage::BlitAdditive(MemoryImage* source, int x, int y, const Rect& srcRect,
-                               const Color& color) {
+                               const Color& color)
+{
     Rect src = srcRect;
     if (!source || !ClipBlit(this, source, x, y, src))
         return;
@@ -386,13 +398,15 @@ void MemoryImage::BlitAdditive(MemoryImage* source, int x, int y, const Rect& sr
 }
 
 void MemoryImage::DrawImageF(Image* image, float x, float y, const Rect& srcRect,
-                             const Rect& clipRect, const Color& color, int drawMode) {
+                             const Rect& clipRect, const Color& color, int drawMode)
+{
     DrawImageRotated(image, x, y, srcRect, clipRect, color, drawMode, 0.0, 0.0f, 0.0f);
 }
 
 bool MemoryImage::SetupRotation(float x, float y, const Rect& srcRect, const Rect& clipRect,
                                 double angle, float centerX, float centerY, double& boxLeft,
-                                double& boxTop, double& boxWidth, double& boxHeight) {
+                                double& boxTop, double& boxWidth, double& boxHeight)
+{
     double cosA = std::cos(angle), sinA = std::sin(angle);
     double w = srcRect.mWidth, h = srcRect.mHeight;
     const double cornersX[4] = {0, w, w, 0};
@@ -424,7 +438,8 @@ bool MemoryImage::SetupRotation(float x, float y, const Rect& srcRect, const Rec
 
 void MemoryImage::DrawImageRotated(Image* image, float x, float y, const Rect& srcRect,
                                    const Rect& clipRect, const Color& color, int drawMode,
-                                   double angle, float centerX, float centerY) {
+                                   double angle, float centerX, float centerY)
+{
     MemoryImage* source = AsMemoryImage(image);
     if (!source || !std::isfinite(angle) || !std::isfinite(x) || !std::isfinite(y))
         return;
@@ -443,8 +458,8 @@ void MemoryImage::DrawImageRotated(Image* image, float x, float y, const Rect& s
     if (!SetupRotation(x, y, src, clip, angle, centerX, centerY, boxLeft, boxTop, boxWidth,
                        boxHeight))
         return;
-    RotatedRows(source, x, y, src, ClampedColor(color), drawMode, angle, centerX, centerY,
-                boxLeft, boxTop, boxWidth, boxHeight);
+    RotatedRows(source, x, y, src, ClampedColor(color), drawMode, angle, centerX, centerY, boxLeft,
+                boxTop, boxWidth, boxHeight);
     OnBitsChanged();
 }
 
@@ -458,7 +473,8 @@ struct ColumnRange {
 // The columns of a rotated row whose 2 x 2 neighbourhood lies inside the
 // source; false when none does.
 bool RotatedColumnRange(int64_t uStart, int64_t vStart, int64_t du, int64_t dv, int64_t W,
-                        int64_t H, ColumnRange& range) {
+                        int64_t H, ColumnRange& range)
+{
     const int64_t one = kFixedOne;
     if (du > 0) {
         if ((uStart >> 16) >= W - 1)
@@ -489,12 +505,13 @@ bool RotatedColumnRange(int64_t uStart, int64_t vStart, int64_t du, int64_t dv, 
     return range.last >= range.first;
 }
 
-} // namespace
+}  // namespace
 
 void MemoryImage::RotatedRows(MemoryImage* source, float x, float y, const Rect& src,
                               const Color& color, int drawMode, double angle, float centerX,
                               float centerY, double boxLeft, double boxTop, double boxWidth,
-                              double boxHeight) {
+                              double boxHeight)
+{
     bool white = color == Color::White;
     if (drawMode == DRAWMODE_NORMAL && !white)
         return;
@@ -585,7 +602,8 @@ void MemoryImage::RotatedRows(MemoryImage* source, float x, float y, const Rect&
 namespace {
 
 bool ClipStretchArea(const Rect& srcRect, const Rect& clipRect, const Rect& destRect,
-                     Rect& clippedDest, double& kx, double& ky) {
+                     Rect& clippedDest, double& kx, double& ky)
+{
     if (destRect.mWidth <= 0 || destRect.mHeight <= 0)
         return false;
     clippedDest = destRect.Intersection(clipRect);
@@ -594,11 +612,12 @@ bool ClipStretchArea(const Rect& srcRect, const Rect& clipRect, const Rect& dest
     return clippedDest.mWidth > 0 && clippedDest.mHeight > 0;
 }
 
-} // namespace
+}  // namespace
 
 bool MemoryImage::ClipStretch(const Rect& srcRect, const Rect& clipRect, const Rect& destRect,
                               Rect& clippedDest, double& srcX, double& srcY, double& srcWidth,
-                              double& srcHeight) {
+                              double& srcHeight)
+{
     double kx, ky;
     if (!ClipStretchArea(srcRect, clipRect, destRect, clippedDest, kx, ky))
         return false;
@@ -609,14 +628,15 @@ bool MemoryImage::ClipStretch(const Rect& srcRect, const Rect& clipRect, const R
     return srcWidth > 0 && srcHeight > 0;
 }
 
-bool MemoryImage::ClipStretchMirror(const Rect& srcRect, const Rect& clipRect,
-                                    const Rect& destRect, Rect& clippedDest, double& srcX,
-                                    double& srcY, double& srcWidth, double& srcHeight) {
+bool MemoryImage::ClipStretchMirror(const Rect& srcRect, const Rect& clipRect, const Rect& destRect,
+                                    Rect& clippedDest, double& srcX, double& srcY, double& srcWidth,
+                                    double& srcHeight)
+{
     double kx, ky;
     if (!ClipStretchArea(srcRect, clipRect, destRect, clippedDest, kx, ky))
         return false;
-    srcX = srcRect.mX + kx * (double(destRect.mX) + destRect.mWidth - clippedDest.mWidth -
-                              clippedDest.mX);
+    srcX = srcRect.mX +
+           kx * (double(destRect.mX) + destRect.mWidth - clippedDest.mWidth - clippedDest.mX);
     srcY = srcRect.mY + ky * (double(clippedDest.mY) - destRect.mY);
     srcWidth = srcRect.mWidth + kx * (double(clippedDest.mWidth) - destRect.mWidth);
     srcHeight = srcRect.mHeight + ky * (double(clippedDest.mHeight) - destRect.mHeight);
@@ -625,7 +645,8 @@ bool MemoryImage::ClipStretchMirror(const Rect& srcRect, const Rect& clipRect,
 
 void MemoryImage::DrawImageStretched(Image* image, const Rect& destRect, const Rect& srcRect,
                                      const Rect& clipRect, const Color& color, int drawMode,
-                                     bool fastStretch) {
+                                     bool fastStretch)
+{
     MemoryImage* source = AsMemoryImage(image);
     if (!source || srcRect.mWidth <= 0 || srcRect.mHeight <= 0)
         return;
@@ -655,7 +676,8 @@ void MemoryImage::DrawImageStretched(Image* image, const Rect& destRect, const R
 
 void MemoryImage::StretchBlitClipped(MemoryImage* source, const Rect& clippedDest, double srcX,
                                      double srcY, double srcWidth, double srcHeight,
-                                     const Color& color) {
+                                     const Color& color)
+{
     if (!source || !(ClampedColor(color) == Color::White))
         return;
     Rect dest = clippedDest.Intersection(Rect(0, 0, mWidth, mHeight));
@@ -668,8 +690,8 @@ void MemoryImage::StretchBlitClipped(MemoryImage* source, const Rect& clippedDes
     SourceRows sourceRows(source);
     std::vector<int> columns(size_t(dest.mWidth));
     for (int c = 0; c < dest.mWidth; ++c)
-        columns[size_t(c)] = std::min(std::max(Trunc(srcX + (c + offsetX) * kx), 0),
-                                      source->mWidth - 1);
+        columns[size_t(c)] =
+            std::min(std::max(Trunc(srcX + (c + offsetX) * kx), 0), source->mWidth - 1);
     // A row through the palette is looked up once for all the destination
     // rows that repeat it.
     int lastSourceRow = -1;
@@ -696,14 +718,16 @@ struct TapTable {
     std::vector<int> offset;
     std::vector<DWORD> weights;
 
-    void Add(int from, std::initializer_list<int> sampleWeights) {
+    void Add(int from, std::initializer_list<int> sampleWeights)
+    {
         first.push_back(from);
         weights.insert(weights.end(), sampleWeights.begin(), sampleWeights.end());
         offset.push_back(int(weights.size()));
     }
 };
 
-TapTable ResampleTaps(int sourceCount, int destCount, int total) {
+TapTable ResampleTaps(int sourceCount, int destCount, int total)
+{
     TapTable taps;
     taps.offset.push_back(0);
     if (destCount > sourceCount) {
@@ -737,11 +761,11 @@ TapTable ResampleTaps(int sourceCount, int destCount, int total) {
     return taps;
 }
 
-} // namespace
+}  // namespace
 
 void MemoryImage::SmoothStretchBlit(MemoryImage* source, const Rect& clippedDest, double srcX,
-                                    double srcY, double srcWidth, double srcHeight,
-                                    const Color&) {
+                                    double srcY, double srcWidth, double srcHeight, const Color&)
+{
     if (!source)
         return;
     Rect dest = clippedDest.Intersection(Rect(0, 0, mWidth, mHeight));
@@ -822,7 +846,8 @@ void MemoryImage::SmoothStretchBlit(MemoryImage* source, const Rect& clippedDest
 void MemoryImage::TransformedBlit(Image* image, float x, float y, const Mat3& transform,
                                   const Rect& clipRect, const Color& color, int drawMode,
                                   const Rect& srcRect, void* destPixels, int pitch, int format,
-                                  bool smooth) {
+                                  bool smooth)
+{
     MemoryImage* source = AsMemoryImage(image);
     if (!source || source->mWidth < 1 || source->mHeight < 1)
         return;
@@ -838,8 +863,8 @@ void MemoryImage::TransformedBlit(Image* image, float x, float y, const Mat3& tr
     TriVertex quad[4];
     for (int i = 0; i < 4; ++i) {
         FloatTriple p = transform.TransformVector(FloatTriple(corners[i][0], corners[i][1], 1.0f));
-        quad[i] = TriVertex(p.mX + x - 0.5f, p.mY + y - 0.5f, corners[i][2], corners[i][3],
-                            0xFFFFFFFF);
+        quad[i] =
+            TriVertex(p.mX + x - 0.5f, p.mY + y - 0.5f, corners[i][2], corners[i][3], 0xFFFFFFFF);
     }
     TriangleRasterizer::Rasterize(quad, 4, source, color, drawMode, clipRect, destPixels, pitch,
                                   format, smooth, false);
@@ -847,8 +872,9 @@ void MemoryImage::TransformedBlit(Image* image, float x, float y, const Mat3& tr
 
 void MemoryImage::TexturedTriangles(Image* texture, const TriVertex (*vertices)[3],
                                     int triangleCount, const Rect& clipRect, const Color& color,
-                                    int drawMode, void* destPixels, int pitch, int format,
-                                    float tx, float ty, bool smooth) {
+                                    int drawMode, void* destPixels, int pitch, int format, float tx,
+                                    float ty, bool smooth)
+{
     MemoryImage* source = AsMemoryImage(texture);
     if (!vertices)
         return;
@@ -868,21 +894,22 @@ void MemoryImage::TexturedTriangles(Image* texture, const TriVertex (*vertices)[
 
 void MemoryImage::DrawImageTransformed(Image* image, float x, float y, const Mat3& transform,
                                        const Rect& clipRect, const Color& color, int drawMode,
-                                       const Rect& srcRect, bool smooth) {
+                                       const Rect& srcRect, bool smooth)
+{
     Rect clip = clipRect.Intersection(Rect(0, 0, mWidth, mHeight));
-    TransformedBlit(image, x, y, transform, clip, color, drawMode, srcRect, GetBits(),
-                    mWidth * 4, DestFormatCode(), smooth);
+    TransformedBlit(image, x, y, transform, clip, color, drawMode, srcRect, GetBits(), mWidth * 4,
+                    DestFormatCode(), smooth);
     OnBitsChanged();
 }
 
 void MemoryImage::DrawTexturedTriangles(Image* texture, const TriVertex (*vertices)[3],
-                                        int triangleCount, const Rect& clipRect,
-                                        const Color& color, int drawMode, float tx, float ty,
-                                        bool smooth) {
+                                        int triangleCount, const Rect& clipRect, const Color& color,
+                                        int drawMode, float tx, float ty, bool smooth)
+{
     Rect clip = clipRect.Intersection(Rect(0, 0, mWidth, mHeight));
     TexturedTriangles(texture, vertices, triangleCount, clip, color, drawMode, GetBits(),
                       mWidth * 4, DestFormatCode(), tx, ty, smooth);
     OnBitsChanged();
 }
 
-} // namespace Vell
+}  // namespace Vell

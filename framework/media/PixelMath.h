@@ -10,17 +10,22 @@
 
 namespace Vell {
 
-inline size_t PixelCount(int width, int height) {
+inline size_t PixelCount(int width, int height)
+{
     if (width <= 0 || height <= 0)
         return 0;
     return size_t(width) * size_t(height);
 }
 
-inline int ClampChannel(int value) { return std::min(std::max(value, 0), 255); }
+inline int ClampChannel(int value)
+{
+    return std::min(std::max(value, 0), 255);
+}
 
 // Channels outside 0..255 would index the saturation tables out of range.
 // Clamped in a copy, so no out-of-line constructor runs on every draw.
-inline Color ClampedColor(const Color& c) {
+inline Color ClampedColor(const Color& c)
+{
     Color clamped = c;
     clamped.mRed = ClampChannel(c.mRed);
     clamped.mGreen = ClampChannel(c.mGreen);
@@ -29,18 +34,32 @@ inline Color ClampedColor(const Color& c) {
     return clamped;
 }
 
-inline DWORD AlphaOf(DWORD p) { return p >> 24; }
-inline DWORD RedOf(DWORD p) { return (p >> 16) & 0xFF; }
-inline DWORD GreenOf(DWORD p) { return (p >> 8) & 0xFF; }
-inline DWORD BlueOf(DWORD p) { return p & 0xFF; }
+inline DWORD AlphaOf(DWORD p)
+{
+    return p >> 24;
+}
+inline DWORD RedOf(DWORD p)
+{
+    return (p >> 16) & 0xFF;
+}
+inline DWORD GreenOf(DWORD p)
+{
+    return (p >> 8) & 0xFF;
+}
+inline DWORD BlueOf(DWORD p)
+{
+    return p & 0xFF;
+}
 
-inline DWORD PackARGB(DWORD a, DWORD r, DWORD g, DWORD b) {
+inline DWORD PackARGB(DWORD a, DWORD r, DWORD g, DWORD b)
+{
     return ((a & 0xFF) << 24) | ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
 }
 
 // The fill rule: a colour of alpha sA over the pixel d. A transparent colour
 // over a transparent pixel leaves it as it is.
-inline DWORD BlendOverChannels(DWORD d, DWORD sA, DWORD sR, DWORD sG, DWORD sB) {
+inline DWORD BlendOverChannels(DWORD d, DWORD sA, DWORD sR, DWORD sG, DWORD sB)
+{
     DWORD dA = AlphaOf(d);
     // Onto an opaque pixel the new alpha is 255 and f is sA.
     DWORD newA = 255, f = sA;
@@ -57,17 +76,19 @@ inline DWORD BlendOverChannels(DWORD d, DWORD sA, DWORD sR, DWORD sG, DWORD sB) 
     return PackARGB(newA, r, g, b);
 }
 
-inline DWORD BlendFill(DWORD d, const Color& c) {
-    return BlendOverChannels(d, DWORD(c.mAlpha), DWORD(c.mRed), DWORD(c.mGreen),
-                             DWORD(c.mBlue));
+inline DWORD BlendFill(DWORD d, const Color& c)
+{
+    return BlendOverChannels(d, DWORD(c.mAlpha), DWORD(c.mRed), DWORD(c.mGreen), DWORD(c.mBlue));
 }
 
-inline DWORD BlendOver(DWORD d, DWORD s) {
+inline DWORD BlendOver(DWORD d, DWORD s)
+{
     return BlendOverChannels(d, AlphaOf(s), RedOf(s), GreenOf(s), BlueOf(s));
 }
 
 // A source pixel tinted by c (channels 0..255) over the pixel d.
-inline DWORD BlendTinted(DWORD d, DWORD s, const Color& c) {
+inline DWORD BlendTinted(DWORD d, DWORD s, const Color& c)
+{
     DWORD t = (DWORD(c.mAlpha) * AlphaOf(s)) / 255;
     if (t == 0)
         return d;
@@ -87,7 +108,8 @@ inline DWORD BlendTinted(DWORD d, DWORD s, const Color& c) {
 
 // The over rule onto an opaque pixel, each source pixel by its own alpha:
 // red, green = (d(256 - a) + s a) >> 8, blue = (d(256 - a) >> 8) + (s a >> 8).
-inline DWORD BlendOntoOpaque(DWORD d, DWORD s) {
+inline DWORD BlendOntoOpaque(DWORD d, DWORD s)
+{
     DWORD a = AlphaOf(s), inv = 256 - a;
     return PackARGB(255, (RedOf(d) * inv + RedOf(s) * a) >> 8,
                     (GreenOf(d) * inv + GreenOf(s) * a) >> 8,
@@ -96,7 +118,8 @@ inline DWORD BlendOntoOpaque(DWORD d, DWORD s) {
 
 // Additive: each channel min(255, d + s), or with the source's alpha
 // min(255, d + (s sA >> 8)); the destination keeps its alpha.
-inline DWORD AddSaturated(DWORD d, DWORD s, bool weighByAlpha) {
+inline DWORD AddSaturated(DWORD d, DWORD s, bool weighByAlpha)
+{
     DWORD a = AlphaOf(s);
     DWORD r = RedOf(s), g = GreenOf(s), b = BlueOf(s);
     if (weighByAlpha)
@@ -109,7 +132,8 @@ inline DWORD AddSaturated(DWORD d, DWORD s, bool weighByAlpha) {
 // the per-pixel work has no division.
 class FillBlendTable {
 public:
-    explicit FillBlendTable(const Color& c) : mColor(c) {
+    explicit FillBlendTable(const Color& c) : mColor(c)
+    {
         DWORD sA = DWORD(c.mAlpha);
         for (DWORD dA = 0; dA < 256; ++dA) {
             DWORD newA = dA + ((255 - dA) * sA) / 255;
@@ -121,7 +145,8 @@ public:
             mBlue[dA] = (DWORD(c.mBlue) * f) >> 8;
         }
     }
-    DWORD Apply(DWORD d) const {
+    DWORD Apply(DWORD d) const
+    {
         DWORD dA = AlphaOf(d);
         if (mNewA[dA] == 0)
             return d;
@@ -145,14 +170,16 @@ struct ChannelLayout {
     int shift[3];
 };
 
-inline ChannelLayout DefaultChannelLayout() {
+inline ChannelLayout DefaultChannelLayout()
+{
     ChannelLayout layout = {{0xFF0000, 0x00FF00, 0x0000FF}, {8, 8, 8}, {16, 8, 0}};
     return layout;
 }
 
 // Colour premultiplied by (alpha + 1) / 256 in the display's layout, alpha
 // kept in the top byte.
-inline DWORD PremultiplyNative(DWORD p, const ChannelLayout& l) {
+inline DWORD PremultiplyNative(DWORD p, const ChannelLayout& l)
+{
     ULONGLONG k = AlphaOf(p) + 1;
     ULONGLONG r = ((((ULONGLONG(RedOf(p)) << 16) * k) >> 8) >> (24 - l.bits[0])) << l.shift[0];
     ULONGLONG g = ((((ULONGLONG(GreenOf(p)) << 8) * k) >> 8) >> (16 - l.bits[1])) << l.shift[1];
@@ -160,7 +187,8 @@ inline DWORD PremultiplyNative(DWORD p, const ChannelLayout& l) {
     return DWORD((r & l.mask[0]) | (g & l.mask[1]) | (b & l.mask[2])) | (AlphaOf(p) << 24);
 }
 
-inline DWORD UnpremultiplyNative(DWORD word, const ChannelLayout& l) {
+inline DWORD UnpremultiplyNative(DWORD word, const ChannelLayout& l)
+{
     ULONGLONG k = AlphaOf(word) + 1;
     DWORD channel[3];
     for (int c = 0; c < 3; ++c) {
@@ -171,4 +199,4 @@ inline DWORD UnpremultiplyNative(DWORD word, const ChannelLayout& l) {
     return PackARGB(AlphaOf(word), channel[0], channel[1], channel[2]);
 }
 
-} // namespace Vell
+}  // namespace Vell

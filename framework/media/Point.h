@@ -12,4 +12,4 @@ public:
     Point(int x, int y) : mX(x), mY(y) {}
 };
 
-} // namespace Vell
+}  // namespace Vell

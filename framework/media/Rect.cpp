@@ -7,15 +7,23 @@ namespace Vell {
 
 namespace {
 // Edges are summed in 64 bits so huge rectangles cannot overflow.
-int64_t RightEdge(const Rect& r) { return int64_t(r.mX) + r.mWidth; }
-int64_t BottomEdge(const Rect& r) { return int64_t(r.mY) + r.mHeight; }
-} // namespace
+int64_t RightEdge(const Rect& r)
+{
+    return int64_t(r.mX) + r.mWidth;
+}
+int64_t BottomEdge(const Rect& r)
+{
+    return int64_t(r.mY) + r.mHeight;
+}
+}  // namespace
 
-bool Rect::Contains(int px, int py) const {
+bool Rect::Contains(int px, int py) const
+{
     return px >= mX && px < RightEdge(*this) && py >= mY && py < BottomEdge(*this);
 }
 
-Rect Rect::Intersection(const Rect& other) const {
+Rect Rect::Intersection(const Rect& other) const
+{
     int64_t left = std::max(mX, other.mX);
     int64_t right = std::min(RightEdge(*this), RightEdge(other));
     int64_t top = std::max(mY, other.mY);
@@ -25,10 +33,14 @@ Rect Rect::Intersection(const Rect& other) const {
     return Rect(int(left), int(top), int(right - left), int(bottom - top));
 }
 
-bool Rect::operator==(const Rect& other) const {
+bool Rect::operator==(const Rect& other) const
+{
     return mX == other.mX && mY == other.mY && mWidth == other.mWidth && mHeight == other.mHeight;
 }
 
-bool Rect::operator!=(const Rect& other) const { return !(*this == other); }
+bool Rect::operator!=(const Rect& other) const
+{
+    return !(*this == other);
+}
 
-} // namespace Vell
+}  // namespace Vell

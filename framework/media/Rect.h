@@ -23,4 +23,4 @@ public:
     bool operator!=(const Rect& other) const;
 };
 
-} // namespace Vell
+}  // namespace Vell

@@ -16,7 +16,8 @@ const char kLineSuffix[] = " on Line ";
 const char kFileSuffixStart[] = " in File '";
 const char kFileSuffixEnd[] = "'";
 
-void DeleteRecords(ResourceManager::ResMap& map) {
+void DeleteRecords(ResourceManager::ResMap& map)
+{
     for (ResourceManager::ResMap::value_type& entry : map) {
         entry.second->DeleteResource();
         delete entry.second;
@@ -32,9 +33,12 @@ ResourceManager::ResourceManager(VellAppBase* app)
       mParser(nullptr),
       mHasError(false),
       mApp(app),
-      mNextSoundId(0) {}
+      mNextSoundId(0)
+{
+}
 
-ResourceManager::~ResourceManager() {
+ResourceManager::~ResourceManager()
+{
     DeleteRecords(mImageMap);
     DeleteRecords(mSoundMap);
     DeleteRecords(mFontMap);
@@ -45,7 +49,8 @@ ResourceManager::~ResourceManager() {
 // ---------------------------------------------------------------------------
 // Errors
 
-bool ResourceManager::RecordError(const std::string& text) {
+bool ResourceManager::RecordError(const std::string& text)
+{
     if (mHasError)
         return false;
     mHasError = true;
@@ -60,32 +65,45 @@ bool ResourceManager::RecordError(const std::string& text) {
     return false;
 }
 
-std::string ResourceManager::FirstErrorText() const { return mErrorText; }
+std::string ResourceManager::FirstErrorText() const
+{
+    return mErrorText;
+}
 
-bool ResourceManager::ErrorRecorded() const { return mHasError; }
+bool ResourceManager::ErrorRecorded() const
+{
+    return mHasError;
+}
 
-bool ResourceManager::Uses3D() const { return mApp != nullptr && mApp->Uses3D(); }
+bool ResourceManager::Uses3D() const
+{
+    return mApp != nullptr && mApp->Uses3D();
+}
 
 // ---------------------------------------------------------------------------
 // Groups
 
-void ResourceManager::UnloadGroup(const std::string& group) {
+void ResourceManager::UnloadGroup(const std::string& group)
+{
     UnloadGroupFromMap(mImageMap, group);
     UnloadGroupFromMap(mSoundMap, group);
     UnloadGroupFromMap(mFontMap, group);
 }
 
-void ResourceManager::UnloadGroupFromMap(ResMap& map, const std::string& group) {
+void ResourceManager::UnloadGroupFromMap(ResMap& map, const std::string& group)
+{
     for (ResMap::value_type& entry : map)
         if (group.empty() || entry.second->mGroup == group)
             entry.second->DeleteResource();
 }
 
-bool ResourceManager::InGroup(const BaseRes* res, const std::string& group) const {
+bool ResourceManager::InGroup(const BaseRes* res, const std::string& group) const
+{
     return group.empty() || res->mGroup == group;
 }
 
-int ResourceManager::CountRecords(const ResMap& map, const std::string& group) const {
+int ResourceManager::CountRecords(const ResMap& map, const std::string& group) const
+{
     if (group.empty())
         return static_cast<int>(map.size());
     int count = 0;
@@ -95,36 +113,43 @@ int ResourceManager::CountRecords(const ResMap& map, const std::string& group) c
     return count;
 }
 
-int ResourceManager::CountImages(const std::string& group) {
+int ResourceManager::CountImages(const std::string& group)
+{
     return CountRecords(mImageMap, group);
 }
 
-int ResourceManager::CountSounds(const std::string& group) {
+int ResourceManager::CountSounds(const std::string& group)
+{
     return CountRecords(mSoundMap, group);
 }
 
-int ResourceManager::CountFonts(const std::string& group) {
+int ResourceManager::CountFonts(const std::string& group)
+{
     return CountRecords(mFontMap, group);
 }
 
-int ResourceManager::CountGroupResources(const std::string& group) {
+int ResourceManager::CountGroupResources(const std::string& group)
+{
     return CountFonts(group) + CountSounds(group) + CountImages(group);
 }
 
 // ---------------------------------------------------------------------------
 // Getters
 
-ResourceManager::BaseRes* ResourceManager::FindRecord(ResMap& map, const std::string& id) {
+ResourceManager::BaseRes* ResourceManager::FindRecord(ResMap& map, const std::string& id)
+{
     ResMap::iterator found = map.find(id);
     return found == map.end() ? nullptr : found->second;
 }
 
-Font* ResourceManager::FindFont(const std::string& id) {
+Font* ResourceManager::FindFont(const std::string& id)
+{
     FontRes* res = static_cast<FontRes*>(FindRecord(mFontMap, id));
     return res != nullptr ? res->mFont : nullptr;
 }
 
-SharedImageHandle ResourceManager::ImageOrThrow(const std::string& id) {
+SharedImageHandle ResourceManager::ImageOrThrow(const std::string& id)
+{
     ImageRes* res = static_cast<ImageRes*>(FindRecord(mImageMap, id));
     if (res != nullptr && res->mImage.GetImage() != nullptr)
         return res->mImage;
@@ -132,7 +157,8 @@ SharedImageHandle ResourceManager::ImageOrThrow(const std::string& id) {
     throw ResourceManagerException(mErrorText);
 }
 
-int ResourceManager::SoundOrThrow(const std::string& id) {
+int ResourceManager::SoundOrThrow(const std::string& id)
+{
     SoundRes* res = static_cast<SoundRes*>(FindRecord(mSoundMap, id));
     if (res != nullptr && res->mSoundId != SoundRes::kNoSound)
         return res->mSoundId;
@@ -140,7 +166,8 @@ int ResourceManager::SoundOrThrow(const std::string& id) {
     throw ResourceManagerException(mErrorText);
 }
 
-Font* ResourceManager::FontOrThrow(const std::string& id) {
+Font* ResourceManager::FontOrThrow(const std::string& id)
+{
     Font* font = FindFont(id);
     if (font != nullptr)
         return font;

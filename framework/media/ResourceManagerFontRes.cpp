@@ -6,9 +6,13 @@ namespace Vell {
 
 ResourceManager::FontRes::FontRes() : mFont(nullptr), mImage(nullptr) {}
 
-ResourceManager::FontRes::~FontRes() { DeleteResource(); }
+ResourceManager::FontRes::~FontRes()
+{
+    DeleteResource();
+}
 
-void ResourceManager::FontRes::DeleteResource() {
+void ResourceManager::FontRes::DeleteResource()
+{
     delete mFont;
     mFont = nullptr;
     mImage = nullptr;

@@ -11,8 +11,13 @@ ResourceManager::ImageRes::ImageRes()
       mMinimizeSubdivisions(false),
       mRows(1),
       mCols(1),
-      mAlphaColor(kDefaultAlphaColor) {}
+      mAlphaColor(kDefaultAlphaColor)
+{
+}
 
-void ResourceManager::ImageRes::DeleteResource() { mImage.Release(); }
+void ResourceManager::ImageRes::DeleteResource()
+{
+    mImage.Release();
+}
 
 }  // namespace Vell

@@ -26,16 +26,19 @@ const uint32_t kAlphaMask = 0xFF000000;
 const uint32_t kLowByte = 0xFF;
 const int kAlphaShift = 24;
 
-bool HoldsImage(const ResourceManager::BaseRes* res) {
+bool HoldsImage(const ResourceManager::BaseRes* res)
+{
     return static_cast<const ResourceManager::ImageRes*>(res)->mImage.GetImage() != nullptr;
 }
 
-bool HoldsSound(const ResourceManager::BaseRes* res) {
+bool HoldsSound(const ResourceManager::BaseRes* res)
+{
     return static_cast<const ResourceManager::SoundRes*>(res)->mSoundId !=
            ResourceManager::SoundRes::kNoSound;
 }
 
-bool HoldsFont(const ResourceManager::BaseRes* res) {
+bool HoldsFont(const ResourceManager::BaseRes* res)
+{
     return static_cast<const ResourceManager::FontRes*>(res)->mFont != nullptr;
 }
 
@@ -44,7 +47,8 @@ bool HoldsFont(const ResourceManager::BaseRes* res) {
 ResourceManager::BaseRes* NextPending(ResourceManager::ResMap& map,
                                       ResourceManager::ResMap::iterator& position,
                                       const std::string& group,
-                                      bool (*holds)(const ResourceManager::BaseRes*)) {
+                                      bool (*holds)(const ResourceManager::BaseRes*))
+{
     for (; position != map.end(); ++position) {
         ResourceManager::BaseRes* res = position->second;
         if (!group.empty() && res->mGroup != group)
@@ -56,7 +60,8 @@ ResourceManager::BaseRes* NextPending(ResourceManager::ResMap& map,
     return nullptr;
 }
 
-uint32_t WithAlphaOf(uint32_t pixel, uint32_t alphaPixel) {
+uint32_t WithAlphaOf(uint32_t pixel, uint32_t alphaPixel)
+{
     return (pixel & ~kAlphaMask) | ((alphaPixel & kLowByte) << kAlphaShift);
 }
 
@@ -65,14 +70,16 @@ uint32_t WithAlphaOf(uint32_t pixel, uint32_t alphaPixel) {
 // ---------------------------------------------------------------------------
 // Steps
 
-void ResourceManager::BeginGroupLoad(const std::string& group) {
+void ResourceManager::BeginGroupLoad(const std::string& group)
+{
     mCurrentGroup = group;
     mImageLoadPos = mImageMap.begin();
     mSoundLoadPos = mSoundMap.begin();
     mFontLoadPos = mFontMap.begin();
 }
 
-bool ResourceManager::LoadGroup(const std::string& group) {
+bool ResourceManager::LoadGroup(const std::string& group)
+{
     mErrorText.clear();
     mHasError = false;
     BeginGroupLoad(group);
@@ -81,25 +88,29 @@ bool ResourceManager::LoadGroup(const std::string& group) {
     return !mHasError;
 }
 
-bool ResourceManager::LoadPendingResource() {
+bool ResourceManager::LoadPendingResource()
+{
     return LoadPendingImage() || LoadPendingSound() || LoadPendingFont();
 }
 
-bool ResourceManager::LoadPendingImage() {
+bool ResourceManager::LoadPendingImage()
+{
     if (mHasError)
         return false;
     BaseRes* res = NextPending(mImageMap, mImageLoadPos, mCurrentGroup, HoldsImage);
     return res != nullptr && LoadImageRes(static_cast<ImageRes*>(res));
 }
 
-bool ResourceManager::LoadPendingSound() {
+bool ResourceManager::LoadPendingSound()
+{
     if (mHasError)
         return false;
     BaseRes* res = NextPending(mSoundMap, mSoundLoadPos, mCurrentGroup, HoldsSound);
     return res != nullptr && LoadSoundRes(static_cast<SoundRes*>(res));
 }
 
-bool ResourceManager::LoadPendingFont() {
+bool ResourceManager::LoadPendingFont()
+{
     if (mHasError)
         return false;
     BaseRes* res = NextPending(mFontMap, mFontLoadPos, mCurrentGroup, HoldsFont);
@@ -109,7 +120,8 @@ bool ResourceManager::LoadPendingFont() {
 // ---------------------------------------------------------------------------
 // Images
 
-bool ResourceManager::LoadImageRes(ImageRes* res) {
+bool ResourceManager::LoadImageRes(ImageRes* res)
+{
     if (mApp == nullptr)
         return RecordError(FormatString("Failed to load image: %s", res->mPath.c_str()));
     bool loadedNow = false;
@@ -159,7 +171,8 @@ bool ResourceManager::LoadImageRes(ImageRes* res) {
     return true;
 }
 
-bool ResourceManager::ApplyAlphaImage(ImageRes* res, DDImage* image) {
+bool ResourceManager::ApplyAlphaImage(ImageRes* res, DDImage* image)
+{
     std::unique_ptr<ImageLib::Image> alpha(ImageLib::GetImage(res->mAlphaImagePath, true));
     if (!alpha)
         return RecordError(FormatString("Failed to load image: %s", res->mAlphaImagePath.c_str()));
@@ -174,7 +187,8 @@ bool ResourceManager::ApplyAlphaImage(ImageRes* res, DDImage* image) {
     return true;
 }
 
-bool ResourceManager::ApplyAlphaGridImage(ImageRes* res, DDImage* image) {
+bool ResourceManager::ApplyAlphaGridImage(ImageRes* res, DDImage* image)
+{
     std::unique_ptr<ImageLib::Image> grid(ImageLib::GetImage(res->mAlphaGridPath, true));
     if (!grid)
         return RecordError(FormatString("Failed to load image: %s", res->mAlphaGridPath.c_str()));
@@ -200,7 +214,8 @@ bool ResourceManager::ApplyAlphaGridImage(ImageRes* res, DDImage* image) {
 // ---------------------------------------------------------------------------
 // Sounds
 
-bool ResourceManager::LoadSoundRes(SoundRes* res) {
+bool ResourceManager::LoadSoundRes(SoundRes* res)
+{
     SoundManager* sounds = mApp != nullptr ? mApp->mSoundManager : nullptr;
     if (sounds == nullptr || !sounds->LoadSoundFile(mNextSoundId, res->mPath))
         return RecordError(FormatString("Failed to load sound: %s", res->mPath.c_str()));
@@ -216,7 +231,8 @@ bool ResourceManager::LoadSoundRes(SoundRes* res) {
 // ---------------------------------------------------------------------------
 // Fonts
 
-bool ResourceManager::LoadFontRes(FontRes* res) {
+bool ResourceManager::LoadFontRes(FontRes* res)
+{
     Font* font = nullptr;
     Image* image = nullptr;
     if (!res->mImagePath.empty()) {

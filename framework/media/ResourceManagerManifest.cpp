@@ -36,10 +36,17 @@ const int kMaxGridCount = ImageLib::kMaxSide;
 
 const char* const kAnimationNames[] = {"none", "once", "pingpong", "loop"};
 
-bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSpace(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
-int HexDigit(char c) {
+int HexDigit(char c)
+{
     if (IsDigit(c))
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -52,7 +59,8 @@ int HexDigit(char c) {
 // Reads like the C library's decimal conversion (white space, sign, digits up
 // to the first other character); a value no int holds is bounded instead of
 // undefined. False when there are no digits (the value is then 0).
-bool ScanDecimal(const std::string& text, int* value) {
+bool ScanDecimal(const std::string& text, int* value)
+{
     size_t i = 0;
     while (i < text.size() && IsSpace(text[i]))
         ++i;
@@ -72,7 +80,8 @@ bool ScanDecimal(const std::string& text, int* value) {
     return digits;
 }
 
-int DecimalValue(const std::string& text) {
+int DecimalValue(const std::string& text)
+{
     int value = 0;
     ScanDecimal(text, &value);
     return value;
@@ -80,7 +89,8 @@ int DecimalValue(const std::string& text) {
 
 // Reads like "%x": white space, sign, an optional "0x", hex digits; a value
 // beyond 32 bits is bounded. False when nothing scans.
-bool ScanHex(const std::string& text, uint32_t* value) {
+bool ScanHex(const std::string& text, uint32_t* value)
+{
     size_t i = 0;
     while (i < text.size() && IsSpace(text[i]))
         ++i;
@@ -105,7 +115,8 @@ bool ScanHex(const std::string& text, uint32_t* value) {
 }
 
 // Reads like "%lf"; a value that is not finite does not count as given.
-bool ScanReal(const std::string& text, double* value) {
+bool ScanReal(const std::string& text, double* value)
+{
     const char* start = text.c_str();
     char* end = nullptr;
     double result = std::strtod(start, &end);
@@ -115,13 +126,15 @@ bool ScanReal(const std::string& text, double* value) {
     return true;
 }
 
-int GridCount(const std::string* text) {
+int GridCount(const std::string* text)
+{
     if (text == nullptr)
         return kMinGridCount;
     return std::max(kMinGridCount, std::min(kMaxGridCount, DecimalValue(*text)));
 }
 
-bool IsResourceElement(const std::string& name) {
+bool IsResourceElement(const std::string& name)
+{
     return name == kImageElement || name == kSoundElement || name == kFontElement ||
            name == kDefaultsElement;
 }
@@ -131,7 +144,8 @@ bool IsResourceElement(const std::string& name) {
 // ---------------------------------------------------------------------------
 // The file and its groups
 
-bool ResourceManager::ReadManifestFile(const std::string& fileName) {
+bool ResourceManager::ReadManifestFile(const std::string& fileName)
+{
     delete mParser;
     mParser = new XMLParser();
     if (!mParser->Open(fileName))
@@ -156,7 +170,8 @@ bool ResourceManager::ReadManifestFile(const std::string& fileName) {
     return false;
 }
 
-bool ResourceManager::ReadAllGroups() {
+bool ResourceManager::ReadAllGroups()
+{
     XMLItem item;
     while (!mParser->Failed() && mParser->ReadNextItem(item)) {
         if (item.kind == XMLItem::KIND_START) {
@@ -184,7 +199,8 @@ bool ResourceManager::ReadAllGroups() {
     return !mHasError;
 }
 
-bool ResourceManager::ReadGroup() {
+bool ResourceManager::ReadGroup()
+{
     XMLItem item;
     while (mParser->ReadNextItem(item)) {
         switch (item.kind) {
@@ -216,7 +232,8 @@ bool ResourceManager::ReadGroup() {
 }
 
 // A resource element holds nothing: its end must follow its start.
-bool ResourceManager::ReadEndOfElement() {
+bool ResourceManager::ReadEndOfElement()
+{
     XMLItem item;
     if (!mParser->ReadNextItem(item))
         return false;
@@ -228,13 +245,15 @@ bool ResourceManager::ReadEndOfElement() {
 // ---------------------------------------------------------------------------
 // Records
 
-std::string ResourceManager::ResolvePath(const std::string& path) const {
+std::string ResourceManager::ResolvePath(const std::string& path) const
+{
     if (!path.empty() && path[0] == kVerbatimPathMark)
         return path;
     return mDefaultPath + path;
 }
 
-bool ResourceManager::ReadCommonAttributes(const XMLItem& item, BaseRes* res, ResMap& map) {
+bool ResourceManager::ReadCommonAttributes(const XMLItem& item, BaseRes* res, ResMap& map)
+{
     const std::string* path = item.FindAttribute("path");
     if (path == nullptr || path->empty())
         return RecordError("No path specified.");
@@ -261,7 +280,8 @@ bool ResourceManager::ReadCommonAttributes(const XMLItem& item, BaseRes* res, Re
     return true;
 }
 
-bool ResourceManager::ReadImageElement(const XMLItem& item) {
+bool ResourceManager::ReadImageElement(const XMLItem& item)
+{
     ImageRes* res = new ImageRes();
     if (!ReadCommonAttributes(item, res, mImageMap)) {
         delete res;
@@ -293,7 +313,8 @@ bool ResourceManager::ReadImageElement(const XMLItem& item) {
     return ReadImageAnimation(item, res);
 }
 
-bool ResourceManager::ReadImageAnimation(const XMLItem& item, ImageRes* res) {
+bool ResourceManager::ReadImageAnimation(const XMLItem& item, ImageRes* res)
+{
     const std::string* anim = item.FindAttribute("anim");
     int kind = ImageAnimation::ANIM_NONE;
     if (anim != nullptr) {
@@ -327,7 +348,8 @@ bool ResourceManager::ReadImageAnimation(const XMLItem& item, ImageRes* res) {
 }
 
 // Every "," splits, so an empty piece reads as 0; an empty text is no list.
-bool ResourceManager::ReadIntList(const std::string& text, std::vector<int>& list) {
+bool ResourceManager::ReadIntList(const std::string& text, std::vector<int>& list)
+{
     list.clear();
     if (text.empty())
         return true;
@@ -342,7 +364,8 @@ bool ResourceManager::ReadIntList(const std::string& text, std::vector<int>& lis
     return true;
 }
 
-bool ResourceManager::ReadSoundElement(const XMLItem& item) {
+bool ResourceManager::ReadSoundElement(const XMLItem& item)
+{
     SoundRes* res = new SoundRes();
     if (!ReadCommonAttributes(item, res, mSoundMap)) {
         delete res;
@@ -358,7 +381,8 @@ bool ResourceManager::ReadSoundElement(const XMLItem& item) {
     return true;
 }
 
-bool ResourceManager::ReadFontElement(const XMLItem& item) {
+bool ResourceManager::ReadFontElement(const XMLItem& item)
+{
     FontRes* res = new FontRes();
     if (!ReadCommonAttributes(item, res, mFontMap)) {
         delete res;
@@ -371,7 +395,8 @@ bool ResourceManager::ReadFontElement(const XMLItem& item) {
     return true;
 }
 
-bool ResourceManager::ReadDefaultsElement(const XMLItem& item) {
+bool ResourceManager::ReadDefaultsElement(const XMLItem& item)
+{
     if (const std::string* path = item.FindAttribute("path"))
         mDefaultPath = StripFinalSlash(*path) + "/";
     if (const std::string* prefix = item.FindAttribute("idprefix"))

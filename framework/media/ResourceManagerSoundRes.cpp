@@ -8,6 +8,9 @@ const double kVolumeNotGiven = -1.0;
 
 ResourceManager::SoundRes::SoundRes() : mSoundId(kNoSound), mVolume(kVolumeNotGiven), mPanning(0) {}
 
-void ResourceManager::SoundRes::DeleteResource() { mSoundId = kNoSound; }
+void ResourceManager::SoundRes::DeleteResource()
+{
+    mSoundId = kNoSound;
+}
 
 }  // namespace Vell

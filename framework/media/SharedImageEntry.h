@@ -15,12 +15,15 @@ public:
 
     SharedImageEntry() : mImage(nullptr), mRefCount(0) {}
     SharedImageEntry(const SharedImageEntry& other)
-        : mImage(other.mImage), mRefCount(other.mRefCount.load()) {}
-    SharedImageEntry& operator=(const SharedImageEntry& other) {
+        : mImage(other.mImage), mRefCount(other.mRefCount.load())
+    {
+    }
+    SharedImageEntry& operator=(const SharedImageEntry& other)
+    {
         mImage = other.mImage;
         mRefCount.store(other.mRefCount.load());
         return *this;
     }
 };
 
-} // namespace Vell
+}  // namespace Vell

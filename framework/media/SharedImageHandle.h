@@ -30,4 +30,4 @@ private:
     void TakeReference(SharedImageEntry* entry);
 };
 
-} // namespace Vell
+}  // namespace Vell

@@ -8,13 +8,17 @@ namespace Vell {
 
 namespace SharedImageTable {
 
-void NoteEntryUnused() {
+void NoteEntryUnused()
+{
     if (gVellApp)
         gVellApp->mPurgeSharedImages = true;
 }
 
-Image* ImageOf(const SharedImageEntry* entry) { return entry ? entry->mImage : nullptr; }
+Image* ImageOf(const SharedImageEntry* entry)
+{
+    return entry ? entry->mImage : nullptr;
+}
 
-} // namespace SharedImageTable
+}  // namespace SharedImageTable
 
-} // namespace Vell
+}  // namespace Vell

@@ -12,6 +12,6 @@ namespace SharedImageTable {
 void NoteEntryUnused();
 Image* ImageOf(const SharedImageEntry* entry);
 
-} // namespace SharedImageTable
+}  // namespace SharedImageTable
 
-} // namespace Vell
+}  // namespace Vell

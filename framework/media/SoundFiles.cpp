@@ -5,16 +5,19 @@
 
 namespace Vell {
 
-FILE* OpenSoundFile(const std::string& fileName, const char* mode) {
+FILE* OpenSoundFile(const std::string& fileName, const char* mode)
+{
     return VellFileOpen(fileName.c_str(), mode);
 }
 
-bool SoundFileWriteTime(const std::string& fileName, DWORD* low, DWORD* high) {
+bool SoundFileWriteTime(const std::string& fileName, DWORD* low, DWORD* high)
+{
     *low = 0;
     *high = 0;
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA(fileName.c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return false;
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
     FindClose(find);
     *low = data.ftLastWriteTime.dwLowDateTime;
     *high = data.ftLastWriteTime.dwHighDateTime;

@@ -13,4 +13,4 @@ public:
     Span(int y, int x, int width) : mY(y), mX(x), mWidth(width) {}
 };
 
-} // namespace Vell
+}  // namespace Vell

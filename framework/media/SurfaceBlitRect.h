@@ -16,16 +16,16 @@ namespace Vell {
 constexpr int kLongestSurfaceRun = 255;
 
 struct SurfaceBlitRect {
-    BYTE* out = nullptr;          // the destination's top-left pixel
-    ptrdiff_t outPitch = 0;       // bytes between destination rows
+    BYTE* out = nullptr;            // the destination's top-left pixel
+    ptrdiff_t outPitch = 0;         // bytes between destination rows
     const DWORD* values = nullptr;  // native values at the source's top-left pixel, or the palette
     const BYTE* indices = nullptr;  // palette indices at the top-left pixel, or null
     const BYTE* runs = nullptr;     // run lengths at the top-left pixel, for the run walks
-    ptrdiff_t stride = 0;         // source pixels between rows
+    ptrdiff_t stride = 0;           // source pixels between rows
     int width = 0;
     int height = 0;
-    bool mirrored = false;        // rows land right to left
-    bool white = true;            // else tinted by k and colorAlpha
+    bool mirrored = false;  // rows land right to left
+    bool white = true;      // else tinted by k and colorAlpha
     DWORD k[3] = {255, 255, 255};
     DWORD colorAlpha = 255;
 

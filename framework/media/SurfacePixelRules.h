@@ -20,7 +20,7 @@ template <class F>
 DWORD AddClamped(const F& f, DWORD dest, const DWORD q[3])
 {
     DWORD result = 0;
-    #pragma GCC unroll 3
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c)
         result |= f.Saturate(c, q[c] + ((dest & f.mask[c]) >> f.shift[c])) << f.shift[c];
     return result;
@@ -31,7 +31,7 @@ template <class F>
 DWORD Scaled(const F& f, DWORD dest, DWORD inverse)
 {
     DWORD result = 0;
-    #pragma GCC unroll 3
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c)
         result |= DWORD((uint64_t(dest & f.mask[c]) * inverse) >> 8) & f.mask[c];
     return result;
@@ -43,11 +43,11 @@ template <class F>
 DWORD FilledPixel(const F& f, DWORD dest, DWORD source, DWORD alpha)
 {
     DWORD result = source;
-    #pragma GCC unroll 3
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c) {
         const uint64_t dc = dest & f.mask[c];
-        const uint64_t term = f.sixteen ? (dc * (256 - alpha) + f.mask[c]) >> 8
-                                        : (dc * (256 - alpha)) >> 8;
+        const uint64_t term =
+            f.sixteen ? (dc * (256 - alpha) + f.mask[c]) >> 8 : (dc * (256 - alpha)) >> 8;
         result += DWORD(term) & f.mask[c];
     }
     return result;
@@ -65,7 +65,7 @@ template <class F>
 DWORD TintedOpaquePixel(const F& f, DWORD v, const DWORD k[3])
 {
     DWORD result = 0;
-    #pragma GCC unroll 3
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c)
         result |= DWORD((uint64_t(v & f.mask[c]) * k[c]) >> 8) & f.mask[c];
     return result;
@@ -78,7 +78,7 @@ DWORD TintedPixel(const F& f, DWORD dest, DWORD v, const DWORD k[3], DWORD color
 {
     const DWORD inverse = 256 - AlphaOf(v) * colorAlpha / 255;
     DWORD result = 0;
-    #pragma GCC unroll 3
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c) {
         const uint64_t mixed =
             (uint64_t(dest & f.mask[c]) * inverse + uint64_t(v & f.mask[c]) * k[c]) >> 8;
@@ -93,7 +93,7 @@ template <class F>
 DWORD AddedPixel(const F& f, DWORD dest, DWORD v, bool white, const DWORD k[3])
 {
     DWORD result = 0;
-    #pragma GCC unroll 3
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c) {
         const DWORD dc = dest & f.mask[c];
         const DWORD vc = v & f.mask[c];
@@ -190,7 +190,7 @@ DWORD RotatedPixel(const F& f, const RotationDraw& draw, const RotationSample& a
             wgt = (uint32_t(draw.color.mAlpha) * wgt) >> 8;
     const uint32_t total = weight[0] + weight[1] + weight[2] + weight[3];
     DWORD result = 0;
-    #pragma GCC unroll 3
+#pragma GCC unroll 3
     for (int ch = 0; ch < 3; ++ch) {
         uint32_t mix = 0;
         for (int i = 0; i < 4; ++i)
@@ -202,8 +202,9 @@ DWORD RotatedPixel(const F& f, const RotationDraw& draw, const RotationSample& a
             result |= f.Saturate(ch, sum) << f.shift[ch];
             continue;
         }
-        const uint32_t value =
-            draw.white ? mix >> down : ((mix >> 8) * uint32_t(ChannelOf(draw.color, ch) + 1)) >> down;
+        const uint32_t value = draw.white
+                                   ? mix >> down
+                                   : ((mix >> 8) * uint32_t(ChannelOf(draw.color, ch) + 1)) >> down;
         const uint32_t inverse = total >= 256 ? 0 : 256 - total;
         result += (DWORD(value) << f.shift[ch]) & f.mask[ch];
         result += DWORD((uint64_t(dest & f.mask[ch]) * inverse) >> 8) & f.mask[ch];

@@ -59,9 +59,9 @@ const SurfaceRowKernels<F>& SurfaceRowKernels<F>::Scalar()
 {
     using Rows = ScalarSurfaceRows<F>;
     static const SurfaceRowKernels kernels = {
-        Rows::FillBlended, Rows::FillAdded, Rows::CopyRow,  Rows::BlendRow,  Rows::TintOpaqueRow,
-        Rows::TintRow,     Rows::AddRow,    Rows::RotateRow, Rows::CopyRect, Rows::BlendRuns,
-        Rows::AddRuns,     "scalar"};
+        Rows::FillBlended,   Rows::FillAdded, Rows::CopyRow, Rows::BlendRow,
+        Rows::TintOpaqueRow, Rows::TintRow,   Rows::AddRow,  Rows::RotateRow,
+        Rows::CopyRect,      Rows::BlendRuns, Rows::AddRuns, "scalar"};
     return kernels;
 }
 

@@ -90,19 +90,21 @@ struct RotationGroups<Avx2Ops, F> {
         const __m256i fx = _mm256_add_epi32(_mm256_and_si256(sx, fraction), one);
         const __m256i fy = _mm256_add_epi32(_mm256_and_si256(sy, fraction), one);
         const __m256i sampled = _mm256_add_epi32(
-            _mm256_add_epi32(Set(int64_t(draw.origin)), Mul(_mm256_srli_epi32(sy, 16), Set(int64_t(draw.stride)))),
+            _mm256_add_epi32(Set(int64_t(draw.origin)),
+                             Mul(_mm256_srli_epi32(sy, 16), Set(int64_t(draw.stride)))),
             _mm256_srli_epi32(sx, 16));
         const __m256i used = _mm256_cmpgt_epi32(Set(lanes), column);
-        const __m256i index =
-            _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(sampled, _mm256_setzero_si256()), sampled, used);
+        const __m256i index = _mm256_blendv_epi8(
+            _mm256_permutevar8x32_epi32(sampled, _mm256_setzero_si256()), sampled, used);
         const int* source = reinterpret_cast<const int*>(draw.source);
         const __m256i p[4] = {_mm256_i32gather_epi32(source, index, 4),
                               _mm256_i32gather_epi32(source + 1, index, 4),
                               _mm256_i32gather_epi32(source + draw.stride, index, 4),
                               _mm256_i32gather_epi32(source + draw.stride + 1, index, 4)};
         const __m256i ifx = _mm256_sub_epi32(full, fx), ify = _mm256_sub_epi32(full, fy);
-        const __m256i bilinear[4] = {_mm256_srli_epi32(Mul(ifx, ify), 16), _mm256_srli_epi32(Mul(ify, fx), 16),
-                                     _mm256_srli_epi32(Mul(ifx, fy), 16), _mm256_srli_epi32(Mul(fx, fy), 16)};
+        const __m256i bilinear[4] = {
+            _mm256_srli_epi32(Mul(ifx, ify), 16), _mm256_srli_epi32(Mul(ify, fx), 16),
+            _mm256_srli_epi32(Mul(ifx, fy), 16), _mm256_srli_epi32(Mul(fx, fy), 16)};
         __m256i weight[4];
         __m256i total = zero;
         for (int i = 0; i < 4; ++i) {
@@ -116,7 +118,7 @@ struct RotationGroups<Avx2Ops, F> {
         static const uint32_t kSourceMask[3] = {0xFF0000, 0xFF00, 0xFF};
         static const int kSourcePos[3] = {16, 8, 0};
         __m256i result = zero;
-        #pragma GCC unroll 3
+#pragma GCC unroll 3
         for (int ch = 0; ch < 3; ++ch) {
             const __m256i sourceMask = Set(kSourceMask[ch]);
             __m256i mix = zero;
@@ -126,18 +128,23 @@ struct RotationGroups<Avx2Ops, F> {
             const __m256i mask = Set(F::mask[ch]);
             const __m256i dc = _mm256_and_si256(d, mask);
             if (draw.additive) {
-                const __m256i q = _mm256_srli_epi32(Mul(_mm256_srli_epi32(mix, down), Set(draw.k[ch])), 8);
+                const __m256i q =
+                    _mm256_srli_epi32(Mul(_mm256_srli_epi32(mix, down), Set(draw.k[ch])), 8);
                 const __m256i sum = _mm256_add_epi32(q, _mm256_srli_epi32(dc, F::shift[ch]));
                 const __m256i top = Set((1 << F::chanBits[ch]) - 1);
-                result = _mm256_or_si256(result, _mm256_slli_epi32(_mm256_min_epu32(sum, top), F::shift[ch]));
+                result = _mm256_or_si256(
+                    result, _mm256_slli_epi32(_mm256_min_epu32(sum, top), F::shift[ch]));
                 continue;
             }
             const __m256i value =
-                draw.white ? _mm256_srli_epi32(mix, down)
-                           : _mm256_srli_epi32(Mul(_mm256_srli_epi32(mix, 8), Set(ChannelOf(draw.color, ch) + 1)),
-                                               down);
-            result = _mm256_add_epi32(result, _mm256_and_si256(_mm256_slli_epi32(value, F::shift[ch]), mask));
-            result = _mm256_add_epi32(result, _mm256_and_si256(_mm256_srli_epi32(Mul(dc, inverse), 8), mask));
+                draw.white
+                    ? _mm256_srli_epi32(mix, down)
+                    : _mm256_srli_epi32(
+                          Mul(_mm256_srli_epi32(mix, 8), Set(ChannelOf(draw.color, ch) + 1)), down);
+            result = _mm256_add_epi32(
+                result, _mm256_and_si256(_mm256_slli_epi32(value, F::shift[ch]), mask));
+            result = _mm256_add_epi32(
+                result, _mm256_and_si256(_mm256_srli_epi32(Mul(dc, inverse), 8), mask));
         }
         StoreRow(row + first.dx, result, lanes);
         return lanes;
@@ -149,8 +156,7 @@ struct RotationGroups<Avx2Ops, F> {
 template <class F>
 const SurfaceRowKernels<F>& SurfaceRowKernels<F>::Avx2()
 {
-    static const SurfaceRowKernels kernels =
-        SurfaceRowSet<F, Avx2Ops, Sse2Ops>::Make("avx2");
+    static const SurfaceRowKernels kernels = SurfaceRowSet<F, Avx2Ops, Sse2Ops>::Make("avx2");
     return kernels;
 }
 

@@ -34,7 +34,10 @@ struct SurfaceRowsSimd {
     static Vec Mask(int c) { return Ops::Set16(int(F::mask[c])); }
 
     // Channel c of 16-bit pixels, in the low bits of each lane.
-    static Vec Channel(Vec pixels, int c) { return Ops::And(Ops::Srl16(pixels, F::shift[c]), Top(c)); }
+    static Vec Channel(Vec pixels, int c)
+    {
+        return Ops::And(Ops::Srl16(pixels, F::shift[c]), Top(c));
+    }
 
     // (T × 2^s_c / 256) & m_c for 16-bit lanes T.
     static Vec Placed(Vec t, int c)
@@ -53,7 +56,8 @@ struct SurfaceRowsSimd {
 
     static Vec Alpha16(const DWORD* in)
     {
-        return Ops::Pack32To16(Ops::Srl32(Ops::Load(in), 24), Ops::Srl32(Ops::Load(in + kValues), 24));
+        return Ops::Pack32To16(Ops::Srl32(Ops::Load(in), 24),
+                               Ops::Srl32(Ops::Load(in + kValues), 24));
     }
 
     // 256 − a × colorAlpha / 255 per lane; x / 255 is (x + 1 + (x >> 8)) >> 8
@@ -66,7 +70,10 @@ struct SurfaceRowsSimd {
     }
 
     // A 32-bit layout's factors as the words of an unpacked pixel hold them.
-    static Vec ByteFactors(const DWORD k[3]) { return Ops::Pixel16(int(k[2]), int(k[1]), int(k[0]), 0); }
+    static Vec ByteFactors(const DWORD k[3])
+    {
+        return Ops::Pixel16(int(k[2]), int(k[1]), int(k[0]), 0);
+    }
 
     static Vec Colours() { return Ops::Set1(0x00FFFFFF); }
 
@@ -83,7 +90,7 @@ struct SurfaceRowsSimd {
     static Vec AddClamped16(Vec d, Vec v, bool white, const DWORD k[3])
     {
         Vec result = Ops::Zero();
-        #pragma GCC unroll 3
+#pragma GCC unroll 3
         for (int c = 0; c < 3; ++c) {
             Vec add = Channel(v, c);
             if (!white)
@@ -103,10 +110,11 @@ struct SurfaceRowsSimd {
             for (; done + kPixels <= count; done += kPixels) {
                 const Vec d = Ops::Load(out + done);
                 Vec terms = Ops::Zero();
-                #pragma GCC unroll 3
+#pragma GCC unroll 3
                 for (int c = 0; c < 3; ++c) {
                     const Vec x = Ops::Add16(Ops::MulLo16(Channel(d, c), scale), Top(c));
-                    terms = Ops::Or(terms, Ops::Sll16(Ops::And(Ops::Srl16(x, 8), Top(c)), F::shift[c]));
+                    terms =
+                        Ops::Or(terms, Ops::Sll16(Ops::And(Ops::Srl16(x, 8), Top(c)), F::shift[c]));
                 }
                 Ops::Store(out + done, Ops::Add16(value, terms));
             }
@@ -162,9 +170,10 @@ struct SurfaceRowsSimd {
             const Vec clear = Ops::CmpEq16(alpha, Ops::Zero());
             const Vec inverse = Ops::Sll16(Ops::Sub16(Ops::Set16(256), alpha), 8);
             Vec scaled = Ops::Zero();
-            #pragma GCC unroll 3
+#pragma GCC unroll 3
             for (int c = 0; c < 3; ++c)
-                scaled = Ops::Or(scaled, Ops::And(Ops::MulHi16(Ops::And(d, Mask(c)), inverse), Mask(c)));
+                scaled =
+                    Ops::Or(scaled, Ops::And(Ops::MulHi16(Ops::And(d, Mask(c)), inverse), Mask(c)));
             scaled = Ops::Or(Ops::And(clear, Ops::And(d, all)), Ops::AndNot(clear, scaled));
             return Ops::Add16(Native16(in), scaled);
         } else {
@@ -184,10 +193,11 @@ struct SurfaceRowsSimd {
             // (V_c × k_c) >> 8 is the high word of V_c × (k_c << 8).
             const Vec v = Native16(in);
             Vec result = Ops::Zero();
-            #pragma GCC unroll 3
+#pragma GCC unroll 3
             for (int c = 0; c < 3; ++c)
-                result = Ops::Or(result, Ops::And(Ops::MulHi16(Ops::And(v, Mask(c)), Ops::Set16(int(k[c] << 8))),
-                                                  Mask(c)));
+                result = Ops::Or(
+                    result, Ops::And(Ops::MulHi16(Ops::And(v, Mask(c)), Ops::Set16(int(k[c] << 8))),
+                                     Mask(c)));
             return result;
         } else {
             return ScaleBytes(Ops::Load(in), ByteFactors(k));
@@ -210,7 +220,7 @@ struct SurfaceRowsSimd {
             const Vec inverse = TintInverse(Alpha16(in), alphaScale);
             const Vec v = Native16(in);
             Vec result = Ops::Zero();
-            #pragma GCC unroll 3
+#pragma GCC unroll 3
             for (int c = 0; c < 3; ++c) {
                 const Vec t = Ops::Add16(Ops::MulLo16(Channel(d, c), inverse),
                                          Ops::MulLo16(Channel(v, c), Ops::Set16(int(k[c]))));
@@ -222,9 +232,9 @@ struct SurfaceRowsSimd {
             // byte, as the lane's wrap does.
             const Vec factors = ByteFactors(k);
             const Vec v = Ops::Load(in);
-            const Vec mixed =
-                Ops::PackUs16(TintedWords(Ops::UnpackLo8(v), Ops::UnpackLo8(d), factors, alphaScale),
-                              TintedWords(Ops::UnpackHi8(v), Ops::UnpackHi8(d), factors, alphaScale));
+            const Vec mixed = Ops::PackUs16(
+                TintedWords(Ops::UnpackLo8(v), Ops::UnpackLo8(d), factors, alphaScale),
+                TintedWords(Ops::UnpackHi8(v), Ops::UnpackHi8(d), factors, alphaScale));
             return Ops::And(mixed, Colours());
         }
     }
@@ -248,11 +258,15 @@ struct SurfaceRowsSimd {
     {
         int done = 0;
         for (; done + kPixels <= count; done += kPixels)
-            Ops::Store(out + done, Op::template One<SurfaceRowsSimd>(out + done, in + done, args...));
+            Ops::Store(out + done,
+                       Op::template One<SurfaceRowsSimd>(out + done, in + done, args...));
         return done;
     }
 
-    static void Store(Pixel* out, Vec v) { Ops::Store(out, v); }
+    static void Store(Pixel* out, Vec v)
+    {
+        Ops::Store(out, v);
+    }
 };
 
 // One rotated pixel with the four samples weighed in SSE2 lanes. Every
@@ -269,21 +283,23 @@ DWORD RotatedPixelSse2(const RotationDraw& draw, const RotationSample& at, DWORD
                            int(draw.Sample(u, v + 1)), int(draw.Sample(u + 1, v + 1)));
     } else {
         const DWORD* top = draw.source + draw.origin + size_t(v) * draw.stride + size_t(u);
-        p = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)),
-                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + draw.stride)));
+        p = _mm_unpacklo_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + draw.stride)));
     }
     const __m128i zero = _mm_setzero_si128();
     // Bilinear factors in the low four words: (1-fx)(1-fy), fx(1-fy), (1-fx)fy, fx fy.
-    const __m128i across = _mm_setr_epi16(short(65536 - fx), short(fx), short(65536 - fx), short(fx),
-                                          0, 0, 0, 0);
-    const __m128i down = _mm_setr_epi16(short(65536 - fy), short(65536 - fy), short(fy), short(fy),
-                                        0, 0, 0, 0);
+    const __m128i across =
+        _mm_setr_epi16(short(65536 - fx), short(fx), short(65536 - fx), short(fx), 0, 0, 0, 0);
+    const __m128i down =
+        _mm_setr_epi16(short(65536 - fy), short(65536 - fy), short(fy), short(fy), 0, 0, 0, 0);
     const __m128i bilinear = _mm_mulhi_epu16(across, down);
     const __m128i alpha = _mm_packs_epi32(_mm_srli_epi32(p, 24), zero);
     __m128i weight = _mm_mulhi_epu16(bilinear, alpha);
     const bool tinted = !draw.white && !draw.additive;
     if (tinted)
-        weight = _mm_srli_epi16(_mm_mullo_epi16(weight, _mm_set1_epi16(short(draw.color.mAlpha))), 8);
+        weight =
+            _mm_srli_epi16(_mm_mullo_epi16(weight, _mm_set1_epi16(short(draw.color.mAlpha))), 8);
     // Each sample's weight across its four channel words.
     const __m128i w01 = _mm_unpacklo_epi16(weight, weight);
     const __m128i wLow = _mm_unpacklo_epi32(w01, w01);
@@ -299,7 +315,7 @@ DWORD RotatedPixelSse2(const RotationDraw& draw, const RotationSample& at, DWORD
     const uint32_t channelSum[3] = {uint32_t(lanes >> 32) & 0xFFFF, uint32_t(lanes >> 16) & 0xFFFF,
                                     uint32_t(lanes) & 0xFFFF};
     DWORD result = 0;
-    #pragma GCC unroll 3
+#pragma GCC unroll 3
     for (int ch = 0; ch < 3; ++ch) {
         const uint32_t mix = channelSum[ch] << kSourcePos[ch];
         const int shiftDown = kSourcePos[ch] + 16 - F::chanBits[ch];
@@ -338,7 +354,8 @@ struct SurfaceRowSet {
     static void FillBlended(Pixel* out, int count, DWORD source, DWORD alpha)
     {
         int done = 0;
-        ((done += SurfaceRowsSimd<Ops, F>::FillBlended(out + done, count - done, source, alpha)), ...);
+        ((done += SurfaceRowsSimd<Ops, F>::FillBlended(out + done, count - done, source, alpha)),
+         ...);
         if (done < count)
             Tail().FillBlended(out + done, count - done, source, alpha);
     }
@@ -352,7 +369,8 @@ struct SurfaceRowSet {
     }
 
     // The narrowest set's rows.
-    using Narrowest = SurfaceRowsSimd<std::tuple_element_t<sizeof...(Ops) - 1, std::tuple<Ops...>>, F>;
+    using Narrowest =
+        SurfaceRowsSimd<std::tuple_element_t<sizeof...(Ops) - 1, std::tuple<Ops...>>, F>;
 
     // A source row through each set's vectors, widest first. A row of at
     // least one narrow vector computes its last such vector first, from the
@@ -375,7 +393,8 @@ struct SurfaceRowSet {
         if (ragged)
             last = Op::template One<Narrowest>(out + lastAt, in + lastAt, args...);
         int done = 0;
-        ((done += SurfaceRowsSimd<Ops, F>::template Row<Op>(out + done, in + done, count - done, args...)),
+        ((done +=
+          SurfaceRowsSimd<Ops, F>::template Row<Op>(out + done, in + done, count - done, args...)),
          ...);
         if (ragged)
             Narrowest::Store(out + lastAt, last);
@@ -462,7 +481,10 @@ struct SurfaceRowSet {
             std::memcpy(out, in, size_t(count) * sizeof(DWORD));
     }
 
-    static void BlendRow(Pixel* out, const DWORD* in, int count) { Through<BlendOp>(out, in, count); }
+    static void BlendRow(Pixel* out, const DWORD* in, int count)
+    {
+        Through<BlendOp>(out, in, count);
+    }
 
     static void TintOpaqueRow(Pixel* out, const DWORD* in, int count, const DWORD k[3])
     {

@@ -17,9 +17,9 @@ struct SurfaceTarget {
     int width = 0;
     int height = 0;
     int bitsPerPixel = 0;
-    DWORD mask[3] = {0, 0, 0};   // red, green, blue
-    int shift[3] = {0, 0, 0};    // display's channel shifts
-    int chanBits[3] = {0, 0, 0}; // display's channel widths
+    DWORD mask[3] = {0, 0, 0};    // red, green, blue
+    int shift[3] = {0, 0, 0};     // display's channel shifts
+    int chanBits[3] = {0, 0, 0};  // display's channel widths
     const int* sat[3] = {nullptr, nullptr, nullptr};
 
     // False when the description holds no pixels or an unsupported depth.

@@ -20,7 +20,7 @@ const int kBoldWeight = 700;
 const int kRegularWeight = 400;
 const UINT kMeasureFormat = DT_NOPREFIX | DT_CALCRECT;
 
-} // namespace
+}  // namespace
 
 SysFont::SysFont(VellAppBase* app, const std::string& faceName, int pointSize, int charSet,
                  bool bold, bool italic, bool underline)
@@ -127,4 +127,4 @@ Font* SysFont::Clone()
     return new SysFont(*this);
 }
 
-} // namespace Vell
+}  // namespace Vell

@@ -31,4 +31,4 @@ private:
     HWND MeasuringWindow() const;
 };
 
-} // namespace Vell
+}  // namespace Vell

@@ -17,7 +17,10 @@ const int kMaxWastedTexels = 64;
 const int kPaletteBytes = 1024;
 const int kPaletteEntries = 256;
 
-bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
+bool IsPowerOfTwo(int value)
+{
+    return value > 0 && (value & (value - 1)) == 0;
+}
 
 int NextPowerOfTwo(int value)
 {
@@ -91,7 +94,10 @@ TextureGrid::TextureGrid()
 {
 }
 
-TextureGrid::~TextureGrid() { ReleaseTextures(); }
+TextureGrid::~TextureGrid()
+{
+    ReleaseTextures();
+}
 
 void TextureGrid::ReleaseTextures()
 {
@@ -161,8 +167,7 @@ void TextureGrid::Layout(MemoryImage* image)
         GetTileSize(width % mTileWidth, mTileHeight, true, true, flags, rightWidth, rightHeight);
     int bottomWidth = mTileWidth, bottomHeight = mTileHeight;
     if (height % mTileHeight > 0)
-        GetTileSize(mTileWidth, height % mTileHeight, true, true, flags, bottomWidth,
-                    bottomHeight);
+        GetTileSize(mTileWidth, height % mTileHeight, true, true, flags, bottomWidth, bottomHeight);
     int cornerWidth = 0, cornerHeight = 0;
     GetTileSize(rightWidth, bottomHeight, true, true, flags, cornerWidth, cornerHeight);
 
@@ -194,11 +199,15 @@ void TextureGrid::Layout(MemoryImage* image)
 int TextureGrid::BytesPerTexel(int format)
 {
     switch (format) {
-    case TEXFMT_A8R8G8B8: return 4;
+    case TEXFMT_A8R8G8B8:
+        return 4;
     case TEXFMT_A4R4G4B4:
-    case TEXFMT_R5G6B5: return 2;
-    case TEXFMT_PALETTE8: return 1;
-    default: return 0;
+    case TEXFMT_R5G6B5:
+        return 2;
+    case TEXFMT_PALETTE8:
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -235,7 +244,8 @@ DDPIXELFORMAT TextureGrid::PixelFormatOf(int format)
         pf.dwFlags = DDPF_RGB | DDPF_PALETTEINDEXED8;
         pf.dwRGBBitCount = 8;
         break;
-    default: break;
+    default:
+        break;
     }
     return pf;
 }
@@ -259,11 +269,16 @@ int TextureGrid::FormatIdOf(const DDPIXELFORMAT& format)
 std::string TextureGrid::FormatName(int format)
 {
     switch (format) {
-    case TEXFMT_A8R8G8B8: return "A8R8G8B8";
-    case TEXFMT_A4R4G4B4: return "A4R4G4B4";
-    case TEXFMT_R5G6B5: return "R5G6B5";
-    case TEXFMT_PALETTE8: return "Palette8";
-    default: return "";
+    case TEXFMT_A8R8G8B8:
+        return "A8R8G8B8";
+    case TEXFMT_A4R4G4B4:
+        return "A4R4G4B4";
+    case TEXFMT_R5G6B5:
+        return "R5G6B5";
+    case TEXFMT_PALETTE8:
+        return "Palette8";
+    default:
+        return "";
     }
 }
 
@@ -308,9 +323,8 @@ int TextureGrid::ChooseFormat(MemoryImage* image, IDirectDraw7* directDraw,
     return format;
 }
 
-IDirectDrawSurface7* TextureGrid::CreateTexture(IDirect3DDevice7* device,
-                                                IDirectDraw7* directDraw, int width, int height,
-                                                int format)
+IDirectDrawSurface7* TextureGrid::CreateTexture(IDirect3DDevice7* device, IDirectDraw7* directDraw,
+                                                int width, int height, int format)
 {
     if (D3DInterface::ReportError(device->SetTexture(0, nullptr), "SetTexture NULL"))
         return nullptr;
@@ -353,7 +367,8 @@ bool TextureGrid::CreateTextures(MemoryImage* image, IDirect3DDevice7* device,
         for (int x = 0; x < image->mWidth; x += mTileWidth, ++index) {
             TextureTile& tile = mTiles[size_t(index)];
             if (create) {
-                tile.mTexture = CreateTexture(device, directDraw, tile.mWidth, tile.mHeight, format);
+                tile.mTexture =
+                    CreateTexture(device, directDraw, tile.mWidth, tile.mHeight, format);
                 if (!tile.mTexture) {
                     // Unusable until the next attempt; the image keeps its pixels.
                     mTextureFormat = TEXFMT_NONE;
@@ -417,10 +432,17 @@ void TextureGrid::FillTile(const TextureTile& tile, MemoryImage* image, int x, i
                 }
                 const DWORD p = indexed ? image->mPalette[indices[col]] : pixels[col];
                 switch (mTextureFormat) {
-                case TEXFMT_A8R8G8B8: reinterpret_cast<DWORD*>(out)[col] = p; break;
-                case TEXFMT_A4R4G4B4: reinterpret_cast<WORD*>(out)[col] = To4444(p); break;
-                case TEXFMT_R5G6B5: reinterpret_cast<WORD*>(out)[col] = To565(p); break;
-                default: break;
+                case TEXFMT_A8R8G8B8:
+                    reinterpret_cast<DWORD*>(out)[col] = p;
+                    break;
+                case TEXFMT_A4R4G4B4:
+                    reinterpret_cast<WORD*>(out)[col] = To4444(p);
+                    break;
+                case TEXFMT_R5G6B5:
+                    reinterpret_cast<WORD*>(out)[col] = To565(p);
+                    break;
+                default:
+                    break;
                 }
             }
         }
@@ -428,9 +450,8 @@ void TextureGrid::FillTile(const TextureTile& tile, MemoryImage* image, int x, i
     D3DInterface::ReportError(tile.mTexture->Unlock(nullptr), "Texture Unlock");
 }
 
-IDirectDrawSurface7* TextureGrid::GetTilePiece(int x, int y, int& width, int& height,
-                                               float& uLeft, float& vTop, float& uRight,
-                                               float& vBottom) const
+IDirectDrawSurface7* TextureGrid::GetTilePiece(int x, int y, int& width, int& height, float& uLeft,
+                                               float& vTop, float& uRight, float& vBottom) const
 {
     const int column = x / mTileWidth;
     const int row = y / mTileHeight;
@@ -484,13 +505,20 @@ bool TextureGrid::ReadBack(int imageWidth, int imageHeight, DWORD* bits)
                 DWORD* out = bits + size_t(y + r) * size_t(imageWidth) + size_t(x);
                 for (int c = 0; c < width; ++c) {
                     switch (mTextureFormat) {
-                    case TEXFMT_A8R8G8B8: out[c] = reinterpret_cast<const DWORD*>(in)[c]; break;
+                    case TEXFMT_A8R8G8B8:
+                        out[c] = reinterpret_cast<const DWORD*>(in)[c];
+                        break;
                     case TEXFMT_A4R4G4B4:
                         out[c] = From4444(reinterpret_cast<const WORD*>(in)[c]);
                         break;
-                    case TEXFMT_R5G6B5: out[c] = From565(reinterpret_cast<const WORD*>(in)[c]); break;
-                    case TEXFMT_PALETTE8: out[c] = palette[in[c]]; break;
-                    default: break;
+                    case TEXFMT_R5G6B5:
+                        out[c] = From565(reinterpret_cast<const WORD*>(in)[c]);
+                        break;
+                    case TEXFMT_PALETTE8:
+                        out[c] = palette[in[c]];
+                        break;
+                    default:
+                        break;
                     }
                 }
             }

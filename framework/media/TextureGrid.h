@@ -25,7 +25,7 @@ enum TextureFormatId {
 class TextureGrid {
 public:
     std::vector<TextureTile> mTiles;  // columns x rows, row-major
-    IDirectDrawPalette* mPalette;      // shared by all tiles in Palette8
+    IDirectDrawPalette* mPalette;     // shared by all tiles in Palette8
     int mImageWidth;
     int mImageHeight;
     int mColumns;

@@ -7,7 +7,7 @@ namespace Vell {
 
 struct TextureTile {
     IDirectDrawSurface7* mTexture = nullptr;
-    int mWidth = 0;   // texture size; may exceed the part of the image shown
+    int mWidth = 0;  // texture size; may exceed the part of the image shown
     int mHeight = 0;
 };
 

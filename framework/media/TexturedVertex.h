@@ -25,11 +25,16 @@ struct TexturedVertex {
     float Coord(int which) const
     {
         switch (which) {
-        case COORD_X: return x;
-        case COORD_Y: return y;
-        case COORD_Z: return z;
-        case COORD_U: return u;
-        default: return v;
+        case COORD_X:
+            return x;
+        case COORD_Y:
+            return y;
+        case COORD_Z:
+            return z;
+        case COORD_U:
+            return u;
+        default:
+            return v;
         }
     }
 };

@@ -4,18 +4,26 @@
 
 namespace Vell {
 
-Transform2D::Transform2D() { LoadIdentity(); }
+Transform2D::Transform2D()
+{
+    LoadIdentity();
+}
 
 Transform2D::Transform2D(const Mat3& other) : Mat3(other) {}
 
-Transform2D& Transform2D::operator=(const Mat3& other) {
+Transform2D& Transform2D::operator=(const Mat3& other)
+{
     Mat3::operator=(other);
     return *this;
 }
 
-void Transform2D::ApplyStep(const Mat3& step) { Mat3::operator=(step.Multiply(*this)); }
+void Transform2D::ApplyStep(const Mat3& step)
+{
+    Mat3::operator=(step.Multiply(*this));
+}
 
-void Transform2D::Translate(float tx, float ty) {
+void Transform2D::Translate(float tx, float ty)
+{
     Mat3 step;
     step.LoadIdentity();
     step.m[0][2] = tx;
@@ -23,7 +31,8 @@ void Transform2D::Translate(float tx, float ty) {
     ApplyStep(step);
 }
 
-void Transform2D::RotateRad(float angle) {
+void Transform2D::RotateRad(float angle)
+{
     Mat3 step;
     step.LoadIdentity();
     float c = std::cos(angle);
@@ -35,7 +44,8 @@ void Transform2D::RotateRad(float angle) {
     ApplyStep(step);
 }
 
-void Transform2D::Scale(float sx, float sy) {
+void Transform2D::Scale(float sx, float sy)
+{
     Mat3 step;
     step.LoadIdentity();
     step.m[0][0] = sx;
@@ -43,4 +53,4 @@ void Transform2D::Scale(float sx, float sy) {
     ApplyStep(step);
 }
 
-} // namespace Vell
+}  // namespace Vell

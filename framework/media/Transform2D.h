@@ -21,4 +21,4 @@ private:
     void ApplyStep(const Mat3& step);
 };
 
-} // namespace Vell
+}  // namespace Vell

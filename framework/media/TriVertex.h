@@ -16,7 +16,9 @@ public:
 
     TriVertex() : mX(0), mY(0), mU(0), mV(0), mColor(0) {}
     TriVertex(float x, float y, float u, float v, DWORD color = 0)
-        : mX(x), mY(y), mU(u), mV(v), mColor(color) {}
+        : mX(x), mY(y), mU(u), mV(v), mColor(color)
+    {
+    }
 };
 
-} // namespace Vell
+}  // namespace Vell

@@ -12,11 +12,18 @@ const float kFixedScale = 65536.0f;
 
 enum Axis { AXIS_X, AXIS_Y };
 
-float Coordinate(const TriVertex& v, Axis axis) { return axis == AXIS_X ? v.mX : v.mY; }
+float Coordinate(const TriVertex& v, Axis axis)
+{
+    return axis == AXIS_X ? v.mX : v.mY;
+}
 
-int ColorChannel(DWORD color, int shift) { return int((color >> shift) & 0xFF); }
+int ColorChannel(DWORD color, int shift)
+{
+    return int((color >> shift) & 0xFF);
+}
 
-DWORD LerpColor(DWORD p, DWORD q, float t) {
+DWORD LerpColor(DWORD p, DWORD q, float t)
+{
     DWORD result = 0;
     for (int shift = 0; shift < 32; shift += 8) {
         int from = ColorChannel(p, shift), to = ColorChannel(q, shift);
@@ -26,7 +33,8 @@ DWORD LerpColor(DWORD p, DWORD q, float t) {
     return result;
 }
 
-TriVertex Crossing(const TriVertex& p, const TriVertex& q, Axis axis, float bound) {
+TriVertex Crossing(const TriVertex& p, const TriVertex& q, Axis axis, float bound)
+{
     float from = Coordinate(p, axis), to = Coordinate(q, axis);
     float t = (bound - from) / (to - from);
     TriVertex v;
@@ -41,7 +49,8 @@ TriVertex Crossing(const TriVertex& p, const TriVertex& q, Axis axis, float boun
 // One pass of polygon clipping against a single bound: keeps the inside
 // points and adds the crossing point of every edge that crosses it.
 std::vector<TriVertex> ClipAgainst(const std::vector<TriVertex>& polygon, Axis axis, float bound,
-                                   bool keepAbove) {
+                                   bool keepAbove)
+{
     std::vector<TriVertex> out;
     size_t count = polygon.size();
     for (size_t i = 0; i < count; ++i) {
@@ -58,7 +67,8 @@ std::vector<TriVertex> ClipAgainst(const std::vector<TriVertex>& polygon, Axis a
     return out;
 }
 
-int ToFixed(float value) {
+int ToFixed(float value)
+{
     float scaled = value * kFixedScale;
     if (!(scaled > -2147483520.0f))
         return INT32_MIN;
@@ -67,7 +77,8 @@ int ToFixed(float value) {
     return int(scaled);
 }
 
-int FloorLog2(int value) {
+int FloorLog2(int value)
+{
     int log = 0;
     while (value >= 2) {
         value >>= 1;
@@ -76,11 +87,11 @@ int FloorLog2(int value) {
     return log;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<TriVertex> TriangleRasterizer::ClipTriangle(const TriVertex& a, const TriVertex& b,
-                                                        const TriVertex& c,
-                                                        const Rect& clipRect) {
+                                                        const TriVertex& c, const Rect& clipRect)
+{
     float left = float(clipRect.mX), top = float(clipRect.mY);
     float right = float(clipRect.mX) + clipRect.mWidth - 1;
     float bottom = float(clipRect.mY) + clipRect.mHeight - 1;
@@ -100,13 +111,15 @@ std::vector<TriVertex> TriangleRasterizer::ClipTriangle(const TriVertex& a, cons
     return polygon;
 }
 
-TriangleRasterizer::SpanRoutine TriangleRasterizer::RoutineFor(int) {
+TriangleRasterizer::SpanRoutine TriangleRasterizer::RoutineFor(int)
+{
     // No span routine is installed: software triangles are clipped and
     // prepared but change no pixel.
     return nullptr;
 }
 
-int TriangleRasterizer::FormatBitsOf(int format) {
+int TriangleRasterizer::FormatBitsOf(int format)
+{
     switch (format) {
     case PIXELFORMAT_888:
         return FORMATBITS_888;
@@ -120,9 +133,9 @@ int TriangleRasterizer::FormatBitsOf(int format) {
 }
 
 void TriangleRasterizer::Rasterize(const TriVertex* vertices, int count, MemoryImage* texture,
-                                   const Color& color, int, const Rect& clipRect,
-                                   void* destPixels, int pitch, int format, bool smooth,
-                                   bool vertexColors) {
+                                   const Color& color, int, const Rect& clipRect, void* destPixels,
+                                   int pitch, int format, bool smooth, bool vertexColors)
+{
     int flags = 0;
     TextureRecord textureRecord = {nullptr, 0, 0, 0, 0, 0, 0};
     if (texture) {
@@ -135,8 +148,10 @@ void TriangleRasterizer::Rasterize(const TriVertex* vertices, int count, MemoryI
         textureRecord.height = texture->mHeight;
         textureRecord.area = int(int64_t(texture->mWidth) * texture->mHeight);
         textureRecord.shift = 16 - FloorLog2(texture->mWidth);
-        textureRecord.maxU = int(std::min<int64_t>((int64_t(texture->mWidth) - 1) * 65536, INT32_MAX));
-        textureRecord.maxV = int(std::min<int64_t>((int64_t(texture->mHeight) - 1) * 65536, INT32_MAX));
+        textureRecord.maxU =
+            int(std::min<int64_t>((int64_t(texture->mWidth) - 1) * 65536, INT32_MAX));
+        textureRecord.maxV =
+            int(std::min<int64_t>((int64_t(texture->mHeight) - 1) * 65536, INT32_MAX));
     }
     if (smooth)
         flags |= FLAG_BLENDED | FLAG_SMOOTH;
@@ -177,4 +192,4 @@ void TriangleRasterizer::Rasterize(const TriVertex* vertices, int count, MemoryI
     }
 }
 
-} // namespace Vell
+}  // namespace Vell

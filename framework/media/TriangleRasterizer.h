@@ -49,15 +49,14 @@ public:
     struct ColorRecord {
         int a, r, g, b;
     };
-    typedef void (*SpanRoutine)(const FixedVertex* v0, const FixedVertex* v1,
-                                const FixedVertex* v2, void* destPixels, int pitch,
-                                const TextureRecord* texture, const ColorRecord* color);
+    typedef void (*SpanRoutine)(const FixedVertex* v0, const FixedVertex* v1, const FixedVertex* v2,
+                                void* destPixels, int pitch, const TextureRecord* texture,
+                                const ColorRecord* color);
 
     // Draws count - 2 triangles of a strip.
     static void Rasterize(const TriVertex* vertices, int count, MemoryImage* texture,
-                          const Color& color, int drawMode, const Rect& clipRect,
-                          void* destPixels, int pitch, int format, bool smooth,
-                          bool vertexColors);
+                          const Color& color, int drawMode, const Rect& clipRect, void* destPixels,
+                          int pitch, int format, bool smooth, bool vertexColors);
 
     // Entry of the span table for a flags/format index; null draws nothing.
     static SpanRoutine RoutineFor(int index);
@@ -68,4 +67,4 @@ public:
                                                const TriVertex& c, const Rect& clipRect);
 };
 
-} // namespace Vell
+}  // namespace Vell

@@ -8,8 +8,10 @@ namespace {
 
 // Opens mixer 0 and finds the wave-out line's volume control; the caller
 // closes the mixer.
-bool FindVolumeControl(HMIXER* mixer, DWORD* controlId) {
-    if (mixerOpen(mixer, 0, 0, 0, MIXER_OBJECTF_MIXER) != MMSYSERR_NOERROR) return false;
+bool FindVolumeControl(HMIXER* mixer, DWORD* controlId)
+{
+    if (mixerOpen(mixer, 0, 0, 0, MIXER_OBJECTF_MIXER) != MMSYSERR_NOERROR)
+        return false;
     HMIXEROBJ object = reinterpret_cast<HMIXEROBJ>(*mixer);
     MIXERLINEA line = {};
     line.cbStruct = sizeof(line);
@@ -33,7 +35,8 @@ bool FindVolumeControl(HMIXER* mixer, DWORD* controlId) {
     return true;
 }
 
-MIXERCONTROLDETAILS OneChannelDetails(DWORD controlId, MIXERCONTROLDETAILS_UNSIGNED* value) {
+MIXERCONTROLDETAILS OneChannelDetails(DWORD controlId, MIXERCONTROLDETAILS_UNSIGNED* value)
+{
     MIXERCONTROLDETAILS details = {};
     details.cbStruct = sizeof(details);
     details.dwControlID = controlId;
@@ -45,32 +48,35 @@ MIXERCONTROLDETAILS OneChannelDetails(DWORD controlId, MIXERCONTROLDETAILS_UNSIG
 
 }  // namespace
 
-bool ReadWaveOutVolume(DWORD* value) {
+bool ReadWaveOutVolume(DWORD* value)
+{
     HMIXER mixer = nullptr;
     DWORD controlId = 0;
     bool found = FindVolumeControl(&mixer, &controlId);
     MIXERCONTROLDETAILS_UNSIGNED detail = {};
     MIXERCONTROLDETAILS details = OneChannelDetails(controlId, &detail);
-    found = found && mixerGetControlDetailsA(reinterpret_cast<HMIXEROBJ>(mixer), &details,
-                                             MIXER_OBJECTF_HMIXER |
-                                                 MIXER_GETCONTROLDETAILSF_VALUE) ==
-                         MMSYSERR_NOERROR;
-    if (mixer) mixerClose(mixer);
-    if (found) *value = detail.dwValue;
+    found = found && mixerGetControlDetailsA(
+                         reinterpret_cast<HMIXEROBJ>(mixer), &details,
+                         MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_VALUE) == MMSYSERR_NOERROR;
+    if (mixer)
+        mixerClose(mixer);
+    if (found)
+        *value = detail.dwValue;
     return found;
 }
 
-bool WriteWaveOutVolume(DWORD value) {
+bool WriteWaveOutVolume(DWORD value)
+{
     HMIXER mixer = nullptr;
     DWORD controlId = 0;
     bool found = FindVolumeControl(&mixer, &controlId);
     MIXERCONTROLDETAILS_UNSIGNED detail = {value};
     MIXERCONTROLDETAILS details = OneChannelDetails(controlId, &detail);
-    found = found && mixerSetControlDetails(reinterpret_cast<HMIXEROBJ>(mixer), &details,
-                                            MIXER_OBJECTF_HMIXER |
-                                                MIXER_SETCONTROLDETAILSF_VALUE) ==
-                         MMSYSERR_NOERROR;
-    if (mixer) mixerClose(mixer);
+    found = found && mixerSetControlDetails(
+                         reinterpret_cast<HMIXEROBJ>(mixer), &details,
+                         MIXER_OBJECTF_HMIXER | MIXER_SETCONTROLDETAILSF_VALUE) == MMSYSERR_NOERROR;
+    if (mixer)
+        mixerClose(mixer);
     return found;
 }
 

@@ -41,8 +41,7 @@ void DrawFaceEdge(Graphics* g, int w, int h, const Color& topLeft, const Color& 
 
 }  // namespace
 
-ButtonWidget::ButtonWidget(int id, ButtonListener* listener)
-    : mId(id), mButtonListener(listener)
+ButtonWidget::ButtonWidget(int id, ButtonListener* listener) : mId(id), mButtonListener(listener)
 {
     mTranslucent = true;
     SetColorAt(ColorLabel, Color(0, 0, 0));

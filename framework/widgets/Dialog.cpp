@@ -69,7 +69,8 @@ Dialog::Dialog(Image* componentImage, Image* buttonImage, int dialogId, bool mod
       mDialogFooter(footer),
       mDialogLines(lines),
       mButtonMode(buttonMode),
-      mContentInsets(kDefaultTextMargin, kDefaultTextMargin, kDefaultTextMargin, kDefaultTextMargin),
+      mContentInsets(kDefaultTextMargin, kDefaultTextMargin, kDefaultTextMargin,
+                     kDefaultTextMargin),
       mId(dialogId),
       mIsModal(modal)
 {
@@ -80,8 +81,8 @@ Dialog::Dialog(Image* componentImage, Image* buttonImage, int dialogId, bool mod
     for (int role = 0; role < NumColors; ++role) {
         const int* rgb = kDefaultColors[role];
         Color color(rgb[0], rgb[1], rgb[2]);
-        bool drawnButtons = buttonImage == nullptr &&
-                            (role == ColorButtonText || role == ColorButtonTextHilite);
+        bool drawnButtons =
+            buttonImage == nullptr && (role == ColorButtonText || role == ColorButtonTextHilite);
         SetColorAt(role, drawnButtons ? Color(0, 0, 0) : color);
     }
 }
@@ -161,11 +162,11 @@ void Dialog::UseBodyFont(Font* font)
 void Dialog::EnsureFonts()
 {
     if (mHeaderFont == nullptr)
-        mHeaderFont = new SysFont(gVellApp, kDefaultFontFace, kHeaderFontPoints, 0, false, false,
-                                  false);
+        mHeaderFont =
+            new SysFont(gVellApp, kDefaultFontFace, kHeaderFontPoints, 0, false, false, false);
     if (mLinesFont == nullptr)
-        mLinesFont = new SysFont(gVellApp, kDefaultFontFace, kLinesFontPoints, 0, false, false,
-                                 false);
+        mLinesFont =
+            new SysFont(gVellApp, kDefaultFontFace, kLinesFontPoints, 0, false, false, false);
 }
 
 int Dialog::HeightForWidth(int width)
@@ -221,7 +222,7 @@ int Dialog::AwaitResult(bool dismiss)
     while (running && watch.mAlive && mManager != nullptr && mResult == kDialogNoResult)
         running = app->StepOnce(nullptr);
     if (!watch.mAlive)
-        return watch.mResult; // dismissed and deleted inside the wait
+        return watch.mResult;  // dismissed and deleted inside the wait
     mAwaitWatches.erase(std::find(mAwaitWatches.begin(), mAwaitWatches.end(), &watch));
     // Dismiss by id only while the id still names this dialog: another
     // dialog may have been registered under it meanwhile.
@@ -264,7 +265,8 @@ void Dialog::OnZOrderChanged()
     if (mYesButton != nullptr)
         mParent->PlaceAbove(mYesButton, this);
     if (mNoButton != nullptr)
-        mParent->PlaceAbove(mNoButton, mYesButton != nullptr ? static_cast<Widget*>(mYesButton) : this);
+        mParent->PlaceAbove(mNoButton,
+                            mYesButton != nullptr ? static_cast<Widget*>(mYesButton) : this);
 }
 
 void Dialog::DrawBox(Graphics* g)
@@ -279,9 +281,11 @@ void Dialog::DrawBox(Graphics* g)
     g->SetColor(ColorAt(ColorOutline));
     g->DrawRect(kBoxInset, kBoxInset, mWidth - 2 * kBoxInset - 1, mHeight - 2 * kBoxInset - 1);
     g->SetColor(ColorAt(ColorBkg));
-    g->FillRect(kBoxInset + 1, kBoxInset + 1, mWidth - 2 * kBoxInset - 2, mHeight - 2 * kBoxInset - 2);
+    g->FillRect(kBoxInset + 1, kBoxInset + 1, mWidth - 2 * kBoxInset - 2,
+                mHeight - 2 * kBoxInset - 2);
     g->SetColor(kShadowColor);
-    g->FillRect(mWidth - kShadowSize, kShadowStart, kShadowSize, mHeight - kShadowStart - kShadowSize);
+    g->FillRect(mWidth - kShadowSize, kShadowStart, kShadowSize,
+                mHeight - kShadowStart - kShadowSize);
     g->FillRect(kShadowStart, mHeight - kShadowSize, mWidth - kShadowStart, kShadowSize);
 }
 
@@ -302,8 +306,8 @@ void Dialog::Draw(Graphics* g)
     g->SetFont(mLinesFont);
     g->SetColor(ColorAt(ColorLines));
     Rect textRect(mContentInsets.mLeft + mBackgroundInsets.mLeft + kWrapInset, y,
-                  mWidth - mContentInsets.mRight - mContentInsets.mLeft -
-                      mBackgroundInsets.mRight - mBackgroundInsets.mLeft - kWrapSlack,
+                  mWidth - mContentInsets.mRight - mContentInsets.mLeft - mBackgroundInsets.mRight -
+                      mBackgroundInsets.mLeft - kWrapSlack,
                   0);
     y += DrawWordWrapped(g, textRect, mDialogLines, mLinesFont->LineSpacing() + mLineSpacingOffset,
                          -1);
@@ -350,8 +354,10 @@ void Dialog::OnMouseDrag(int x, int y)
         return;
     int areaWidth = mManager != nullptr ? mManager->mWidth : mWidth;
     int areaHeight = mManager != nullptr ? mManager->mHeight : mHeight;
-    int newLeft = ClampInt(mX + x - mDragMouseX, -kDragOverhang, areaWidth - mWidth + kDragOverhang);
-    int newTop = ClampInt(mY + y - mDragMouseY, -kDragOverhang, areaHeight - mHeight + kDragOverhang);
+    int newLeft =
+        ClampInt(mX + x - mDragMouseX, -kDragOverhang, areaWidth - mWidth + kDragOverhang);
+    int newTop =
+        ClampInt(mY + y - mDragMouseY, -kDragOverhang, areaHeight - mHeight + kDragOverhang);
     mDragMouseX = ClampInt(x - (newLeft - mX), kDragOverhang, mWidth - kDragOverhang - 1);
     mDragMouseY = ClampInt(y - (newTop - mY), kDragOverhang, mHeight - kDragOverhang - 1);
     Move(newLeft, newTop);

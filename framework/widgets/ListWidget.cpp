@@ -72,7 +72,8 @@ bool ListWidget::IsRow(int row) const
 ListWidget* ListWidget::ChainHead()
 {
     ListWidget* head = this;
-    for (int guard = 0; head->mPrev != nullptr && head->mPrev != this && guard < kChainLimit; ++guard)
+    for (int guard = 0; head->mPrev != nullptr && head->mPrev != this && guard < kChainLimit;
+         ++guard)
         head = head->mPrev;
     return head;
 }
@@ -319,7 +320,8 @@ void ListWidget::SetColorAt(int index, const Color& color)
 
 void ListWidget::OnMouseMove(int x, int y)
 {
-    int row = static_cast<int>(static_cast<double>(y - kBoxInset) / EffectiveRowHeight() + mPosition);
+    int row =
+        static_cast<int>(static_cast<double>(y - kBoxInset) / EffectiveRowHeight() + mPosition);
     if (row < 0 || row >= LineCount())
         row = -1;
     if (row != mHiliteIdx) {
@@ -361,7 +363,8 @@ void ListWidget::Draw(Graphics* g)
 
     if (mFont != nullptr) {
         Graphics text(*g);
-        text.IntersectClipRect(kBoxInset, kBoxInset, mWidth - 2 * kBoxInset, mHeight - 2 * kBoxInset);
+        text.IntersectClipRect(kBoxInset, kBoxInset, mWidth - 2 * kBoxInset,
+                               mHeight - 2 * kBoxInset);
         text.SetFont(mFont);
         Graphics fill(*g);
         fill.IntersectClipRect(0, kBoxInset, mWidth, mHeight - 2 * kBoxInset);
@@ -382,8 +385,8 @@ void ListWidget::Draw(Graphics* g)
                 fill.SetColor(ColorAt(ColorSelect));
                 fill.FillRect(0, top, mWidth, rowHeight);
             }
-            Color rowColor = static_cast<size_t>(i) < mLineColors.size() ? mLineColors[i]
-                                                                         : ColorAt(ColorText);
+            Color rowColor =
+                static_cast<size_t>(i) < mLineColors.size() ? mLineColors[i] : ColorAt(ColorText);
             if (i == mHiliteIdx)
                 text.SetColor(ColorAt(ColorHilite));
             else if (i == mSelectIdx && hasSelectTextRole)

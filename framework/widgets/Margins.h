@@ -11,7 +11,9 @@ struct Margins {
 
     Margins() = default;
     Margins(int left, int top, int right, int bottom)
-        : mLeft(left), mTop(top), mRight(right), mBottom(bottom) {}
+        : mLeft(left), mTop(top), mRight(right), mBottom(bottom)
+    {
+    }
 };
 
 }  // namespace Vell

@@ -139,7 +139,7 @@ int ScrollbarWidget::ThumbOffset()
     int arrow = ArrowSize();
     double scrollable = mMaxValue - mPageSize;
     if (mPageSize > mMaxValue || scrollable <= 0.0)
-        return arrow; // nothing to scroll: the thumb rests at the start
+        return arrow;  // nothing to scroll: the thumb rests at the start
     int room = TrackExtent() - ThumbExtent();
     if (room <= 0)
         return arrow;
@@ -162,7 +162,7 @@ void ScrollbarWidget::PositionFromThumb(int offset)
     int room = TrackExtent() - ThumbExtent();
     double scrollable = mMaxValue - mPageSize;
     if (room <= 0 || scrollable <= 0.0)
-        return; // the thumb fills the track: dragging cannot move anything
+        return;  // the thumb fills the track: dragging cannot move anything
     SetPosition(scrollable * (offset - ArrowSize()) / room);
 }
 

@@ -45,7 +45,7 @@ void Slider::DrawTrack(Graphics* g)
     int part = mTrackImage->GetWidth() / kTrackParts;
     int trackHeight = mTrackImage->GetHeight();
     if (part <= 0)
-        return; // an image narrower than three pixels has no parts to repeat
+        return;  // an image narrower than three pixels has no parts to repeat
     int ty = (mHeight - trackHeight) / 2;
     g->DrawImage(mTrackImage, 0, ty, Rect(0, 0, part, trackHeight));
     Graphics middle(*g);
@@ -84,7 +84,7 @@ void Slider::OnMouseDrag(int x, int y)
         return;
     int travel = mWidth - ThumbWidth();
     if (travel <= 0)
-        return; // the thumb fills the slider: there is nowhere to move it
+        return;  // the thumb fills the slider: there is nowhere to move it
     double value = static_cast<double>(x - mRelX) / travel;
     if (value < 0.0)
         value = 0.0;

@@ -269,8 +269,8 @@ int Widget::DrawJustifiedString(Graphics* g, const std::string& text, int x, int
     return g->DrawColoredString(text, x, y, width, justification, draw, start, length);
 }
 
-int Widget::DrawWordWrapped(Graphics* g, const Rect& rect, const std::string& text,
-                            int lineSpacing, int justification)
+int Widget::DrawWordWrapped(Graphics* g, const Rect& rect, const std::string& text, int lineSpacing,
+                            int justification)
 {
     ColoredTextScope colored(g);
     int widest = 0;
@@ -291,8 +291,7 @@ int Widget::CountDigits(int value)
     return digits;
 }
 
-void Widget::DrawDigitStripNumber(Graphics* g, int value, int x, int y, Image* digits,
-                                  int spacing)
+void Widget::DrawDigitStripNumber(Graphics* g, int value, int x, int y, Image* digits, int spacing)
 {
     if (digits == nullptr || value < 0)
         return;
@@ -315,8 +314,7 @@ bool Widget::ContainsPoint(int x, int y) const
 
 Rect Widget::InnerRect() const
 {
-    return Rect(mX + mMargins.mLeft, mY + mMargins.mTop,
-                mWidth - mMargins.mLeft - mMargins.mRight,
+    return Rect(mX + mMargins.mLeft, mY + mMargins.mTop, mWidth - mMargins.mLeft - mMargins.mRight,
                 mHeight - mMargins.mTop - mMargins.mBottom);
 }
 
@@ -333,26 +331,46 @@ void Widget::ApplyLayoutFlags(int flags, const WidgetContainer* reference, int d
         rh = reference->mHeight;
     }
     int x = mX, y = mY, w = mWidth, h = mHeight;
-    if (flags & LayoutSameWidth) w = rw + dw;
-    if (flags & LayoutSameHeight) h = rh + dh;
-    if (flags & LayoutSetLeft) x = dx;
-    if (flags & LayoutSetTop) y = dy;
-    if (flags & LayoutSetWidth) w = dw;
-    if (flags & LayoutSetHeight) h = dh;
-    if (flags & LayoutAbove) y = ry - h + dy;
-    if (flags & LayoutBelow) y = ry + rh + dy;
-    if (flags & LayoutRight) x = rx + rw + dx;
-    if (flags & LayoutLeft) x = rx - w + dx;
-    if (flags & LayoutSameLeft) x = rx + dx;
-    if (flags & LayoutSameRight) x = rx + rw - w + dx;
-    if (flags & LayoutSameTop) y = ry + dy;
-    if (flags & LayoutSameBottom) y = ry + rh - h + dy;
-    if (flags & LayoutGrowToRight) w = rx + rw - x + dw;
-    if (flags & LayoutGrowToLeft) w = rx - x + dw;
-    if (flags & LayoutGrowToTop) h = ry - y + dh;
-    if (flags & LayoutGrowToBottom) h = ry + rh - y + dh;
-    if (flags & LayoutCenterHorizontal) x = rx + (rw - w) / 2 + dx;
-    if (flags & LayoutCenterVertical) y = ry + (rh - h) / 2 + dy;
+    if (flags & LayoutSameWidth)
+        w = rw + dw;
+    if (flags & LayoutSameHeight)
+        h = rh + dh;
+    if (flags & LayoutSetLeft)
+        x = dx;
+    if (flags & LayoutSetTop)
+        y = dy;
+    if (flags & LayoutSetWidth)
+        w = dw;
+    if (flags & LayoutSetHeight)
+        h = dh;
+    if (flags & LayoutAbove)
+        y = ry - h + dy;
+    if (flags & LayoutBelow)
+        y = ry + rh + dy;
+    if (flags & LayoutRight)
+        x = rx + rw + dx;
+    if (flags & LayoutLeft)
+        x = rx - w + dx;
+    if (flags & LayoutSameLeft)
+        x = rx + dx;
+    if (flags & LayoutSameRight)
+        x = rx + rw - w + dx;
+    if (flags & LayoutSameTop)
+        y = ry + dy;
+    if (flags & LayoutSameBottom)
+        y = ry + rh - h + dy;
+    if (flags & LayoutGrowToRight)
+        w = rx + rw - x + dw;
+    if (flags & LayoutGrowToLeft)
+        w = rx - x + dw;
+    if (flags & LayoutGrowToTop)
+        h = ry - y + dh;
+    if (flags & LayoutGrowToBottom)
+        h = ry + rh - y + dh;
+    if (flags & LayoutCenterHorizontal)
+        x = rx + (rw - w) / 2 + dx;
+    if (flags & LayoutCenterVertical)
+        y = ry + (rh - h) / 2 + dy;
     Resize(x, y, w, h);
 }
 

@@ -117,7 +117,8 @@ public:
     virtual bool ContainsPoint(int x, int y) const;
     virtual Rect InnerRect() const;
 
-    void ApplyLayoutFlags(int flags, const WidgetContainer* reference, int dx, int dy, int dw, int dh);
+    void ApplyLayoutFlags(int flags, const WidgetContainer* reference, int dx, int dy, int dw,
+                          int dh);
 
     // Click code (1, 2, -1, -2, 3) to button index and click count.
     static void TranslateClickCode(int clickCode, int* button, int* clicks);

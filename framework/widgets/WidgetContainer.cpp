@@ -302,9 +302,8 @@ void WidgetContainer::RunFractionPass(PassFlags& flags, float fraction)
     if (flags.Effective() & PassUpdate)
         UpdateF(fraction);
     if (mManager != nullptr)
-        WalkChildren(flags, [&flags, fraction](Widget* child) {
-            child->RunFractionPass(flags, fraction);
-        });
+        WalkChildren(
+            flags, [&flags, fraction](Widget* child) { child->RunFractionPass(flags, fraction); });
     RestoreWords(flags, saved);
 }
 
@@ -389,7 +388,7 @@ void WidgetContainer::DetachAllChildren(bool deleteThem, bool recursive)
         Widget* child = mChildren.front();
         DetachChild(child);
         if (HasChild(child))
-            break; // a hook put it straight back; do not loop for ever
+            break;  // a hook put it straight back; do not loop for ever
         if (recursive)
             child->DetachAllChildren(deleteThem, recursive);
         if (deleteThem)

@@ -253,7 +253,7 @@ void WidgetManager::RouteMouseDrag(int x, int y)
     Point origin = captured->GetAbsolutePosition();
     captured->OnMouseDrag(x - origin.mX, y - origin.mY);
     if (mCapturedWidget != captured)
-        return; // the drag hook let go of it
+        return;  // the drag hook let go of it
     if (EnabledWidgetUnder(x, y) == captured) {
         if (mHoveredWidget == nullptr) {
             mHoveredWidget = captured;
@@ -287,7 +287,7 @@ bool WidgetManager::RouteMouseDown(int x, int y, int clickCode)
     if (target->AcceptsFocus())
         SetFocusWidget(target);
     if (mCapturedWidget != target)
-        return true; // a focus hook took it out of the tree
+        return true;  // a focus hook took it out of the tree
     target->mPressed = true;
     target->OnMouseDown(localX, localY, clickCode);
     return true;

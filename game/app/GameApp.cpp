@@ -47,7 +47,8 @@ const SongFile kSongs[] = {{SONG_MENU, "music/start.ogg"},
                            {SONG_END, "music/end.ogg"}};
 
 // The backdrop and particle images in the game's own resource table.
-Vell::Image* GameSharedImage(SharedImage which) {
+Vell::Image* GameSharedImage(SharedImage which)
+{
     switch (which) {
     case SharedImage::Back:
         return ImageByIndex(IMAGE_BACK);
@@ -73,7 +74,8 @@ Vell::Image* GameSharedImage(SharedImage which) {
 
 // Detaches a screen still held at exit and deletes it.
 template <typename Screen>
-void DeleteHeldScreen(Vell::WidgetManager* manager, Screen*& screen) {
+void DeleteHeldScreen(Vell::WidgetManager* manager, Screen*& screen)
+{
     if (screen == nullptr)
         return;
     manager->DetachChild(screen);
@@ -84,7 +86,8 @@ void DeleteHeldScreen(Vell::WidgetManager* manager, Screen*& screen) {
 // The play state lives in globals that outlast a game; a game leaves them as
 // a fresh program has them, so a second game in the same process (a replay,
 // a test) plays exactly as the first would.
-void ReturnPlayStateToStart() {
+void ReturnPlayStateToStart()
+{
     gSpriteManager.Clear();
     gSpriteManager.RunSwitch = 1;
     gLevelData.ClearObjects();
@@ -96,11 +99,13 @@ void ReturnPlayStateToStart() {
 
 }  // namespace
 
-GameApp* TheGameApp() {
+GameApp* TheGameApp()
+{
     return static_cast<GameApp*>(Vell::gVellApp);
 }
 
-GameApp::GameApp() {
+GameApp::GameApp()
+{
     mProductName = kProductName;
     mProductVersion = kVersionText;
     mTitle = mProductName + " - " + mProductVersion;
@@ -131,7 +136,8 @@ GameApp::GameApp() {
     SetSharedImageLookup(GameSharedImage);
 }
 
-GameApp::~GameApp() {
+GameApp::~GameApp()
+{
     DeleteHeldScreen(mWidgetManager, mGameOverScreen);
     DeleteHeldScreen(mWidgetManager, mLevelCompleteScreen);
     DeleteHeldScreen(mWidgetManager, mLevelStartScreen);
@@ -147,12 +153,14 @@ GameApp::~GameApp() {
     SetSharedImageLookup(nullptr);
 }
 
-void GameApp::Initialize() {
+void GameApp::Initialize()
+{
     VellAppBase::Initialize();
     LoadResourceManifest(kManifestName);
 
     if (!mResourceManager->LoadGroup("Init") || !BindInitResources(mResourceManager) ||
-        !mResourceManager->LoadGroup("FormLoading") || !BindFormLoadingResources(mResourceManager)) {
+        !mResourceManager->LoadGroup("FormLoading") ||
+        !BindFormLoadingResources(mResourceManager)) {
         mLoadingFailed = true;
         ShowResourceError(true);
         return;
@@ -169,7 +177,8 @@ void GameApp::Initialize() {
     mLoadingTaskTotal = mResourceManager->CountGroupResources("Game");
 }
 
-void GameApp::LoadingThreadBody() {
+void GameApp::LoadingThreadBody()
+{
     mResourceManager->BeginGroupLoad("Game");
     while (mResourceManager->LoadPendingResource()) {
         mLoadingTasksDone++;
@@ -186,13 +195,15 @@ void GameApp::LoadingThreadBody() {
     BeginShutdown();
 }
 
-void GameApp::OnLoadingComplete() {
+void GameApp::OnLoadingComplete()
+{
     VellAppBase::OnLoadingComplete();
     if (!mLoadingFailed && mLoadingScreen != nullptr)
         mLoadingScreen->Finish();
 }
 
-void GameApp::EnterMenus() {
+void GameApp::EnterMenus()
+{
     mLoadingScreen = nullptr;
     mResourceManager->UnloadGroup("FormLoading");
     gAnimatedBackground.SetMode(kMenuBackdropMode);
@@ -211,18 +222,21 @@ void GameApp::EnterMenus() {
     CurrentSong = SONG_MENU;
 }
 
-void GameApp::ShowScreen(Vell::Widget* screen) {
+void GameApp::ShowScreen(Vell::Widget* screen)
+{
     screen->Resize(0, 0, mWidth, mHeight);
     mWidgetManager->AttachChild(screen);
     mWidgetManager->SetFocusWidget(screen);
 }
 
-void GameApp::CloseScreen(Vell::Widget* screen) {
+void GameApp::CloseScreen(Vell::Widget* screen)
+{
     mWidgetManager->DetachChild(screen);
     DeferWidgetDelete(screen);
 }
 
-void GameApp::SwitchSong(int songId) {
+void GameApp::SwitchSong(int songId)
+{
     if (mMusicInterface != nullptr) {
         mMusicInterface->FadeSongOut(CurrentSong, true, kSongFadeSpeed);
         mMusicInterface->FadeSongIn(songId, 0, kSongFadeSpeed, false);

@@ -31,13 +31,13 @@ public:
     // Fade speed of every song change, in volume per update.
     static constexpr double kSongFadeSpeed = 0.002;
 
-    int CurrentSong;     // last song faded in
+    int CurrentSong;  // last song faded in
     int Score;
     int Lives;
-    int Scene;           // 1-10
-    int Level;           // 1-10; 11 once the scene's last level is done
-    float Pi;            // 3.1415925f
-    bool CustomMode;     // custom levels are being played
+    int Scene;                                // 1-10
+    int Level;                                // 1-10; 11 once the scene's last level is done
+    float Pi;                                 // 3.1415925f
+    bool CustomMode;                          // custom levels are being played
     std::list<std::string> CustomLevelQueue;  // full paths, front first
 
     // One pointer per screen: null, or the one live screen of that class. A

@@ -21,7 +21,7 @@ enum GameResourceId {
 #define TESSARINE_RESOURCE_ID(name) name,
     TESSARINE_GAME_RESOURCES(TESSARINE_RESOURCE_ID, TESSARINE_RESOURCE_ID, TESSARINE_RESOURCE_ID)
 #undef TESSARINE_RESOURCE_ID
-    GAME_RESOURCE_COUNT
+        GAME_RESOURCE_COUNT
 };
 
 // Each binder fetches its group's ids in turn and stores each result at once;

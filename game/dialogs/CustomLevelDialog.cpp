@@ -19,7 +19,7 @@ namespace {
 const char* const kCustomFolder = "custom";
 const char16_t* const kLevelExtension = u"lvq";
 
-} // namespace
+}  // namespace
 
 CustomLevelDialog::CustomLevelDialog(const std::string& header, const std::string& lines)
     : Dialog(DialogLook::BoxImage(), DialogLook::ButtonImage(), DialogId, true, header, lines, "",
@@ -83,8 +83,8 @@ void CustomLevelDialog::Resize(int x, int y, int width, int height)
     const int listX = x + mContentInsets.mLeft;
     const int listWidth = width - mContentInsets.mLeft - mContentInsets.mRight;
     mFileList->Resize(listX, y + ListTop, listWidth, ListHeight);
-    mScrollbar->ResizeWithArrows(listX + listWidth - (ScrollbarWidth + 1), mFileList->mY + 1, ScrollbarWidth,
-                                 ListHeight - 2);
+    mScrollbar->ResizeWithArrows(listX + listWidth - (ScrollbarWidth + 1), mFileList->mY + 1,
+                                 ScrollbarWidth, ListHeight - 2);
     const int buttonWidth = (listWidth - Gap) / 2;
     const int buttonTop = mFileList->mY + ListHeight + Gap;
     mPlayButton->Resize(listX, buttonTop, buttonWidth, mButtonHeight);

@@ -12,7 +12,7 @@
 namespace Vell {
 class DialogButton;
 class ScrollbarWidget;
-}
+}  // namespace Vell
 
 namespace Tessarine {
 

@@ -57,6 +57,6 @@ Vell::DialogButton* MakeButton(int id, Vell::ButtonListener* listener, const std
     return button;
 }
 
-} // namespace DialogLook
+}  // namespace DialogLook
 
 }  // namespace Tessarine

@@ -14,7 +14,7 @@ class Dialog;
 class DialogButton;
 class Font;
 class Image;
-}
+}  // namespace Vell
 
 namespace Tessarine {
 
@@ -49,6 +49,6 @@ void ApplyFonts(Vell::Dialog* dialog, Vell::Font* header, Vell::Font* body, Vell
 Vell::DialogButton* MakeButton(int id, Vell::ButtonListener* listener, const std::string& label,
                                Vell::Font* font);
 
-} // namespace DialogLook
+}  // namespace DialogLook
 
 }  // namespace Tessarine

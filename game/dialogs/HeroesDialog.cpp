@@ -25,11 +25,11 @@ const int kRowsEndY = 180;
 const Vell::Color kRowColor(199, 216, 246);
 const Vell::Color kNewRowColor(202, 252, 0);
 
-} // namespace
+}  // namespace
 
 HeroesDialog::HeroesDialog(const std::string& header, const std::string& lines)
-    : Dialog(DialogLook::BoxImage(), DialogLook::ButtonImage(), DialogId, true, header, lines, kFooter,
-             Vell::DialogFooterButton)
+    : Dialog(DialogLook::BoxImage(), DialogLook::ButtonImage(), DialogId, true, header, lines,
+             kFooter, Vell::DialogFooterButton)
 {
     DialogLook::ApplyMargins(this, DialogLook::SideMargin);
     DialogLook::ApplyFonts(this, GameFont(FONT_CN2), GameFont(FONT_CN2), GameFont(FONT_CN2));

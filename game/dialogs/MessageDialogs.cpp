@@ -24,13 +24,14 @@ int ExtraHeightOf(const std::string& text)
     return MessageExtraHeight(GameFont(FONT_CN1), text);
 }
 
-void ShowOneButtonMessage(Vell::VellAppBase* app, Vell::Widget* parent, const std::string& text, int xOffset,
-                          Vell::Font* bodyFont, int extraHeight)
+void ShowOneButtonMessage(Vell::VellAppBase* app, Vell::Widget* parent, const std::string& text,
+                          int xOffset, Vell::Font* bodyFont, int extraHeight)
 {
     if (!app)
         return;
-    auto* dialog = new Vell::Dialog(DialogLook::BoxImage(), DialogLook::ButtonImage(), kMessageDialogId, true,
-                                    kMessageHeader, text, kMessageButton, Vell::DialogFooterButton);
+    auto* dialog =
+        new Vell::Dialog(DialogLook::BoxImage(), DialogLook::ButtonImage(), kMessageDialogId, true,
+                         kMessageHeader, text, kMessageButton, Vell::DialogFooterButton);
     DialogLook::ApplyMargins(dialog, DialogLook::SideMargin);
     DialogLook::ApplyFonts(dialog, GameFont(FONT_CN1), bodyFont, GameFont(FONT_CN1));
     DialogLook::ApplyColors(dialog, {Vell::Dialog::ColorHeader, Vell::Dialog::ColorLines,
@@ -41,7 +42,7 @@ void ShowOneButtonMessage(Vell::VellAppBase* app, Vell::Widget* parent, const st
     dialog->AwaitResult(true);
 }
 
-} // namespace
+}  // namespace
 
 int MessageExtraHeight(Vell::Font* measureFont, const std::string& text)
 {
@@ -59,8 +60,8 @@ Vell::Rect MessageRect(int parentHeight, int xOffset, int extraHeight)
 Vell::Rect QuestionRect(int width, int height, int extraHeight)
 {
     return Vell::Rect(width / 2 - kMessageWidth / 2,
-                      int((height / 2 - extraHeight / 2 - kMessageRise) * kQuestionLift), kMessageWidth,
-                      extraHeight + kMessageBaseHeight);
+                      int((height / 2 - extraHeight / 2 - kMessageRise) * kQuestionLift),
+                      kMessageWidth, extraHeight + kMessageBaseHeight);
 }
 
 void ShowMessage(Vell::VellAppBase* app, Vell::Widget* parent, const std::string& text, int xOffset)
@@ -68,18 +69,21 @@ void ShowMessage(Vell::VellAppBase* app, Vell::Widget* parent, const std::string
     ShowOneButtonMessage(app, parent, text, xOffset, GameFont(FONT_CN2), ExtraHeightOf(text));
 }
 
-void ShowTextMessage(Vell::VellAppBase* app, Vell::Widget* parent, const std::string& text, int xOffset)
+void ShowTextMessage(Vell::VellAppBase* app, Vell::Widget* parent, const std::string& text,
+                     int xOffset)
 {
     Vell::Font* font = GameFont(FONT_DEFAULT);
     ShowOneButtonMessage(app, parent, text, xOffset, font, MessageExtraHeight(font, text));
 }
 
-bool AskConfirm(Vell::VellAppBase* app, Vell::Widget*, const std::string& text, int width, int height)
+bool AskConfirm(Vell::VellAppBase* app, Vell::Widget*, const std::string& text, int width,
+                int height)
 {
     if (!app)
         return false;
-    auto* dialog = new Vell::Dialog(DialogLook::BoxImage(), DialogLook::ButtonImage(), kMessageDialogId, true,
-                                    kMessageHeader, text, "", Vell::DialogYesNoButtons);
+    auto* dialog =
+        new Vell::Dialog(DialogLook::BoxImage(), DialogLook::ButtonImage(), kMessageDialogId, true,
+                         kMessageHeader, text, "", Vell::DialogYesNoButtons);
     DialogLook::ApplyMargins(dialog, DialogLook::SideMargin);
     DialogLook::ApplyFonts(dialog, GameFont(FONT_CN1), GameFont(FONT_CN1), GameFont(FONT_CN1));
     DialogLook::ApplyColors(dialog, {Vell::Dialog::ColorHeader, Vell::Dialog::ColorLines,

@@ -12,7 +12,7 @@ namespace Vell {
 class Font;
 class VellAppBase;
 class Widget;
-}
+}  // namespace Vell
 
 namespace Tessarine {
 
@@ -28,10 +28,12 @@ Vell::Rect MessageRect(int parentHeight, int xOffset, int extraHeight);
 Vell::Rect QuestionRect(int width, int height, int extraHeight);
 
 // Shows the text with one button and returns once it is closed.
-void ShowMessage(Vell::VellAppBase* app, Vell::Widget* parent, const std::string& text, int xOffset);
+void ShowMessage(Vell::VellAppBase* app, Vell::Widget* parent, const std::string& text,
+                 int xOffset);
 // The same message for plain text (a file name, say) rather than caption
 // glyphs: drawn and measured in the game's text font.
-void ShowTextMessage(Vell::VellAppBase* app, Vell::Widget* parent, const std::string& text, int xOffset);
+void ShowTextMessage(Vell::VellAppBase* app, Vell::Widget* parent, const std::string& text,
+                     int xOffset);
 // True when the answer was the yes button.
 bool AskConfirm(Vell::VellAppBase* app, Vell::Widget* ignored, const std::string& text, int width,
                 int height);

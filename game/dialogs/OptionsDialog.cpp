@@ -30,15 +30,18 @@ const char* const kSpeedLabels[OptionsDialog::SpeedLevels] = {"jk", "lm", "no"};
 
 const char* const kNotSupportedHeader = "Not Supported";
 const char* const kNotSupportedText =
-    "Hardware acceleration can not be enabled on this computer. \nYour\t\t\t\t\t\t\tvideo card does not "
+    "Hardware acceleration can not be enabled on this computer. \nYour\t\t\t\t\t\t\tvideo card "
+    "does not "
     "meet the minimum requirements for this game.";
 const char* const kNotRecommendedHeader = "Warning";
 const char* const kNotRecommendedText =
-    "Your video card may not fully support this feature.\n\t\t\t\t\tIf you experience slower performance, "
+    "Your video card may not fully support this feature.\n\t\t\t\t\tIf you experience slower "
+    "performance, "
     "please disable Hardware Acceleration.";
 const char* const kNoWindowHeader = "No Windowed Mode";
 const char* const kNoWindowText =
-    "Windowed mode is only available if your desktop is running in\n\t\t\teither 16 bit or 32 bit color "
+    "Windowed mode is only available if your desktop is running in\n\t\t\teither 16 bit or 32 bit "
+    "color "
     "mode, which it is not.";
 const char* const kWarningFooter = "OK";
 
@@ -66,19 +69,21 @@ int ImageHeight(int id)
     return image ? image->GetHeight() : 0;
 }
 
-} // namespace
+}  // namespace
 
 OptionsDialog::OptionsDialog(const std::string& header, const std::string& lines)
-    : Dialog(DialogLook::BoxImage(), DialogLook::ButtonImage(), DialogId, true, header, lines, kFooter,
-             Vell::DialogFooterButton)
+    : Dialog(DialogLook::BoxImage(), DialogLook::ButtonImage(), DialogId, true, header, lines,
+             kFooter, Vell::DialogFooterButton)
 {
     DialogLook::ApplyMargins(this, DialogLook::SideMargin);
     DialogLook::ApplyFonts(this, GameFont(FONT_CN1), GameFont(FONT_CN1), GameFont(FONT_CN2));
     DialogLook::ApplyColors(this, {ColorHeader, ColorLines, ColorButtonText});
     Vell::VellAppBase* app = Vell::gVellApp;
-    mMusicSlider = new Vell::Slider(GameImage(IMAGE_SLIDER_TRACK), GameImage(IMAGE_SLIDER_THUMB), MusicSlider, this);
+    mMusicSlider = new Vell::Slider(GameImage(IMAGE_SLIDER_TRACK), GameImage(IMAGE_SLIDER_THUMB),
+                                    MusicSlider, this);
     mMusicSlider->SetPosition(app ? app->MusicLevel() : 0.0);
-    mSoundSlider = new Vell::Slider(GameImage(IMAGE_SLIDER_TRACK), GameImage(IMAGE_SLIDER_THUMB), SoundSlider, this);
+    mSoundSlider = new Vell::Slider(GameImage(IMAGE_SLIDER_TRACK), GameImage(IMAGE_SLIDER_THUMB),
+                                    SoundSlider, this);
     mSoundSlider->SetPosition(app ? app->EffectsLevel() : 0.0);
     m3DBox = MakeBox(Box3D, this);
     mFullScreenBox = MakeBox(BoxFullScreen, this);
@@ -135,7 +140,8 @@ void OptionsDialog::Resize(int x, int y, int width, int height)
     const int sliderHeight = ImageHeight(IMAGE_SLIDER_THUMB);
     const int sliderWidth = width - left - mContentInsets.mRight;
     mMusicSlider->Resize(x + left, y + kSliderTop, sliderWidth, sliderHeight);
-    mSoundSlider->Resize(x + left, mMusicSlider->mY + sliderHeight + kSliderGap, sliderWidth, sliderHeight);
+    mSoundSlider->Resize(x + left, mMusicSlider->mY + sliderHeight + kSliderGap, sliderWidth,
+                         sliderHeight);
     const int boxWidth = ImageWidth(IMAGE_CHECKBOX) / 2;
     const int boxHeight = ImageHeight(IMAGE_CHECKBOX);
     const int boxLeft = mSoundSlider->mX + kBoxIndent;

@@ -13,7 +13,7 @@
 namespace Vell {
 class Checkbox;
 class Slider;
-}
+}  // namespace Vell
 
 namespace Tessarine {
 

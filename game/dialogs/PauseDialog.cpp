@@ -33,11 +33,11 @@ const ButtonFaces kFaces[PauseDialog::ButtonCount] = {
     {IMAGE_BTN_MENU_UP, IMAGE_BTN_MENU_DOWN},
 };
 
-} // namespace
+}  // namespace
 
 PauseDialog::PauseDialog(const std::string& header, const std::string& lines)
-    : Dialog(GameImage(IMAGE_DIALOGM_BOX), DialogLook::ButtonImage(), DialogId, true, header, lines, "",
-             Vell::DialogNoButtons)
+    : Dialog(GameImage(IMAGE_DIALOGM_BOX), DialogLook::ButtonImage(), DialogId, true, header, lines,
+             "", Vell::DialogNoButtons)
 {
     DialogLook::ApplyMargins(this, DialogLook::SideMargin);
     for (int id = 0; id < ButtonCount; ++id) {
@@ -113,16 +113,16 @@ void PauseDialog::ButtonReleased(int id)
         break;
     case OptionsButton: {
         auto* options = new OptionsDialog("UVtu", "");
-        options->Resize(kDialogX, (app->mHeight - OptionsDialog::Height) / 2 - 20, OptionsDialog::Width,
-                        OptionsDialog::Height);
+        options->Resize(kDialogX, (app->mHeight - OptionsDialog::Height) / 2 - 20,
+                        OptionsDialog::Width, OptionsDialog::Height);
         app->RegisterDialog(OptionsDialog::DialogId, options);
         app->PlayEffect(GameSound(SOUND_BUTTON));
         break;
     }
     case HeroesButton: {
         auto* heroes = new HeroesDialog("tuvwx", "");
-        heroes->Resize(kDialogX, (app->mHeight - HeroesDialog::Height) / 2 - 20, HeroesDialog::Width,
-                       HeroesDialog::Height);
+        heroes->Resize(kDialogX, (app->mHeight - HeroesDialog::Height) / 2 - 20,
+                       HeroesDialog::Width, HeroesDialog::Height);
         heroes->Init(HeroesDialog::ViewMode);
         app->RegisterDialog(HeroesDialog::DialogId, heroes);
         app->PlayEffect(GameSound(SOUND_BUTTON));

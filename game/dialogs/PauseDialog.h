@@ -15,7 +15,13 @@ namespace Tessarine {
 
 class PauseDialog : public Vell::Dialog {
 public:
-    enum ButtonId { ResumeButton = 0, OptionsButton = 1, HeroesButton = 2, MenuButton = 3, ButtonCount = 4 };
+    enum ButtonId {
+        ResumeButton = 0,
+        OptionsButton = 1,
+        HeroesButton = 2,
+        MenuButton = 3,
+        ButtonCount = 4
+    };
     static const int DialogId = kPauseDialogId;
     static const int Width = 202;
     static const int Height = 351;

@@ -31,7 +31,7 @@ void Message(const char* text)
     ShowMessage(Vell::gVellApp, nullptr, text, 0);
 }
 
-} // namespace
+}  // namespace
 
 PlayerNameDialog::PlayerNameDialog(const std::string& header, const std::string& lines)
     : Dialog(DialogLook::BoxImage(), DialogLook::ButtonImage(), DialogId, true, header, lines, "",
@@ -94,7 +94,8 @@ void PlayerNameDialog::Resize(int x, int y, int width, int height)
     const int buttonWidth = (width - mContentInsets.mRight - left - kButtonGap) / 2;
     const int buttonTop = mEdit->mY + mEdit->mHeight + kButtonsBelowEdit;
     mOkButton->Resize(mEdit->mX, buttonTop, buttonWidth, mButtonHeight);
-    mCancelButton->Resize(mEdit->mX + buttonWidth + kButtonGap, buttonTop, buttonWidth, mButtonHeight);
+    mCancelButton->Resize(mEdit->mX + buttonWidth + kButtonGap, buttonTop, buttonWidth,
+                          mButtonHeight);
 }
 
 void PlayerNameDialog::Accept()
@@ -117,7 +118,8 @@ void PlayerNameDialog::Accept()
     } else if (mMode == RenameMode) {
         gPlayerData.RenamePlayer(mOldName, name);
         gPlayerData.WritePlayers(kPlayersPath);
-        if (auto* select = dynamic_cast<PlayerSelectDialog*>(app->FindDialog(PlayerSelectDialog::DialogId))) {
+        if (auto* select =
+                dynamic_cast<PlayerSelectDialog*>(app->FindDialog(PlayerSelectDialog::DialogId))) {
             select->RefreshList();
             select->SelectName(name);
         }

@@ -11,7 +11,7 @@
 namespace Vell {
 class DialogButton;
 class EditWidget;
-}
+}  // namespace Vell
 
 namespace Tessarine {
 

@@ -21,7 +21,7 @@ const int kListHeight = 120;
 const int kGap = 5;
 const int kScrollbarWidth = 20;
 
-} // namespace
+}  // namespace
 
 PlayerSelectDialog::PlayerSelectDialog(const std::string& header, const std::string& lines)
     : Dialog(DialogLook::BoxImage(), DialogLook::ButtonImage(), DialogId, true, header, lines, "",
@@ -104,8 +104,8 @@ void PlayerSelectDialog::Resize(int x, int y, int width, int height)
     const int listX = x + mContentInsets.mLeft;
     const int listWidth = width - mContentInsets.mLeft - mContentInsets.mRight;
     mList->Resize(listX, y + kListTop, listWidth, kListHeight);
-    mScrollbar->ResizeWithArrows(listX + listWidth - (kScrollbarWidth + 1), mList->mY + 1, kScrollbarWidth,
-                                 kListHeight - 2);
+    mScrollbar->ResizeWithArrows(listX + listWidth - (kScrollbarWidth + 1), mList->mY + 1,
+                                 kScrollbarWidth, kListHeight - 2);
     const int buttonHeight = mButtonHeight;
     int top = mList->mY + kListHeight + kGap;
     mButtons[NewButton]->Resize(listX, top, listWidth, buttonHeight);
@@ -113,7 +113,8 @@ void PlayerSelectDialog::Resize(int x, int y, int width, int height)
     for (int row = 0; row < 2; ++row) {
         top += buttonHeight + kGap;
         mButtons[RenameButton + 2 * row]->Resize(listX, top, halfWidth, buttonHeight);
-        mButtons[DeleteButton + 2 * row]->Resize(listX + halfWidth + kGap, top, halfWidth, buttonHeight);
+        mButtons[DeleteButton + 2 * row]->Resize(listX + halfWidth + kGap, top, halfWidth,
+                                                 buttonHeight);
     }
     mScrollbar->RequestRedraw();
 }
@@ -133,7 +134,8 @@ void PlayerSelectDialog::ButtonReleased(int id)
     std::string name;
     switch (id) {
     case NewButton:
-        app->RegisterDialog(PlayerNameDialog::DialogId, PlayerNameDialog::Open(PlayerNameDialog::NewPlayerMode));
+        app->RegisterDialog(PlayerNameDialog::DialogId,
+                            PlayerNameDialog::Open(PlayerNameDialog::NewPlayerMode));
         break;
     case RenameButton:
         if (SelectedName(name)) {
@@ -149,7 +151,8 @@ void PlayerSelectDialog::ButtonReleased(int id)
             gPlayerData.WritePlayers(kPlayersPath);
             RefreshList();
             if (!gPlayerData.CurrentPlayer)
-                app->RegisterDialog(PlayerNameDialog::DialogId, PlayerNameDialog::Open(PlayerNameDialog::NewPlayerMode));
+                app->RegisterDialog(PlayerNameDialog::DialogId,
+                                    PlayerNameDialog::Open(PlayerNameDialog::NewPlayerMode));
             else
                 SelectName(gPlayerData.CurrentPlayer->Name);
         }

@@ -11,7 +11,7 @@ namespace Vell {
 class DialogButton;
 class ListWidget;
 class ScrollbarWidget;
-}
+}  // namespace Vell
 
 namespace Tessarine {
 

@@ -24,17 +24,20 @@ const ImageTable kGameImages = {GAME_RESOURCE_COUNT, ResourceName, ImageByIndex}
 
 LevelData::LevelData() : LevelModel(kGameImages) {}
 
-bool LevelData::ReadTemplates(const std::string& fileName) {
+bool LevelData::ReadTemplates(const std::string& fileName)
+{
     LevelFile file;
     return TakeTemplates(file, file.ReadTemplateFile(fileName));
 }
 
-bool LevelData::ReadTemplatesFrom(std::istream& in) {
+bool LevelData::ReadTemplatesFrom(std::istream& in)
+{
     LevelFile file;
     return TakeTemplates(file, file.ReadTemplates(in));
 }
 
-bool LevelData::TakeTemplates(LevelFile& file, bool whole) {
+bool LevelData::TakeTemplates(LevelFile& file, bool whole)
+{
     // Without the file the map is still built and the (no) templates resolved.
     BuildImageMap();
     Append(file, Templates);
@@ -42,17 +45,20 @@ bool LevelData::TakeTemplates(LevelFile& file, bool whole) {
     return whole;
 }
 
-bool LevelData::ReadLevel(const std::string& fileName, std::string* why) {
+bool LevelData::ReadLevel(const std::string& fileName, std::string* why)
+{
     LevelFile file;
     return TakeLevel(file, file.ReadLevelFile(fileName), why);
 }
 
-bool LevelData::ReadLevelFrom(std::istream& in) {
+bool LevelData::ReadLevelFrom(std::istream& in)
+{
     LevelFile file;
     return TakeLevel(file, file.ReadLevel(in), nullptr);
 }
 
-bool LevelData::TakeLevel(LevelFile& file, bool whole, std::string* why) {
+bool LevelData::TakeLevel(LevelFile& file, bool whole, std::string* why)
+{
     if (!whole) {
         if (why != nullptr)
             *why = file.Error;
@@ -65,19 +71,22 @@ bool LevelData::TakeLevel(LevelFile& file, bool whole, std::string* why) {
     return true;
 }
 
-ObjectTemplate* LevelData::NewObject() {
+ObjectTemplate* LevelData::NewObject()
+{
     ObjectTemplate* object = new ObjectTemplate();
     Objects.push_back(object);
     return object;
 }
 
-ObjectTemplate* LevelData::NewTemplate() {
+ObjectTemplate* LevelData::NewTemplate()
+{
     ObjectTemplate* object = new ObjectTemplate();
     Templates.push_back(object);
     return object;
 }
 
-ObjectTemplate* LevelData::InstanceFromTemplate(const std::string& templateName) {
+ObjectTemplate* LevelData::InstanceFromTemplate(const std::string& templateName)
+{
     ObjectTemplate* source = FindTemplate(templateName);
     if (source == nullptr) {
         Beep(kMissingTemplateBeepHz, kMissingTemplateBeepMs);
@@ -88,7 +97,8 @@ ObjectTemplate* LevelData::InstanceFromTemplate(const std::string& templateName)
     return object;
 }
 
-ObjectTemplate* LevelData::Instance(const std::string& name) {
+ObjectTemplate* LevelData::Instance(const std::string& name)
+{
     for (ObjectTemplate* object : Objects) {
         if (object->Active == 0 && object->Name == name) {
             object->Active = 1;
@@ -105,7 +115,8 @@ ObjectTemplate* LevelData::Instance(const std::string& name) {
     return object;
 }
 
-void LevelData::AnimateObjects() {
+void LevelData::AnimateObjects()
+{
     for (ObjectTemplate* object : Objects)
         object->Update();
 }

@@ -5,7 +5,8 @@
 
 using namespace Tessarine;
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     VellSetCommandLine(argc, argv);
     Vell::gHInstance = (HINSTANCE)GetModuleHandleA(nullptr);
     GameApp* app = new GameApp();

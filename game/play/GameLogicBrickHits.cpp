@@ -32,7 +32,7 @@ void Release(ObjectTemplate* object)
         object->Active = 0;
 }
 
-} // namespace
+}  // namespace
 
 void GameLogic::OnBrickHit(Sprite* brick, Sprite* hitter)
 {

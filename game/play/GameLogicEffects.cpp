@@ -61,7 +61,7 @@ std::string* FieldOf(EffectRecord* record, const std::string& key)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 GameLogic::~GameLogic()
 {

@@ -61,7 +61,7 @@ void ForEachLive(int kind, const std::function<void(Sprite*)>& action)
     }
 }
 
-} // namespace
+}  // namespace
 
 const char* GameLogic::PowerUpNameOfNumber(int number)
 {
@@ -215,9 +215,7 @@ void GameLogic::ApplySubLive()
     ForEachLive(KindBall, [this](Sprite* ball) { BlastBall(ball); });
 }
 
-void GameLogic::ApplyCannon()
-{
-}
+void GameLogic::ApplyCannon() {}
 
 // ---- Ball transforms ----
 
@@ -428,7 +426,8 @@ void GameLogic::ConvertIronBrick(Sprite* brick)
 bool GameLogic::CanMoveBricksDown()
 {
     for (Sprite* sprite : gSpriteManager.AllSprites) {
-        if (sprite->Kind == KindBrick && sprite->Live && sprite->Y + sprite->Height > kBricksLowestBottom)
+        if (sprite->Kind == KindBrick && sprite->Live &&
+            sprite->Y + sprite->Height > kBricksLowestBottom)
             return false;
     }
     return true;

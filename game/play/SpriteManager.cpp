@@ -20,7 +20,7 @@ const float kMassEpsilon = 0.01f;
 const int kBallList = KindBall - 1;
 const int kBrickList = KindBrick - 1;
 const int kEffectList = KindEffect - 1;
-}
+}  // namespace
 
 SpriteManager::~SpriteManager()
 {

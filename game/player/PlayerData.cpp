@@ -68,7 +68,7 @@ bool SaveFile(const std::string& path, const std::vector<uint8_t>& bytes, const 
     return false;
 }
 
-} // namespace
+}  // namespace
 
 PlayerData gPlayerData;
 

@@ -51,7 +51,7 @@ std::vector<uint8_t> BytesOf(const Vell::Buffer& buffer)
     return bytes ? std::vector<uint8_t>(bytes, bytes + buffer.ByteCount()) : std::vector<uint8_t>();
 }
 
-} // namespace
+}  // namespace
 
 bool PlayerFileFormat::DecodePlayers(const uint8_t* bytes, int count,
                                      std::vector<PlayerRecord>& players)
@@ -72,7 +72,8 @@ bool PlayerFileFormat::DecodePlayers(const uint8_t* bytes, int count,
     return true;
 }
 
-std::vector<uint8_t> PlayerFileFormat::EncodePlayers(const std::vector<const PlayerRecord*>& players)
+std::vector<uint8_t> PlayerFileFormat::EncodePlayers(
+    const std::vector<const PlayerRecord*>& players)
 {
     Vell::Buffer buffer;
     buffer.PutInt32(uint32_t(players.size()));
@@ -84,7 +85,8 @@ std::vector<uint8_t> PlayerFileFormat::EncodePlayers(const std::vector<const Pla
     return BytesOf(buffer);
 }
 
-bool PlayerFileFormat::DecodeHeroes(const uint8_t* bytes, int count, std::vector<HeroRecord>& heroes)
+bool PlayerFileFormat::DecodeHeroes(const uint8_t* bytes, int count,
+                                    std::vector<HeroRecord>& heroes)
 {
     heroes.clear();
     ByteReader reader(bytes, count);

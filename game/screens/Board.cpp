@@ -53,7 +53,7 @@ struct PowerUpEntry {
 const PowerUpEntry kPowerUpActions[] = {TESSARINE_POWERUPS(TESSARINE_POWERUP_ACTION)};
 #undef TESSARINE_POWERUP_ACTION
 
-} // namespace
+}  // namespace
 
 Board::Board(GameApp* app) : mApp(app)
 {
@@ -336,8 +336,8 @@ void Board::OpenPauseMenu()
     if (dialog == nullptr)
         return;
     dialog->Resize((mApp->mWidth - kPauseDialogWidth) / 2,
-                   (mApp->mHeight - kPauseDialogHeight) / 2 - kPauseDialogRaise,
-                   kPauseDialogWidth, kPauseDialogHeight);
+                   (mApp->mHeight - kPauseDialogHeight) / 2 - kPauseDialogRaise, kPauseDialogWidth,
+                   kPauseDialogHeight);
     mApp->RegisterDialog(kPauseDialogId, dialog);
     mApp->mWidgetManager->SetFocusWidget(dialog);
     gSpriteManager.RunSwitch = 0;
@@ -528,8 +528,7 @@ void Board::OnBallMeetsBrick(Sprite* ball, Sprite* brick)
     DeflectOffBrick(ball, brick, previous, current);
 }
 
-void Board::DeflectOffBrick(Sprite* ball, Sprite* brick, FloatPoint2 previous,
-                            FloatPoint2 current)
+void Board::DeflectOffBrick(Sprite* ball, Sprite* brick, FloatPoint2 previous, FloatPoint2 current)
 {
     float r = ball->Radius;
     float left = brick->X - r;
@@ -542,12 +541,14 @@ void Board::DeflectOffBrick(Sprite* ball, Sprite* brick, FloatPoint2 previous,
     bool crossedFace = false;
     if (previous.x != current.x) {
         float edge = movingRight ? left : right;
-        float y = current.y + (edge - current.x) * (previous.y - current.y) / (previous.x - current.x);
+        float y =
+            current.y + (edge - current.x) * (previous.y - current.y) / (previous.x - current.x);
         crossedSide = top <= y && y <= bottom;
     }
     if (previous.y != current.y) {
         float edge = movingDown ? top : bottom;
-        float x = current.x + (edge - current.y) * (previous.x - current.x) / (previous.y - current.y);
+        float x =
+            current.x + (edge - current.y) * (previous.x - current.x) / (previous.y - current.y);
         crossedFace = left <= x && x <= right;
     }
     if (crossedSide)

@@ -13,7 +13,7 @@
 namespace Vell {
 class Dialog;
 class Image;
-}
+}  // namespace Vell
 
 namespace Tessarine {
 

@@ -29,7 +29,7 @@ int LeftHalfWidth()
     return image ? image->GetWidth() : 0;
 }
 
-} // namespace
+}  // namespace
 
 GameOverScreen::GameOverScreen(GameApp* app) : mApp(app), LeftX(kLeftEdge - LeftHalfWidth()) {}
 
@@ -40,8 +40,8 @@ void GameOverScreen::OnMouseUp(int, int, int) {}
 void GameOverScreen::OpenHeroes()
 {
     auto* heroes = new HeroesDialog("tuvwx", "");
-    heroes->Resize(kHeroesX, (mApp->mHeight - HeroesDialog::Height) / 2 - kDialogRaise, HeroesDialog::Width,
-                   HeroesDialog::Height);
+    heroes->Resize(kHeroesX, (mApp->mHeight - HeroesDialog::Height) / 2 - kDialogRaise,
+                   HeroesDialog::Width, HeroesDialog::Height);
     heroes->Init(HeroesDialog::AfterGameMode);
     mApp->RegisterDialog(HeroesDialog::DialogId, heroes);
 }

@@ -10,7 +10,12 @@ namespace Tessarine {
 
 class GameApp;
 
-enum GameOverState { GameOverHolding = 1, GameOverHalvesClosing = 2, GameOverTextShown = 3, GameOverHeroesShown = 4 };
+enum GameOverState {
+    GameOverHolding = 1,
+    GameOverHalvesClosing = 2,
+    GameOverTextShown = 3,
+    GameOverHeroesShown = 4
+};
 
 class GameOverScreen : public Vell::Widget, public Vell::ButtonListener {
 public:

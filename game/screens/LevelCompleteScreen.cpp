@@ -18,10 +18,16 @@ using namespace Common;
 
 namespace {
 
-const MenuButtonSpec kContinueButton = {LevelCompleteScreen::ContinueButtonId, IMAGE_BTN_NEXTLEVEL_UP,
-                                        IMAGE_BTN_NEXTLEVEL_OVER, IMAGE_BTN_NEXTLEVEL_OVER, 705, 570, 78, 24};
+const MenuButtonSpec kContinueButton = {LevelCompleteScreen::ContinueButtonId,
+                                        IMAGE_BTN_NEXTLEVEL_UP,
+                                        IMAGE_BTN_NEXTLEVEL_OVER,
+                                        IMAGE_BTN_NEXTLEVEL_OVER,
+                                        705,
+                                        570,
+                                        78,
+                                        24};
 
-} // namespace
+}  // namespace
 
 LevelCompleteScreen::LevelCompleteScreen(GameApp* app) : mApp(app) {}
 

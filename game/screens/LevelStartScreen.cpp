@@ -31,25 +31,31 @@ const char kNoType[] = "none";
 const char kUnreadableLevelText[] = "Could not read level \"%s\".";
 
 // Brick sprites: names starting with "brick" in any letter case.
-bool IsBrickSprite(const Sprite* sprite) {
+bool IsBrickSprite(const Sprite* sprite)
+{
     return Vell::ToLowerText(sprite->Name.substr(0, kBrickPrefixLength)) == kBrickPrefix;
 }
 
-bool IsBrickObjectName(const std::string& name) {
+bool IsBrickObjectName(const std::string& name)
+{
     return Vell::ToLowerText(name.substr(0, kBrickPrefixLength)) == kBrickPrefix;
 }
 
-bool FileExists(const std::string& path) {
+bool FileExists(const std::string& path)
+{
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-void ReportUnreadableLevel(GameApp* app, const std::string& path) {
-    ShowTextMessage(app, nullptr, Vell::FormatString(kUnreadableLevelText, Vell::PathFileName(path, false).c_str()),
-                    0);
+void ReportUnreadableLevel(GameApp* app, const std::string& path)
+{
+    ShowTextMessage(
+        app, nullptr,
+        Vell::FormatString(kUnreadableLevelText, Vell::PathFileName(path, false).c_str()), 0);
 }
 
 // The song of a level by its backdrop.
-int SongOfBackdrop(int mode) {
+int SongOfBackdrop(int mode)
+{
     switch (mode) {
     case 1:
         return SONG_LEVEL1;
@@ -69,11 +75,14 @@ LevelStartScreen::LevelStartScreen(GameApp* app)
       RevealActive(false),
       RevealStep(0),
       CurrentType(kNoType),
-      BoardCreated(false) {}
+      BoardCreated(false)
+{
+}
 
 LevelStartScreen::~LevelStartScreen() {}
 
-LevelStartScreen* LevelStartScreen::Open(GameApp* app) {
+LevelStartScreen* LevelStartScreen::Open(GameApp* app)
+{
     LevelStartScreen* screen = new LevelStartScreen(app);
     app->mLevelStartScreen = screen;
     while (!screen->StartSequence()) {
@@ -90,7 +99,8 @@ LevelStartScreen* LevelStartScreen::Open(GameApp* app) {
     return screen;
 }
 
-bool LevelStartScreen::StartSequence() {
+bool LevelStartScreen::StartSequence()
+{
     RemoveBrickObjects();
     gSpriteManager.Clear();
     for (ObjectTemplate* object : gLevelData.Objects)
@@ -98,7 +108,8 @@ bool LevelStartScreen::StartSequence() {
     return LoadLevel();
 }
 
-void LevelStartScreen::RemoveBrickObjects() {
+void LevelStartScreen::RemoveBrickObjects()
+{
     // Here the prefix is compared with its letter case: "Brick..." objects
     // stay, only made inactive below.
     ObjectList& objects = gLevelData.Objects;
@@ -114,7 +125,8 @@ void LevelStartScreen::RemoveBrickObjects() {
     }
 }
 
-bool LevelStartScreen::LoadLevel() {
+bool LevelStartScreen::LoadLevel()
+{
     std::string path;
     if (mApp->CustomMode) {
         if (!mApp->CustomLevelQueue.empty()) {
@@ -143,7 +155,8 @@ bool LevelStartScreen::LoadLevel() {
     return true;
 }
 
-std::string LevelStartScreen::NextHiddenType() {
+std::string LevelStartScreen::NextHiddenType()
+{
     for (Sprite* sprite : gSpriteManager.AllSprites) {
         if (IsBrickSprite(sprite) && sprite->Object != nullptr && sprite->Object->Visible == 0)
             return sprite->Object->Name;
@@ -151,7 +164,8 @@ std::string LevelStartScreen::NextHiddenType() {
     return kNoType;
 }
 
-void LevelStartScreen::RevealType(const std::string& name) {
+void LevelStartScreen::RevealType(const std::string& name)
+{
     if (name == kNoType)
         return;
     for (Sprite* sprite : gSpriteManager.AllSprites) {
@@ -160,7 +174,8 @@ void LevelStartScreen::RevealType(const std::string& name) {
     }
 }
 
-void LevelStartScreen::Update() {
+void LevelStartScreen::Update()
+{
     Vell::Widget::Update();
     gAnimatedBackground.Update();
     gLevelData.AnimateObjects();
@@ -195,7 +210,8 @@ void LevelStartScreen::Update() {
     RequestRedraw();
 }
 
-void LevelStartScreen::OnMouseUp(int x, int y, int clickCode) {
+void LevelStartScreen::OnMouseUp(int x, int y, int clickCode)
+{
     if (BoardCreated)
         return;
     BoardCreated = true;
@@ -213,7 +229,8 @@ void LevelStartScreen::OnMouseUp(int x, int y, int clickCode) {
     }
 }
 
-void LevelStartScreen::Draw(Vell::Graphics* g) {
+void LevelStartScreen::Draw(Vell::Graphics* g)
+{
     g->SetColor(Vell::Color(0, 0, 0));
     g->FillRect(0, 0, mWidth, mHeight);
     gAnimatedBackground.Draw(g);
@@ -222,7 +239,8 @@ void LevelStartScreen::Draw(Vell::Graphics* g) {
         Vell::Image* flare = GameImage(IMAGE_FLAREBRICK);
         if (flare != nullptr) {
             for (Sprite* sprite : gSpriteManager.AllSprites) {
-                if (!IsBrickSprite(sprite) || sprite->Object == nullptr || sprite->Object->Name != CurrentType)
+                if (!IsBrickSprite(sprite) || sprite->Object == nullptr ||
+                    sprite->Object->Name != CurrentType)
                     continue;
                 int x = (int)(sprite->X + (float)(sprite->Width / 2 - flare->CelWidth() / 2));
                 int y = (int)(sprite->Y + (float)(sprite->Height / 2 - flare->CelHeight() / 2));

@@ -15,7 +15,8 @@ LoadingScreen::LoadingScreen(GameApp* app) : mApp(app) {}
 
 LoadingScreen::~LoadingScreen() {}
 
-int LoadingScreen::BarWidth(int imageWidth, double progress) {
+int LoadingScreen::BarWidth(int imageWidth, double progress)
+{
     if (progress < 0.0)
         progress = 0.0;
     if (progress > 1.0)
@@ -23,7 +24,8 @@ int LoadingScreen::BarWidth(int imageWidth, double progress) {
     return (int)(imageWidth * progress);
 }
 
-void LoadingScreen::Draw(Vell::Graphics* g) {
+void LoadingScreen::Draw(Vell::Graphics* g)
+{
     g->SetColor(Vell::Color(0, 0, 0));
     g->FillRect(0, 0, mWidth, mHeight);
     g->DrawImage(GameImage(IMAGE_LOADER_LOGO), 0, 0);
@@ -35,7 +37,8 @@ void LoadingScreen::Draw(Vell::Graphics* g) {
         g->DrawImage(bar, kBarX, kBarY, Vell::Rect(0, 0, width, bar->GetHeight()));
 }
 
-void LoadingScreen::Finish() {
+void LoadingScreen::Finish()
+{
     mApp->CloseScreen(this);
     mApp->EnterMenus();
 }

@@ -27,6 +27,6 @@ void Show(Vell::ButtonWidget* button, bool shown)
     button->mVisible = shown;
 }
 
-} // namespace MenuButtons
+}  // namespace MenuButtons
 
 }  // namespace Tessarine

@@ -6,7 +6,7 @@
 namespace Vell {
 class ButtonListener;
 class ButtonWidget;
-}
+}  // namespace Vell
 
 namespace Tessarine {
 
@@ -29,6 +29,6 @@ Vell::ButtonWidget* Make(const MenuButtonSpec& spec, Vell::ButtonListener* liste
 // themselves on every update.
 void Show(Vell::ButtonWidget* button, bool shown);
 
-} // namespace MenuButtons
+}  // namespace MenuButtons
 
 }  // namespace Tessarine

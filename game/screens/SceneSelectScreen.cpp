@@ -24,10 +24,18 @@ namespace {
 
 const int kSceneButtonWidth = 180;
 const int kSceneButtonHeight = 106;
-const int kSceneButtonX[SceneSelectScreen::SceneCount] = {11, 211, 411, 611, 11, 211, 411, 611, 211, 411};
-const int kSceneButtonY[SceneSelectScreen::SceneCount] = {62, 62, 62, 62, 263, 263, 263, 263, 462, 462};
-const MenuButtonSpec kBackButton = {SceneSelectScreen::BackButtonId, IMAGE_BTN_BACK_UP, IMAGE_BTN_BACK_OVER,
-                                    IMAGE_BTN_BACK_OVER, 705, 570, 78, 24};
+const int kSceneButtonX[SceneSelectScreen::SceneCount] = {11,  211, 411, 611, 11,
+                                                          211, 411, 611, 211, 411};
+const int kSceneButtonY[SceneSelectScreen::SceneCount] = {62,  62,  62,  62,  263,
+                                                          263, 263, 263, 462, 462};
+const MenuButtonSpec kBackButton = {SceneSelectScreen::BackButtonId,
+                                    IMAGE_BTN_BACK_UP,
+                                    IMAGE_BTN_BACK_OVER,
+                                    IMAGE_BTN_BACK_OVER,
+                                    705,
+                                    570,
+                                    78,
+                                    24};
 
 const float kPanelStep = 20.0f;
 const float kPanelTop = -600.0f;
@@ -57,7 +65,7 @@ int SceneRowDrop(int index)
     return index >= 4 && index <= 7 ? 1 : 0;
 }
 
-} // namespace
+}  // namespace
 
 SceneSelectScreen::SceneSelectScreen(GameApp* app) : mApp(app) {}
 
@@ -72,9 +80,14 @@ void SceneSelectScreen::OnAttached(Vell::WidgetManager* manager)
     Widget::OnAttached(manager);
     for (int id = 0; id < SceneCount; ++id) {
         if (!mButtons[id]) {
-            const MenuButtonSpec spec = {id, IMAGE_BTN_SCENE1_UP + 2 * id, IMAGE_BTN_SCENE1_OVER + 2 * id,
-                                         IMAGE_BTN_SCENE1_OVER + 2 * id, kSceneButtonX[id], kSceneButtonY[id],
-                                         kSceneButtonWidth, kSceneButtonHeight};
+            const MenuButtonSpec spec = {id,
+                                         IMAGE_BTN_SCENE1_UP + 2 * id,
+                                         IMAGE_BTN_SCENE1_OVER + 2 * id,
+                                         IMAGE_BTN_SCENE1_OVER + 2 * id,
+                                         kSceneButtonX[id],
+                                         kSceneButtonY[id],
+                                         kSceneButtonWidth,
+                                         kSceneButtonHeight};
             mButtons[id] = MenuButtons::Make(spec, this);
         }
         manager->AttachChild(mButtons[id]);
@@ -123,8 +136,9 @@ void SceneSelectScreen::ShowSceneDone()
     State = SceneMessageShown;
     Vell::Font* font = GameFont(FONT_CN3);
     const int extra = MessageExtraHeight(font, kDoneText);
-    auto* dialog = new Vell::Dialog(DialogLook::BoxImage(), DialogLook::ButtonImage(), kMessageDialogId, true,
-                                    kDoneHeader, kDoneText, kDoneFooter, Vell::DialogFooterButton);
+    auto* dialog =
+        new Vell::Dialog(DialogLook::BoxImage(), DialogLook::ButtonImage(), kMessageDialogId, true,
+                         kDoneHeader, kDoneText, kDoneFooter, Vell::DialogFooterButton);
     DialogLook::ApplyMargins(dialog, DialogLook::SideMargin);
     DialogLook::ApplyColors(dialog, {Vell::Dialog::ColorButtonText, Vell::Dialog::ColorHeader,
                                      Vell::Dialog::ColorFooter, Vell::Dialog::ColorLines});
@@ -207,7 +221,8 @@ void SceneSelectScreen::DrawProgress(Vell::Graphics* g)
     g->SetFont(font);
     g->SetColor(kLabelColor);
     for (int i = 0; i < SceneCount; ++i) {
-        const char progress = player ? PlayerData::ProgressOf(*player, i + 1) : PlayerData::NoLevelDone;
+        const char progress =
+            player ? PlayerData::ProgressOf(*player, i + 1) : PlayerData::NoLevelDone;
         const int x = SceneColumnX(i);
         const int rowY = 200 * (i / 4) + SceneRowDrop(i);
         if (progress == kAllLevelsDone)

@@ -29,24 +29,29 @@ const int kLivesNumberGap = 5;
 const char kLivesCaption[] = "Lives ";
 const char kCustomCaption[] = "Custom";
 
-int CentredX(int fieldX, int fieldWidth, int textWidth) {
+int CentredX(int fieldX, int fieldWidth, int textWidth)
+{
     return fieldX + (fieldWidth - textWidth) / 2;
 }
 
 }  // namespace
 
-std::vector<ScoreLineText> LayOutScoreLine(Vell::Font* font, const GameApp& app, bool customAllowed) {
+std::vector<ScoreLineText> LayOutScoreLine(Vell::Font* font, const GameApp& app, bool customAllowed)
+{
     std::vector<ScoreLineText> texts;
     if (customAllowed && app.CustomMode) {
-        texts.push_back({kCustomCaption, CentredX(kLevelFieldX, kLevelFieldWidth, font->TextWidth(kCustomCaption)),
+        texts.push_back({kCustomCaption,
+                         CentredX(kLevelFieldX, kLevelFieldWidth, font->TextWidth(kCustomCaption)),
                          kWordBaseline});
     } else {
         std::string level = IntToString(app.Level) + "/10";
-        texts.push_back({level, CentredX(kLevelFieldX, kLevelFieldWidth, font->TextWidth(level)), kNumberBaseline});
+        texts.push_back({level, CentredX(kLevelFieldX, kLevelFieldWidth, font->TextWidth(level)),
+                         kNumberBaseline});
     }
 
     std::string score = IntToString(app.Score);
-    texts.push_back({score, CentredX(kScoreFieldX, kScoreFieldWidth, font->TextWidth(score)), kNumberBaseline});
+    texts.push_back(
+        {score, CentredX(kScoreFieldX, kScoreFieldWidth, font->TextWidth(score)), kNumberBaseline});
 
     int livesLeft = app.Lives - 1;
     if (livesLeft < 0)
@@ -59,7 +64,8 @@ std::vector<ScoreLineText> LayOutScoreLine(Vell::Font* font, const GameApp& app,
     return texts;
 }
 
-void DrawScoreLine(Vell::Graphics* g, bool customAllowed) {
+void DrawScoreLine(Vell::Graphics* g, bool customAllowed)
+{
     Vell::Font* font = GameFont(FONT_DEFAULT);
     if (font == nullptr)
         return;

@@ -8,7 +8,7 @@
 namespace Vell {
 class Font;
 class Graphics;
-}
+}  // namespace Vell
 
 namespace Tessarine {
 
@@ -23,7 +23,8 @@ struct ScoreLineText {
 
 // The texts of the score line in drawing order, placed with the font's
 // widths.
-std::vector<ScoreLineText> LayOutScoreLine(Vell::Font* font, const GameApp& app, bool customAllowed);
+std::vector<ScoreLineText> LayOutScoreLine(Vell::Font* font, const GameApp& app,
+                                           bool customAllowed);
 
 // With customAllowed and the game in custom mode the level field reads
 // "Custom".

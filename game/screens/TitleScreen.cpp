@@ -24,11 +24,16 @@ using namespace Common;
 namespace {
 
 const MenuButtonSpec kButtons[TitleScreen::ButtonCount] = {
-    {TitleScreen::StartButton, IMAGE_BTN_START_UP, IMAGE_BTN_START_UP, IMAGE_BTN_START_DOWN, 630, 171, 140, 44},
-    {TitleScreen::CustomButton, IMAGE_BTN_CUSTOM_UP, IMAGE_BTN_CUSTOM_UP, IMAGE_BTN_CUSTOM_DOWN, 630, 230, 140, 44},
-    {TitleScreen::OptionsButton, IMAGE_BTN_OPTION_UP, IMAGE_BTN_OPTION_UP, IMAGE_BTN_OPTION_DOWN, 630, 289, 140, 44},
-    {TitleScreen::HeroesButton, IMAGE_BTN_REGISTER_UP, IMAGE_BTN_REGISTER_UP, IMAGE_BTN_REGISTER_DOWN, 630, 348, 140, 44},
-    {TitleScreen::QuitButton, IMAGE_BTN_QUIT_UP, IMAGE_BTN_QUIT_UP, IMAGE_BTN_QUIT_DOWN, 630, 407, 140, 44},
+    {TitleScreen::StartButton, IMAGE_BTN_START_UP, IMAGE_BTN_START_UP, IMAGE_BTN_START_DOWN, 630,
+     171, 140, 44},
+    {TitleScreen::CustomButton, IMAGE_BTN_CUSTOM_UP, IMAGE_BTN_CUSTOM_UP, IMAGE_BTN_CUSTOM_DOWN,
+     630, 230, 140, 44},
+    {TitleScreen::OptionsButton, IMAGE_BTN_OPTION_UP, IMAGE_BTN_OPTION_UP, IMAGE_BTN_OPTION_DOWN,
+     630, 289, 140, 44},
+    {TitleScreen::HeroesButton, IMAGE_BTN_REGISTER_UP, IMAGE_BTN_REGISTER_UP,
+     IMAGE_BTN_REGISTER_DOWN, 630, 348, 140, 44},
+    {TitleScreen::QuitButton, IMAGE_BTN_QUIT_UP, IMAGE_BTN_QUIT_UP, IMAGE_BTN_QUIT_DOWN, 630, 407,
+     140, 44},
     {TitleScreen::ChangePlayerButton, IMAGE_BTN_CHANGE_PLAYER_UP, IMAGE_BTN_CHANGE_PLAYER_OVER,
      IMAGE_BTN_CHANGE_PLAYER_DOWN, 620, 569, 159, 25},
 };
@@ -50,7 +55,7 @@ const int kHeroesX = 105;
 const int kPlayersX = 165;
 const int kNewGameLives = 3;
 
-} // namespace
+}  // namespace
 
 TitleScreen::TitleScreen(GameApp* app) : mApp(app) {}
 
@@ -150,14 +155,16 @@ void TitleScreen::ButtonReleased(int id)
     }
     case OptionsButton: {
         auto* dialog = new OptionsDialog("UVtu", "");
-        dialog->Resize(kOptionsX, DialogTop(OptionsDialog::Height), OptionsDialog::Width, OptionsDialog::Height);
+        dialog->Resize(kOptionsX, DialogTop(OptionsDialog::Height), OptionsDialog::Width,
+                       OptionsDialog::Height);
         mApp->RegisterDialog(OptionsDialog::DialogId, dialog);
         mApp->PlayEffect(GameSound(SOUND_BUTTON));
         break;
     }
     case HeroesButton: {
         auto* dialog = new HeroesDialog("tuvwx", "");
-        dialog->Resize(kHeroesX, DialogTop(HeroesDialog::Height), HeroesDialog::Width, HeroesDialog::Height);
+        dialog->Resize(kHeroesX, DialogTop(HeroesDialog::Height), HeroesDialog::Width,
+                       HeroesDialog::Height);
         dialog->Init(HeroesDialog::ViewMode);
         mApp->RegisterDialog(HeroesDialog::DialogId, dialog);
         mApp->PlayEffect(GameSound(SOUND_BUTTON));

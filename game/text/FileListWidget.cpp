@@ -38,10 +38,11 @@ std::u16string JoinPath(const std::u16string& folder, const std::u16string& name
 
 bool IsDotEntry(const char* name)
 {
-    return (name[0] == '.' && name[1] == '\0') || (name[0] == '.' && name[1] == '.' && name[2] == '\0');
+    return (name[0] == '.' && name[1] == '\0') ||
+           (name[0] == '.' && name[1] == '.' && name[2] == '\0');
 }
 
-} // namespace
+}  // namespace
 
 FileListWidget::FileListWidget(int id, Vell::ListWidgetListener* listener, UnicodeFont* font)
     : mId(id), mListener(listener), mFont(font)
@@ -174,7 +175,8 @@ void FileListWidget::Rescan()
     Clear();
     AddItem(kUpText, false, FileListUp);
     const std::string folder = UnicodeFont::ToNarrow(mFolder);
-    const std::string separator = folder.empty() || IsSeparator(char16_t(folder.back())) ? "" : "\\";
+    const std::string separator =
+        folder.empty() || IsSeparator(char16_t(folder.back())) ? "" : "\\";
     if (!AddSearchResults(folder + separator + kAllFiles, true))
         return;
     const std::string extension = UnicodeFont::ToNarrow(mExtension);
@@ -223,7 +225,8 @@ void FileListWidget::OnDetached(Vell::WidgetManager* manager)
 void FileListWidget::Resize(int x, int y, int width, int height)
 {
     Widget::Resize(x, y, width, height);
-    mVisibleRows = height > mLineHeight + 2 * Inset ? double(height - 2 * Inset) / mLineHeight : 1.0;
+    mVisibleRows =
+        height > mLineHeight + 2 * Inset ? double(height - 2 * Inset) / mLineHeight : 1.0;
     if (mScrollbar)
         mScrollbar->SetVisibleSpan(mVisibleRows);
 }
@@ -267,7 +270,8 @@ void FileListWidget::OnMouseWheel(int notches)
 {
     if (!mScrollbar || notches == 0)
         return;
-    mScrollbar->SetPosition(notches > 0 ? mScrollbar->mValue - WheelRows : mScrollbar->mValue + WheelRows);
+    mScrollbar->SetPosition(notches > 0 ? mScrollbar->mValue - WheelRows
+                                        : mScrollbar->mValue + WheelRows);
 }
 
 void FileListWidget::ScrollPositionChanged(int id, double value)
@@ -305,7 +309,9 @@ void FileListWidget::Draw(Vell::Graphics* g)
             bar.SetColor(ColorAt(ColorTickBar));
             bar.FillRect(0, top, mWidth, mLineHeight);
         }
-        text.SetColor(ColorAt(row == mHoverRow ? ColorHilite : item.Ticked ? ColorTickText : ColorText));
+        text.SetColor(ColorAt(row == mHoverRow ? ColorHilite
+                              : item.Ticked    ? ColorTickText
+                                               : ColorText));
         if (mIconImage)
             g->DrawCel(mIconImage, Inset, top + inner, IconOf(item));
         if (mFont) {

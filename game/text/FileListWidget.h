@@ -15,7 +15,7 @@
 namespace Vell {
 class ListWidgetListener;
 class ScrollbarWidget;
-}
+}  // namespace Vell
 
 namespace Tessarine {
 

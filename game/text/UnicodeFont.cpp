@@ -53,7 +53,8 @@ void ReadRect(const std::u16string& text, int (&fields)[kRectFields])
         size_t comma = index + 1 < kRectFields ? text.find(u',', start) : std::u16string::npos;
         if (index + 1 < kRectFields && comma == std::u16string::npos)
             return;
-        fields[index] = ReadField(text.substr(start, comma == std::u16string::npos ? std::u16string::npos : comma - start));
+        fields[index] = ReadField(text.substr(
+            start, comma == std::u16string::npos ? std::u16string::npos : comma - start));
         start = comma + 1;
     }
 }
@@ -68,7 +69,7 @@ int AddWidth(int total, int width)
     return sum < INT_MIN ? INT_MIN : int(sum);
 }
 
-} // namespace
+}  // namespace
 
 UnicodeFont gUnicodeFont;
 
@@ -165,7 +166,8 @@ void UnicodeFont::DrawString(Vell::Graphics* g, const std::u16string& text, floa
         if (!glyph)
             continue;
         // The drawing context clips a rectangle that reaches outside the image.
-        g->DrawImage(GlyphImage, penX, penY, Vell::Rect(glyph->X, glyph->Y, glyph->Width, glyph->Height));
+        g->DrawImage(GlyphImage, penX, penY,
+                     Vell::Rect(glyph->X, glyph->Y, glyph->Width, glyph->Height));
         penX = AddWidth(penX, glyph->Width);
     }
 }
@@ -200,10 +202,12 @@ std::string UnicodeFont::ToNarrow(const std::u16string& wide)
 {
     if (wide.empty())
         return std::string();
-    int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+    int bytes =
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
     std::string narrow(size_t(bytes > 0 ? bytes : 0), '\0');
     if (bytes > 0)
-        WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), &narrow[0], bytes, nullptr, nullptr);
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), &narrow[0], bytes, nullptr,
+                            nullptr);
     return narrow;
 }
 

@@ -13,7 +13,7 @@
 namespace Vell {
 class Graphics;
 class Image;
-}
+}  // namespace Vell
 
 namespace Tessarine {
 

@@ -176,7 +176,7 @@ LONG OpenView(HKEY key, LPCSTR subKey, REGSAM needed, KeyView& view)
     return LoadStore(view.store, view.damaged);
 }
 
-} // namespace
+}  // namespace
 
 LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired, PHKEY result)
 {

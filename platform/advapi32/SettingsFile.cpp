@@ -97,7 +97,7 @@ bool SyncFolder(const std::string& folder)
     return !failed;
 }
 
-} // namespace
+}  // namespace
 
 std::string SettingsFile::Folder()
 {

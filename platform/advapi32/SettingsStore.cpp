@@ -205,7 +205,7 @@ std::string TrimLine(const std::string& line)
     return line.substr(begin, end - begin);
 }
 
-} // namespace
+}  // namespace
 
 std::string SettingsStore::FoldCase(const std::string& text)
 {

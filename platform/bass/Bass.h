@@ -53,8 +53,8 @@ typedef HMUSIC (*BASS_MusicLoadProc)(BOOL mem, const void* file, DWORD offset, D
 typedef BOOL (*BASS_MusicPlayProc)(HMUSIC handle);
 typedef BOOL (*BASS_MusicPlayExProc)(HMUSIC handle, DWORD pos, int flags, BOOL reset);
 typedef void (*BASS_MusicFreeProc)(HMUSIC handle);
-typedef HSTREAM (*BASS_StreamCreateFileProc)(BOOL mem, const void* file, DWORD offset,
-                                             DWORD length, DWORD flags);
+typedef HSTREAM (*BASS_StreamCreateFileProc)(BOOL mem, const void* file, DWORD offset, DWORD length,
+                                             DWORD flags);
 typedef void (*BASS_StreamFreeProc)(HSTREAM handle);
 typedef BOOL (*BASS_StreamPlayProc)(HSTREAM handle, BOOL flush, DWORD flags);
 
@@ -77,7 +77,6 @@ HMUSIC BASS_MusicLoad(BOOL mem, const void* file, DWORD offset, DWORD length, DW
 BOOL BASS_MusicPlay(HMUSIC handle);
 BOOL BASS_MusicPlayEx(HMUSIC handle, DWORD pos, int flags, BOOL reset);
 void BASS_MusicFree(HMUSIC handle);
-HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD length,
-                              DWORD flags);
+HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD length, DWORD flags);
 void BASS_StreamFree(HSTREAM handle);
 BOOL BASS_StreamPlay(HSTREAM handle, BOOL flush, DWORD flags);

@@ -44,10 +44,10 @@ public:
     ChannelState state = ChannelState::Stopped;
     bool looping = false;
     bool freed = false;
-    float volume = 1.0f;     // 0..1
-    float pan = 0.0f;        // -1 left .. 1 right
-    float amplify = 1.0f;    // modules
-    int frequency = 0;       // 0: the decoder's own rate
+    float volume = 1.0f;   // 0..1
+    float pan = 0.0f;      // -1 left .. 1 right
+    float amplify = 1.0f;  // modules
+    int frequency = 0;     // 0: the decoder's own rate
 
 private:
     void PushFrames(const int16_t* frames, int count, int channels);

@@ -10,18 +10,23 @@
 
 namespace music {
 
-std::unique_ptr<StreamDecoder> OpenStreamFile(const std::string& path) {
+std::unique_ptr<StreamDecoder> OpenStreamFile(const std::string& path)
+{
     FILE* file = VellFileOpen(path.c_str(), "rb");
-    if (!file) return nullptr;
+    if (!file)
+        return nullptr;
     char magic[4] = {};
     const size_t got = fread(magic, 1, sizeof(magic), file);
     fclose(file);
-    if (got == sizeof(magic) && memcmp(magic, "RIFF", 4) == 0) return WavStreamDecoder::Open(path);
-    if (got == sizeof(magic) && memcmp(magic, "OggS", 4) == 0) return OggStreamDecoder::Open(path);
+    if (got == sizeof(magic) && memcmp(magic, "RIFF", 4) == 0)
+        return WavStreamDecoder::Open(path);
+    if (got == sizeof(magic) && memcmp(magic, "OggS", 4) == 0)
+        return OggStreamDecoder::Open(path);
     return Mp3StreamDecoder::Open(path);
 }
 
-std::unique_ptr<StreamDecoder> OpenModuleFile(const std::string& path) {
+std::unique_ptr<StreamDecoder> OpenModuleFile(const std::string& path)
+{
     return ModuleDecoder::Open(path);
 }
 

@@ -20,11 +20,11 @@ public:
     };
 
     enum Verdict {
-        Stay,              // nothing typed
-        EnteredFolder,     // the name was a folder, now shown
-        Refused,           // `message` says why
-        AskOverwrite,      // `message` is the question; yes accepts `path`
-        Accepted,          // `path` is the answer
+        Stay,           // nothing typed
+        EnteredFolder,  // the name was a folder, now shown
+        Refused,        // `message` says why
+        AskOverwrite,   // `message` is the question; yes accepts `path`
+        Accepted,       // `path` is the answer
     };
     struct Outcome {
         Verdict verdict = Stay;

@@ -20,7 +20,8 @@ const DWORD kEditStyle = kChildStyle | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 const size_t kMostFolderChars = 72;
 
 DialogItemDescription Item(int classOrdinal, int id, DWORD style, LONG x, LONG y, LONG cx, LONG cy,
-                           const std::string& text) {
+                           const std::string& text)
+{
     DialogItemDescription item;
     item.style = style;
     item.units = RECT{x, y, cx, cy};
@@ -31,7 +32,8 @@ DialogItemDescription Item(int classOrdinal, int id, DWORD style, LONG x, LONG y
 }
 
 // In dialog units. The name field comes first so that it has the focus.
-DialogDescription Layout(const std::string& caption, bool save) {
+DialogDescription Layout(const std::string& caption, bool save)
+{
     DialogDescription d;
     d.style = kDialogStyle;
     d.units = RECT{0, 0, 290, 196};
@@ -56,7 +58,8 @@ DialogDescription Layout(const std::string& caption, bool save) {
     return d;
 }
 
-FileChooser::Options OptionsOf(const OPENFILENAMEA* ofn, bool save) {
+FileChooser::Options OptionsOf(const OPENFILENAMEA* ofn, bool save)
+{
     FileChooser::Options options;
     options.save = save;
     options.flags = ofn->Flags;
@@ -70,12 +73,15 @@ FileChooser::Options OptionsOf(const OPENFILENAMEA* ofn, bool save) {
     return options;
 }
 
-std::string Shortened(const std::string& folder) {
-    if (folder.size() <= kMostFolderChars) return folder;
+std::string Shortened(const std::string& folder)
+{
+    if (folder.size() <= kMostFolderChars)
+        return folder;
     return "..." + folder.substr(folder.size() - (kMostFolderChars - 3));
 }
 
-std::string TextOf(HWND dialog, int id) {
+std::string TextOf(HWND dialog, int id)
+{
     const LRESULT length = SendDlgItemMessageA(dialog, id, WM_GETTEXTLENGTH, 0, 0);
     std::string text(static_cast<size_t>(std::max<LRESULT>(0, length)) + 1, '\0');
     GetDlgItemTextA(dialog, id, &text[0], static_cast<int>(text.size()));
@@ -83,22 +89,26 @@ std::string TextOf(HWND dialog, int id) {
     return text;
 }
 
-std::string ListLine(HWND dialog, int id, int index) {
+std::string ListLine(HWND dialog, int id, int index)
+{
     const LRESULT length = SendDlgItemMessageA(dialog, id, LB_GETTEXTLEN, index, 0);
-    if (length < 0) return std::string();
+    if (length < 0)
+        return std::string();
     std::string text(static_cast<size_t>(length) + 1, '\0');
     SendDlgItemMessageA(dialog, id, LB_GETTEXT, index, reinterpret_cast<LPARAM>(&text[0]));
     text.resize(std::strlen(text.c_str()));
     return text;
 }
 
-void FillList(HWND dialog, int id, const std::vector<std::string>& lines) {
+void FillList(HWND dialog, int id, const std::vector<std::string>& lines)
+{
     SendDlgItemMessageA(dialog, id, LB_RESETCONTENT, 0, 0);
     for (const std::string& line : lines)
         SendDlgItemMessageA(dialog, id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
 }
 
-bool StructureSizeValid(DWORD size) {
+bool StructureSizeValid(DWORD size)
+{
     return size == OPENFILENAME_SIZE_VERSION_400A || size == sizeof(OPENFILENAMEA);
 }
 
@@ -107,40 +117,55 @@ bool StructureSizeValid(DWORD size) {
 FileDialog::FileDialog(LPOPENFILENAMEA ofn, bool save)
     : ofn_(ofn),
       save_(save),
-      chooser_(OptionsOf(ofn, save), FileFilter(ofn->lpstrFilter, ofn->nFilterIndex), StartFolder()) {}
+      chooser_(OptionsOf(ofn, save), FileFilter(ofn->lpstrFilter, ofn->nFilterIndex), StartFolder())
+{
+}
 
-DWORD FileDialog::LastError() { return tLastError; }
+DWORD FileDialog::LastError()
+{
+    return tLastError;
+}
 
-std::string FileDialog::Caption() const {
-    if (ofn_->lpstrTitle && *ofn_->lpstrTitle) return ofn_->lpstrTitle;
+std::string FileDialog::Caption() const
+{
+    if (ofn_->lpstrTitle && *ofn_->lpstrTitle)
+        return ofn_->lpstrTitle;
     return save_ ? "Save As" : "Open";
 }
 
 // The proposed name, cut at the buffer's end should it lack a terminator.
-std::string FileDialog::ProposedName() const {
-    if (!ofn_->lpstrFile || ofn_->nMaxFile == 0) return std::string();
+std::string FileDialog::ProposedName() const
+{
+    if (!ofn_->lpstrFile || ofn_->nMaxFile == 0)
+        return std::string();
     const char* start = ofn_->lpstrFile;
     const char* end = static_cast<const char*>(std::memchr(start, 0, ofn_->nMaxFile));
     return std::string(start, end ? end : start + ofn_->nMaxFile);
 }
 
-std::string FileDialog::StartFolder() const {
-    if (ofn_->lpstrInitialDir && *ofn_->lpstrInitialDir) return ofn_->lpstrInitialDir;
+std::string FileDialog::StartFolder() const
+{
+    if (ofn_->lpstrInitialDir && *ofn_->lpstrInitialDir)
+        return ofn_->lpstrInitialDir;
     std::string proposed = ProposedName();
     std::replace(proposed.begin(), proposed.end(), '\\', '/');
     const size_t slash = proposed.rfind('/');
-    if (slash == std::string::npos) return std::string();
+    if (slash == std::string::npos)
+        return std::string();
     return slash == 0 ? "/" : proposed.substr(0, slash);
 }
 
-BOOL FileDialog::Run() {
+BOOL FileDialog::Run()
+{
     const INT_PTR result = VellDialogBoxFromDescription(Layout(Caption(), save_), ofn_->hwndOwner,
                                                         Procedure, reinterpret_cast<LPARAM>(this));
-    if (result < 0) tLastError = CDERR_INITIALIZATION;
+    if (result < 0)
+        tLastError = CDERR_INITIALIZATION;
     return result == IDOK ? TRUE : FALSE;
 }
 
-INT_PTR CALLBACK FileDialog::Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK FileDialog::Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
     // One chooser is open at a time: it is modal, and nothing it calls opens
     // another.
     static FileDialog* current = nullptr;
@@ -149,99 +174,116 @@ INT_PTR CALLBACK FileDialog::Procedure(HWND dialog, UINT message, WPARAM wParam,
         current->Initialize(dialog);
         return TRUE;
     }
-    if (!current || current->dialog_ != dialog) return FALSE;
+    if (!current || current->dialog_ != dialog)
+        return FALSE;
     switch (message) {
-        case WM_COMMAND:
-            current->Command(LOWORD(wParam), HIWORD(wParam));
-            return TRUE;
-        case WM_DESTROY:
-            current = nullptr;
-            return TRUE;
-        default:
-            return FALSE;
+    case WM_COMMAND:
+        current->Command(LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+    case WM_DESTROY:
+        current = nullptr;
+        return TRUE;
+    default:
+        return FALSE;
     }
 }
 
-void FileDialog::Initialize(HWND dialog) {
+void FileDialog::Initialize(HWND dialog)
+{
     dialog_ = dialog;
     SendDlgItemMessageA(dialog, VELL_FILEDLG_NAME, EM_LIMITTEXT, ofn_->nMaxFile - 1, 0);
     std::string proposed = ProposedName();
     std::replace(proposed.begin(), proposed.end(), '\\', '/');
     const size_t slash = proposed.rfind('/');
-    if (slash != std::string::npos) proposed.erase(0, slash + 1);
+    if (slash != std::string::npos)
+        proposed.erase(0, slash + 1);
     SetDlgItemTextA(dialog, VELL_FILEDLG_NAME, proposed.c_str());
     SendDlgItemMessageA(dialog, VELL_FILEDLG_NAME, EM_SETSEL, 0, -1);
     SetDlgItemTextA(dialog, VELL_FILEDLG_FILTER_TEXT, chooser_.Filter().Description().c_str());
     Refill();
 }
 
-void FileDialog::Refill() {
+void FileDialog::Refill()
+{
     SetDlgItemTextA(dialog_, VELL_FILEDLG_FOLDER_TEXT, Shortened(chooser_.Folder()).c_str());
     FillList(dialog_, VELL_FILEDLG_FOLDERS, chooser_.Folders());
     FillList(dialog_, VELL_FILEDLG_FILES, chooser_.Files());
 }
 
-void FileDialog::Command(int id, int code) {
+void FileDialog::Command(int id, int code)
+{
     switch (id) {
-        case IDOK:
+    case IDOK:
+        TryAccept();
+        return;
+    case IDCANCEL:
+        tLastError = 0;
+        EndDialog(dialog_, IDCANCEL);
+        return;
+    case VELL_FILEDLG_FILES:
+        if (code == LBN_SELCHANGE)
+            TakeSelectedFile();
+        if (code == LBN_DBLCLK) {
+            TakeSelectedFile();
             TryAccept();
-            return;
-        case IDCANCEL:
-            tLastError = 0;
-            EndDialog(dialog_, IDCANCEL);
-            return;
-        case VELL_FILEDLG_FILES:
-            if (code == LBN_SELCHANGE) TakeSelectedFile();
-            if (code == LBN_DBLCLK) {
-                TakeSelectedFile();
-                TryAccept();
-            }
-            return;
-        case VELL_FILEDLG_FOLDERS:
-            if (code == LBN_DBLCLK) EnterSelectedFolder();
-            return;
-        default:
-            return;
+        }
+        return;
+    case VELL_FILEDLG_FOLDERS:
+        if (code == LBN_DBLCLK)
+            EnterSelectedFolder();
+        return;
+    default:
+        return;
     }
 }
 
-void FileDialog::TakeSelectedFile() {
-    const int index = static_cast<int>(SendDlgItemMessageA(dialog_, VELL_FILEDLG_FILES, LB_GETCURSEL, 0, 0));
-    if (index < 0) return;
-    SetDlgItemTextA(dialog_, VELL_FILEDLG_NAME, ListLine(dialog_, VELL_FILEDLG_FILES, index).c_str());
+void FileDialog::TakeSelectedFile()
+{
+    const int index =
+        static_cast<int>(SendDlgItemMessageA(dialog_, VELL_FILEDLG_FILES, LB_GETCURSEL, 0, 0));
+    if (index < 0)
+        return;
+    SetDlgItemTextA(dialog_, VELL_FILEDLG_NAME,
+                    ListLine(dialog_, VELL_FILEDLG_FILES, index).c_str());
 }
 
-void FileDialog::EnterSelectedFolder() {
-    const int index = static_cast<int>(SendDlgItemMessageA(dialog_, VELL_FILEDLG_FOLDERS, LB_GETCURSEL, 0, 0));
-    if (index < 0) return;
-    if (chooser_.Enter(ListLine(dialog_, VELL_FILEDLG_FOLDERS, index))) Refill();
+void FileDialog::EnterSelectedFolder()
+{
+    const int index =
+        static_cast<int>(SendDlgItemMessageA(dialog_, VELL_FILEDLG_FOLDERS, LB_GETCURSEL, 0, 0));
+    if (index < 0)
+        return;
+    if (chooser_.Enter(ListLine(dialog_, VELL_FILEDLG_FOLDERS, index)))
+        Refill();
 }
 
-void FileDialog::TryAccept() {
+void FileDialog::TryAccept()
+{
     const FileChooser::Outcome outcome = chooser_.Resolve(TextOf(dialog_, VELL_FILEDLG_NAME));
     const std::string caption = Caption();
     switch (outcome.verdict) {
-        case FileChooser::Stay:
-            return;
-        case FileChooser::EnteredFolder:
-            SetDlgItemTextA(dialog_, VELL_FILEDLG_NAME, "");
-            Refill();
-            return;
-        case FileChooser::Refused:
-            MessageBoxA(dialog_, outcome.message.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
-            return;
-        case FileChooser::AskOverwrite:
-            if (MessageBoxA(dialog_, outcome.message.c_str(), caption.c_str(),
-                            MB_YESNO | MB_ICONWARNING) == IDYES)
-                Finish(outcome.path);
-            return;
-        case FileChooser::Accepted:
+    case FileChooser::Stay:
+        return;
+    case FileChooser::EnteredFolder:
+        SetDlgItemTextA(dialog_, VELL_FILEDLG_NAME, "");
+        Refill();
+        return;
+    case FileChooser::Refused:
+        MessageBoxA(dialog_, outcome.message.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+        return;
+    case FileChooser::AskOverwrite:
+        if (MessageBoxA(dialog_, outcome.message.c_str(), caption.c_str(),
+                        MB_YESNO | MB_ICONWARNING) == IDYES)
             Finish(outcome.path);
-            return;
+        return;
+    case FileChooser::Accepted:
+        Finish(outcome.path);
+        return;
     }
 }
 
-void FileDialog::Finish(const std::string& path) {
+void FileDialog::Finish(const std::string& path)
+{
     // The chooser has checked that the path and its terminator fit.
     std::memcpy(ofn_->lpstrFile, path.c_str(), path.size() + 1);
     const size_t slash = path.rfind('/');
@@ -249,9 +291,12 @@ void FileDialog::Finish(const std::string& path) {
     const std::string name = path.substr(nameStart);
     const size_t dot = name.rfind('.');
     ofn_->nFileOffset = static_cast<WORD>(nameStart);
-    if (dot == std::string::npos) ofn_->nFileExtension = static_cast<WORD>(path.size());
-    else if (dot + 1 == name.size()) ofn_->nFileExtension = 0;
-    else ofn_->nFileExtension = static_cast<WORD>(nameStart + dot + 1);
+    if (dot == std::string::npos)
+        ofn_->nFileExtension = static_cast<WORD>(path.size());
+    else if (dot + 1 == name.size())
+        ofn_->nFileExtension = 0;
+    else
+        ofn_->nFileExtension = static_cast<WORD>(nameStart + dot + 1);
     if (ofn_->lpstrFileTitle && ofn_->nMaxFileTitle > 0) {
         const size_t count = std::min<size_t>(name.size(), ofn_->nMaxFileTitle - 1);
         std::memcpy(ofn_->lpstrFileTitle, name.data(), count);
@@ -259,7 +304,8 @@ void FileDialog::Finish(const std::string& path) {
     }
     // As Windows does, the folder browsed to becomes the current one.
     if (!(ofn_->Flags & OFN_NOCHANGEDIR)) {
-        const std::string folder = slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
+        const std::string folder =
+            slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
         SetCurrentDirectoryA(folder.c_str());
     }
     tLastError = 0;
@@ -268,7 +314,8 @@ void FileDialog::Finish(const std::string& path) {
 
 namespace {
 
-BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
+BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
+{
     tLastError = 0;
     if (!ofn || !StructureSizeValid(ofn->lStructSize)) {
         tLastError = CDERR_STRUCTSIZE;
@@ -284,8 +331,17 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
 
 }  // namespace
 
-BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn) { return RunFileDialog(ofn, false); }
+BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn)
+{
+    return RunFileDialog(ofn, false);
+}
 
-BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn) { return RunFileDialog(ofn, true); }
+BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn)
+{
+    return RunFileDialog(ofn, true);
+}
 
-DWORD CommDlgExtendedError() { return FileDialog::LastError(); }
+DWORD CommDlgExtendedError()
+{
+    return FileDialog::LastError();
+}

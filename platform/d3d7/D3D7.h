@@ -393,5 +393,13 @@ protected:
 };
 typedef IDirect3D7* LPDIRECT3D7;
 
-template <> inline const GUID& IidOf<IDirect3D7>() { return IID_IDirect3D7; }
-template <> inline const GUID& IidOf<IDirect3DDevice7>() { return IID_IDirect3DDevice7; }
+template <>
+inline const GUID& IidOf<IDirect3D7>()
+{
+    return IID_IDirect3D7;
+}
+template <>
+inline const GUID& IidOf<IDirect3DDevice7>()
+{
+    return IID_IDirect3DDevice7;
+}

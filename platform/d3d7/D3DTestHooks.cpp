@@ -3,8 +3,17 @@
 
 #include "platform/d3d7/DeviceProfile.h"
 
-D3DDeviceProfile D3DTestDefaultDeviceProfile() { return DeviceProfile::Default(); }
+D3DDeviceProfile D3DTestDefaultDeviceProfile()
+{
+    return DeviceProfile::Default();
+}
 
-void D3DTestSetDeviceProfile(const D3DDeviceProfile& profile) { DeviceProfile::Set(profile); }
+void D3DTestSetDeviceProfile(const D3DDeviceProfile& profile)
+{
+    DeviceProfile::Set(profile);
+}
 
-void D3DTestResetDeviceProfile() { DeviceProfile::Set(DeviceProfile::Default()); }
+void D3DTestResetDeviceProfile()
+{
+    DeviceProfile::Set(DeviceProfile::Default());
+}

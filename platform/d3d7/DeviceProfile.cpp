@@ -31,7 +31,10 @@ const FormatRow kFormats[] = {
     {D3DPROFILE_PALETTE8, DDPF_RGB | DDPF_PALETTEINDEXED8, 8, 0, 0, 0, 0},
 };
 
-bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
+bool IsPowerOfTwo(int value)
+{
+    return value > 0 && (value & (value - 1)) == 0;
+}
 
 }  // namespace
 
@@ -97,7 +100,8 @@ bool DeviceProfile::AllowsTexture(int width, int height, const DDPIXELFORMAT& fo
     const DWORD bit = FormatBit(format);
     if (!bit || !(profile.formats & bit))
         return false;
-    const int maxWidth = int(profile.maxTextureWidth ? profile.maxTextureWidth : kUnreportedMaxTexture);
+    const int maxWidth =
+        int(profile.maxTextureWidth ? profile.maxTextureWidth : kUnreportedMaxTexture);
     const int maxHeight =
         int(profile.maxTextureHeight ? profile.maxTextureHeight : kUnreportedMaxTexture);
     if (width < int(profile.minTextureWidth) || height < int(profile.minTextureHeight) ||

@@ -27,7 +27,10 @@ struct PixelCodec<PixelLayout::Xrgb8888> {
     {
         return reinterpret_cast<const DWORD*>(row)[x] | 0xFF000000u;
     }
-    static void Store(BYTE* row, int x, DWORD c) { reinterpret_cast<DWORD*>(row)[x] = c & 0xFFFFFFu; }
+    static void Store(BYTE* row, int x, DWORD c)
+    {
+        reinterpret_cast<DWORD*>(row)[x] = c & 0xFFFFFFu;
+    }
 };
 
 template <>
@@ -38,7 +41,8 @@ struct PixelCodec<PixelLayout::Rgb565> {
     {
         const DWORD p = reinterpret_cast<const uint16_t*>(row)[x];
         const DWORD r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
-        return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+        return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) |
+               (b << 3 | b >> 2);
     }
     static void Store(BYTE* row, int x, DWORD c)
     {
@@ -55,7 +59,8 @@ struct PixelCodec<PixelLayout::Rgb555> {
     {
         const DWORD p = reinterpret_cast<const uint16_t*>(row)[x];
         const DWORD r = (p >> 10) & 0x1F, g = (p >> 5) & 0x1F, b = p & 0x1F;
-        return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 3 | g >> 2) << 8) | (b << 3 | b >> 2);
+        return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 3 | g >> 2) << 8) |
+               (b << 3 | b >> 2);
     }
     static void Store(BYTE* row, int x, DWORD c)
     {
@@ -80,7 +85,6 @@ struct PixelCodec<PixelLayout::Argb4444> {
                                                        ((c >> 8) & 0xF0) | ((c >> 4) & 0xF));
     }
 };
-
 
 // Packed three-byte pixels, blue first.
 template <>

@@ -31,7 +31,8 @@ RasterTarget RasterTarget::Of(SoftSurface* surface, const RECT& clip)
 
 bool VertexLayout::FromFormat(DWORD vertexFormat, VertexLayout* layout)
 {
-    const DWORD known = D3DFVF_POSITION_MASK | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEXCOUNT_MASK;
+    const DWORD known =
+        D3DFVF_POSITION_MASK | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEXCOUNT_MASK;
     if ((vertexFormat & ~known) || (vertexFormat & D3DFVF_POSITION_MASK) != D3DFVF_XYZRHW)
         return false;
     const DWORD textureSets = (vertexFormat & D3DFVF_TEXCOUNT_MASK) >> 8;

@@ -43,7 +43,10 @@ Vertex ReadVertex(const BYTE* vertices, const VertexLayout& layout, DWORD index)
     return vertex;
 }
 
-bool PositionFinite(const Vertex& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool PositionFinite(const Vertex& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 // An edge always runs from its upper to its lower end (ties by x), so two
 // triangles sharing it compute exactly the same crossings.
@@ -81,7 +84,10 @@ struct Plane {
     double At(double x, double y) const { return a0 + dx * (x - x0) + dy * (y - y0); }
 };
 
-double ChannelOf(DWORD color, int index) { return double((color >> (24 - 8 * index)) & 0xFF); }
+double ChannelOf(DWORD color, int index)
+{
+    return double((color >> (24 - 8 * index)) & 0xFF);
+}
 
 DWORD LerpColor(DWORD a, DWORD b, double t)
 {
@@ -263,8 +269,8 @@ void Rasterizer::Triangle(const Vertex& a, const Vertex& b, const Vertex& c, boo
     if (gouraud) {
         for (int k = 0; k < 4; ++k)
             color[k] = Plane(a, b, c, ChannelOf(a.diffuse, k) * kFixedOne,
-                             ChannelOf(b.diffuse, k) * kFixedOne, ChannelOf(c.diffuse, k) * kFixedOne,
-                             area);
+                             ChannelOf(b.diffuse, k) * kFixedOne,
+                             ChannelOf(c.diffuse, k) * kFixedOne, area);
     }
     SpanAttributes span;
     span.gouraud = gouraud;
@@ -320,7 +326,8 @@ bool Rasterizer::TryRectangle(const Vertex* quad, int opposite)
         return false;
     if (mState.textured && (first.u != p.u || first.v != q.v || second.u != q.u || second.v != p.v))
         return false;
-    const double area = (quad[1].x - p.x) * (quad[2].y - p.y) - (quad[2].x - p.x) * (quad[1].y - p.y);
+    const double area =
+        (quad[1].x - p.x) * (quad[2].y - p.y) - (quad[2].x - p.x) * (quad[1].y - p.y);
     if (Culled(area, false))
         return true;
 
@@ -357,8 +364,8 @@ bool Rasterizer::TryRectangle(const Vertex* quad, int opposite)
     const int64_t tx = span.u >> 16;
     const int64_t ty = firstV >> 16;
     const bool centred = (span.u & 0xFFFF) == kHalf && (firstV & 0xFFFF) == kHalf;
-    const bool oneToOne = span.du == kOne && dv == kOne && (centred || !mState.linear) &&
-                          tx >= 0 && tx + (xe - xs) <= texture.width && ty >= 0 &&
+    const bool oneToOne = span.du == kOne && dv == kOne && (centred || !mState.linear) && tx >= 0 &&
+                          tx + (xe - xs) <= texture.width && ty >= 0 &&
                           ty + (ye - ys) <= texture.height;
     for (int y = ys; y < ye; ++y) {
         if (oneToOne) {
@@ -395,8 +402,10 @@ void Rasterizer::Line(const Vertex& a, const Vertex& b)
     const LONG minorLow = xMajor ? clip.top : clip.left;
     const LONG minorHigh = xMajor ? clip.bottom : clip.right;
     // Mirrored columns whose actual position lies inside the clip.
-    const double firstColumn = std::max(std::ceil(s0 - 0.5), sign > 0 ? double(majorLow) : -double(majorHigh - 1));
-    const double lastColumn = std::min(std::ceil(s1) - 1, sign > 0 ? double(majorHigh - 1) : -double(majorLow));
+    const double firstColumn =
+        std::max(std::ceil(s0 - 0.5), sign > 0 ? double(majorLow) : -double(majorHigh - 1));
+    const double lastColumn =
+        std::min(std::ceil(s1) - 1, sign > 0 ? double(majorHigh - 1) : -double(majorLow));
     for (double column = firstColumn; column <= lastColumn; column += 1.0) {
         const double minor = m0 + slope * (column - s0);
         const double centre = std::floor(minor + 0.5);

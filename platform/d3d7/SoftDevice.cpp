@@ -34,13 +34,13 @@ void FillPrimCaps(const D3DDeviceProfile& profile, D3DPRIMCAPS* caps)
     caps->dwSize = sizeof(D3DPRIMCAPS);
     caps->dwRasterCaps = D3DPRASTERCAPS_SUBPIXEL;
     caps->dwZCmpCaps = 0;
-    const DWORD blends = D3DPBLENDCAPS_ZERO | D3DPBLENDCAPS_ONE | D3DPBLENDCAPS_SRCALPHA |
-                         D3DPBLENDCAPS_INVSRCALPHA;
+    const DWORD blends =
+        D3DPBLENDCAPS_ZERO | D3DPBLENDCAPS_ONE | D3DPBLENDCAPS_SRCALPHA | D3DPBLENDCAPS_INVSRCALPHA;
     caps->dwSrcBlendCaps = blends;
     caps->dwDestBlendCaps = blends;
     caps->dwShadeCaps = D3DPSHADECAPS_COLORGOURAUDRGB | D3DPSHADECAPS_ALPHAGOURAUDBLEND;
-    caps->dwTextureCaps = D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA |
-                          D3DPTEXTURECAPS_TRANSPARENCY;
+    caps->dwTextureCaps =
+        D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_TRANSPARENCY;
     if (!profile.maxTextureWidth)
         caps->dwTextureCaps |= D3DPTEXTURECAPS_POW2;
     if (profile.squareOnly)
@@ -80,8 +80,12 @@ HRESULT SoftDevice::CheckRenderTarget(IDirectDrawSurface7* surface)
 }
 
 SoftDevice::SoftDevice(IDirectDrawSurface7* renderTarget)
-    : mTarget(SoftSurface::From(renderTarget)), mTextures(), mViewport(),
-      mInScene(false), mRenderStates(), mStageStates()
+    : mTarget(SoftSurface::From(renderTarget)),
+      mTextures(),
+      mViewport(),
+      mInScene(false),
+      mRenderStates(),
+      mStageStates()
 {
     mTarget->AddRef();
     SetDefaultStates();
@@ -157,7 +161,8 @@ void SoftDevice::ResetViewport()
 
 RECT SoftDevice::ClipRect() const
 {
-    const LONG right = LONG(std::min<DWORD>(mViewport.dwX + mViewport.dwWidth, DWORD(mTarget->Width())));
+    const LONG right =
+        LONG(std::min<DWORD>(mViewport.dwX + mViewport.dwWidth, DWORD(mTarget->Width())));
     const LONG bottom =
         LONG(std::min<DWORD>(mViewport.dwY + mViewport.dwHeight, DWORD(mTarget->Height())));
     RECT clip = {LONG(std::min<DWORD>(mViewport.dwX, DWORD(right))),
@@ -185,8 +190,10 @@ HRESULT SoftDevice::GetCaps(LPD3DDEVICEDESC7 desc)
     desc->dwDeviceRenderBitDepth = kRenderBitDepths;
     desc->dwMinTextureWidth = profile.minTextureWidth;
     desc->dwMinTextureHeight = profile.minTextureHeight;
-    desc->dwMaxTextureWidth = profile.maxTextureWidth ? profile.maxTextureWidth : kUnreportedTextureSide;
-    desc->dwMaxTextureHeight = profile.maxTextureWidth ? profile.maxTextureHeight : kUnreportedTextureSide;
+    desc->dwMaxTextureWidth =
+        profile.maxTextureWidth ? profile.maxTextureWidth : kUnreportedTextureSide;
+    desc->dwMaxTextureHeight =
+        profile.maxTextureWidth ? profile.maxTextureHeight : kUnreportedTextureSide;
     desc->dwMaxTextureRepeat = 0;
     desc->dwMaxTextureAspectRatio = profile.maxTextureAspectRatio;
     desc->dwMaxAnisotropy = 1;
@@ -421,7 +428,8 @@ HRESULT SoftDevice::PrepareState(RasterState* state) const
     if (!IsSupportedOperation(state->alphaOp))
         return D3DERR_UNSUPPORTEDALPHAOPERATION;
     state->textureFactor = mRenderStates[D3DRENDERSTATE_TEXTUREFACTOR];
-    state->linear = stage[D3DTSS_MAGFILTER] != D3DTFG_POINT || stage[D3DTSS_MINFILTER] != D3DTFN_POINT;
+    state->linear =
+        stage[D3DTSS_MAGFILTER] != D3DTFG_POINT || stage[D3DTSS_MINFILTER] != D3DTFN_POINT;
     state->wrapU = stage[D3DTSS_ADDRESSU] != D3DTADDRESS_CLAMP;
     state->wrapV = stage[D3DTSS_ADDRESSV] != D3DTADDRESS_CLAMP;
     state->cullMode = mRenderStates[D3DRENDERSTATE_CULLMODE];

@@ -41,8 +41,7 @@ public:
     HRESULT SetTexture(DWORD stage, LPDIRECTDRAWSURFACE7 texture) override;
     HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state,
                                  LPDWORD value) override;
-    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state,
-                                 DWORD value) override;
+    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value) override;
 
 private:
     ~SoftDevice();

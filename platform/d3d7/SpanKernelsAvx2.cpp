@@ -21,6 +21,9 @@ const SpanKernels& SpanKernels::Avx2()
 
 #else
 
-const SpanKernels& SpanKernels::Avx2() { return Sse2(); }
+const SpanKernels& SpanKernels::Avx2()
+{
+    return Sse2();
+}
 
 #endif

@@ -13,6 +13,9 @@ const SpanKernels& SpanKernels::Sse2()
 
 #else
 
-const SpanKernels& SpanKernels::Sse2() { return Scalar(); }
+const SpanKernels& SpanKernels::Sse2()
+{
+    return Scalar();
+}
 
 #endif

@@ -51,7 +51,8 @@ inline int Address(int64_t index, int size)
 inline bool SpanInside(int64_t first, int64_t step, int count, int64_t limit)
 {
     const int64_t last = first + step * (count - 1);
-    return (first >> 16) >= 0 && (last >> 16) >= 0 && (first >> 16) <= limit && (last >> 16) <= limit;
+    return (first >> 16) >= 0 && (last >> 16) >= 0 && (first >> 16) <= limit &&
+           (last >> 16) <= limit;
 }
 
 template <PixelLayout L, bool WrapU, bool WrapV>
@@ -69,7 +70,8 @@ void SamplePoint(const RasterTexture& texture, int64_t u, int64_t v, int64_t du,
             out[i] = FetchTexel<L>(texture, row, Address<WrapU>(u >> 16, texture.width));
         return;
     }
-    if (SpanInside(u, du, count, texture.width - 1) && SpanInside(v, dv, count, texture.height - 1)) {
+    if (SpanInside(u, du, count, texture.width - 1) &&
+        SpanInside(v, dv, count, texture.height - 1)) {
         for (int i = 0; i < count; ++i, u += du, v += dv)
             out[i] = FetchTexel<L>(texture, TextureRow(texture, int(v >> 16)), int(u >> 16));
         return;
@@ -89,7 +91,8 @@ bool GatherLinear(const RasterTexture& texture, int64_t u, int64_t v, int64_t du
     u -= half;
     v -= half;
     // Away from the edges the four texels need no addressing.
-    if (SpanInside(u, du, count, texture.width - 2) && SpanInside(v, dv, count, texture.height - 2)) {
+    if (SpanInside(u, du, count, texture.width - 2) &&
+        SpanInside(v, dv, count, texture.height - 2)) {
         if (dv == 0) {
             // Rows of an axis-aligned draw: the two texel rows and the
             // vertical weight hold for the whole span, filtered down first.
@@ -130,7 +133,8 @@ bool GatherLinear(const RasterTexture& texture, int64_t u, int64_t v, int64_t du
         const bool inside = uint64_t(left) < innerColumns && uint64_t(top) < innerRows;
         const int x0 = inside ? int(left) : Address<WrapU>(left, texture.width);
         const int x1 = inside ? int(left) + 1 : Address<WrapU>(left + 1, texture.width);
-        const BYTE* row0 = TextureRow(texture, inside ? int(top) : Address<WrapV>(top, texture.height));
+        const BYTE* row0 =
+            TextureRow(texture, inside ? int(top) : Address<WrapV>(top, texture.height));
         const BYTE* row1 = inside ? row0 + texture.pitch
                                   : TextureRow(texture, Address<WrapV>(top + 1, texture.height));
         taps.upperLeft[i] = FetchTexel<L>(texture, row0, x0);
@@ -192,7 +196,10 @@ auto ForLayout(PixelLayout layout, Args... args)
 
 template <PixelLayout L>
 struct SamplerOf {
-    static SpanRenderer::SampleFn Of(bool wrapU, bool wrapV) { return PickSampler<L>(wrapU, wrapV); }
+    static SpanRenderer::SampleFn Of(bool wrapU, bool wrapV)
+    {
+        return PickSampler<L>(wrapU, wrapV);
+    }
 };
 
 template <PixelLayout L>
@@ -253,17 +260,24 @@ BlendKind OpaqueBlendKind(BlendKind kind)
     return kind;
 }
 
-bool IsTextureArg(DWORD arg) { return arg == D3DTA_TEXTURE; }
-bool IsDiffuseArg(DWORD arg) { return arg == D3DTA_DIFFUSE || arg == D3DTA_CURRENT; }
+bool IsTextureArg(DWORD arg)
+{
+    return arg == D3DTA_TEXTURE;
+}
+bool IsDiffuseArg(DWORD arg)
+{
+    return arg == D3DTA_DIFFUSE || arg == D3DTA_CURRENT;
+}
 
 // The stage result of one half (colour or alpha) when it is the texel
 // alone (1), the texel times the diffuse colour (2), or something else (0).
 int SimpleStageForm(DWORD op, DWORD arg1, DWORD arg2)
 {
-    if ((op == D3DTOP_SELECTARG1 && IsTextureArg(arg1)) || (op == D3DTOP_SELECTARG2 && IsTextureArg(arg2)))
+    if ((op == D3DTOP_SELECTARG1 && IsTextureArg(arg1)) ||
+        (op == D3DTOP_SELECTARG2 && IsTextureArg(arg2)))
         return 1;
-    if (op == D3DTOP_MODULATE && ((IsTextureArg(arg1) && IsDiffuseArg(arg2)) ||
-                                  (IsDiffuseArg(arg1) && IsTextureArg(arg2))))
+    if (op == D3DTOP_MODULATE &&
+        ((IsTextureArg(arg1) && IsDiffuseArg(arg2)) || (IsDiffuseArg(arg1) && IsTextureArg(arg2))))
         return 2;
     return 0;
 }
@@ -331,7 +345,6 @@ bool IsOpaqueLayout(PixelLayout layout)
            layout == PixelLayout::Xrgb8888 || layout == PixelLayout::Rgb888;
 }
 
-
 bool IsSixteenBitTarget(PixelLayout layout)
 {
     return layout == PixelLayout::Rgb565 || layout == PixelLayout::Rgb555;
@@ -354,7 +367,8 @@ SpanKernels::RowFn KernelRowFor(const SpanKernels& kernels, PixelLayout target, 
 
 }  // namespace
 
-SpanRenderer::SpanRenderer(const RasterTarget& target, const RasterState& state, const SpanKernels& kernels)
+SpanRenderer::SpanRenderer(const RasterTarget& target, const RasterState& state,
+                           const SpanKernels& kernels)
     : mTarget(target),
       mState(state),
       mKernels(kernels),
@@ -392,7 +406,8 @@ void SpanRenderer::Sample(int64_t u, int64_t v, int64_t du, int64_t dv, int coun
         const bool downFirst = mGather(mState.texture, u, v, du, dv, count, mTaps);
         // Whole vectors only: the taps past the span repeat its last ones,
         // and what they give is never read.
-        const int whole = std::min(kChunk, (count + kTapRounding - 1) / kTapRounding * kTapRounding);
+        const int whole =
+            std::min(kChunk, (count + kTapRounding - 1) / kTapRounding * kTapRounding);
         for (int i = count; i < whole; ++i) {
             mTaps.upperLeft[i] = mTaps.upperLeft[count - 1];
             mTaps.upperRight[i] = mTaps.upperRight[count - 1];
@@ -521,7 +536,8 @@ void SpanRenderer::Write(int x, int y, const DWORD* source, int count, bool opaq
         return;
     }
     if (IsWordTarget(mTarget.layout)) {
-        kernelRow(reinterpret_cast<DWORD*>(row) + x, source, count, mTarget.layout == PixelLayout::Xrgb8888);
+        kernelRow(reinterpret_cast<DWORD*>(row) + x, source, count,
+                  mTarget.layout == PixelLayout::Xrgb8888);
         return;
     }
     // 16-bit pixels widen and narrow back exactly, so blending a widened

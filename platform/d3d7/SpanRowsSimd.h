@@ -42,10 +42,12 @@ struct SpanRows {
             const Vec ul = V::Load(t.upperLeft + i), ur = V::Load(t.upperRight + i);
             const Vec ll = V::Load(t.lowerLeft + i), lr = V::Load(t.lowerRight + i);
             const Vec fu = V::Load(t.fu + i), fv = V::Load(t.fv + i);
-            const Vec low = Filter16<DownFirst>(V::UnpackLo8(ul), V::UnpackLo8(ur), V::UnpackLo8(ll),
-                                                V::UnpackLo8(lr), V::UnpackLo32(fu), V::UnpackLo32(fv));
-            const Vec high = Filter16<DownFirst>(V::UnpackHi8(ul), V::UnpackHi8(ur), V::UnpackHi8(ll),
-                                                 V::UnpackHi8(lr), V::UnpackHi32(fu), V::UnpackHi32(fv));
+            const Vec low =
+                Filter16<DownFirst>(V::UnpackLo8(ul), V::UnpackLo8(ur), V::UnpackLo8(ll),
+                                    V::UnpackLo8(lr), V::UnpackLo32(fu), V::UnpackLo32(fv));
+            const Vec high =
+                Filter16<DownFirst>(V::UnpackHi8(ul), V::UnpackHi8(ur), V::UnpackHi8(ll),
+                                    V::UnpackHi8(lr), V::UnpackHi32(fu), V::UnpackHi32(fv));
             V::Store(out + i, V::PackUs16(low, high));
         }
         SpanKernels::Scalar().bilinear(t, i, end, DownFirst, out);
@@ -76,13 +78,17 @@ struct SpanRows {
 
     static Vec Over(Vec s, Vec d)
     {
-        return V::PackUs16(Over16(V::UnpackLo8(s), V::UnpackLo8(d)), Over16(V::UnpackHi8(s), V::UnpackHi8(d)));
+        return V::PackUs16(Over16(V::UnpackLo8(s), V::UnpackLo8(d)),
+                           Over16(V::UnpackHi8(s), V::UnpackHi8(d)));
     }
 
     static Vec Scale16(Vec s) { return Div255x16(V::MulLo16(s, V::BroadcastAlpha16(s))); }
 
     // Every channel of s scaled by its own alpha / 255.
-    static Vec ScaleByAlpha(Vec s) { return V::PackUs16(Scale16(V::UnpackLo8(s)), Scale16(V::UnpackHi8(s))); }
+    static Vec ScaleByAlpha(Vec s)
+    {
+        return V::PackUs16(Scale16(V::UnpackLo8(s)), Scale16(V::UnpackHi8(s)));
+    }
 
     template <BlendKind B>
     static void Row(DWORD* row, const DWORD* source, int count, bool noAlpha)
@@ -134,7 +140,8 @@ void Decode16(const uint16_t* in, int count, DWORD* out)
         const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), green);
         const __m128i b = _mm_and_si128(p, five);
         const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
-        const __m128i g8 = _mm_or_si128(_mm_slli_epi16(g, 8 - GreenBits), _mm_srli_epi16(g, 2 * GreenBits - 8));
+        const __m128i g8 =
+            _mm_or_si128(_mm_slli_epi16(g, 8 - GreenBits), _mm_srli_epi16(g, 2 * GreenBits - 8));
         const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
         const __m128i gb = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);
         const __m128i ar = _mm_or_si128(r8, opaque);
@@ -150,7 +157,8 @@ void Decode16(const uint16_t* in, int count, DWORD* out)
 template <int RedShift, int GreenBits>
 __m128i Encode4(__m128i c)
 {
-    const __m128i r = _mm_and_si128(_mm_srli_epi32(c, 19 - RedShift), _mm_set1_epi32(0x1F << RedShift));
+    const __m128i r =
+        _mm_and_si128(_mm_srli_epi32(c, 19 - RedShift), _mm_set1_epi32(0x1F << RedShift));
     const __m128i g = _mm_and_si128(_mm_srli_epi32(c, 11 - GreenBits),
                                     _mm_set1_epi32(((1 << GreenBits) - 1) << 5));
     const __m128i b = _mm_and_si128(_mm_srli_epi32(c, 3), _mm_set1_epi32(0x1F));
@@ -164,10 +172,12 @@ void Encode16(const DWORD* in, int count, uint16_t* out)
     const __m128i bias = _mm_set1_epi16(short(0x8000));
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        const __m128i low = Encode4<RedShift, GreenBits>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
-        const __m128i high =
-            Encode4<RedShift, GreenBits>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 4)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_xor_si128(_mm_packs_epi32(low, high), bias));
+        const __m128i low =
+            Encode4<RedShift, GreenBits>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+        const __m128i high = Encode4<RedShift, GreenBits>(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 4)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_xor_si128(_mm_packs_epi32(low, high), bias));
     }
     if (GreenBits == 6)
         SpanKernels::Scalar().encode565(in + i, count - i, out + i);

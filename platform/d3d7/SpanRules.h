@@ -62,7 +62,10 @@ inline DWORD OverBlend(DWORD s, DWORD d, uint32_t a)
     return rb | (ag << 8);
 }
 
-inline uint32_t Channel(DWORD c, int shift) { return (c >> shift) & 0xFF; }
+inline uint32_t Channel(DWORD c, int shift)
+{
+    return (c >> shift) & 0xFF;
+}
 
 inline uint32_t BlendFactor(DWORD factor, DWORD s, DWORD d, int shift)
 {

@@ -40,4 +40,8 @@ typedef IDirect3D8* LPDIRECT3D8;
 IDirect3D8* WINAPI Direct3DCreate8(UINT sdkVersion);
 typedef IDirect3D8*(WINAPI* LPDIRECT3DCREATE8)(UINT);
 
-template <> inline const GUID& IidOf<IDirect3D8>() { return IID_IDirect3D8; }
+template <>
+inline const GUID& IidOf<IDirect3D8>()
+{
+    return IID_IDirect3D8;
+}

@@ -4,7 +4,8 @@
 
 #include "platform/d3d7/AdapterIdentity.h"
 
-const GUID IID_IDirect3D8 = {0x1DD9E8DA, 0x1C77, 0x4D40, {0xB0, 0xCF, 0x98, 0xFE, 0xFD, 0xFF, 0x95, 0x12}};
+const GUID IID_IDirect3D8 = {
+    0x1DD9E8DA, 0x1C77, 0x4D40, {0xB0, 0xCF, 0x98, 0xFE, 0xFD, 0xFF, 0x95, 0x12}};
 
 namespace {
 
@@ -14,7 +15,10 @@ const LONGLONG kDriverVersion = (LONGLONG(1) << 48) | 1;
 
 }  // namespace
 
-UINT SoftDirect3D8::GetAdapterCount() { return kAdapterCount; }
+UINT SoftDirect3D8::GetAdapterCount()
+{
+    return kAdapterCount;
+}
 
 HRESULT SoftDirect3D8::GetAdapterIdentifier(UINT adapter, DWORD flags,
                                             D3DADAPTER_IDENTIFIER8* identifier)

@@ -426,8 +426,8 @@ protected:
 typedef IDirectDrawSurface* LPDIRECTDRAWSURFACE;
 
 struct IDirectDrawSurface7 : IUnknown {
-    virtual HRESULT Blt(LPRECT destRect, IDirectDrawSurface7* source, LPRECT sourceRect, DWORD flags,
-                        LPDDBLTFX effects) = 0;
+    virtual HRESULT Blt(LPRECT destRect, IDirectDrawSurface7* source, LPRECT sourceRect,
+                        DWORD flags, LPDDBLTFX effects) = 0;
     virtual HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface7* source, LPRECT sourceRect,
                             DWORD trans) = 0;
     virtual HRESULT Flip(IDirectDrawSurface7* target, DWORD flags) = 0;
@@ -454,7 +454,8 @@ typedef IDirectDrawSurface7* LPDIRECTDRAWSURFACE7;
 
 struct IDirectDraw : IUnknown {
     virtual HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** clipper, IUnknown* outer) = 0;
-    virtual HRESULT CreateSurface(LPDDSURFACEDESC desc, IDirectDrawSurface** surface, IUnknown* outer) = 0;
+    virtual HRESULT CreateSurface(LPDDSURFACEDESC desc, IDirectDrawSurface** surface,
+                                  IUnknown* outer) = 0;
     virtual HRESULT GetCaps(LPDDCAPS driverCaps, LPDDCAPS emulationCaps) = 0;
     virtual HRESULT GetDisplayMode(LPDDSURFACEDESC desc) = 0;
     virtual HRESULT GetMonitorFrequency(LPDWORD frequency) = 0;
@@ -471,7 +472,8 @@ typedef IDirectDraw* LPDIRECTDRAW;
 
 struct IDirectDraw7 : IUnknown {
     virtual HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** clipper, IUnknown* outer) = 0;
-    virtual HRESULT CreateSurface(LPDDSURFACEDESC2 desc, IDirectDrawSurface7** surface, IUnknown* outer) = 0;
+    virtual HRESULT CreateSurface(LPDDSURFACEDESC2 desc, IDirectDrawSurface7** surface,
+                                  IUnknown* outer) = 0;
     virtual HRESULT GetAvailableVidMem(LPDDSCAPS2 caps, LPDWORD total, LPDWORD free) = 0;
     virtual HRESULT GetCaps(LPDDCAPS driverCaps, LPDDCAPS emulationCaps) = 0;
     virtual HRESULT GetDisplayMode(LPDDSURFACEDESC2 desc) = 0;
@@ -501,9 +503,33 @@ HRESULT WINAPI DirectDrawCreateEx(GUID* device, LPVOID* directDraw, REFIID iid, 
 typedef HRESULT(WINAPI* LPDIRECTDRAWCREATE)(GUID*, IDirectDraw**, IUnknown*);
 typedef HRESULT(WINAPI* LPDIRECTDRAWCREATEEX)(GUID*, LPVOID*, REFIID, IUnknown*);
 
-template <> inline const GUID& IidOf<IDirectDraw>() { return IID_IDirectDraw; }
-template <> inline const GUID& IidOf<IDirectDraw7>() { return IID_IDirectDraw7; }
-template <> inline const GUID& IidOf<IDirectDrawPalette>() { return IID_IDirectDrawPalette; }
-template <> inline const GUID& IidOf<IDirectDrawSurface>() { return IID_IDirectDrawSurface; }
-template <> inline const GUID& IidOf<IDirectDrawSurface7>() { return IID_IDirectDrawSurface7; }
-template <> inline const GUID& IidOf<IDirectDrawClipper>() { return IID_IDirectDrawClipper; }
+template <>
+inline const GUID& IidOf<IDirectDraw>()
+{
+    return IID_IDirectDraw;
+}
+template <>
+inline const GUID& IidOf<IDirectDraw7>()
+{
+    return IID_IDirectDraw7;
+}
+template <>
+inline const GUID& IidOf<IDirectDrawPalette>()
+{
+    return IID_IDirectDrawPalette;
+}
+template <>
+inline const GUID& IidOf<IDirectDrawSurface>()
+{
+    return IID_IDirectDrawSurface;
+}
+template <>
+inline const GUID& IidOf<IDirectDrawSurface7>()
+{
+    return IID_IDirectDrawSurface7;
+}
+template <>
+inline const GUID& IidOf<IDirectDrawClipper>()
+{
+    return IID_IDirectDrawClipper;
+}

@@ -3,17 +3,32 @@
 
 #include "platform/ddraw/DDrawGlobals.h"
 
-void DDrawTestLoseSurfaces() { DDrawGlobals::Get().lossEpoch++; }
+void DDrawTestLoseSurfaces()
+{
+    DDrawGlobals::Get().lossEpoch++;
+}
 
-void DDrawTestSetMonitorFrequency(int hertz) { DDrawGlobals::Get().monitorFrequencyOverride = hertz; }
+void DDrawTestSetMonitorFrequency(int hertz)
+{
+    DDrawGlobals::Get().monitorFrequencyOverride = hertz;
+}
 
 void DDrawTestSetDesktopBitsPerPixel(int bitsPerPixel)
 {
     DDrawGlobals::Get().desktopBitsOverride = bitsPerPixel;
 }
 
-void DDrawTestUse555ForSixteenBits(bool on) { DDrawGlobals::Get().sixteenBitsAs555 = on; }
+void DDrawTestUse555ForSixteenBits(bool on)
+{
+    DDrawGlobals::Get().sixteenBitsAs555 = on;
+}
 
-int DDrawTestPresentCount() { return DDrawGlobals::Get().presentCount; }
+int DDrawTestPresentCount()
+{
+    return DDrawGlobals::Get().presentCount;
+}
 
-void DDrawTestFailNextLocks(int count) { DDrawGlobals::Get().failingLocks = count; }
+void DDrawTestFailNextLocks(int count)
+{
+    DDrawGlobals::Get().failingLocks = count;
+}

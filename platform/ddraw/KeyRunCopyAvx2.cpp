@@ -49,6 +49,9 @@ const KeyRunCopy& KeyRunCopy::Avx2()
 
 #else
 
-const KeyRunCopy& KeyRunCopy::Avx2() { return Sse2(); }
+const KeyRunCopy& KeyRunCopy::Avx2()
+{
+    return Sse2();
+}
 
 #endif

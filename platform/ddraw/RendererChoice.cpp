@@ -9,7 +9,8 @@ namespace RendererChoice {
 
 namespace {
 
-const char* const kSoftwareRasterisers[] = {"llvmpipe", "softpipe", "swrast", "software rasterizer"};
+const char* const kSoftwareRasterisers[] = {"llvmpipe", "softpipe", "swrast",
+                                            "software rasterizer"};
 const char* const kDeviceFolder = "/dev/dri";
 const char* const kRenderNodePrefix = "renderD";
 const int kGlRenderer = 0x1F01;  // GL_RENDERER

@@ -17,8 +17,8 @@ Uint32 SdlFormatOf(const SurfaceFormat& format)
 {
     if (format.bitsPerPixel == 16)
         return format.greenMask == 0x07E0 ? SDL_PIXELFORMAT_RGB565
-               : format.alphaMask      ? SDL_PIXELFORMAT_ARGB4444
-                                       : SDL_PIXELFORMAT_RGB555;
+               : format.alphaMask         ? SDL_PIXELFORMAT_ARGB4444
+                                          : SDL_PIXELFORMAT_RGB555;
     if (format.bitsPerPixel == 24)
         return SDL_PIXELFORMAT_RGB24;
     if (format.bitsPerPixel == 32)
@@ -175,7 +175,8 @@ void SdlPresenter::Present(const BYTE* pixels, int pitch, const SurfaceFormat& f
 // Copies the bands of rows that changed since the last frame into the
 // window's surface and shows just those; false when the window surface
 // cannot take the frame as it is (another size: the renderer letterboxes).
-bool SdlPresenter::PresentToWindowSurface(const BYTE* pixels, int pitch, const SurfaceFormat& format)
+bool SdlPresenter::PresentToWindowSurface(const BYTE* pixels, int pitch,
+                                          const SurfaceFormat& format)
 {
     SDL_Window* window = WindowLink::SdlWindowOf(mWindow);
     const Uint32 sdlFormat = SdlFormatOf(format);

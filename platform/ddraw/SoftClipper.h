@@ -13,7 +13,10 @@ public:
     HRESULT GetHWnd(HWND* window) override;
 
     HWND Window() const { return mWindow; }
-    static SoftClipper* From(IDirectDrawClipper* clipper) { return static_cast<SoftClipper*>(clipper); }
+    static SoftClipper* From(IDirectDrawClipper* clipper)
+    {
+        return static_cast<SoftClipper*>(clipper);
+    }
 
 private:
     ~SoftClipper() = default;

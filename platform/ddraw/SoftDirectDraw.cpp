@@ -51,7 +51,10 @@ HRESULT SoftDirectDraw::QueryOther(REFIID riid, void** object)
     return made ? DD_OK : DDERR_OUTOFMEMORY;
 }
 
-bool SoftDirectDraw::Exclusive() const { return DDrawGlobals::Get().exclusiveOwner == this; }
+bool SoftDirectDraw::Exclusive() const
+{
+    return DDrawGlobals::Get().exclusiveOwner == this;
+}
 
 // ---------------------------------------------------------------------------
 // Cooperative level and display mode
@@ -380,8 +383,8 @@ HRESULT SoftDirectDraw::CreatePrimary(const Request& request, SoftSurface** surf
         SoftSurface* back = nullptr;
         const DWORD backCaps = DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX | placeCaps |
                                (request.caps & DDSCAPS_3DDEVICE);
-        result = SoftSurface::Create(SoftSurface::Kind::BackBuffer, width, height, format,
-                                     backCaps, &back);
+        result = SoftSurface::Create(SoftSurface::Kind::BackBuffer, width, height, format, backCaps,
+                                     &back);
         if (FAILED(result)) {
             (*surface)->Release();
             *surface = nullptr;

@@ -14,7 +14,6 @@
 #include "platform/ddraw/WindowLink.h"
 #include "platform/gdi32/Gdi32.h"
 
-
 namespace {
 
 // Rows are padded so that code assuming pitch == width * bytes shows up.
@@ -27,7 +26,10 @@ int PitchFor(int width, int bytesPerPixel)
     return (rowBytes + kRowAlignment) & ~(kRowAlignment - 1);
 }
 
-bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool RectEmpty(const RECT& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
 RECT MakeRect(LONG left, LONG top, LONG right, LONG bottom)
 {
@@ -117,14 +119,18 @@ void SoftSurface::AttachPresenter(HWND window)
         mPresenter.reset(new SdlPresenter());
     int frameWidth = mWidth;
     int frameHeight = mHeight;
-    if (mKind == Kind::WindowedPrimary && !WindowLink::ClientSize(window, &frameWidth, &frameHeight)) {
+    if (mKind == Kind::WindowedPrimary &&
+        !WindowLink::ClientSize(window, &frameWidth, &frameHeight)) {
         frameWidth = mWidth;
         frameHeight = mHeight;
     }
     mPresenter->SetTarget(window, frameWidth, frameHeight);
 }
 
-void SoftSurface::AttachBackBuffer(SoftSurface* backBuffer) { mBackBuffer = backBuffer; }
+void SoftSurface::AttachBackBuffer(SoftSurface* backBuffer)
+{
+    mBackBuffer = backBuffer;
+}
 
 // Screen coordinates are those of the desktop; a full-screen frame is
 // letterboxed into it, so its surfaces start at the client area's origin.
@@ -147,9 +153,15 @@ void SoftSurface::DetachFromScreen()
 // State
 // ---------------------------------------------------------------------------
 // Inline: every blit and lock asks.
-inline bool SoftSurface::Lost() const { return mEpoch != DDrawGlobals::Get().lossEpoch; }
+inline bool SoftSurface::Lost() const
+{
+    return mEpoch != DDrawGlobals::Get().lossEpoch;
+}
 
-HRESULT SoftSurface::IsLost() { return Lost() ? DDERR_SURFACELOST : DD_OK; }
+HRESULT SoftSurface::IsLost()
+{
+    return Lost() ? DDERR_SURFACELOST : DD_OK;
+}
 
 HRESULT SoftSurface::Restore()
 {
@@ -159,7 +171,10 @@ HRESULT SoftSurface::Restore()
     return DD_OK;
 }
 
-RECT SoftSurface::WholeRect() const { return MakeRect(0, 0, mWidth, mHeight); }
+RECT SoftSurface::WholeRect() const
+{
+    return MakeRect(0, 0, mWidth, mHeight);
+}
 
 bool SoftSurface::RectInside(const RECT& r) const
 {
@@ -185,8 +200,9 @@ bool SoftSurface::ClipDestination(RECT* dest, RECT* source) const
     const RECT before = *dest;
     if (RectEmpty(before))
         return false;
-    RECT clipped = MakeRect(std::max(before.left, limit.left), std::max(before.top, limit.top),
-                            std::min(before.right, limit.right), std::min(before.bottom, limit.bottom));
+    RECT clipped =
+        MakeRect(std::max(before.left, limit.left), std::max(before.top, limit.top),
+                 std::min(before.right, limit.right), std::min(before.bottom, limit.bottom));
     if (RectEmpty(clipped))
         return false;
     if (source) {
@@ -415,10 +431,11 @@ HRESULT SoftSurface::BltFrom(LPRECT destRect, SoftSurface* source, LPRECT source
     if (!source->mFormat.SameLayout(mFormat))
         return DDERR_INVALIDPIXELFORMAT;
     const POINT sourceOffset = source->ScreenOffset();
-    RECT from = sourceRect ? MakeRect(sourceRect->left - sourceOffset.x, sourceRect->top - sourceOffset.y,
-                                      sourceRect->right - sourceOffset.x,
-                                      sourceRect->bottom - sourceOffset.y)
-                           : source->WholeRect();
+    RECT from =
+        sourceRect
+            ? MakeRect(sourceRect->left - sourceOffset.x, sourceRect->top - sourceOffset.y,
+                       sourceRect->right - sourceOffset.x, sourceRect->bottom - sourceOffset.y)
+            : source->WholeRect();
     if (!source->RectInside(from))
         return DDERR_INVALIDRECT;
 
@@ -581,7 +598,8 @@ void SoftSurface::DescribeKeys(Desc* desc) const
 {
     const DDCOLORKEY none = {0, 0};
     desc->dwFlags &= ~DWORD(DDSD_CKSRCBLT | DDSD_CKDESTBLT);
-    desc->dwFlags |= (mHasSrcKey ? DWORD(DDSD_CKSRCBLT) : 0) | (mHasDestKey ? DWORD(DDSD_CKDESTBLT) : 0);
+    desc->dwFlags |=
+        (mHasSrcKey ? DWORD(DDSD_CKSRCBLT) : 0) | (mHasDestKey ? DWORD(DDSD_CKDESTBLT) : 0);
     desc->ddckCKSrcBlt = mHasSrcKey ? mSrcKey : none;
     desc->ddckCKDestBlt = mHasDestKey ? mDestKey : none;
 }
@@ -713,7 +731,8 @@ HRESULT SoftSurface::LockInto(LPRECT rect, void** bits, DWORD flags)
     mLocked = true;
     mLockedRect = area;
     mKeyRuns.Invalidate();
-    *bits = mPixels.data() + size_t(area.top) * mPitch + size_t(area.left) * mFormat.BytesPerPixel();
+    *bits =
+        mPixels.data() + size_t(area.top) * mPitch + size_t(area.left) * mFormat.BytesPerPixel();
     return DD_OK;
 }
 
@@ -774,11 +793,10 @@ HRESULT SoftSurface::BltUnderLock(LPRECT destRect, SoftSurface* source, LPRECT s
     // Giving up the lock of a surface off the screen shows nothing, and the
     // lock taken again hands out the same memory: only its checks are made.
     const bool onScreen = mKind == Kind::WindowedPrimary || mKind == Kind::FullScreenPrimary;
-    const bool lockedWhole = mLocked && !onScreen && lockDesc &&
-                             lockDesc->dwSize == sizeof(DDSURFACEDESC) &&
-                             lockDesc->lpSurface == mPixels.data() &&
-                             mLockedRect.left == 0 && mLockedRect.top == 0 &&
-                             mLockedRect.right == mWidth && mLockedRect.bottom == mHeight;
+    const bool lockedWhole =
+        mLocked && !onScreen && lockDesc && lockDesc->dwSize == sizeof(DDSURFACEDESC) &&
+        lockDesc->lpSurface == mPixels.data() && mLockedRect.left == 0 && mLockedRect.top == 0 &&
+        mLockedRect.right == mWidth && mLockedRect.bottom == mHeight;
     if (!lockedWhole) {
         UnlockAny();
         BltFrom(destRect, source, sourceRect, flags, effects);
@@ -815,9 +833,15 @@ HRESULT SoftSurface::UnlockAny()
     return DD_OK;
 }
 
-HRESULT SoftSurface::Unlock(LPVOID) { return UnlockAny(); }
+HRESULT SoftSurface::Unlock(LPVOID)
+{
+    return UnlockAny();
+}
 
-HRESULT SoftSurface::Unlock(LPRECT) { return UnlockAny(); }
+HRESULT SoftSurface::Unlock(LPRECT)
+{
+    return UnlockAny();
+}
 
 HRESULT SoftSurface::GetDC(HDC* dc)
 {

@@ -23,8 +23,8 @@ public:
     enum class Kind { OffScreen, WindowedPrimary, FullScreenPrimary, BackBuffer };
 
     // Pixels are allocated here; false when they cannot be.
-    static HRESULT Create(Kind kind, int width, int height, const SurfaceFormat& format,
-                          DWORD caps, SoftSurface** surface);
+    static HRESULT Create(Kind kind, int width, int height, const SurfaceFormat& format, DWORD caps,
+                          SoftSurface** surface);
 
     HRESULT Blt(LPRECT destRect, IDirectDrawSurface* source, LPRECT sourceRect, DWORD flags,
                 LPDDBLTFX effects) override;

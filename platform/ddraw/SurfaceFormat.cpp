@@ -87,6 +87,15 @@ SurfaceFormat SurfaceFormat::ForDepth(int bitsPerPixel)
     }
 }
 
-SurfaceFormat SurfaceFormat::Rgb555() { return kSupported[1]; }
-SurfaceFormat SurfaceFormat::Argb4444() { return kSupported[2]; }
-SurfaceFormat SurfaceFormat::Argb8888() { return kSupported[5]; }
+SurfaceFormat SurfaceFormat::Rgb555()
+{
+    return kSupported[1];
+}
+SurfaceFormat SurfaceFormat::Argb4444()
+{
+    return kSupported[2];
+}
+SurfaceFormat SurfaceFormat::Argb8888()
+{
+    return kSupported[5];
+}

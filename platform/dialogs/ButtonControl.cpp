@@ -1,6 +1,7 @@
 #include "platform/dialogs/ButtonControl.h"
 
-void ButtonControl::Paint(DialogCanvas& canvas) {
+void ButtonControl::Paint(DialogCanvas& canvas)
+{
     const RECT& r = Rect();
     canvas.Fill(r, DialogCanvas::kFace);
     RECT frame = r;
@@ -14,7 +15,8 @@ void ButtonControl::Paint(DialogCanvas& canvas) {
         canvas.Frame(frame, DialogCanvas::kLight, DialogCanvas::kDarkShadow);
     }
     RECT label = Inner(2);
-    if (pushed_) OffsetLabel(label);
+    if (pushed_)
+        OffsetLabel(label);
     canvas.SelectFont(Font());
     canvas.TextBox(label, Text(), Enabled() ? DialogCanvas::kText : DialogCanvas::kGrayText,
                    DT_CENTER | DT_VCENTER | DT_SINGLELINE);
@@ -24,34 +26,43 @@ void ButtonControl::Paint(DialogCanvas& canvas) {
     }
 }
 
-void ButtonControl::OffsetLabel(RECT& label) {
+void ButtonControl::OffsetLabel(RECT& label)
+{
     ++label.left;
     ++label.right;
     ++label.top;
     ++label.bottom;
 }
 
-void ButtonControl::Click() {
-    if (Enabled()) Notify(BN_CLICKED);
+void ButtonControl::Click()
+{
+    if (Enabled())
+        Notify(BN_CLICKED);
 }
 
-void ButtonControl::OnKeyDown(int virtualKey, bool shift, bool control) {
-    if (virtualKey == VK_SPACE) Click();
+void ButtonControl::OnKeyDown(int virtualKey, bool shift, bool control)
+{
+    if (virtualKey == VK_SPACE)
+        Click();
 }
 
-bool ButtonControl::Contains(int x, int y) const {
+bool ButtonControl::Contains(int x, int y) const
+{
     const RECT& r = Rect();
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-void ButtonControl::OnMouseDown(int x, int y, int clicks) {
+void ButtonControl::OnMouseDown(int x, int y, int clicks)
+{
     tracking_ = true;
     pushed_ = true;
     Invalidate();
 }
 
-void ButtonControl::OnMouseMove(int x, int y) {
-    if (!tracking_) return;
+void ButtonControl::OnMouseMove(int x, int y)
+{
+    if (!tracking_)
+        return;
     const bool inside = Contains(x, y);
     if (inside != pushed_) {
         pushed_ = inside;
@@ -59,16 +70,21 @@ void ButtonControl::OnMouseMove(int x, int y) {
     }
 }
 
-void ButtonControl::OnMouseUp(int x, int y) {
-    if (!tracking_) return;
+void ButtonControl::OnMouseUp(int x, int y)
+{
+    if (!tracking_)
+        return;
     tracking_ = false;
     pushed_ = false;
     Invalidate();
-    if (Contains(x, y)) Click();
+    if (Contains(x, y))
+        Click();
 }
 
-bool ButtonControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    if (message != BM_CLICK) return false;
+bool ButtonControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (message != BM_CLICK)
+        return false;
     Click();
     result = 0;
     return true;

@@ -32,7 +32,8 @@ public:
 
 protected:
     // Messages of one kind of control; false leaves them to the common ones.
-    virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+    {
         return false;
     }
     virtual void OnTextChanged() {}

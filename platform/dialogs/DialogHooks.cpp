@@ -15,7 +15,8 @@ std::mutex gActivationLock;
 std::condition_variable gActivationChanged;
 std::set<std::string> gActivatedCaptions;
 
-void NoteActivation(const std::string& caption) {
+void NoteActivation(const std::string& caption)
+{
     {
         std::lock_guard<std::mutex> guard(gActivationLock);
         gActivatedCaptions.insert(caption);
@@ -25,27 +26,40 @@ void NoteActivation(const std::string& caption) {
 
 }  // namespace
 
-void VellQueueDialogResponse(const std::string& caption, const VellDialogResponse& response) {
+void VellQueueDialogResponse(const std::string& caption, const VellDialogResponse& response)
+{
     ScriptedDialogResponder::Instance().Queue(caption, response);
 }
 
-void VellClearDialogResponses() { ScriptedDialogResponder::Instance().Clear(); }
+void VellClearDialogResponses()
+{
+    ScriptedDialogResponder::Instance().Clear();
+}
 
-std::vector<VellDialogRecord> VellTakeDialogRecords() {
+std::vector<VellDialogRecord> VellTakeDialogRecords()
+{
     return ScriptedDialogResponder::Instance().TakeRecords();
 }
 
-bool VellDialogsScripted() { return ScriptedDialogResponder::Instance().Active(); }
+bool VellDialogsScripted()
+{
+    return ScriptedDialogResponder::Instance().Active();
+}
 
-void VellForceScriptedDialogs(int mode) { ScriptedDialogResponder::Instance().Force(mode); }
+void VellForceScriptedDialogs(int mode)
+{
+    ScriptedDialogResponder::Instance().Force(mode);
+}
 
-void VellWatchDialogActivations() {
+void VellWatchDialogActivations()
+{
     std::lock_guard<std::mutex> guard(gActivationLock);
     gActivatedCaptions.clear();
     gDialogActivationObserver = NoteActivation;
 }
 
-bool VellWaitForDialogActivation(const std::string& caption, int timeoutMs) {
+bool VellWaitForDialogActivation(const std::string& caption, int timeoutMs)
+{
     std::unique_lock<std::mutex> lock(gActivationLock);
     return gActivationChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                        [&] { return gActivatedCaptions.count(caption) != 0; });

@@ -13,7 +13,8 @@ const WORD kExtendedSignature = 0xFFFF;
 const size_t kMaxTextUnits = 4096;
 const int kMaxItems = 255;
 
-int OrdinalOfClassName(const std::string& name) {
+int OrdinalOfClassName(const std::string& name)
+{
     static const struct {
         const char* name;
         int ordinal;
@@ -22,37 +23,43 @@ int OrdinalOfClassName(const std::string& name) {
                     {"static", VELL_DLG_CLASS_STATIC},
                     {"listbox", VELL_DLG_CLASS_LISTBOX}};
     for (const auto& c : kClasses) {
-        if (strcasecmp(name.c_str(), c.name) == 0) return c.ordinal;
+        if (strcasecmp(name.c_str(), c.name) == 0)
+            return c.ordinal;
     }
     return 0;
 }
 
 }  // namespace
 
-WORD DialogTemplateReader::ReadWord() {
+WORD DialogTemplateReader::ReadWord()
+{
     WORD v;
     std::memcpy(&v, pos_, sizeof v);
     pos_ += sizeof v;
     return v;
 }
 
-DWORD DialogTemplateReader::ReadDword() {
+DWORD DialogTemplateReader::ReadDword()
+{
     DWORD v;
     std::memcpy(&v, pos_, sizeof v);
     pos_ += sizeof v;
     return v;
 }
 
-void DialogTemplateReader::AlignToDword() {
+void DialogTemplateReader::AlignToDword()
+{
     const uintptr_t address = reinterpret_cast<uintptr_t>(pos_);
     pos_ += (4 - (address & 3)) & 3;
 }
 
-std::string DialogTemplateReader::ReadText() {
+std::string DialogTemplateReader::ReadText()
+{
     std::string text;
     for (size_t i = 0; i < kMaxTextUnits; ++i) {
         WORD unit = ReadWord();
-        if (unit == 0) return text;
+        if (unit == 0)
+            return text;
         char32_t cp = unit;
         if (unit >= 0xD800 && unit <= 0xDBFF) {
             WORD low;
@@ -63,13 +70,15 @@ std::string DialogTemplateReader::ReadText() {
             }
         }
         unsigned char byte = '?';
-        if (!VellUnicodeToCp1252(cp, byte)) byte = '?';
+        if (!VellUnicodeToCp1252(cp, byte))
+            byte = '?';
         text += static_cast<char>(byte);
     }
     return text;  // cut at the bound
 }
 
-void DialogTemplateReader::ReadNameOrOrdinal(int& ordinal, std::string& name) {
+void DialogTemplateReader::ReadNameOrOrdinal(int& ordinal, std::string& name)
+{
     ordinal = 0;
     name.clear();
     WORD first;
@@ -83,7 +92,8 @@ void DialogTemplateReader::ReadNameOrOrdinal(int& ordinal, std::string& name) {
 }
 
 bool DialogTemplateReader::Read(LPCDLGTEMPLATEA dialogTemplate, DialogDescription& out,
-                                std::string& error) {
+                                std::string& error)
+{
     if (!dialogTemplate) {
         error = "no template";
         return false;
@@ -129,7 +139,8 @@ bool DialogTemplateReader::Read(LPCDLGTEMPLATEA dialogTemplate, DialogDescriptio
         item.units.bottom = static_cast<short>(reader.ReadWord());
         item.id = reader.ReadWord();
         reader.ReadNameOrOrdinal(item.classOrdinal, item.className);
-        if (!item.classOrdinal) item.classOrdinal = OrdinalOfClassName(item.className);
+        if (!item.classOrdinal)
+            item.classOrdinal = OrdinalOfClassName(item.className);
         int textOrdinal = 0;
         reader.ReadNameOrOrdinal(textOrdinal, item.text);
         const WORD extraBytes = reader.ReadWord();

@@ -13,7 +13,7 @@ struct DialogItemDescription {
     DWORD exStyle = 0;
     RECT units{0, 0, 0, 0};  // left, top, width, height in dialog units
     int id = 0;
-    int classOrdinal = 0;    // 0 when the class is given by name
+    int classOrdinal = 0;  // 0 when the class is given by name
     std::string className;
     std::string text;
 };

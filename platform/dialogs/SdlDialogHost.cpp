@@ -9,56 +9,87 @@ namespace {
 const Uint32 kWaitMs = 10;
 
 // SDL keys to the virtual-key codes the dialog routes on.
-int VirtualKeyOf(SDL_Keycode key) {
+int VirtualKeyOf(SDL_Keycode key)
+{
     switch (key) {
-        case SDLK_TAB: return VK_TAB;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return VK_RETURN;
-        case SDLK_ESCAPE: return VK_ESCAPE;
-        case SDLK_BACKSPACE: return VK_BACK;
-        case SDLK_DELETE: return VK_DELETE;
-        case SDLK_LEFT: return VK_LEFT;
-        case SDLK_RIGHT: return VK_RIGHT;
-        case SDLK_UP: return VK_UP;
-        case SDLK_DOWN: return VK_DOWN;
-        case SDLK_HOME: return VK_HOME;
-        case SDLK_END: return VK_END;
-        case SDLK_PAGEUP: return VK_PRIOR;
-        case SDLK_PAGEDOWN: return VK_NEXT;
-        case SDLK_SPACE: return VK_SPACE;
-        default:
-            if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
-            return 0;
+    case SDLK_TAB:
+        return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return VK_RETURN;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_BACKSPACE:
+        return VK_BACK;
+    case SDLK_DELETE:
+        return VK_DELETE;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_DOWN:
+        return VK_DOWN;
+    case SDLK_HOME:
+        return VK_HOME;
+    case SDLK_END:
+        return VK_END;
+    case SDLK_PAGEUP:
+        return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+        return VK_NEXT;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    default:
+        if (key >= SDLK_a && key <= SDLK_z)
+            return 'A' + (key - SDLK_a);
+        return 0;
     }
 }
 
-Uint32 WindowIdOf(const SDL_Event& e) {
+Uint32 WindowIdOf(const SDL_Event& e)
+{
     switch (e.type) {
-        case SDL_WINDOWEVENT: return e.window.windowID;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: return e.key.windowID;
-        case SDL_TEXTINPUT: return e.text.windowID;
-        case SDL_TEXTEDITING: return e.edit.windowID;
-        case SDL_MOUSEMOTION: return e.motion.windowID;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: return e.button.windowID;
-        case SDL_MOUSEWHEEL: return e.wheel.windowID;
-        default: return 0;
+    case SDL_WINDOWEVENT:
+        return e.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return e.key.windowID;
+    case SDL_TEXTINPUT:
+        return e.text.windowID;
+    case SDL_TEXTEDITING:
+        return e.edit.windowID;
+    case SDL_MOUSEMOTION:
+        return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return e.button.windowID;
+    case SDL_MOUSEWHEEL:
+        return e.wheel.windowID;
+    default:
+        return 0;
     }
 }
 
 // Events of other windows that must survive the dialog: the owner still
 // needs to learn about exposure, focus and size changes.
-bool MustKeep(const SDL_Event& e) { return e.type == SDL_WINDOWEVENT; }
+bool MustKeep(const SDL_Event& e)
+{
+    return e.type == SDL_WINDOWEVENT;
+}
 
 }  // namespace
 
 SdlDialogHost::SdlDialogHost(DialogWindow& dialog) : dialog_(dialog) {}
 
-SdlDialogHost::~SdlDialogHost() {
-    if (startedTextInput_) SDL_StopTextInput();
+SdlDialogHost::~SdlDialogHost()
+{
+    if (startedTextInput_)
+        SDL_StopTextInput();
     canvas_.reset();
-    if (window_) SDL_DestroyWindow(window_);
+    if (window_)
+        SDL_DestroyWindow(window_);
     // As Windows activates the owner of a modal dialog that ends, the owner
     // gets the keyboard back; without it the program would think it had lost
     // the focus for good where no window manager hands it back.
@@ -67,7 +98,8 @@ SdlDialogHost::~SdlDialogHost() {
         SDL_RaiseWindow(owner);
         SDL_SetWindowInputFocus(owner);
     }
-    for (SDL_Event& e : heldBack_) SDL_PushEvent(&e);
+    for (SDL_Event& e : heldBack_)
+        SDL_PushEvent(&e);
     if (quitSeen_) {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
@@ -75,19 +107,22 @@ SdlDialogHost::~SdlDialogHost() {
     }
 }
 
-bool SdlDialogHost::Open() {
+bool SdlDialogHost::Open()
+{
     const std::string title = VellCp1252ToUtf8(dialog_.Caption());
     int x = SDL_WINDOWPOS_CENTERED;
     int y = SDL_WINDOWPOS_CENTERED;
     if (!dialog_.Centred()) {
         POINT origin = dialog_.Placement();
-        if (dialog_.Owner()) ClientToScreen(dialog_.Owner(), &origin);
+        if (dialog_.Owner())
+            ClientToScreen(dialog_.Owner(), &origin);
         x = origin.x;
         y = origin.y;
     }
     window_ = SDL_CreateWindow(title.c_str(), x, y, dialog_.ClientWidth(), dialog_.ClientHeight(),
                                SDL_WINDOW_SHOWN);
-    if (!window_) return false;
+    if (!window_)
+        return false;
     windowId_ = SDL_GetWindowID(window_);
     canvas_.reset(new DialogCanvas(dialog_.ClientWidth(), dialog_.ClientHeight()));
     if (!SDL_IsTextInputActive()) {
@@ -98,10 +133,12 @@ bool SdlDialogHost::Open() {
     return true;
 }
 
-void SdlDialogHost::Present() {
+void SdlDialogHost::Present()
+{
     dialog_.Paint(*canvas_);
     SDL_Surface* target = SDL_GetWindowSurface(window_);
-    if (!target) return;
+    if (!target)
+        return;
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint32_t*>(canvas_->Pixels()), canvas_->Width(), canvas_->Height(), 32,
         canvas_->Width() * 4, SDL_PIXELFORMAT_RGB888);
@@ -112,77 +149,92 @@ void SdlDialogHost::Present() {
     SDL_UpdateWindowSurface(window_);
 }
 
-void SdlDialogHost::Run() {
+void SdlDialogHost::Run()
+{
     Present();
     while (!dialog_.Ended()) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, kWaitMs)) {
             Handle(event);
-            while (!dialog_.Ended() && SDL_PollEvent(&event)) Handle(event);
+            while (!dialog_.Ended() && SDL_PollEvent(&event))
+                Handle(event);
         }
         dialog_.DeliverDueTimers();
-        if (!dialog_.Ended() && dialog_.Dirty()) Present();
+        if (!dialog_.Ended() && dialog_.Dirty())
+            Present();
     }
 }
 
-void SdlDialogHost::HandleKey(const SDL_KeyboardEvent& key) {
+void SdlDialogHost::HandleKey(const SDL_KeyboardEvent& key)
+{
     const int virtualKey = VirtualKeyOf(key.keysym.sym);
-    if (!virtualKey) return;
+    if (!virtualKey)
+        return;
     const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
     const bool control = (key.keysym.mod & KMOD_CTRL) != 0;
     dialog_.KeyDown(virtualKey, shift, control);
 }
 
-void SdlDialogHost::HandleText(const char* utf8) {
+void SdlDialogHost::HandleText(const char* utf8)
+{
     for (char c : VellUtf8ToCp1252(utf8)) {
-        if (dialog_.Ended()) return;
+        if (dialog_.Ended())
+            return;
         dialog_.Char(c);
     }
 }
 
-void SdlDialogHost::Handle(const SDL_Event& event) {
+void SdlDialogHost::Handle(const SDL_Event& event)
+{
     if (event.type == SDL_QUIT) {
         quitSeen_ = true;
         dialog_.RequestClose();
-        if (!dialog_.Ended()) dialog_.End(IDCANCEL);
+        if (!dialog_.Ended())
+            dialog_.End(IDCANCEL);
         return;
     }
     const Uint32 id = WindowIdOf(event);
     if (!IsOurs(id)) {
-        if (id != 0 && MustKeep(event)) heldBack_.push_back(event);
+        if (id != 0 && MustKeep(event))
+            heldBack_.push_back(event);
         return;
     }
     switch (event.type) {
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) dialog_.RequestClose();
-            else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) dialog_.Invalidate();
-            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) dialog_.Activate(true);
-            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) dialog_.Activate(false);
-            break;
-        case SDL_KEYDOWN:
-            HandleKey(event.key);
-            break;
-        case SDL_TEXTINPUT:
-            HandleText(event.text.text);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT) {
-                dialog_.MouseDown(event.button.x, event.button.y, event.button.clicks);
-            }
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT) dialog_.MouseUp(event.button.x, event.button.y);
-            break;
-        case SDL_MOUSEMOTION:
-            dialog_.MouseMove(event.motion.x, event.motion.y);
-            break;
-        case SDL_MOUSEWHEEL: {
-            int x = 0, y = 0;
-            SDL_GetMouseState(&x, &y);
-            dialog_.Wheel(x, y, event.wheel.y);
-            break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+            dialog_.RequestClose();
+        else if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
+            dialog_.Invalidate();
+        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            dialog_.Activate(true);
+        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            dialog_.Activate(false);
+        break;
+    case SDL_KEYDOWN:
+        HandleKey(event.key);
+        break;
+    case SDL_TEXTINPUT:
+        HandleText(event.text.text);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            dialog_.MouseDown(event.button.x, event.button.y, event.button.clicks);
         }
-        default:
-            break;
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT)
+            dialog_.MouseUp(event.button.x, event.button.y);
+        break;
+    case SDL_MOUSEMOTION:
+        dialog_.MouseMove(event.motion.x, event.motion.y);
+        break;
+    case SDL_MOUSEWHEEL: {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        dialog_.Wheel(x, y, event.wheel.y);
+        break;
+    }
+    default:
+        break;
     }
 }

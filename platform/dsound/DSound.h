@@ -108,7 +108,8 @@ struct IDirectSoundBuffer {
     virtual HRESULT SetPan(LONG pan) = 0;
     virtual HRESULT SetFrequency(DWORD frequency) = 0;
     virtual HRESULT Stop() = 0;
-    virtual HRESULT Unlock(LPVOID audioPtr1, DWORD audioBytes1, LPVOID audioPtr2, DWORD audioBytes2) = 0;
+    virtual HRESULT Unlock(LPVOID audioPtr1, DWORD audioBytes1, LPVOID audioPtr2,
+                           DWORD audioBytes2) = 0;
 
 protected:
     virtual ~IDirectSoundBuffer() {}

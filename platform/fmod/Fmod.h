@@ -34,11 +34,10 @@ typedef FSOUND_SAMPLE* (*FSOUND_Sample_AllocProc)(int index, int length, unsigne
                                                   int defaultPan, int defaultPriority);
 typedef void (*FSOUND_Sample_FreeProc)(FSOUND_SAMPLE* sample);
 typedef signed char (*FSOUND_Sample_LockProc)(FSOUND_SAMPLE* sample, int offset, int length,
-                                              void** first, void** second,
-                                              unsigned int* firstBytes, unsigned int* secondBytes);
-typedef signed char (*FSOUND_Sample_UnlockProc)(FSOUND_SAMPLE* sample, void* first,
-                                                void* second, unsigned int firstBytes,
-                                                unsigned int secondBytes);
+                                              void** first, void** second, unsigned int* firstBytes,
+                                              unsigned int* secondBytes);
+typedef signed char (*FSOUND_Sample_UnlockProc)(FSOUND_SAMPLE* sample, void* first, void* second,
+                                                unsigned int firstBytes, unsigned int secondBytes);
 typedef signed char (*FSOUND_Sample_SetLoopPointsProc)(FSOUND_SAMPLE* sample, int loopStart,
                                                        int loopEnd);
 typedef unsigned int (*FSOUND_Sample_GetLengthProc)(FSOUND_SAMPLE* sample);

@@ -2,20 +2,25 @@
 
 namespace fmodlayer {
 
-int16_t SampleDecoder::SampleAt(int index) const {
+int16_t SampleDecoder::SampleAt(int index) const
+{
     const uint8_t* bytes = mData->bytes.data();
-    if (mData->bits == 16) return static_cast<int16_t>(bytes[index * 2] | (bytes[index * 2 + 1] << 8));
+    if (mData->bits == 16)
+        return static_cast<int16_t>(bytes[index * 2] | (bytes[index * 2 + 1] << 8));
     const int value = mData->unsignedBytes ? bytes[index] - 128 : static_cast<int8_t>(bytes[index]);
     return static_cast<int16_t>(value << 8);
 }
 
-int SampleDecoder::Read(int16_t* out, int frames) {
+int SampleDecoder::Read(int16_t* out, int frames)
+{
     const int total = mData->Frames();
     const bool loops = mLooping && mData->loopEnd >= mData->loopStart && mData->loopEnd < total;
     int filled = 0;
     while (filled < frames) {
-        if (loops && mFrame > mData->loopEnd) mFrame = mData->loopStart;
-        if (mFrame >= total) break;
+        if (loops && mFrame > mData->loopEnd)
+            mFrame = mData->loopStart;
+        if (mFrame >= total)
+            break;
         for (int c = 0; c < mData->channels; ++c)
             out[filled * mData->channels + c] = SampleAt(mFrame * mData->channels + c);
         ++mFrame;
@@ -24,8 +29,10 @@ int SampleDecoder::Read(int16_t* out, int frames) {
     return filled;
 }
 
-bool SampleDecoder::SeekFrame(uint64_t frame) {
-    mFrame = frame > static_cast<uint64_t>(mData->Frames()) ? mData->Frames() : static_cast<int>(frame);
+bool SampleDecoder::SeekFrame(uint64_t frame)
+{
+    mFrame =
+        frame > static_cast<uint64_t>(mData->Frames()) ? mData->Frames() : static_cast<int>(frame);
     return true;
 }
 

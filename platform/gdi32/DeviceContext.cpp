@@ -7,26 +7,34 @@
 
 namespace {
 
-RECT Intersect(const RECT& a, const RECT& b) {
+RECT Intersect(const RECT& a, const RECT& b)
+{
     RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
            std::min(a.bottom, b.bottom)};
-    if (r.right < r.left) r.right = r.left;
-    if (r.bottom < r.top) r.bottom = r.top;
+    if (r.right < r.left)
+        r.right = r.left;
+    if (r.bottom < r.top)
+        r.bottom = r.top;
     return r;
 }
 
-bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool IsEmpty(const RECT& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
 }  // namespace
 
-DeviceContext::DeviceContext(HWND window) : window_(window) {
+DeviceContext::DeviceContext(HWND window) : window_(window)
+{
     HFONT stock = GdiHandles::Instance().StockFont(SYSTEM_FONT);
     state_.fontHandle = stock;
     state_.font = GdiHandles::Instance().FindFont(stock);
 }
 
 bool DeviceContext::AttachPixels(void* bits, int pitch, int width, int height, int bitsPerPixel,
-                                 uint32_t redMask, uint32_t greenMask, uint32_t blueMask) {
+                                 uint32_t redMask, uint32_t greenMask, uint32_t blueMask)
+{
     PixelTarget target;
     if (!target.Init(bits, pitch, width, height, bitsPerPixel, redMask, greenMask, blueMask)) {
         return false;
@@ -36,60 +44,73 @@ bool DeviceContext::AttachPixels(void* bits, int pitch, int width, int height, i
     return true;
 }
 
-int DeviceContext::Save() {
+int DeviceContext::Save()
+{
     saved_.push_back(state_);
     return static_cast<int>(saved_.size());
 }
 
-bool DeviceContext::Restore(int level) {
+bool DeviceContext::Restore(int level)
+{
     const int depth = static_cast<int>(saved_.size());
     const int target = level < 0 ? depth + level : level - 1;  // index of the state to restore
-    if (target < 0 || target >= depth) return false;
+    if (target < 0 || target >= depth)
+        return false;
     state_ = saved_[target];
     saved_.resize(target);
     return true;
 }
 
-HFONT DeviceContext::SelectFont(HFONT handle, std::shared_ptr<GdiFont> font) {
+HFONT DeviceContext::SelectFont(HFONT handle, std::shared_ptr<GdiFont> font)
+{
     HFONT previous = state_.fontHandle;
     state_.fontHandle = handle;
     state_.font = std::move(font);
     return previous;
 }
 
-int DeviceContext::IntersectClip(const RECT& rect) {
+int DeviceContext::IntersectClip(const RECT& rect)
+{
     state_.clip = Intersect(state_.clip, rect);
     return IsEmpty(state_.clip) ? NULLREGION : SIMPLEREGION;
 }
 
-int DeviceContext::ClipBox(RECT& out) const {
+int DeviceContext::ClipBox(RECT& out) const
+{
     out = state_.clip;
     return IsEmpty(out) ? NULLREGION : SIMPLEREGION;
 }
 
-int DeviceContext::CharAdvance(unsigned char character) {
+int DeviceContext::CharAdvance(unsigned char character)
+{
     SizedFace* face = Font().Face();
     return face ? face->Glyph(character).advance : 0;
 }
 
-int DeviceContext::TextWidth(const char* text, int length) {
+int DeviceContext::TextWidth(const char* text, int length)
+{
     int width = 0;
-    for (int i = 0; i < length; ++i) width += CharAdvance(static_cast<unsigned char>(text[i]));
+    for (int i = 0; i < length; ++i)
+        width += CharAdvance(static_cast<unsigned char>(text[i]));
     return width;
 }
 
-RECT DeviceContext::EffectiveClip(const RECT* extraClip) const {
+RECT DeviceContext::EffectiveClip(const RECT* extraClip) const
+{
     RECT clip = Intersect(state_.clip, RECT{0, 0, target_.Width(), target_.Height()});
     return extraClip ? Intersect(clip, *extraClip) : clip;
 }
 
-void DeviceContext::FillClipped(const RECT& rect, COLORREF color) {
-    if (!target_.HasPixels()) return;
+void DeviceContext::FillClipped(const RECT& rect, COLORREF color)
+{
+    if (!target_.HasPixels())
+        return;
     target_.Fill(Intersect(rect, EffectiveClip(nullptr)), color);
 }
 
 void DeviceContext::DrawGlyph(const GlyphImage& glyph, int64_t penX, int64_t baseline,
-                              const RECT& clip, COLORREF color) {
+                              const RECT& clip, COLORREF color)
+{
     // 64-bit positions: callers may pass any int, and a run may be long.
     const int64_t x0 = penX + glyph.left;
     const int64_t y0 = baseline - glyph.top;
@@ -108,22 +129,28 @@ void DeviceContext::DrawGlyph(const GlyphImage& glyph, int64_t penX, int64_t bas
 
 namespace {
 
-LONG ClampToLong(int64_t v) {
+LONG ClampToLong(int64_t v)
+{
     return static_cast<LONG>(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX));
 }
 
-RECT MakeRect(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+RECT MakeRect(int64_t left, int64_t top, int64_t right, int64_t bottom)
+{
     return RECT{ClampToLong(left), ClampToLong(top), ClampToLong(right), ClampToLong(bottom)};
 }
 
 }  // namespace
 
 void DeviceContext::DrawTextRun(int x, int y, UINT options, const RECT* rect, const char* text,
-                                int length, const INT* dx) {
-    if (length < 0) length = 0;
-    if (rect && (options & ETO_OPAQUE)) FillClipped(*rect, state_.bkColor);
+                                int length, const INT* dx)
+{
+    if (length < 0)
+        length = 0;
+    if (rect && (options & ETO_OPAQUE))
+        FillClipped(*rect, state_.bkColor);
     SizedFace* face = Font().Face();
-    if (!face || !target_.HasPixels()) return;
+    if (!face || !target_.HasPixels())
+        return;
 
     int64_t width = 0;
     for (int i = 0; i < length; ++i) {
@@ -133,11 +160,15 @@ void DeviceContext::DrawTextRun(int x, int y, UINT options, const RECT* rect, co
     const UINT horizontal = state_.textAlign & TA_CENTER;
     const UINT vertical = state_.textAlign & TA_BASELINE;
     int64_t left = x;
-    if (horizontal == TA_RIGHT) left = x - width;
-    else if (horizontal == TA_CENTER) left = x - width / 2;
+    if (horizontal == TA_RIGHT)
+        left = x - width;
+    else if (horizontal == TA_CENTER)
+        left = x - width / 2;
     int64_t baseline = static_cast<int64_t>(y) + m.ascent;
-    if (vertical == TA_BASELINE) baseline = y;
-    else if (vertical == TA_BOTTOM) baseline = static_cast<int64_t>(y) - m.descent;
+    if (vertical == TA_BASELINE)
+        baseline = y;
+    else if (vertical == TA_BOTTOM)
+        baseline = static_cast<int64_t>(y) - m.descent;
 
     const RECT clip = EffectiveClip(rect && (options & ETO_CLIPPED) ? rect : nullptr);
     if (state_.bkMode == OPAQUE) {

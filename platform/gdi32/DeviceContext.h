@@ -52,8 +52,8 @@ public:
     // alignment; `opaqueRect` (with ETO_OPAQUE) is filled with the background
     // colour, `clipRect` (with ETO_CLIPPED) limits the drawing; `dx` gives
     // per-character advances.
-    void DrawTextRun(int x, int y, UINT options, const RECT* rect, const char* text,
-                     int length, const INT* dx);
+    void DrawTextRun(int x, int y, UINT options, const RECT* rect, const char* text, int length,
+                     const INT* dx);
 
     // Fills a rectangle with a colour, inside the clip.
     void FillClipped(const RECT& rect, COLORREF color);

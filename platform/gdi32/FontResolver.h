@@ -5,7 +5,7 @@
 #include <string>
 
 struct ResolvedFont {
-    std::string file;      // empty when nothing usable is installed
+    std::string file;  // empty when nothing usable is installed
     int faceIndex = 0;
     bool needsBold = false;    // bold asked for, but the file is not bold
     bool needsItalic = false;  // italic asked for, but the file is upright

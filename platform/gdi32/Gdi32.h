@@ -175,10 +175,9 @@ typedef DRAWTEXTPARAMS* LPDRAWTEXTPARAMS;
 #define OBJ_MEMDC 10
 
 // Fonts.
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight,
-                  DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
-                  DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                  DWORD pitchAndFamily, LPCSTR faceName);
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                  DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
 HFONT CreateFontIndirectA(const LOGFONTA* logFont);
 int GetObjectA(HGDIOBJ object, int size, LPVOID out);
 DWORD GetObjectType(HGDIOBJ object);
@@ -216,11 +215,10 @@ int GetTextFaceA(HDC dc, int size, LPSTR faceName);
 
 // Drawing.
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
-BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text,
-                 UINT length, const INT* dx);
+BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length,
+                 const INT* dx);
 int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format);
-int DrawTextExA(HDC dc, LPSTR text, int length, LPRECT rect, UINT format,
-                LPDRAWTEXTPARAMS params);
+int DrawTextExA(HDC dc, LPSTR text, int length, LPRECT rect, UINT format, LPDRAWTEXTPARAMS params);
 
 // Our own entry points, for the layer's other modules.
 

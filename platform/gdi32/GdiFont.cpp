@@ -12,11 +12,13 @@ const LONG kDigitizedAspect = 96;
 
 }  // namespace
 
-GdiFont::GdiFont(const LOGFONTA& logFont, bool stock) : logFont_(logFont), stock_(stock) {
+GdiFont::GdiFont(const LOGFONTA& logFont, bool stock) : logFont_(logFont), stock_(stock)
+{
     logFont_.lfFaceName[LF_FACESIZE - 1] = '\0';
 }
 
-SizedFace* GdiFont::Face() {
+SizedFace* GdiFont::Face()
+{
     if (!resolved_) {
         face_ = FontLibrary::Instance().FaceFor(logFont_);
         resolved_ = true;
@@ -24,7 +26,8 @@ SizedFace* GdiFont::Face() {
     return face_;
 }
 
-TEXTMETRICA GdiFont::TextMetrics() {
+TEXTMETRICA GdiFont::TextMetrics()
+{
     TEXTMETRICA tm{};
     SizedFace* face = Face();
     if (face) {
@@ -37,9 +40,9 @@ TEXTMETRICA GdiFont::TextMetrics() {
         tm.tmAveCharWidth = m.averageWidth;
         tm.tmMaxCharWidth = m.maxWidth;
         // TMPF_FIXED_PITCH set means a variable pitch font, as in Windows.
-        tm.tmPitchAndFamily = static_cast<BYTE>(TMPF_TRUETYPE | TMPF_VECTOR |
-                                                (m.fixedPitch ? 0 : TMPF_FIXED_PITCH) |
-                                                (m.fixedPitch ? FF_MODERN : FF_SWISS));
+        tm.tmPitchAndFamily =
+            static_cast<BYTE>(TMPF_TRUETYPE | TMPF_VECTOR | (m.fixedPitch ? 0 : TMPF_FIXED_PITCH) |
+                              (m.fixedPitch ? FF_MODERN : FF_SWISS));
     }
     tm.tmWeight = logFont_.lfWeight > 0 ? logFont_.lfWeight : FW_NORMAL;
     tm.tmOverhang = 0;

@@ -18,13 +18,20 @@ const long kOne26_6 = 64;
 // Slant of a synthesised italic, as the 16.16 shear of the outline.
 const FT_Fixed kObliqueShear = 0x0366A;
 
-int RoundPixels(double v) { return static_cast<int>(std::lround(v)); }
+int RoundPixels(double v)
+{
+    return static_cast<int>(std::lround(v));
+}
 
-int Round26_6(long v) { return static_cast<int>((v + 32) >> 6); }
+int Round26_6(long v)
+{
+    return static_cast<int>((v + 32) >> 6);
+}
 
 // The vertical extent Windows measures with: the OS/2 "win" values when the
 // font has them, otherwise the face's ascender and descender.
-void CellExtent(FT_Face face, long& ascent, long& descent) {
+void CellExtent(FT_Face face, long& ascent, long& descent)
+{
     const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
         ascent = os2->usWinAscent;
@@ -41,17 +48,20 @@ void CellExtent(FT_Face face, long& ascent, long& descent) {
 
 }  // namespace
 
-bool SizedFaceKey::operator<(const SizedFaceKey& o) const {
+bool SizedFaceKey::operator<(const SizedFaceKey& o) const
+{
     return std::tie(file, faceIndex, emSize26_6, synthBold, synthItalic, monochrome) <
            std::tie(o.file, o.faceIndex, o.emSize26_6, o.synthBold, o.synthItalic, o.monochrome);
 }
 
-long SizedFace::EmSizeForHeight(FT_LibraryRec_* library, const ResolvedFont& font, int height) {
-    if (height < 0) return static_cast<long>(-static_cast<int64_t>(height) * kOne26_6);
-    if (height == 0) return kDefaultEmPixels * kOne26_6;
+long SizedFace::EmSizeForHeight(FT_LibraryRec_* library, const ResolvedFont& font, int height)
+{
+    if (height < 0)
+        return static_cast<long>(-static_cast<int64_t>(height) * kOne26_6);
+    if (height == 0)
+        return kDefaultEmPixels * kOne26_6;
     FT_Face face = nullptr;
-    if (font.file.empty() ||
-        FT_New_Face(library, font.file.c_str(), font.faceIndex, &face) != 0) {
+    if (font.file.empty() || FT_New_Face(library, font.file.c_str(), font.faceIndex, &face) != 0) {
         return static_cast<long>(height) * kOne26_6;
     }
     long ascent = 0, descent = 0;
@@ -62,14 +72,16 @@ long SizedFace::EmSizeForHeight(FT_LibraryRec_* library, const ResolvedFont& fon
     return std::max<long>(kOne26_6, std::lround(em * kOne26_6));
 }
 
-std::unique_ptr<SizedFace> SizedFace::Load(FT_LibraryRec_* library, const SizedFaceKey& key) {
+std::unique_ptr<SizedFace> SizedFace::Load(FT_LibraryRec_* library, const SizedFaceKey& key)
+{
     FT_Face face = nullptr;
     if (key.file.empty() || FT_New_Face(library, key.file.c_str(), key.faceIndex, &face) != 0) {
         return nullptr;
     }
     const long maxEm = 4096 * kOne26_6;
     if (!FT_IS_SCALABLE(face) ||
-        FT_Set_Char_Size(face, 0, std::min(std::max(key.emSize26_6, kOne26_6), maxEm), 72, 72) != 0) {
+        FT_Set_Char_Size(face, 0, std::min(std::max(key.emSize26_6, kOne26_6), maxEm), 72, 72) !=
+            0) {
         FT_Done_Face(face);
         return nullptr;
     }
@@ -79,15 +91,20 @@ std::unique_ptr<SizedFace> SizedFace::Load(FT_LibraryRec_* library, const SizedF
     return std::unique_ptr<SizedFace>(new SizedFace(face, key));
 }
 
-SizedFace::SizedFace(FT_FaceRec_* face, const SizedFaceKey& key) : face_(face), key_(key) {
+SizedFace::SizedFace(FT_FaceRec_* face, const SizedFaceKey& key) : face_(face), key_(key)
+{
     emPixels_ = Round26_6(std::min(std::max(key.emSize26_6, kOne26_6), 4096 * kOne26_6));
     familyName_ = face_->family_name ? face_->family_name : "";
     ComputeMetrics();
 }
 
-SizedFace::~SizedFace() { FT_Done_Face(face_); }
+SizedFace::~SizedFace()
+{
+    FT_Done_Face(face_);
+}
 
-void SizedFace::ComputeMetrics() {
+void SizedFace::ComputeMetrics()
+{
     const double scale = static_cast<double>(key_.emSize26_6) / kOne26_6 / face_->units_per_EM;
     long ascentUnits = 0, descentUnits = 0;
     CellExtent(face_, ascentUnits, descentUnits);
@@ -110,7 +127,8 @@ void SizedFace::ComputeMetrics() {
         metrics_.averageWidth = Glyph('x').advance;
     }
     metrics_.maxWidth = RoundPixels(face_->max_advance_width * scale);
-    if (metrics_.maxWidth <= 0) metrics_.maxWidth = metrics_.averageWidth;
+    if (metrics_.maxWidth <= 0)
+        metrics_.maxWidth = metrics_.averageWidth;
 
     metrics_.underlineThickness = std::max(1, RoundPixels(face_->underline_thickness * scale));
     metrics_.underlinePosition = std::max(1, RoundPixels(-face_->underline_position * scale));
@@ -122,7 +140,8 @@ void SizedFace::ComputeMetrics() {
     metrics_.fixedPitch = FT_IS_FIXED_WIDTH(face_);
 }
 
-const GlyphImage& SizedFace::Glyph(unsigned char character) {
+const GlyphImage& SizedFace::Glyph(unsigned char character)
+{
     std::unique_ptr<GlyphImage>& slot = glyphs_[character];
     if (!slot) {
         slot.reset(new GlyphImage);
@@ -131,11 +150,13 @@ const GlyphImage& SizedFace::Glyph(unsigned char character) {
     return *slot;
 }
 
-void SizedFace::RenderGlyph(unsigned char character, GlyphImage& out) {
+void SizedFace::RenderGlyph(unsigned char character, GlyphImage& out)
+{
     const FT_UInt index = FT_Get_Char_Index(face_, VellCp1252ToUnicode(character));
     const FT_Int32 loadFlags =
         FT_LOAD_DEFAULT | (key_.monochrome ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
-    if (FT_Load_Glyph(face_, index, loadFlags) != 0) return;
+    if (FT_Load_Glyph(face_, index, loadFlags) != 0)
+        return;
     FT_GlyphSlot slot = face_->glyph;
     long advance = slot->advance.x;
 

@@ -41,9 +41,9 @@ struct FaceMetrics {
     int externalLeading = 0;
     int averageWidth = 0;
     int maxWidth = 0;
-    int underlinePosition = 0;   // pixels below the baseline
+    int underlinePosition = 0;  // pixels below the baseline
     int underlineThickness = 1;
-    int strikeoutPosition = 0;   // pixels above the baseline
+    int strikeoutPosition = 0;  // pixels above the baseline
     bool fixedPitch = false;
 };
 

@@ -126,7 +126,7 @@ static_assert(offsetof(SynthesizedHeaders, sections) ==
 
 thread_local SynthesizedHeaders tHeaders;
 
-} // namespace
+}  // namespace
 
 BOOL WINAPI SymInitialize(HANDLE, LPCSTR, BOOL)
 {
@@ -161,8 +161,8 @@ DWORD WINAPI UnDecorateSymbolName(LPCSTR decoratedName, LPSTR undecoratedName, D
 }
 
 BOOL WINAPI StackWalk(DWORD machineType, HANDLE, HANDLE thread, LPSTACKFRAME frame, PVOID,
-                      PREAD_PROCESS_MEMORY_ROUTINE, PFUNCTION_TABLE_ACCESS_ROUTINE, PGET_MODULE_BASE_ROUTINE,
-                      PTRANSLATE_ADDRESS_ROUTINE)
+                      PREAD_PROCESS_MEMORY_ROUTINE, PFUNCTION_TABLE_ACCESS_ROUTINE,
+                      PGET_MODULE_BASE_ROUTINE, PTRANSLATE_ADDRESS_ROUTINE)
 {
     if (!frame || machineType != IMAGE_FILE_MACHINE_AMD64 || thread != GetCurrentThread()) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -205,7 +205,8 @@ DWORD_PTR WINAPI SymGetModuleBase(HANDLE, DWORD_PTR address)
     return reinterpret_cast<DWORD_PTR>(info.dli_fbase);
 }
 
-BOOL WINAPI SymGetSymFromAddr(HANDLE, DWORD_PTR address, DWORD_PTR* displacement, PIMAGEHLP_SYMBOL symbol)
+BOOL WINAPI SymGetSymFromAddr(HANDLE, DWORD_PTR address, DWORD_PTR* displacement,
+                              PIMAGEHLP_SYMBOL symbol)
 {
     if (!symbol || symbol->MaxNameLength == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -251,8 +252,8 @@ PIMAGE_NT_HEADERS WINAPI ImageNtHeader(PVOID base)
         section.Misc.VirtualSize = DWORD(segment.memorySize);
         section.SizeOfRawData = DWORD(segment.fileSize);
         section.Characteristics = SectionFlags(segment);
-        headers.nt.OptionalHeader.SizeOfImage =
-            std::max<DWORD>(headers.nt.OptionalHeader.SizeOfImage, DWORD(segment.offset + segment.memorySize));
+        headers.nt.OptionalHeader.SizeOfImage = std::max<DWORD>(
+            headers.nt.OptionalHeader.SizeOfImage, DWORD(segment.offset + segment.memorySize));
     }
     return &headers.nt;
 }

@@ -53,32 +53,37 @@ struct IMAGEHLP_SYMBOL {
 };
 typedef IMAGEHLP_SYMBOL* PIMAGEHLP_SYMBOL;
 
-typedef BOOL(WINAPI* PREAD_PROCESS_MEMORY_ROUTINE)(HANDLE process, DWORD_PTR baseAddress, PVOID buffer,
-                                                   DWORD size, LPDWORD bytesRead);
+typedef BOOL(WINAPI* PREAD_PROCESS_MEMORY_ROUTINE)(HANDLE process, DWORD_PTR baseAddress,
+                                                   PVOID buffer, DWORD size, LPDWORD bytesRead);
 typedef PVOID(WINAPI* PFUNCTION_TABLE_ACCESS_ROUTINE)(HANDLE process, DWORD_PTR addressBase);
 typedef DWORD_PTR(WINAPI* PGET_MODULE_BASE_ROUTINE)(HANDLE process, DWORD_PTR address);
-typedef DWORD_PTR(WINAPI* PTRANSLATE_ADDRESS_ROUTINE)(HANDLE process, HANDLE thread, LPADDRESS address);
+typedef DWORD_PTR(WINAPI* PTRANSLATE_ADDRESS_ROUTINE)(HANDLE process, HANDLE thread,
+                                                      LPADDRESS address);
 
 BOOL WINAPI SymInitialize(HANDLE process, LPCSTR userSearchPath, BOOL invadeProcess);
 DWORD WINAPI SymSetOptions(DWORD options);
 BOOL WINAPI SymCleanup(HANDLE process);
 // Demangles a C++ name; other names are copied unchanged. The flags are
 // accepted and ignored. Returns the length written, 0 on bad arguments.
-DWORD WINAPI UnDecorateSymbolName(LPCSTR decoratedName, LPSTR undecoratedName, DWORD length, DWORD flags);
+DWORD WINAPI UnDecorateSymbolName(LPCSTR decoratedName, LPSTR undecoratedName, DWORD length,
+                                  DWORD flags);
 // Walks the calling thread's own stack, which must hold the frame the first
 // call names by its program counter (or, failing that, by its stack
 // pointer): the unwinder's frames from there outwards, one per call. Each
 // frame's AddrFrame is its canonical frame address. Past the outermost frame
 // the program counter and frame address are 0. Fails for another machine,
 // another thread, or a frame not on this stack.
-BOOL WINAPI StackWalk(DWORD machineType, HANDLE process, HANDLE thread, LPSTACKFRAME stackFrame, PVOID contextRecord,
-                      PREAD_PROCESS_MEMORY_ROUTINE readMemory, PFUNCTION_TABLE_ACCESS_ROUTINE functionTableAccess,
-                      PGET_MODULE_BASE_ROUTINE getModuleBase, PTRANSLATE_ADDRESS_ROUTINE translateAddress);
+BOOL WINAPI StackWalk(DWORD machineType, HANDLE process, HANDLE thread, LPSTACKFRAME stackFrame,
+                      PVOID contextRecord, PREAD_PROCESS_MEMORY_ROUTINE readMemory,
+                      PFUNCTION_TABLE_ACCESS_ROUTINE functionTableAccess,
+                      PGET_MODULE_BASE_ROUTINE getModuleBase,
+                      PTRANSLATE_ADDRESS_ROUTINE translateAddress);
 PVOID WINAPI SymFunctionTableAccess(HANDLE process, DWORD_PTR addressBase);
 DWORD_PTR WINAPI SymGetModuleBase(HANDLE process, DWORD_PTR address);
 // Names found are the loader's exported symbols (link with -rdynamic for a
 // program's own functions), decorated.
-BOOL WINAPI SymGetSymFromAddr(HANDLE process, DWORD_PTR address, DWORD_PTR* displacement, PIMAGEHLP_SYMBOL symbol);
+BOOL WINAPI SymGetSymFromAddr(HANDLE process, DWORD_PTR address, DWORD_PTR* displacement,
+                              PIMAGEHLP_SYMBOL symbol);
 
 // ---------------------------------------------------------------- module headers
 #define IMAGE_NT_SIGNATURE 0x00004550
@@ -129,8 +134,8 @@ struct IMAGE_SECTION_HEADER {
 };
 typedef IMAGE_SECTION_HEADER* PIMAGE_SECTION_HEADER;
 
-#define IMAGE_FIRST_SECTION(ntHeader)                                                                    \
-    ((PIMAGE_SECTION_HEADER)((BYTE*)&((PIMAGE_NT_HEADERS)(ntHeader))->OptionalHeader +                  \
+#define IMAGE_FIRST_SECTION(ntHeader)                                                  \
+    ((PIMAGE_SECTION_HEADER)((BYTE*)&((PIMAGE_NT_HEADERS)(ntHeader))->OptionalHeader + \
                              ((PIMAGE_NT_HEADERS)(ntHeader))->FileHeader.SizeOfOptionalHeader))
 
 // The headers of the module loaded at `base` (a module handle, as

@@ -16,7 +16,7 @@ bool SleepAdvancesVirtualClock()
     return clock.on.load() && clock.owner.load() == std::this_thread::get_id();
 }
 
-} // namespace
+}  // namespace
 
 DWORD VellClockMs()
 {

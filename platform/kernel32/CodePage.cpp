@@ -55,7 +55,8 @@ char32_t NextCodePoint(const std::u16string& wide, size_t& index)
     return unit;
 }
 
-std::string EncodeNarrow(UINT codePage, const std::u16string& wide, char fallback, bool& usedFallback)
+std::string EncodeNarrow(UINT codePage, const std::u16string& wide, char fallback,
+                         bool& usedFallback)
 {
     std::string text;
     size_t index = 0;
@@ -95,23 +96,27 @@ int CopyResult(const Text& result, Out* buffer, int bufferLength)
     return needed;
 }
 
-} // namespace
+}  // namespace
 
-int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR text, int textLength, LPWSTR wide, int wideLength)
+int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR text, int textLength, LPWSTR wide,
+                        int wideLength)
 {
-    if (!text || textLength == 0 || wideLength < 0 || (wideLength > 0 && !wide) || !KnownCodePage(codePage)) {
+    if (!text || textLength == 0 || wideLength < 0 || (wideLength > 0 && !wide) ||
+        !KnownCodePage(codePage)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     // A length of -1 means "up to and including the terminator".
-    std::string narrow = textLength < 0 ? std::string(text, strlen(text) + 1) : std::string(text, size_t(textLength));
+    std::string narrow = textLength < 0 ? std::string(text, strlen(text) + 1)
+                                        : std::string(text, size_t(textLength));
     return CopyResult(DecodeNarrow(codePage, narrow), wide, wideLength);
 }
 
-int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, int wideLength, LPSTR text, int textLength,
-                        LPCSTR defaultChar, BOOL* usedDefaultChar)
+int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, int wideLength, LPSTR text,
+                        int textLength, LPCSTR defaultChar, BOOL* usedDefaultChar)
 {
-    if (!wide || wideLength == 0 || textLength < 0 || (textLength > 0 && !text) || !KnownCodePage(codePage)) {
+    if (!wide || wideLength == 0 || textLength < 0 || (textLength > 0 && !text) ||
+        !KnownCodePage(codePage)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -125,7 +130,8 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, int wideLength, LPST
     }
     bool usedFallback = false;
     char fallback = defaultChar ? *defaultChar : '?';
-    std::string result = EncodeNarrow(codePage, std::u16string(wide, length), fallback, usedFallback);
+    std::string result =
+        EncodeNarrow(codePage, std::u16string(wide, length), fallback, usedFallback);
     if (usedDefaultChar)
         *usedDefaultChar = usedFallback ? TRUE : FALSE;
     return CopyResult(result, text, textLength);

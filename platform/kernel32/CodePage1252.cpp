@@ -12,7 +12,7 @@ const char32_t kHighControls[32] = {
 constexpr unsigned char kFirstHigh = 0x80;
 constexpr unsigned char kLastHigh = 0x9F;
 
-} // namespace
+}  // namespace
 
 char32_t VellCp1252ToUnicode(unsigned char byte)
 {
@@ -40,7 +40,11 @@ bool VellDecodeUtf8(const std::string& text, size_t& index, char32_t& codePoint)
 {
     auto byteAt = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     unsigned char lead = byteAt(index);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    int length = lead < 0x80           ? 1
+                 : (lead >> 5) == 0x6  ? 2
+                 : (lead >> 4) == 0xE  ? 3
+                 : (lead >> 3) == 0x1E ? 4
+                                       : 0;
     if (length == 0 || index + size_t(length) > text.size()) {
         ++index;
         return false;

@@ -73,7 +73,7 @@ std::vector<std::string> ArgumentsFromProc()
     return arguments;
 }
 
-} // namespace
+}  // namespace
 
 void VellSetCommandLine(int argc, char** argv)
 {

@@ -14,7 +14,7 @@ pthread_mutex_t* MutexOf(LPCRITICAL_SECTION section)
     return static_cast<pthread_mutex_t*>(section->impl);
 }
 
-} // namespace
+}  // namespace
 
 void InitializeCriticalSection(LPCRITICAL_SECTION section)
 {

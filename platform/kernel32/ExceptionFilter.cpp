@@ -39,9 +39,15 @@ thread_local void* tFaultStack = nullptr;
 thread_local uintptr_t tStackLow = 0;
 thread_local uintptr_t tStackHigh = 0;
 
-long CurrentThreadId() { return long(syscall(SYS_gettid)); }
+long CurrentThreadId()
+{
+    return long(syscall(SYS_gettid));
+}
 
-uintptr_t PageSize() { return uintptr_t(sysconf(_SC_PAGESIZE)); }
+uintptr_t PageSize()
+{
+    return uintptr_t(sysconf(_SC_PAGESIZE));
+}
 
 void LearnStackBounds()
 {
@@ -60,8 +66,7 @@ void LearnStackBounds()
 bool IsStackOverflow(uintptr_t faultAddress, uintptr_t stackPointer)
 {
     if (tStackLow != 0) {
-        return faultAddress < tStackLow + PageSize() &&
-               faultAddress + kOverflowReach >= tStackLow;
+        return faultAddress < tStackLow + PageSize() && faultAddress + kOverflowReach >= tStackLow;
     }
     return faultAddress + kStackPointerReach >= stackPointer &&
            faultAddress < stackPointer + PageSize();
@@ -77,28 +82,43 @@ DWORD CodeForSegv(const siginfo_t* info, uintptr_t stackPointer)
 DWORD CodeForFpe(int code)
 {
     switch (code) {
-    case FPE_INTDIV: return EXCEPTION_INT_DIVIDE_BY_ZERO;
-    case FPE_INTOVF: return EXCEPTION_INT_OVERFLOW;
-    case FPE_FLTDIV: return EXCEPTION_FLT_DIVIDE_BY_ZERO;
-    case FPE_FLTOVF: return EXCEPTION_FLT_OVERFLOW;
-    case FPE_FLTUND: return EXCEPTION_FLT_UNDERFLOW;
-    case FPE_FLTRES: return EXCEPTION_FLT_INEXACT_RESULT;
-    case FPE_FLTSUB: return EXCEPTION_ARRAY_BOUNDS_EXCEEDED;
-    default: return EXCEPTION_FLT_INVALID_OPERATION;
+    case FPE_INTDIV:
+        return EXCEPTION_INT_DIVIDE_BY_ZERO;
+    case FPE_INTOVF:
+        return EXCEPTION_INT_OVERFLOW;
+    case FPE_FLTDIV:
+        return EXCEPTION_FLT_DIVIDE_BY_ZERO;
+    case FPE_FLTOVF:
+        return EXCEPTION_FLT_OVERFLOW;
+    case FPE_FLTUND:
+        return EXCEPTION_FLT_UNDERFLOW;
+    case FPE_FLTRES:
+        return EXCEPTION_FLT_INEXACT_RESULT;
+    case FPE_FLTSUB:
+        return EXCEPTION_ARRAY_BOUNDS_EXCEEDED;
+    default:
+        return EXCEPTION_FLT_INVALID_OPERATION;
     }
 }
 
 DWORD ExceptionCodeFor(int signal, const siginfo_t* info, uintptr_t stackPointer)
 {
     switch (signal) {
-    case SIGSEGV: return CodeForSegv(info, stackPointer);
-    case SIGBUS: return info->si_code == BUS_ADRALN ? EXCEPTION_DATATYPE_MISALIGNMENT : EXCEPTION_IN_PAGE_ERROR;
-    case SIGFPE: return CodeForFpe(info->si_code);
+    case SIGSEGV:
+        return CodeForSegv(info, stackPointer);
+    case SIGBUS:
+        return info->si_code == BUS_ADRALN ? EXCEPTION_DATATYPE_MISALIGNMENT
+                                           : EXCEPTION_IN_PAGE_ERROR;
+    case SIGFPE:
+        return CodeForFpe(info->si_code);
     case SIGILL:
-        return (info->si_code == ILL_PRVOPC || info->si_code == ILL_PRVREG) ? EXCEPTION_PRIV_INSTRUCTION
-                                                                            : EXCEPTION_ILLEGAL_INSTRUCTION;
-    case SIGTRAP: return info->si_code == TRAP_TRACE ? EXCEPTION_SINGLE_STEP : EXCEPTION_BREAKPOINT;
-    default: return STATUS_FATAL_APP_EXIT;
+        return (info->si_code == ILL_PRVOPC || info->si_code == ILL_PRVREG)
+                   ? EXCEPTION_PRIV_INSTRUCTION
+                   : EXCEPTION_ILLEGAL_INSTRUCTION;
+    case SIGTRAP:
+        return info->si_code == TRAP_TRACE ? EXCEPTION_SINGLE_STEP : EXCEPTION_BREAKPOINT;
+    default:
+        return STATUS_FATAL_APP_EXIT;
     }
 }
 
@@ -223,7 +243,7 @@ void RemoveHandlers()
     std::set_terminate(gPreviousTerminate);
 }
 
-} // namespace
+}  // namespace
 
 LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter)
 {

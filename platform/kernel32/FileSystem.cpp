@@ -44,15 +44,16 @@ std::string ProgramPath()
     return path;
 }
 
-} // namespace
+}  // namespace
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
 {
     // A loaded library's base address names that library; every other
     // handle (the libraries of the module table are linked in) the program.
     LoadedModule loaded;
-    std::string path = VellFindLoadedModule(reinterpret_cast<uintptr_t>(module), loaded) ? loaded.path
-                                                                                         : ProgramPath();
+    std::string path = VellFindLoadedModule(reinterpret_cast<uintptr_t>(module), loaded)
+                           ? loaded.path
+                           : ProgramPath();
     if (path.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return 0;
@@ -117,8 +118,8 @@ int VellRemoveFolder(const std::string& unixPath)
 {
     struct stat link {};
     struct stat target {};
-    if (lstat(unixPath.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && stat(unixPath.c_str(), &target) == 0 &&
-        S_ISDIR(target.st_mode))
+    if (lstat(unixPath.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+        stat(unixPath.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
         return unlink(unixPath.c_str());
     return rmdir(unixPath.c_str());
 }
@@ -208,8 +209,8 @@ BOOL MoveFileExA(LPCSTR existingPath, LPCSTR newPath, DWORD flags)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return Succeeded(rename(VellTranslatePath(existingPath).c_str(),
-                            VellTranslatePath(newPath).c_str()));
+    return Succeeded(
+        rename(VellTranslatePath(existingPath).c_str(), VellTranslatePath(newPath).c_str()));
 }
 
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer)

@@ -85,7 +85,8 @@ bool FillEntry(const std::string& folder, const char* name, WIN32_FIND_DATAA& da
     const bool link = S_ISLNK(info.st_mode);
     if (link)
         stat(full.c_str(), &info);
-    data.dwFileAttributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    data.dwFileAttributes =
+        S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
     if (link)
         data.dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
     if (name[0] == '.' && strcmp(name, ".") != 0 && strcmp(name, "..") != 0)
@@ -127,7 +128,7 @@ void SplitPattern(const char* pattern, std::string& folder, std::string& namePat
     namePattern = text.substr(cut + 1);
 }
 
-} // namespace
+}  // namespace
 
 HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data)
 {
@@ -148,7 +149,8 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data)
     while (dirent* entry = readdir(dir)) {
         if (isRoot && IsDotEntry(entry->d_name))
             continue;
-        if (!namePattern.empty() && !WildcardMatches(namePattern, VellAnsiFileName(entry->d_name).c_str()))
+        if (!namePattern.empty() &&
+            !WildcardMatches(namePattern, VellAnsiFileName(entry->d_name).c_str()))
             continue;
         WIN32_FIND_DATAA found;
         if (FillEntry(unixFolder, entry->d_name, found))

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint32_t kBlockMagic = 0x56474D42; // "VGMB"
+constexpr uint32_t kBlockMagic = 0x56474D42;  // "VGMB"
 
 struct BlockHeader {
     uint32_t magic;
@@ -26,12 +26,13 @@ BlockHeader* HeaderOf(HGLOBAL memory)
     return header;
 }
 
-} // namespace
+}  // namespace
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
 {
     size_t total = offsetof(BlockHeader, data) + (bytes ? bytes : 1);
-    auto* header = static_cast<BlockHeader*>((flags & GMEM_ZEROINIT) ? calloc(1, total) : malloc(total));
+    auto* header =
+        static_cast<BlockHeader*>((flags & GMEM_ZEROINIT) ? calloc(1, total) : malloc(total));
     if (!header) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

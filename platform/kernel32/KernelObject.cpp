@@ -20,7 +20,7 @@ std::unordered_map<uintptr_t, std::shared_ptr<KernelObject>>& Table()
 }
 uintptr_t gNextHandle = kFirstHandle;
 
-} // namespace
+}  // namespace
 
 DWORD KernelObject::Wait(DWORD)
 {

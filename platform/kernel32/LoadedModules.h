@@ -8,7 +8,7 @@
 #include <string>
 
 struct LoadedSegment {
-    uintptr_t offset;     // from the module's base
+    uintptr_t offset;  // from the module's base
     size_t memorySize;
     size_t fileSize;
     bool executable;

@@ -182,7 +182,7 @@ bool IsLoaded(int index)
     return Modules()[size_t(index)].alwaysLoaded || gLoadCounts[size_t(index)] > 0;
 }
 
-} // namespace
+}  // namespace
 
 ModuleRemovals& ModuleRemovals::Get()
 {

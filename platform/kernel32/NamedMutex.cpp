@@ -120,7 +120,8 @@ private:
             mLocal.lock();
             return WAIT_OBJECT_0;
         }
-        return mLocal.try_lock_for(std::chrono::milliseconds(timeoutMs)) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+        return mLocal.try_lock_for(std::chrono::milliseconds(timeoutMs)) ? WAIT_OBJECT_0
+                                                                         : WAIT_TIMEOUT;
     }
 
     DWORD WaitForLock(DWORD timeoutMs)
@@ -171,7 +172,7 @@ HANDLE CreateNamedMutex(const char* name)
     return handle;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<HeldNamedMutex> VellNamedMutexesHeldElsewhere()
 {

@@ -109,7 +109,8 @@ std::string ResolveIgnoringCase(const std::string& path)
     }
     // Names still to be made are stored in UTF-8, as the file system shows them.
     for (; index < parts.size(); ++index)
-        resolved = JoinComponent(resolved, IsUtf8(parts[index]) ? parts[index] : VellCp1252ToUtf8(parts[index]));
+        resolved = JoinComponent(
+            resolved, IsUtf8(parts[index]) ? parts[index] : VellCp1252ToUtf8(parts[index]));
     if (!path.empty() && path.back() == '/' && (resolved.empty() || resolved.back() != '/'))
         resolved += '/';
     return resolved;
@@ -125,7 +126,7 @@ std::string ModeWithoutTextFlag(const char* mode)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 std::string VellAnsiFileName(const std::string& name)
 {

@@ -15,7 +15,7 @@ namespace {
 
 UINT gErrorMode = 0;
 
-} // namespace
+}  // namespace
 
 // There is no debugger channel on Linux: the text goes to stderr when
 // VELL_DEBUG_OUTPUT is set, and nowhere otherwise, as on Windows without a

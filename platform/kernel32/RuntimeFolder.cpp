@@ -14,7 +14,7 @@ bool IsPrivateFolderOfOurs(const std::string& path)
            (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-} // namespace
+}  // namespace
 
 std::string VellRuntimeFolder()
 {

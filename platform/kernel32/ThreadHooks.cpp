@@ -3,4 +3,7 @@
 
 #include "platform/kernel32/ThreadStartFailures.h"
 
-void VellFailNextThreadStarts(int count) { ThreadStartFailures().FailNext(count); }
+void VellFailNextThreadStarts(int count)
+{
+    ThreadStartFailures().FailNext(count);
+}

@@ -34,7 +34,7 @@ void* RunThread(void* raw)
 std::mutex gPriorityMutex;
 std::unordered_map<DWORD, int> gPriorities;
 
-} // namespace
+}  // namespace
 
 InjectedFailures& ThreadStartFailures()
 {
@@ -57,7 +57,8 @@ uintptr_t _beginthread(void (*startAddress)(void*), unsigned stackSize, void* ar
     pthread_attr_init(&attributes);
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
     if (stackSize != 0)
-        pthread_attr_setstacksize(&attributes, stackSize < PTHREAD_STACK_MIN ? PTHREAD_STACK_MIN : stackSize);
+        pthread_attr_setstacksize(&attributes,
+                                  stackSize < PTHREAD_STACK_MIN ? PTHREAD_STACK_MIN : stackSize);
     auto* start = new ThreadStart{startAddress, argument};
     pthread_t thread;
     int result = pthread_create(&thread, &attributes, RunThread, start);

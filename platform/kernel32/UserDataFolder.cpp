@@ -58,7 +58,8 @@ size_t UserDataPrefix(const std::string& path)
     while (path.compare(start, 2, "./") == 0)
         start += 2;
     const size_t length = sizeof("userdata") - 1;
-    if (path.size() < start + length || strncasecmp(path.c_str() + start, kUserDataFolder, length) != 0)
+    if (path.size() < start + length ||
+        strncasecmp(path.c_str() + start, kUserDataFolder, length) != 0)
         return 0;
     size_t end = start + length;
     return end == path.size() || path[end] == '/' ? end : 0;
@@ -124,7 +125,7 @@ bool CanWriteUserDataHere()
     return access(".", W_OK | X_OK) == 0;
 }
 
-} // namespace
+}  // namespace
 
 std::string VellRedirectUserData(const std::string& unixPath)
 {

@@ -12,10 +12,22 @@ void VellUseVirtualClock(bool on)
     clock.on = on;
 }
 
-bool VellVirtualClockOn() { return VirtualClockState::Get().on.load(); }
+bool VellVirtualClockOn()
+{
+    return VirtualClockState::Get().on.load();
+}
 
-void VellSetVirtualClock(DWORD ms) { VirtualClockState::Get().micros = uint64_t(ms) * kMicrosPerMilli; }
+void VellSetVirtualClock(DWORD ms)
+{
+    VirtualClockState::Get().micros = uint64_t(ms) * kMicrosPerMilli;
+}
 
-void VellAdvanceVirtualClock(DWORD ms) { VirtualClockState::Get().micros += uint64_t(ms) * kMicrosPerMilli; }
+void VellAdvanceVirtualClock(DWORD ms)
+{
+    VirtualClockState::Get().micros += uint64_t(ms) * kMicrosPerMilli;
+}
 
-void VellSetSleepObserver(VellSleepObserver observer) { VirtualClockState::Get().sleepObserver = observer; }
+void VellSetSleepObserver(VellSleepObserver observer)
+{
+    VirtualClockState::Get().sleepObserver = observer;
+}

@@ -17,7 +17,10 @@ namespace {
 const DWORD kErrorBadLength = 24;
 const HANDLE kCurrentProcessPseudoHandle = reinterpret_cast<HANDLE>(LONG_PTR(-1));
 
-uintptr_t PageSize() { return uintptr_t(sysconf(_SC_PAGESIZE)); }
+uintptr_t PageSize()
+{
+    return uintptr_t(sysconf(_SC_PAGESIZE));
+}
 
 std::string RunningProgramPath()
 {
@@ -71,7 +74,8 @@ int MatchModule(dl_phdr_info* info, size_t, void* raw)
 }
 
 // The mapping holding `address` from /proc/self/maps.
-bool FindMapping(uintptr_t address, uintptr_t& start, uintptr_t& end, bool& writable, bool& executable)
+bool FindMapping(uintptr_t address, uintptr_t& start, uintptr_t& end, bool& writable,
+                 bool& executable)
 {
     FILE* maps = fopen("/proc/self/maps", "r");
     if (!maps)
@@ -102,7 +106,7 @@ DWORD ProtectionOf(bool writable, bool executable)
     return writable ? PAGE_READWRITE : PAGE_READONLY;
 }
 
-} // namespace
+}  // namespace
 
 bool VellFindLoadedModule(uintptr_t base, LoadedModule& out)
 {

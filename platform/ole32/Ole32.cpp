@@ -5,6 +5,4 @@ HRESULT CoInitialize(LPVOID)
     return S_OK;
 }
 
-void CoUninitialize()
-{
-}
+void CoUninitialize() {}

@@ -36,11 +36,15 @@ bool IsOpenVerb(LPCSTR operation)
 uintptr_t ErrorResult(int error)
 {
     switch (error) {
-    case ENOENT: return SE_ERR_FNF;
+    case ENOENT:
+        return SE_ERR_FNF;
     case EACCES:
-    case EPERM: return SE_ERR_ACCESSDENIED;
-    case ENOMEM: return SE_ERR_OOM;
-    default: return SE_ERR_NOASSOC;
+    case EPERM:
+        return SE_ERR_ACCESSDENIED;
+    case ENOMEM:
+        return SE_ERR_OOM;
+    default:
+        return SE_ERR_NOASSOC;
     }
 }
 
@@ -65,7 +69,8 @@ std::string OpenerArgument(const char* file)
 
 uintptr_t Spawn(const std::string& opener, const std::string& file)
 {
-    std::vector<char*> argv = {const_cast<char*>(opener.c_str()), const_cast<char*>(file.c_str()), nullptr};
+    std::vector<char*> argv = {const_cast<char*>(opener.c_str()), const_cast<char*>(file.c_str()),
+                               nullptr};
     pid_t child = 0;
     int error = posix_spawnp(&child, opener.c_str(), nullptr, nullptr, argv.data(), environ);
     if (error != 0)
@@ -74,7 +79,7 @@ uintptr_t Spawn(const std::string& opener, const std::string& file)
     return kSuccessResult;
 }
 
-} // namespace
+}  // namespace
 
 ShellOpener& ShellOpener::Get()
 {

@@ -47,9 +47,15 @@ struct Sse2Ops {
     static Vec MulLo16(Vec a, Vec b) { return _mm_mullo_epi16(a, b); }
     static Vec MulHi16(Vec a, Vec b) { return _mm_mulhi_epu16(a, b); }
     template <int N>
-    static Vec Srl16(Vec v) { return _mm_srli_epi16(v, N); }
+    static Vec Srl16(Vec v)
+    {
+        return _mm_srli_epi16(v, N);
+    }
     template <int N>
-    static Vec Sll16(Vec v) { return _mm_slli_epi16(v, N); }
+    static Vec Sll16(Vec v)
+    {
+        return _mm_slli_epi16(v, N);
+    }
     // Shifts by a count known once the caller's loop is unrolled.
     static Vec Srl16(Vec v, int n) { return _mm_srli_epi16(v, n); }
     static Vec Sll16(Vec v, int n) { return _mm_slli_epi16(v, n); }
@@ -70,14 +76,18 @@ struct Sse2Ops {
     // The odd 16-bit lanes copied over the even ones below them.
     static Vec OddLanes16(Vec v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xF5), 0xF5); }
     // Lane 3 of each group of four 16-bit lanes over all four.
-    static Vec BroadcastAlpha16(Vec v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
+    static Vec BroadcastAlpha16(Vec v)
+    {
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
+    }
     static Vec AddsU8(Vec a, Vec b) { return _mm_adds_epu8(a, b); }
-    static Vec Gather(const DWORD* row, const int* columns) {
+    static Vec Gather(const DWORD* row, const int* columns)
+    {
         return _mm_set_epi32(int(row[columns[3]]), int(row[columns[2]]), int(row[columns[1]]),
                              int(row[columns[0]]));
     }
 };
 
-} // namespace
+}  // namespace
 
 #endif

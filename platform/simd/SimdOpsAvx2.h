@@ -42,9 +42,15 @@ struct Avx2Ops {
     static Vec MulLo16(Vec a, Vec b) { return _mm256_mullo_epi16(a, b); }
     static Vec MulHi16(Vec a, Vec b) { return _mm256_mulhi_epu16(a, b); }
     template <int N>
-    static Vec Srl16(Vec v) { return _mm256_srli_epi16(v, N); }
+    static Vec Srl16(Vec v)
+    {
+        return _mm256_srli_epi16(v, N);
+    }
     template <int N>
-    static Vec Sll16(Vec v) { return _mm256_slli_epi16(v, N); }
+    static Vec Sll16(Vec v)
+    {
+        return _mm256_slli_epi16(v, N);
+    }
     static Vec Srl16(Vec v, int n) { return _mm256_srli_epi16(v, n); }
     static Vec Sll16(Vec v, int n) { return _mm256_slli_epi16(v, n); }
     static Vec Srl32(Vec v, int n) { return _mm256_srli_epi32(v, n); }
@@ -64,14 +70,21 @@ struct Avx2Ops {
                                           uint64_t(WORD(r)) << 32 | uint64_t(WORD(a)) << 48));
     }
     // The odd 16-bit lanes copied over the even ones below them.
-    static Vec OddLanes16(Vec v) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xF5), 0xF5); }
+    static Vec OddLanes16(Vec v)
+    {
+        return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xF5), 0xF5);
+    }
     // Lane 3 of each group of four 16-bit lanes over all four.
-    static Vec BroadcastAlpha16(Vec v) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF); }
+    static Vec BroadcastAlpha16(Vec v)
+    {
+        return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
+    }
     static Vec AddsU8(Vec a, Vec b) { return _mm256_adds_epu8(a, b); }
-    static Vec Gather(const DWORD* row, const int* columns) {
+    static Vec Gather(const DWORD* row, const int* columns)
+    {
         Vec index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns));
         return _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), index, 4);
     }
 };
 
-} // namespace
+}  // namespace

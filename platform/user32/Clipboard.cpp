@@ -16,7 +16,7 @@ namespace {
 std::recursive_mutex gMutex;
 bool gOpen = false;
 HWND gOwner = nullptr;
-std::string gLocalText; // UTF-8, when SDL's clipboard is not reachable
+std::string gLocalText;  // UTF-8, when SDL's clipboard is not reachable
 HGLOBAL gSetText = nullptr;
 HGLOBAL gSetUnicode = nullptr;
 HGLOBAL gHandedOut = nullptr;
@@ -46,7 +46,8 @@ std::string UnicodeBlockAsUtf8(HGLOBAL block)
         while (length < units && wide[length])
             ++length;
         if (length > 0) {
-            int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, int(length), nullptr, 0, nullptr, nullptr);
+            int bytes =
+                WideCharToMultiByte(CP_UTF8, 0, wide, int(length), nullptr, 0, nullptr, nullptr);
             result.resize(size_t(bytes));
             WideCharToMultiByte(CP_UTF8, 0, wide, int(length), &result[0], bytes, nullptr, nullptr);
         }
@@ -88,7 +89,9 @@ HGLOBAL TextBlock(UINT format)
     std::string utf8 = ReadUtf8();
     if (format == CF_UNICODETEXT) {
         std::u16string wide(utf8.size() + 1, u'\0');
-        int units = utf8.empty() ? 0 : MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), int(utf8.size()), &wide[0], int(wide.size()));
+        int units = utf8.empty() ? 0
+                                 : MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), int(utf8.size()),
+                                                       &wide[0], int(wide.size()));
         wide.resize(size_t(units));
         wide.push_back(u'\0');
         return NewBlock(wide.data(), wide.size() * sizeof(WCHAR));
@@ -97,7 +100,7 @@ HGLOBAL TextBlock(UINT format)
     return NewBlock(ansi.c_str(), ansi.size() + 1);
 }
 
-} // namespace
+}  // namespace
 
 BOOL OpenClipboard(HWND owner)
 {

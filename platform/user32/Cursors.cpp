@@ -22,10 +22,12 @@ struct SystemCursor {
 };
 
 const SystemCursor kSystemCursors[] = {
-    {32512, SDL_SYSTEM_CURSOR_ARROW},    {32513, SDL_SYSTEM_CURSOR_IBEAM},  {32514, SDL_SYSTEM_CURSOR_WAIT},
-    {32515, SDL_SYSTEM_CURSOR_CROSSHAIR}, {32516, SDL_SYSTEM_CURSOR_ARROW}, {32642, SDL_SYSTEM_CURSOR_SIZENWSE},
-    {32643, SDL_SYSTEM_CURSOR_SIZENESW}, {32644, SDL_SYSTEM_CURSOR_SIZEWE}, {32645, SDL_SYSTEM_CURSOR_SIZENS},
-    {32646, SDL_SYSTEM_CURSOR_SIZEALL},  {32648, SDL_SYSTEM_CURSOR_NO},     {32649, SDL_SYSTEM_CURSOR_HAND},
+    {32512, SDL_SYSTEM_CURSOR_ARROW},     {32513, SDL_SYSTEM_CURSOR_IBEAM},
+    {32514, SDL_SYSTEM_CURSOR_WAIT},      {32515, SDL_SYSTEM_CURSOR_CROSSHAIR},
+    {32516, SDL_SYSTEM_CURSOR_ARROW},     {32642, SDL_SYSTEM_CURSOR_SIZENWSE},
+    {32643, SDL_SYSTEM_CURSOR_SIZENESW},  {32644, SDL_SYSTEM_CURSOR_SIZEWE},
+    {32645, SDL_SYSTEM_CURSOR_SIZENS},    {32646, SDL_SYSTEM_CURSOR_SIZEALL},
+    {32648, SDL_SYSTEM_CURSOR_NO},        {32649, SDL_SYSTEM_CURSOR_HAND},
     {32650, SDL_SYSTEM_CURSOR_WAITARROW},
 };
 
@@ -50,9 +52,10 @@ HCURSOR AddCursor(const CursorRecord& record)
 SDL_Cursor* SdlCursorOf(CursorRecord& record)
 {
     if (!record.sdl && VellSdlVideoUp()) {
-        record.sdl = record.system ? SDL_CreateSystemCursor(record.systemShape)
-                                   : SDL_CreateCursor(record.data.data(), record.mask.data(), record.width,
-                                                      record.height, record.hotX, record.hotY);
+        record.sdl = record.system
+                         ? SDL_CreateSystemCursor(record.systemShape)
+                         : SDL_CreateCursor(record.data.data(), record.mask.data(), record.width,
+                                            record.height, record.hotX, record.hotY);
     }
     return record.sdl;
 }
@@ -68,7 +71,7 @@ void Apply()
     SDL_ShowCursor((sdl && gDisplayCount >= 0) ? SDL_ENABLE : SDL_DISABLE);
 }
 
-} // namespace
+}  // namespace
 
 std::recursive_mutex& CursorTableMutex()
 {
@@ -96,7 +99,8 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
         return known->second;
     for (const SystemCursor& system : kSystemCursors) {
         if (system.resourceId == id) {
-            HCURSOR handle = AddCursor(CursorRecord{true, system.shape, 0, 0, 0, 0, {}, {}, nullptr});
+            HCURSOR handle =
+                AddCursor(CursorRecord{true, system.shape, 0, 0, 0, 0, {}, {}, nullptr});
             gSystemHandles[id] = handle;
             return handle;
         }
@@ -108,8 +112,8 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
 // Windows' masks: AND 1 / XOR 0 transparent, 0/0 black, 0/1 white, 1/1
 // inverted. SDL's: mask 0 / data 0 transparent, 1/1 black, 1/0 white, 0/1
 // inverted. So SDL's mask is NOT AND, and its data NOT (AND XOR XOR).
-HCURSOR CreateCursor(HINSTANCE, int xHotSpot, int yHotSpot, int width, int height, const void* andPlane,
-                     const void* xorPlane)
+HCURSOR CreateCursor(HINSTANCE, int xHotSpot, int yHotSpot, int width, int height,
+                     const void* andPlane, const void* xorPlane)
 {
     if (width <= 0 || height <= 0 || width % 8 != 0 || !andPlane || !xorPlane) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -118,7 +122,8 @@ HCURSOR CreateCursor(HINSTANCE, int xHotSpot, int yHotSpot, int width, int heigh
     size_t bytes = size_t(width / 8) * size_t(height);
     const auto* andBits = static_cast<const Uint8*>(andPlane);
     const auto* xorBits = static_cast<const Uint8*>(xorPlane);
-    CursorRecord record{false, SDL_SYSTEM_CURSOR_ARROW, width, height, xHotSpot, yHotSpot, {}, {}, nullptr};
+    CursorRecord record{false,  SDL_SYSTEM_CURSOR_ARROW, width, height, xHotSpot, yHotSpot, {}, {},
+                        nullptr};
     record.data.resize(bytes);
     record.mask.resize(bytes);
     for (size_t i = 0; i < bytes; ++i) {

@@ -13,28 +13,40 @@ bool AltF4(WPARAM wParam, LPARAM lParam)
 LRESULT DefaultSystemCommand(HWND hwnd, WPARAM command)
 {
     switch (command & 0xFFF0) {
-    case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); break;
-    case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
-    case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-    default: break; // screen saver and monitor power: there is none to start
+    case SC_CLOSE:
+        SendMessageA(hwnd, WM_CLOSE, 0, 0);
+        break;
+    case SC_MINIMIZE:
+        ShowWindow(hwnd, SW_MINIMIZE);
+        break;
+    case SC_RESTORE:
+        ShowWindow(hwnd, SW_RESTORE);
+        break;
+    default:
+        break;  // screen saver and monitor power: there is none to start
     }
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WindowPtr window = VellFindWindow(hwnd);
     switch (message) {
-    case WM_NCCREATE: return TRUE;
-    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_NCCREATE:
+        return TRUE;
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
     case WM_PAINT:
         if (window)
             window->needsPaint = false;
         return 0;
-    case WM_ERASEBKGND: return 0;
-    case WM_NCACTIVATE: return TRUE;
+    case WM_ERASEBKGND:
+        return 0;
+    case WM_NCACTIVATE:
+        return TRUE;
     case WM_SETCURSOR:
         if (window && window->classCursor && LOWORD(lParam) == HTCLIENT) {
             SetCursor(window->classCursor);
@@ -45,10 +57,14 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (AltF4(wParam, lParam))
             PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
-    case WM_SYSCOMMAND: return DefaultSystemCommand(hwnd, wParam);
-    case WM_GETTEXT: return GetWindowTextA(hwnd, reinterpret_cast<LPSTR>(lParam), int(wParam));
-    case WM_SETTEXT: return SetWindowTextA(hwnd, reinterpret_cast<LPCSTR>(lParam));
-    default: return 0;
+    case WM_SYSCOMMAND:
+        return DefaultSystemCommand(hwnd, wParam);
+    case WM_GETTEXT:
+        return GetWindowTextA(hwnd, reinterpret_cast<LPSTR>(lParam), int(wParam));
+    case WM_SETTEXT:
+        return SetWindowTextA(hwnd, reinterpret_cast<LPCSTR>(lParam));
+    default:
+        return 0;
     }
 }
 

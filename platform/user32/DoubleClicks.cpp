@@ -27,7 +27,7 @@ bool InsideRectangle(int dx, int dy)
            std::abs(dy) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
 }
 
-} // namespace
+}  // namespace
 
 bool VellPressCompletesDoubleClick(HWND window, UINT button, int x, int y)
 {

@@ -65,7 +65,7 @@ bool IsMouseButtonKey(int virtualKey)
     return virtualKey == VK_LBUTTON || virtualKey == VK_RBUTTON || virtualKey == VK_MBUTTON;
 }
 
-} // namespace
+}  // namespace
 
 void VellSetKeyState(UINT virtualKey, bool down)
 {
@@ -295,7 +295,8 @@ SHORT GetKeyState(int virtualKey)
         return 0;
     std::lock_guard<std::mutex> lock(gMutex);
     SHORT state = gKeyDown[virtualKey] ? kKeyDownBit : 0;
-    if ((virtualKey == VK_CAPITAL && (gLockMods & KMOD_CAPS)) || (virtualKey == VK_NUMLOCK && (gLockMods & KMOD_NUM)))
+    if ((virtualKey == VK_CAPITAL && (gLockMods & KMOD_CAPS)) ||
+        (virtualKey == VK_NUMLOCK && (gLockMods & KMOD_NUM)))
         state |= kToggledBit;
     return state;
 }

@@ -68,7 +68,8 @@ pid_t PidOfSocketName(const char* name)
 
 std::string EncodePacket(const std::string& name, WPARAM wParam, LPARAM lParam)
 {
-    return std::string(kPacketMagic) + "\n" + name + "\n" + std::to_string(wParam) + "\n" + std::to_string(lParam);
+    return std::string(kPacketMagic) + "\n" + name + "\n" + std::to_string(wParam) + "\n" +
+           std::to_string(lParam);
 }
 
 bool DecodePacket(const std::string& packet, std::string& name, WPARAM& wParam, LPARAM& lParam)
@@ -91,8 +92,8 @@ bool SendTo(int fd, const std::string& path, const std::string& packet)
     sockaddr_un address;
     if (!FillAddress(path, address))
         return false;
-    ssize_t sent = sendto(fd, packet.data(), packet.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&address),
-                          sizeof address);
+    ssize_t sent = sendto(fd, packet.data(), packet.size(), MSG_DONTWAIT,
+                          reinterpret_cast<sockaddr*>(&address), sizeof address);
     // Nobody listens there any more: a copy that died without cleaning up.
     if (sent < 0 && errno == ECONNREFUSED)
         unlink(path.c_str());
@@ -127,17 +128,19 @@ void ReportCopiesNotReached(const std::set<pid_t>& reached, const std::string& f
 {
     static std::set<std::string> reported;
     for (const HeldNamedMutex& held : VellNamedMutexesHeldElsewhere()) {
-        if ((held.holder > 0 && reached.count(held.holder)) || !reported.insert(held.lockPath).second)
+        if ((held.holder > 0 && reached.count(held.holder)) ||
+            !reported.insert(held.lockPath).second)
             continue;
         std::string holder = held.holder > 0 ? "process " + std::to_string(held.holder) + ", " : "";
-        fprintf(stderr,
-                "%s is already running under the runtime folder %s (%slock %s), but no window of it "
-                "could be brought forward on this display.\n",
-                program_invocation_short_name, folder.c_str(), holder.c_str(), held.lockPath.c_str());
+        fprintf(
+            stderr,
+            "%s is already running under the runtime folder %s (%slock %s), but no window of it "
+            "could be brought forward on this display.\n",
+            program_invocation_short_name, folder.c_str(), holder.c_str(), held.lockPath.c_str());
     }
 }
 
-} // namespace
+}  // namespace
 
 void VellStartInstanceChannel()
 {

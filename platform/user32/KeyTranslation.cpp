@@ -67,11 +67,11 @@ struct KeypadKey {
     UINT withoutNumLock;
 };
 const KeypadKey kKeypadKeys[] = {
-    {SDL_SCANCODE_KP_0, VK_NUMPAD0, VK_INSERT}, {SDL_SCANCODE_KP_1, VK_NUMPAD1, VK_END},
-    {SDL_SCANCODE_KP_2, VK_NUMPAD2, VK_DOWN},   {SDL_SCANCODE_KP_3, VK_NUMPAD3, VK_NEXT},
-    {SDL_SCANCODE_KP_4, VK_NUMPAD4, VK_LEFT},   {SDL_SCANCODE_KP_5, VK_NUMPAD5, VK_CLEAR},
-    {SDL_SCANCODE_KP_6, VK_NUMPAD6, VK_RIGHT},  {SDL_SCANCODE_KP_7, VK_NUMPAD7, VK_HOME},
-    {SDL_SCANCODE_KP_8, VK_NUMPAD8, VK_UP},     {SDL_SCANCODE_KP_9, VK_NUMPAD9, VK_PRIOR},
+    {SDL_SCANCODE_KP_0, VK_NUMPAD0, VK_INSERT},      {SDL_SCANCODE_KP_1, VK_NUMPAD1, VK_END},
+    {SDL_SCANCODE_KP_2, VK_NUMPAD2, VK_DOWN},        {SDL_SCANCODE_KP_3, VK_NUMPAD3, VK_NEXT},
+    {SDL_SCANCODE_KP_4, VK_NUMPAD4, VK_LEFT},        {SDL_SCANCODE_KP_5, VK_NUMPAD5, VK_CLEAR},
+    {SDL_SCANCODE_KP_6, VK_NUMPAD6, VK_RIGHT},       {SDL_SCANCODE_KP_7, VK_NUMPAD7, VK_HOME},
+    {SDL_SCANCODE_KP_8, VK_NUMPAD8, VK_UP},          {SDL_SCANCODE_KP_9, VK_NUMPAD9, VK_PRIOR},
     {SDL_SCANCODE_KP_PERIOD, VK_DECIMAL, VK_DELETE},
 };
 
@@ -133,7 +133,7 @@ bool IsDigit(UINT virtualKey)
     return virtualKey >= '0' && virtualKey <= '9';
 }
 
-} // namespace
+}  // namespace
 
 bool VellVirtualKeyFromSdl(const SDL_Keysym& key, UINT& virtualKey, bool& extended)
 {
@@ -159,13 +159,20 @@ bool VellVirtualKeyFromSdl(const SDL_Keysym& key, UINT& virtualKey, bool& extend
 UINT VellSideSpecificKey(SDL_Scancode scancode)
 {
     switch (scancode) {
-    case SDL_SCANCODE_LSHIFT: return VK_LSHIFT;
-    case SDL_SCANCODE_RSHIFT: return VK_RSHIFT;
-    case SDL_SCANCODE_LCTRL: return VK_LCONTROL;
-    case SDL_SCANCODE_RCTRL: return VK_RCONTROL;
-    case SDL_SCANCODE_LALT: return VK_LMENU;
-    case SDL_SCANCODE_RALT: return VK_RMENU;
-    default: return 0;
+    case SDL_SCANCODE_LSHIFT:
+        return VK_LSHIFT;
+    case SDL_SCANCODE_RSHIFT:
+        return VK_RSHIFT;
+    case SDL_SCANCODE_LCTRL:
+        return VK_LCONTROL;
+    case SDL_SCANCODE_RCTRL:
+        return VK_RCONTROL;
+    case SDL_SCANCODE_LALT:
+        return VK_LMENU;
+    case SDL_SCANCODE_RALT:
+        return VK_RMENU;
+    default:
+        return 0;
     }
 }
 
@@ -182,7 +189,8 @@ bool VellScancodeMatchesVirtualKey(SDL_Scancode scancode, UINT virtualKey)
     return VellVirtualKeyFromSdl(key, found, extended) && found == virtualKey;
 }
 
-LPARAM VellKeyMessageParam(const SDL_Keysym& key, bool extended, bool down, bool repeat, bool altHeld)
+LPARAM VellKeyMessageParam(const SDL_Keysym& key, bool extended, bool down, bool repeat,
+                           bool altHeld)
 {
     LPARAM param = LPARAM(kRepeatCount) | (LPARAM(key.scancode & 0xFF) << kScanCodeShift);
     if (extended)
@@ -196,24 +204,35 @@ LPARAM VellKeyMessageParam(const SDL_Keysym& key, bool extended, bool down, bool
     return param;
 }
 
-bool VellCharacterForKey(UINT virtualKey, Uint16 mods, bool sysKey, UINT& charMessage, WPARAM& character)
+bool VellCharacterForKey(UINT virtualKey, Uint16 mods, bool sysKey, UINT& charMessage,
+                         WPARAM& character)
 {
     bool control = (mods & KMOD_CTRL) != 0;
     bool shift = (mods & KMOD_SHIFT) != 0;
     charMessage = sysKey ? WM_SYSCHAR : WM_CHAR;
     switch (virtualKey) {
-    case VK_BACK: character = control ? kDelete : kBackspace; return true;
-    case VK_TAB: character = kTab; return true;
-    case VK_RETURN: character = control ? kLineFeed : kCarriageReturn; return true;
-    case VK_ESCAPE: character = kEscape; return true;
-    default: break;
+    case VK_BACK:
+        character = control ? kDelete : kBackspace;
+        return true;
+    case VK_TAB:
+        character = kTab;
+        return true;
+    case VK_RETURN:
+        character = control ? kLineFeed : kCarriageReturn;
+        return true;
+    case VK_ESCAPE:
+        character = kEscape;
+        return true;
+    default:
+        break;
     }
     if (IsLetter(virtualKey) && control && !sysKey) {
         character = WPARAM(virtualKey - 'A' + 1);
         return true;
     }
     if (sysKey && (IsLetter(virtualKey) || IsDigit(virtualKey))) {
-        character = (IsLetter(virtualKey) && !shift) ? WPARAM(virtualKey - 'A' + 'a') : WPARAM(virtualKey);
+        character =
+            (IsLetter(virtualKey) && !shift) ? WPARAM(virtualKey - 'A' + 'a') : WPARAM(virtualKey);
         return true;
     }
     return false;

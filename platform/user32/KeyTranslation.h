@@ -18,12 +18,14 @@ bool VellScancodeMatchesVirtualKey(SDL_Scancode scancode, UINT virtualKey);
 
 // lParam of a key message: repeat count 1, scan code, extended flag, Alt
 // context, previous state and transition.
-LPARAM VellKeyMessageParam(const SDL_Keysym& key, bool extended, bool down, bool repeat, bool altHeld);
+LPARAM VellKeyMessageParam(const SDL_Keysym& key, bool extended, bool down, bool repeat,
+                           bool altHeld);
 
 // The character message TranslateMessage makes for a key-down that brought
 // no SDL text: Backspace 8, Tab 9, Enter 13, Escape 27, Ctrl+letter 1-26,
 // Ctrl+Backspace 127, Ctrl+Enter 10, and Alt+letter as WM_SYSCHAR.
-bool VellCharacterForKey(UINT virtualKey, Uint16 mods, bool sysKey, UINT& charMessage, WPARAM& character);
+bool VellCharacterForKey(UINT virtualKey, Uint16 mods, bool sysKey, UINT& charMessage,
+                         WPARAM& character);
 
 // Whether a key-down or key-up is a system key message: Alt held without
 // Control, or F10, or the Alt key itself.

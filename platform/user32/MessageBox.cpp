@@ -116,9 +116,12 @@ public:
 Uint32 SdlIconFlags(UINT type)
 {
     switch (type & MB_ICONMASK) {
-    case MB_ICONHAND: return SDL_MESSAGEBOX_ERROR;
-    case MB_ICONEXCLAMATION: return SDL_MESSAGEBOX_WARNING;
-    default: return SDL_MESSAGEBOX_INFORMATION;
+    case MB_ICONHAND:
+        return SDL_MESSAGEBOX_ERROR;
+    case MB_ICONEXCLAMATION:
+        return SDL_MESSAGEBOX_WARNING;
+    default:
+        return SDL_MESSAGEBOX_INFORMATION;
     }
 }
 
@@ -149,7 +152,8 @@ int ShowSdlBox(HWND owner, const std::string& caption, const std::string& text, 
             flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
         if (set.buttons[i].first == escape)
             flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-        buttons.push_back(SDL_MessageBoxButtonData{flags, set.buttons[i].first, set.buttons[i].second});
+        buttons.push_back(
+            SDL_MessageBoxButtonData{flags, set.buttons[i].first, set.buttons[i].second});
     }
     std::string utf8Caption = VellCp1252ToUtf8(caption);
     std::string utf8Text = VellCp1252ToUtf8(text);
@@ -174,7 +178,7 @@ int ShowSdlBox(HWND owner, const std::string& caption, const std::string& text, 
     return chosen > 0 ? chosen : escape;
 }
 
-} // namespace
+}  // namespace
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {

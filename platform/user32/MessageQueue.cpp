@@ -131,7 +131,8 @@ bool TakeGenerated(LPMSG out, HWND hwnd, UINT filterMin, UINT filterMax, bool re
     HWND timerWindow = nullptr;
     UINT_PTR timerId = 0;
     TIMERPROC proc = nullptr;
-    if (!VellTakeDueTimer(hwnd == kThreadMessagesOnly ? nullptr : hwnd, remove, timerWindow, timerId, proc))
+    if (!VellTakeDueTimer(hwnd == kThreadMessagesOnly ? nullptr : hwnd, remove, timerWindow,
+                          timerId, proc))
         return false;
     MSG msg = MakeMessage(timerWindow, WM_TIMER, timerId, reinterpret_cast<LPARAM>(proc));
     if (!MatchesFilter(msg, hwnd, filterMin, filterMax))
@@ -157,7 +158,7 @@ bool PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 uint64_t VellQueueAppend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Uint16 keyMods)
 {
@@ -219,7 +220,8 @@ void VellQueueRemoveWindow(HWND hwnd)
 std::string VellRegisteredMessageName(UINT message)
 {
     std::lock_guard<std::mutex> lock(gMutex);
-    if (message < kFirstRegisteredMessage || message - kFirstRegisteredMessage >= gRegisteredNames.size())
+    if (message < kFirstRegisteredMessage ||
+        message - kFirstRegisteredMessage >= gRegisteredNames.size())
         return std::string();
     return gRegisteredNames[message - kFirstRegisteredMessage];
 }
@@ -349,7 +351,8 @@ BOOL TranslateMessage(const MSG* msg)
     Uint16 mods = isSeen ? seen.keyMods : VellCurrentKeyMods();
     UINT charMessage = 0;
     WPARAM character = 0;
-    if (VellCharacterForKey(UINT(msg->wParam), mods, msg->message == WM_SYSKEYDOWN, charMessage, character))
+    if (VellCharacterForKey(UINT(msg->wParam), mods, msg->message == WM_SYSKEYDOWN, charMessage,
+                            character))
         VellQueueInsertFront(msg->hwnd, charMessage, character, msg->lParam);
     return TRUE;
 }

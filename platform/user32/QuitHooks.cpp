@@ -10,4 +10,7 @@ void VellRequestQuitFromDesktop()
     SDL_PushEvent(&quit);
 }
 
-void VellDropQuitRequests() { SDL_FlushEvent(SDL_QUIT); }
+void VellDropQuitRequests()
+{
+    SDL_FlushEvent(SDL_QUIT);
+}

@@ -36,19 +36,34 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
         return;
     switch (event.event) {
     case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_EXPOSED: window->needsPaint = true; break;
-    case SDL_WINDOWEVENT_MOVED: VellNoteWindowMoved(window, event.data1, event.data2, Delivery::Post); break;
-    case SDL_WINDOWEVENT_MINIMIZED: VellSetMinimized(window, true, Delivery::Post); break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        window->needsPaint = true;
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        VellNoteWindowMoved(window, event.data1, event.data2, Delivery::Post);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        VellSetMinimized(window, true, Delivery::Post);
+        break;
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED: VellSetMinimized(window, false, Delivery::Post); break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: VellSetActiveWindow(window->handle, Delivery::Post); break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        VellSetMinimized(window, false, Delivery::Post);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        VellSetActiveWindow(window->handle, Delivery::Post);
+        break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         if (GetActiveWindow() == window->handle)
             VellSetActiveWindow(nullptr, Delivery::Post);
         break;
-    case SDL_WINDOWEVENT_LEAVE: VellNotePointerLeft(window->handle); break;
-    case SDL_WINDOWEVENT_CLOSE: VellQueueAppend(window->handle, WM_CLOSE, 0, 0); break;
-    default: break;
+    case SDL_WINDOWEVENT_LEAVE:
+        VellNotePointerLeft(window->handle);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        VellQueueAppend(window->handle, WM_CLOSE, 0, 0);
+        break;
+    default:
+        break;
     }
 }
 
@@ -76,7 +91,8 @@ void TranslateKey(const SDL_KeyboardEvent& event)
     VellNoteInput();
     bool system = VellIsSystemKey(virtualKey, mods);
     UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-    LPARAM param = VellKeyMessageParam(event.keysym, extended, down, event.repeat != 0, (mods & KMOD_ALT) != 0);
+    LPARAM param = VellKeyMessageParam(event.keysym, extended, down, event.repeat != 0,
+                                       (mods & KMOD_ALT) != 0);
     VellQueueAppend(window->handle, message, virtualKey, param, mods);
 }
 
@@ -115,15 +131,19 @@ bool ButtonMessages(Uint8 button, UINT& virtualKey, UINT& down, UINT& up, UINT& 
 {
     switch (button) {
     case SDL_BUTTON_LEFT:
-        virtualKey = VK_LBUTTON, down = WM_LBUTTONDOWN, up = WM_LBUTTONUP, doubleClick = WM_LBUTTONDBLCLK;
+        virtualKey = VK_LBUTTON, down = WM_LBUTTONDOWN, up = WM_LBUTTONUP,
+        doubleClick = WM_LBUTTONDBLCLK;
         return true;
     case SDL_BUTTON_RIGHT:
-        virtualKey = VK_RBUTTON, down = WM_RBUTTONDOWN, up = WM_RBUTTONUP, doubleClick = WM_RBUTTONDBLCLK;
+        virtualKey = VK_RBUTTON, down = WM_RBUTTONDOWN, up = WM_RBUTTONUP,
+        doubleClick = WM_RBUTTONDBLCLK;
         return true;
     case SDL_BUTTON_MIDDLE:
-        virtualKey = VK_MBUTTON, down = WM_MBUTTONDOWN, up = WM_MBUTTONUP, doubleClick = WM_MBUTTONDBLCLK;
+        virtualKey = VK_MBUTTON, down = WM_MBUTTONDOWN, up = WM_MBUTTONUP,
+        doubleClick = WM_MBUTTONDBLCLK;
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -139,14 +159,18 @@ void TranslateButton(const SDL_MouseButtonEvent& event)
 {
     WindowPtr window = VellFindWindowBySdlId(event.windowID);
     UINT virtualKey = 0, down = 0, up = 0, doubleClick = 0;
-    if (!window || event.which == SDL_TOUCH_MOUSEID || !ButtonMessages(event.button, virtualKey, down, up, doubleClick))
+    if (!window || event.which == SDL_TOUCH_MOUSEID ||
+        !ButtonMessages(event.button, virtualKey, down, up, doubleClick))
         return;
     bool pressed = event.type == SDL_MOUSEBUTTONDOWN;
     VellSetMouseButtonState(virtualKey, pressed);
     VellNotePointer(window->handle, event.x, event.y);
     VellNoteInput();
-    UINT message = !pressed ? up : IsDoubleClick(*window, virtualKey, event.x, event.y) ? doubleClick : down;
-    VellQueueAppend(MouseTarget(window), message, VellMouseKeyFlags(), PointParam(event.x, event.y));
+    UINT message = !pressed                                               ? up
+                   : IsDoubleClick(*window, virtualKey, event.x, event.y) ? doubleClick
+                                                                          : down;
+    VellQueueAppend(MouseTarget(window), message, VellMouseKeyFlags(),
+                    PointParam(event.x, event.y));
 }
 
 void TranslateWheel(const SDL_MouseWheelEvent& event)
@@ -165,20 +189,35 @@ void TranslateWheel(const SDL_MouseWheelEvent& event)
 void TranslateEvent(const SDL_Event& event)
 {
     switch (event.type) {
-    case SDL_QUIT: VellPostToTopLevelWindows(WM_ENDSESSION, TRUE, 0); break;
-    case SDL_WINDOWEVENT: TranslateWindowEvent(event.window); break;
+    case SDL_QUIT:
+        VellPostToTopLevelWindows(WM_ENDSESSION, TRUE, 0);
+        break;
+    case SDL_WINDOWEVENT:
+        TranslateWindowEvent(event.window);
+        break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: TranslateKey(event.key); break;
-    case SDL_TEXTINPUT: TranslateText(event.text); break;
-    case SDL_MOUSEMOTION: TranslateMotion(event.motion); break;
+    case SDL_KEYUP:
+        TranslateKey(event.key);
+        break;
+    case SDL_TEXTINPUT:
+        TranslateText(event.text);
+        break;
+    case SDL_MOUSEMOTION:
+        TranslateMotion(event.motion);
+        break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: TranslateButton(event.button); break;
-    case SDL_MOUSEWHEEL: TranslateWheel(event.wheel); break;
-    default: break;
+    case SDL_MOUSEBUTTONUP:
+        TranslateButton(event.button);
+        break;
+    case SDL_MOUSEWHEEL:
+        TranslateWheel(event.wheel);
+        break;
+    default:
+        break;
     }
 }
 
-} // namespace
+}  // namespace
 
 void VellPumpSdlEvents()
 {

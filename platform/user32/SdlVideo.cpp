@@ -24,7 +24,7 @@ void SetHintsBeforeStart()
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 }
 
-} // namespace
+}  // namespace
 
 bool VellEnsureSdlVideo()
 {

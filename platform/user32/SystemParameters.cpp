@@ -30,26 +30,34 @@ SDL_Rect UsableBounds()
     return bounds;
 }
 
-} // namespace
+}  // namespace
 
 int GetSystemMetrics(int index)
 {
     switch (index) {
-    case SM_CXSCREEN: return ScreenBounds().w;
-    case SM_CYSCREEN: return ScreenBounds().h;
+    case SM_CXSCREEN:
+        return ScreenBounds().w;
+    case SM_CYSCREEN:
+        return ScreenBounds().h;
     // Windows here have no caption of their own, so a full-screen window's
     // client area is the whole work area.
-    case SM_CXFULLSCREEN: return UsableBounds().w;
-    case SM_CYFULLSCREEN: return UsableBounds().h;
+    case SM_CXFULLSCREEN:
+        return UsableBounds().w;
+    case SM_CYFULLSCREEN:
+        return UsableBounds().h;
     case SM_CYCAPTION:
     case SM_CXBORDER:
     case SM_CYBORDER:
     case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return 0;
+    case SM_CYDLGFRAME:
+        return 0;
     case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK: return kDoubleClickArea;
-    case SM_CMOUSEBUTTONS: return kMouseButtons;
-    default: return 0;
+    case SM_CYDOUBLECLK:
+        return kDoubleClickArea;
+    case SM_CMOUSEBUTTONS:
+        return kMouseButtons;
+    default:
+        return 0;
     }
 }
 
@@ -76,7 +84,9 @@ BOOL SystemParametersInfoA(UINT action, UINT, LPVOID pvParam, UINT)
     }
     case SPI_SETSCREENSAVEACTIVE:
     case SPI_SETSCREENSAVETIMEOUT:
-    case SPI_SCREENSAVERRUNNING: return TRUE;
-    default: return FALSE;
+    case SPI_SCREENSAVERRUNNING:
+        return TRUE;
+    default:
+        return FALSE;
     }
 }

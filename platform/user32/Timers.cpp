@@ -35,7 +35,7 @@ bool IsDue(const Timer& timer, DWORD now)
     return int32_t(now - timer.due) >= 0;
 }
 
-} // namespace
+}  // namespace
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc)
 {

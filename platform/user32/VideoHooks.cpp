@@ -16,4 +16,7 @@ bool VellShutdownSdlVideo()
     return true;
 }
 
-bool VellHasSdlWindow(HWND hwnd) { return VellSdlWindowOf(hwnd) != nullptr; }
+bool VellHasSdlWindow(HWND hwnd)
+{
+    return VellSdlWindowOf(hwnd) != nullptr;
+}

@@ -86,7 +86,7 @@ void ApplySize(const WindowPtr& window, int width, int height)
     VellCallWindowProc(window->handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
 }
 
-} // namespace
+}  // namespace
 
 void VellSetMinimized(const WindowPtr& window, bool minimized, Delivery delivery)
 {
@@ -175,7 +175,7 @@ BOOL ShowWindow(HWND hwnd, int showCommand)
         ShowSdl(window);
         Activate(window);
         break;
-    default: // SW_SHOWNORMAL, SW_RESTORE, SW_SHOWMAXIMIZED, SW_SHOWDEFAULT
+    default:  // SW_SHOWNORMAL, SW_RESTORE, SW_SHOWMAXIMIZED, SW_SHOWDEFAULT
         ShowSdl(window);
         Restore(window);
         Activate(window);
@@ -243,7 +243,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     if (!(flags & SWP_NOZORDER) && window->sdl) {
         if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST)
-            SDL_SetWindowAlwaysOnTop(window->sdl, insertAfter == HWND_TOPMOST ? SDL_TRUE : SDL_FALSE);
+            SDL_SetWindowAlwaysOnTop(window->sdl,
+                                     insertAfter == HWND_TOPMOST ? SDL_TRUE : SDL_FALSE);
     }
     if (!(flags & SWP_NOSIZE))
         ApplySize(window, cx, cy);

@@ -18,7 +18,7 @@ std::map<uintptr_t, WindowPtr>& Table()
     return *table;
 }
 
-} // namespace
+}  // namespace
 
 WindowPtr VellFindWindow(HWND hwnd)
 {

@@ -83,8 +83,8 @@ void MakeSdlWindow(const WindowPtr& window)
     if (window->sdl || window->width <= 0 || window->height <= 0 || !VellEnsureSdlVideo())
         return;
     std::string title = VellCp1252ToUtf8(window->title);
-    window->sdl = SDL_CreateWindow(title.c_str(), window->x, window->y, window->width, window->height,
-                                   SdlFlagsFor(window->style, window->exStyle));
+    window->sdl = SDL_CreateWindow(title.c_str(), window->x, window->y, window->width,
+                                   window->height, SdlFlagsFor(window->style, window->exStyle));
     if (!window->sdl)
         return;
     SDL_DisableScreenSaver();
@@ -101,9 +101,9 @@ void DropSdlWindow(WindowRecord& window)
         SDL_EnableScreenSaver();
 }
 
-WindowPtr NewWindowRecord(const WNDCLASSA& windowClass, const char* className, const char* windowName, DWORD style,
-                          DWORD exStyle, int x, int y, int width, int height, HWND parent, HMENU menu,
-                          HINSTANCE instance)
+WindowPtr NewWindowRecord(const WNDCLASSA& windowClass, const char* className,
+                          const char* windowName, DWORD style, DWORD exStyle, int x, int y,
+                          int width, int height, HWND parent, HMENU menu, HINSTANCE instance)
 {
     auto window = std::make_shared<WindowRecord>();
     window->className = className;
@@ -142,11 +142,12 @@ void ForgetWindow(const WindowPtr& window)
     DropSdlWindow(*window);
 }
 
-} // namespace
+}  // namespace
 
 ATOM RegisterClassA(const WNDCLASSA* wndClass)
 {
-    if (!wndClass || !wndClass->lpszClassName || IS_INTRESOURCE(wndClass->lpszClassName) || !wndClass->lpfnWndProc) {
+    if (!wndClass || !wndClass->lpszClassName || IS_INTRESOURCE(wndClass->lpszClassName) ||
+        !wndClass->lpfnWndProc) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -175,19 +176,21 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE)
     return Classes().erase(ClassKey(className)) ? TRUE : FALSE;
 }
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID param)
 {
     WNDCLASSA windowClass{};
     if (!FindClass(className, windowClass)) {
         SetLastError(kCannotFindClass);
         return nullptr;
     }
-    WindowPtr window =
-        NewWindowRecord(windowClass, className, windowName, style, exStyle, x, y, width, height, parent, menu, instance);
+    WindowPtr window = NewWindowRecord(windowClass, className, windowName, style, exStyle, x, y,
+                                       width, height, parent, menu, instance);
     VellAddWindow(window);
     MakeSdlWindow(window);
-    CREATESTRUCTA create{param, instance, menu, parent, height, width, y, x, LONG(style), windowName, className, exStyle};
+    CREATESTRUCTA create{param, instance, menu,        parent,     height,    width,
+                         y,     x,        LONG(style), windowName, className, exStyle};
     if (!SendCreationMessages(window, create)) {
         if (VellFindWindow(window->handle))
             DestroyWindow(window->handle);
@@ -230,13 +233,21 @@ LONG_PTR GetWindowLongPtrA(HWND hwnd, int index)
         return 0;
     }
     switch (index) {
-    case GWLP_USERDATA: return window->userData;
-    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(window->proc);
-    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(window->instance);
-    case GWLP_ID: return window->id;
-    case GWL_STYLE: return LONG_PTR(LONG(window->style));
-    case GWL_EXSTYLE: return LONG_PTR(LONG(window->exStyle));
-    default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
+    case GWLP_USERDATA:
+        return window->userData;
+    case GWLP_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(window->proc);
+    case GWLP_HINSTANCE:
+        return reinterpret_cast<LONG_PTR>(window->instance);
+    case GWLP_ID:
+        return window->id;
+    case GWL_STYLE:
+        return LONG_PTR(LONG(window->style));
+    case GWL_EXSTYLE:
+        return LONG_PTR(LONG(window->exStyle));
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
     }
 }
 
@@ -249,13 +260,27 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value)
     }
     LONG_PTR previous = GetWindowLongPtrA(hwnd, index);
     switch (index) {
-    case GWLP_USERDATA: window->userData = value; break;
-    case GWLP_WNDPROC: window->proc = reinterpret_cast<WNDPROC>(value); break;
-    case GWLP_HINSTANCE: window->instance = reinterpret_cast<HINSTANCE>(value); break;
-    case GWLP_ID: window->id = value; break;
-    case GWL_STYLE: window->style = DWORD(value); break;
-    case GWL_EXSTYLE: window->exStyle = DWORD(value); break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
+    case GWLP_USERDATA:
+        window->userData = value;
+        break;
+    case GWLP_WNDPROC:
+        window->proc = reinterpret_cast<WNDPROC>(value);
+        break;
+    case GWLP_HINSTANCE:
+        window->instance = reinterpret_cast<HINSTANCE>(value);
+        break;
+    case GWLP_ID:
+        window->id = value;
+        break;
+    case GWL_STYLE:
+        window->style = DWORD(value);
+        break;
+    case GWL_EXSTYLE:
+        window->exStyle = DWORD(value);
+        break;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
     }
     return previous;
 }
@@ -292,7 +317,8 @@ int GetWindowTextA(HWND hwnd, LPSTR buffer, int maxCount)
     WindowPtr window = VellFindWindow(hwnd);
     if (!window || !buffer || maxCount <= 0)
         return 0;
-    int length = int(window->title.size()) < maxCount - 1 ? int(window->title.size()) : maxCount - 1;
+    int length =
+        int(window->title.size()) < maxCount - 1 ? int(window->title.size()) : maxCount - 1;
     window->title.copy(buffer, size_t(length));
     buffer[length] = '\0';
     return length;

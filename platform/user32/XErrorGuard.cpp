@@ -20,11 +20,14 @@ const char* const kXLibrary = "libX11.so.6";
 XErrorHandlerProc gPrevious = nullptr;
 std::atomic<int> gIgnored{0};
 
-int GuardHandler(Display* display, XErrorEvent* error) {
+int GuardHandler(Display* display, XErrorEvent* error)
+{
     if (error->error_code == BadWindow) {
         ++gIgnored;
-        std::fprintf(stderr, "X error ignored: BadWindow (request %d) for window 0x%lx that is already gone\n",
-                     error->request_code, error->resourceid);
+        std::fprintf(
+            stderr,
+            "X error ignored: BadWindow (request %d) for window 0x%lx that is already gone\n",
+            error->request_code, error->resourceid);
         return 0;
     }
     return gPrevious ? gPrevious(display, error) : 0;
@@ -32,17 +35,24 @@ int GuardHandler(Display* display, XErrorEvent* error) {
 
 }  // namespace
 
-void VellGuardXErrors() {
+void VellGuardXErrors()
+{
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    if (!driver || std::strcmp(driver, "x11") != 0)
+        return;
     void* library = dlopen(kXLibrary, RTLD_LAZY | RTLD_NOLOAD);
-    if (!library) return;
+    if (!library)
+        return;
     auto setHandler = reinterpret_cast<XSetErrorHandlerProc>(dlsym(library, "XSetErrorHandler"));
     if (setHandler) {
         XErrorHandlerProc current = setHandler(GuardHandler);
-        if (current != GuardHandler) gPrevious = current;
+        if (current != GuardHandler)
+            gPrevious = current;
     }
     dlclose(library);
 }
 
-int VellIgnoredXWindowErrors() { return gIgnored; }
+int VellIgnoredXWindowErrors()
+{
+    return gIgnored;
+}

@@ -114,7 +114,7 @@ int WsaErrorFromLookup(int code)
     }
 }
 
-} // namespace
+}  // namespace
 
 int OpenTcp(int& wsaError)
 {
@@ -199,7 +199,8 @@ bool ParseDottedAddress(const char* text, uint32_t& address)
     return true;
 }
 
-bool Resolve(const char* name, std::vector<uint32_t>& addresses, std::string& canonicalName, int& wsaError)
+bool Resolve(const char* name, std::vector<uint32_t>& addresses, std::string& canonicalName,
+             int& wsaError)
 {
     addresses.clear();
     canonicalName.clear();
@@ -240,8 +241,9 @@ int Poll(std::vector<PollEntry>& entries, int timeoutMs, int& wsaError)
     std::vector<pollfd> descriptors(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         descriptors[i].fd = entries[i].fd;
-        descriptors[i].events = short((entries[i].wantRead ? POLLIN : 0) | (entries[i].wantWrite ? POLLOUT : 0) |
-                                      (entries[i].wantExcept ? POLLPRI : 0));
+        descriptors[i].events =
+            short((entries[i].wantRead ? POLLIN : 0) | (entries[i].wantWrite ? POLLOUT : 0) |
+                  (entries[i].wantExcept ? POLLPRI : 0));
     }
     int result;
     do {
@@ -264,4 +266,4 @@ int Poll(std::vector<PollEntry>& entries, int timeoutMs, int& wsaError)
     return ready;
 }
 
-} // namespace VellPosixSockets
+}  // namespace VellPosixSockets

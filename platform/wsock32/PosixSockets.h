@@ -27,7 +27,8 @@ bool ParseDottedAddress(const char* text, uint32_t& address);
 
 // IPv4 addresses of a host name in network byte order, and its canonical
 // name.
-bool Resolve(const char* name, std::vector<uint32_t>& addresses, std::string& canonicalName, int& wsaError);
+bool Resolve(const char* name, std::vector<uint32_t>& addresses, std::string& canonicalName,
+             int& wsaError);
 
 struct PollEntry {
     int fd;
@@ -38,8 +39,8 @@ struct PollEntry {
     bool readable;
     bool writable;
     bool priority;
-    bool failed;  // error or hang-up reported
-    bool invalid; // not an open descriptor
+    bool failed;   // error or hang-up reported
+    bool invalid;  // not an open descriptor
 };
 // Waits until one entry is ready or the time is up (-1: no limit); the
 // number of entries with any result, or -1.
@@ -48,4 +49,4 @@ int Poll(std::vector<PollEntry>& entries, int timeoutMs, int& wsaError);
 // Winsock's number for an errno value.
 int WsaErrorFromErrno(int error);
 
-} // namespace VellPosixSockets
+}  // namespace VellPosixSockets

@@ -145,7 +145,8 @@ bool TimeoutToMs(const timeval* timeout, int& ms)
     }
     if (timeout->tv_sec < 0 || timeout->tv_usec < 0)
         return false;
-    long long total = (long long)timeout->tv_sec * 1000 + ((long long)timeout->tv_usec + 999) / 1000;
+    long long total =
+        (long long)timeout->tv_sec * 1000 + ((long long)timeout->tv_usec + 999) / 1000;
     ms = int(std::min<long long>(total, INT_MAX));
     return true;
 }
@@ -210,7 +211,7 @@ void KeepReady(fd_set* set, const std::vector<Readiness>& items, bool Readiness:
     set->fd_count = kept;
 }
 
-} // namespace
+}  // namespace
 
 InjectedFailures& SocketFailures()
 {
@@ -449,7 +450,8 @@ void VellWinsockFdRemove(SOCKET s, fd_set* set)
     set->fd_count = kept;
 }
 
-int select(int ignored, fd_set* readSet, fd_set* writeSet, fd_set* exceptSet, const timeval* timeout)
+int select(int ignored, fd_set* readSet, fd_set* writeSet, fd_set* exceptSet,
+           const timeval* timeout)
 {
     if (!Started())
         return Fail(WSANOTINITIALISED);

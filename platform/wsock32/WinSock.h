@@ -160,4 +160,5 @@ void VellWinsockFdRemove(SOCKET s, fd_set* set);
 // the sockets that are ready; the result is their total, 0 on a timeout.
 // A null timeout waits without limit. Waits with poll, so any descriptor
 // value works.
-int select(int ignored, fd_set* readSet, fd_set* writeSet, fd_set* exceptSet, const timeval* timeout);
+int select(int ignored, fd_set* readSet, fd_set* writeSet, fd_set* exceptSet,
+           const timeval* timeout);

@@ -3,4 +3,7 @@
 
 #include "platform/wsock32/SocketFailures.h"
 
-void VellFailNextSockets(int count) { SocketFailures().FailNext(count); }
+void VellFailNextSockets(int count)
+{
+    SocketFailures().FailNext(count);
+}

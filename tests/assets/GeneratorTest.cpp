@@ -13,7 +13,8 @@
 namespace {
 
 void ExpectSameFiles(const std::map<std::string, std::string>& first,
-                     const std::map<std::string, std::string>& second) {
+                     const std::map<std::string, std::string>& second)
+{
     ASSERT_FALSE(first.empty());
     for (const auto& file : first) {
         auto other = second.find(file.first);
@@ -24,7 +25,8 @@ void ExpectSameFiles(const std::map<std::string, std::string>& first,
     }
 }
 
-TEST(GeneratorTest, DataFilesAreTheSameOnEveryRun) {
+TEST(GeneratorTest, DataFilesAreTheSameOnEveryRun)
+{
     TestFolder first("vell_data_first");
     TestFolder second("vell_data_second");
     Assets::GenerateData(first.Root());
@@ -34,7 +36,8 @@ TEST(GeneratorTest, DataFilesAreTheSameOnEveryRun) {
     ExpectSameFiles(firstFiles, datatest::FilesUnder(second.Root()));
 }
 
-TEST(GeneratorTest, AFreshRunRewritesTheBuildsTreeByteForByte) {
+TEST(GeneratorTest, AFreshRunRewritesTheBuildsTreeByteForByte)
+{
 #ifdef VELL_DATA_COPIED
     GTEST_SKIP() << "this build copied its data tree; the build that made it runs this check";
 #else

@@ -15,18 +15,22 @@ using namespace Common;
 
 namespace {
 
-std::set<std::string> TemplateNames() {
+std::set<std::string> TemplateNames()
+{
     std::set<std::string> names;
-    for (const ObjectTemplate& object : datatest::ReadTemplateFile(datatest::TreePath("data/template.dat")).objects)
+    for (const ObjectTemplate& object :
+         datatest::ReadTemplateFile(datatest::TreePath("data/template.dat")).objects)
         names.insert(object.Name);
     return names;
 }
 
-std::string BuiltInLevel(int scene, int level) {
+std::string BuiltInLevel(int scene, int level)
+{
     return "data/level" + std::to_string(scene) + "_" + std::to_string(level) + ".vel";
 }
 
-void ExpectPlayable(const std::string& relative, const std::set<std::string>& templates) {
+void ExpectPlayable(const std::string& relative, const std::set<std::string>& templates)
+{
     const datatest::ObjectFile file = datatest::ReadLevelFile(datatest::TreePath(relative));
     ASSERT_TRUE(file.opened) << relative;
     EXPECT_TRUE(file.clean) << relative << " does not read back record by record";
@@ -44,17 +48,24 @@ void ExpectPlayable(const std::string& relative, const std::set<std::string>& te
 }
 
 // How much work a level is: hits its bricks take, iron and specials weighed.
-double Toughness(const std::vector<ObjectTemplate>& bricks) {
+double Toughness(const std::vector<ObjectTemplate>& bricks)
+{
     double work = 0;
     for (const ObjectTemplate& brick : bricks) {
         const std::string code = brick.Name.substr(6, 2);
-        work += code == "bb" ? 2 : code == "cc" ? 3 : code == "dd" ? 5 : code == "ff" ? 4 : code == "ee" ? 1.5 : 1;
+        work += code == "bb"   ? 2
+                : code == "cc" ? 3
+                : code == "dd" ? 5
+                : code == "ff" ? 4
+                : code == "ee" ? 1.5
+                               : 1;
         work += code == "gg" || code == "hh" || code == "ii" ? 3 : 0;
     }
     return bricks.empty() ? 0 : work / bricks.size();
 }
 
-TEST(LevelFileTest, EveryBuiltInLevelIsPlayable) {
+TEST(LevelFileTest, EveryBuiltInLevelIsPlayable)
+{
     const std::set<std::string> templates = TemplateNames();
     ASSERT_FALSE(templates.empty());
     for (int scene = 1; scene <= 10; ++scene)
@@ -62,13 +73,15 @@ TEST(LevelFileTest, EveryBuiltInLevelIsPlayable) {
             ExpectPlayable(BuiltInLevel(scene, level), templates);
 }
 
-TEST(LevelFileTest, LaterScenesAreTougherThanEarlierOnes) {
+TEST(LevelFileTest, LaterScenesAreTougherThanEarlierOnes)
+{
     double sceneToughness[10];
     bool holesBefore = false, holesAfter = false;
     for (int scene = 1; scene <= 10; ++scene) {
         double sum = 0;
         for (int level = 1; level <= 10; ++level) {
-            const auto bricks = datatest::ReadLevelFile(datatest::TreePath(BuiltInLevel(scene, level))).objects;
+            const auto bricks =
+                datatest::ReadLevelFile(datatest::TreePath(BuiltInLevel(scene, level))).objects;
             sum += Toughness(bricks);
             for (const ObjectTemplate& brick : bricks) {
                 const std::string code = brick.Name.substr(6, 2);
@@ -86,7 +99,8 @@ TEST(LevelFileTest, LaterScenesAreTougherThanEarlierOnes) {
     EXPECT_TRUE(holesAfter);
 }
 
-TEST(LevelFileTest, SampleCustomLevelsArePlayableAndNameTheirTemplates) {
+TEST(LevelFileTest, SampleCustomLevelsArePlayableAndNameTheirTemplates)
+{
     const std::set<std::string> templates = TemplateNames();
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(datatest::TreePath("custom"))) {
@@ -100,7 +114,8 @@ TEST(LevelFileTest, SampleCustomLevelsArePlayableAndNameTheirTemplates) {
     EXPECT_EQ(count, 3);
 }
 
-TEST(LevelFileTest, EditorTemplateSetsFillThePaletteWithBricksAndPowerUps) {
+TEST(LevelFileTest, EditorTemplateSetsFillThePaletteWithBricksAndPowerUps)
+{
     const std::set<std::string> templates = TemplateNames();
     for (int set = 1; set <= 3; ++set) {
         const std::string relative = "editordata/bricktemplate" + std::to_string(set) + ".dat";
@@ -123,7 +138,8 @@ TEST(LevelFileTest, EditorTemplateSetsFillThePaletteWithBricksAndPowerUps) {
             EXPECT_LE(t.X + t.Width, 800) << t.Name;
             for (size_t j = 0; j < i; ++j) {
                 const ObjectTemplate& o = file.objects[j];
-                EXPECT_FALSE(t.X < o.X + o.Width && o.X < t.X + t.Width && t.Y < o.Y + o.Height && o.Y < t.Y + t.Height)
+                EXPECT_FALSE(t.X < o.X + o.Width && o.X < t.X + t.Width && t.Y < o.Y + o.Height &&
+                             o.Y < t.Y + t.Height)
                     << t.Name << " covers " << o.Name;
             }
         }

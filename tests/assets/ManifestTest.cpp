@@ -31,12 +31,14 @@ public:
 // The manifests name files relative to the programs' folder.
 class InDataTree {
 public:
-    InDataTree() {
+    InDataTree()
+    {
         char here[PATH_MAX];
         mHere = getcwd(here, sizeof here) ? here : ".";
         mEntered = chdir(VELL_DATA_TREE) == 0;
     }
-    ~InDataTree() {
+    ~InDataTree()
+    {
         if (chdir(mHere.c_str()) != 0)
             ADD_FAILURE() << "cannot return to " << mHere;
     }
@@ -47,14 +49,16 @@ private:
     bool mEntered = false;
 };
 
-std::set<std::string> GroupsOf(const std::vector<ExpectedResource>& resources) {
+std::set<std::string> GroupsOf(const std::vector<ExpectedResource>& resources)
+{
     std::set<std::string> groups;
     for (const ExpectedResource& resource : resources)
         groups.insert(resource.group);
     return groups;
 }
 
-const ResourceManager::ResMap& MapFor(const ResourceManager& manager, const std::string& id) {
+const ResourceManager::ResMap& MapFor(const ResourceManager& manager, const std::string& id)
+{
     if (id.compare(0, 6, "IMAGE_") == 0)
         return manager.mImageMap;
     if (id.compare(0, 6, "SOUND_") == 0)
@@ -62,7 +66,8 @@ const ResourceManager::ResMap& MapFor(const ResourceManager& manager, const std:
     return manager.mFontMap;
 }
 
-void ExpectManifestHolds(const std::string& manifest, const std::vector<ExpectedResource>& expected) {
+void ExpectManifestHolds(const std::string& manifest, const std::vector<ExpectedResource>& expected)
+{
     LoaderApp app;
     InDataTree inTree;
     ASSERT_TRUE(inTree.Entered());
@@ -81,21 +86,24 @@ void ExpectManifestHolds(const std::string& manifest, const std::vector<Expected
         EXPECT_EQ(found->second->mGroup, resource.group) << resource.id;
     }
     // Nothing beyond the table: an entry no program fetches only costs loading time.
-    for (const ResourceManager::ResMap* map : {&manager.mImageMap, &manager.mSoundMap, &manager.mFontMap})
+    for (const ResourceManager::ResMap* map :
+         {&manager.mImageMap, &manager.mSoundMap, &manager.mFontMap})
         for (const auto& entry : *map)
-            EXPECT_TRUE(expectedIds.count(entry.first)) << manifest << " names " << entry.first
-                                                         << ", which its program never fetches";
+            EXPECT_TRUE(expectedIds.count(entry.first))
+                << manifest << " names " << entry.first << ", which its program never fetches";
 
     for (const std::string& group : GroupsOf(expected))
         EXPECT_TRUE(manager.LoadGroup(group)) << group << ": " << manager.FirstErrorText();
     EXPECT_EQ(app.popups, "");
 }
 
-TEST(ManifestTest, GameManifestLoadsEveryGroupWithEveryIdOfTheGamesTable) {
+TEST(ManifestTest, GameManifestLoadsEveryGroupWithEveryIdOfTheGamesTable)
+{
     ExpectManifestHolds("resources.xml", datatest::GameResources());
 }
 
-TEST(ManifestTest, EditorManifestLoadsWithEveryIdOfTheEditorsTable) {
+TEST(ManifestTest, EditorManifestLoadsWithEveryIdOfTheEditorsTable)
+{
     ExpectManifestHolds("editorresources.xml", datatest::EditorResources());
 }
 

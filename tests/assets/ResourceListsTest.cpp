@@ -15,7 +15,8 @@ namespace {
 using Assets::ListedResourceOf;
 using Assets::Program;
 
-TEST(ResourceListsTest, EachIdHasTheGroupAndKindOfItsProgram) {
+TEST(ResourceListsTest, EachIdHasTheGroupAndKindOfItsProgram)
+{
     struct Case {
         Program program;
         const char* id;
@@ -36,20 +37,28 @@ TEST(ResourceListsTest, EachIdHasTheGroupAndKindOfItsProgram) {
     EXPECT_EQ(147u, Assets::ListedResources(Program::Editor).size());
 }
 
-TEST(ResourceListsTest, AnIdOfAnotherKindOrProgramIsRefused) {
-    EXPECT_THROW(ListedResourceOf(Program::Game, "FONT_DEFAULT", ResourceKind::Image), std::runtime_error);
-    EXPECT_THROW(ListedResourceOf(Program::Game, "IMAGE_TOOLPANEL", ResourceKind::Image), std::runtime_error);
-    EXPECT_THROW(ListedResourceOf(Program::Editor, "SOUND_BUTTON", ResourceKind::Sound), std::runtime_error);
+TEST(ResourceListsTest, AnIdOfAnotherKindOrProgramIsRefused)
+{
+    EXPECT_THROW(ListedResourceOf(Program::Game, "FONT_DEFAULT", ResourceKind::Image),
+                 std::runtime_error);
+    EXPECT_THROW(ListedResourceOf(Program::Game, "IMAGE_TOOLPANEL", ResourceKind::Image),
+                 std::runtime_error);
+    EXPECT_THROW(ListedResourceOf(Program::Editor, "SOUND_BUTTON", ResourceKind::Sound),
+                 std::runtime_error);
 }
 
-TEST(ResourceListsTest, ACatalogMustNameEachListedIdOnce) {
+TEST(ResourceListsTest, ACatalogMustNameEachListedIdOnce)
+{
     const std::vector<std::string> both = {"FONT_DEFAULT", "FONT_CN"};
-    EXPECT_NO_THROW(Assets::RequireEachListedOnce(Program::Editor, ResourceKind::Font, both, "font catalog"));
+    EXPECT_NO_THROW(
+        Assets::RequireEachListedOnce(Program::Editor, ResourceKind::Font, both, "font catalog"));
     const std::vector<std::string> lacking = {"FONT_DEFAULT"};
-    EXPECT_THROW(Assets::RequireEachListedOnce(Program::Editor, ResourceKind::Font, lacking, "font catalog"),
-                 std::runtime_error);
+    EXPECT_THROW(
+        Assets::RequireEachListedOnce(Program::Editor, ResourceKind::Font, lacking, "font catalog"),
+        std::runtime_error);
     const std::vector<std::string> repeating = {"FONT_DEFAULT", "FONT_CN", "FONT_CN"};
-    EXPECT_THROW(Assets::RequireEachListedOnce(Program::Editor, ResourceKind::Font, repeating, "font catalog"),
+    EXPECT_THROW(Assets::RequireEachListedOnce(Program::Editor, ResourceKind::Font, repeating,
+                                               "font catalog"),
                  std::runtime_error);
 }
 

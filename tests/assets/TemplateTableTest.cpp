@@ -18,7 +18,8 @@ namespace {
 
 class TemplateTableTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         file = datatest::ReadTemplateFile(datatest::TreePath("data/template.dat"));
         ASSERT_TRUE(file.opened);
         ASSERT_TRUE(file.clean) << "template.dat does not read back record by record";
@@ -26,7 +27,8 @@ protected:
             byName[object.Name] = &object;
     }
 
-    const ObjectTemplate* Find(const std::string& name) const {
+    const ObjectTemplate* Find(const std::string& name) const
+    {
         auto found = byName.find("template" + name);
         return found == byName.end() ? nullptr : found->second;
     }
@@ -35,11 +37,13 @@ protected:
     std::map<std::string, const ObjectTemplate*> byName;
 };
 
-TEST_F(TemplateTableTest, EveryTemplateShowsAnImageOfTheTreeAtItsCelSize) {
+TEST_F(TemplateTableTest, EveryTemplateShowsAnImageOfTheTreeAtItsCelSize)
+{
     std::map<std::string, std::unique_ptr<Vell::ImageLib::Image>> painted;
     for (const ObjectTemplate& object : file.objects) {
         const Assets::ImageAsset* image = Assets::FindGameImage(object.ImageName);
-        ASSERT_NE(image, nullptr) << object.Name << " shows " << object.ImageName << ", which the game does not load";
+        ASSERT_NE(image, nullptr) << object.Name << " shows " << object.ImageName
+                                  << ", which the game does not load";
         std::unique_ptr<Vell::ImageLib::Image>& pixels = painted[image->file];
         if (!pixels)
             pixels.reset(Vell::ImageLib::GetImage(datatest::TreePath(image->file), false));
@@ -52,10 +56,11 @@ TEST_F(TemplateTableTest, EveryTemplateShowsAnImageOfTheTreeAtItsCelSize) {
     }
 }
 
-TEST_F(TemplateTableTest, EveryObjectTheGameMakesByNameHasATemplate) {
-    std::vector<std::string> names = {"paddlemiddle", "paddlelong", "paddleshort", "largeball", "smallball",
-                                      "fireball",     "fire",       "newball",     "makeball",  "bounce",
-                                      "smallyellowbom"};
+TEST_F(TemplateTableTest, EveryObjectTheGameMakesByNameHasATemplate)
+{
+    std::vector<std::string> names = {"paddlemiddle", "paddlelong", "paddleshort",   "largeball",
+                                      "smallball",    "fireball",   "fire",          "newball",
+                                      "makeball",     "bounce",     "smallyellowbom"};
     // Every brick the table has an image for (weaker bricks and the iron
     // conversion's targets among them), and every power-up.
     for (const datatest::ExpectedResource& resource : datatest::GameResources()) {
@@ -69,7 +74,8 @@ TEST_F(TemplateTableTest, EveryObjectTheGameMakesByNameHasATemplate) {
         EXPECT_NE(Find(name), nullptr) << "no template " << name;
 }
 
-TEST_F(TemplateTableTest, EffectSpritesEndAndTheBouncePadAndBallKillerBehave) {
+TEST_F(TemplateTableTest, EffectSpritesEndAndTheBouncePadAndBallKillerBehave)
+{
     // The bounce pad is an effect sprite that must stay until a ball uses it;
     // the ball killer must run out so the ball is taken.
     const ObjectTemplate* bounce = Find("bounce");
@@ -82,7 +88,8 @@ TEST_F(TemplateTableTest, EffectSpritesEndAndTheBouncePadAndBallKillerBehave) {
     EXPECT_GE(killer->FrameDelay, 1);
 }
 
-TEST_F(TemplateTableTest, EveryEffectNameHasAnAnimationThatRunsOut) {
+TEST_F(TemplateTableTest, EveryEffectNameHasAnAnimationThatRunsOut)
+{
     std::ifstream in(datatest::TreePath("data/effect.txt"));
     ASSERT_TRUE(in);
     std::map<std::string, std::map<std::string, std::string>> records;
@@ -105,7 +112,8 @@ TEST_F(TemplateTableTest, EveryEffectNameHasAnAnimationThatRunsOut) {
             if (name.empty())
                 continue;
             const ObjectTemplate* effect = Find(name);
-            ASSERT_NE(effect, nullptr) << brick << " " << key << " names " << name << ", which has no template";
+            ASSERT_NE(effect, nullptr)
+                << brick << " " << key << " names " << name << ", which has no template";
             EXPECT_EQ(effect->FrameLoop, ObjectTemplate::LOOP_ONCE) << name;
             EXPECT_EQ(effect->FrameStep, 1) << name;
             EXPECT_GE(effect->FrameCount, 2) << name;
@@ -113,8 +121,9 @@ TEST_F(TemplateTableTest, EveryEffectNameHasAnAnimationThatRunsOut) {
     }
     // The keys each kind of brick shows when a ball hits it.
     const std::map<std::string, std::vector<std::string>> shown = {
-        {"aa", {"deadname"}},           {"bb", {"hitname"}},           {"cc", {"hitname"}},
-        {"dd", {"hitname", "deadname"}}, {"ee", {"deadname"}},          {"ff", {"hitname", "deadname"}},
+        {"aa", {"deadname"}}, {"bb", {"hitname"}},
+        {"cc", {"hitname"}},  {"dd", {"hitname", "deadname"}},
+        {"ee", {"deadname"}}, {"ff", {"hitname", "deadname"}},
     };
     for (const auto& entry : byName) {
         const std::string name = entry.first.substr(8);
@@ -138,7 +147,8 @@ TEST_F(TemplateTableTest, EveryEffectNameHasAnAnimationThatRunsOut) {
                 continue;
             const ObjectTemplate* effect = Find(blast);
             ASSERT_NE(effect, nullptr);
-            EXPECT_GE(effect->FrameCount, 6) << record.first << " " << value.first << " starts with " << blast;
+            EXPECT_GE(effect->FrameCount, 6)
+                << record.first << " " << value.first << " starts with " << blast;
         }
     }
 }

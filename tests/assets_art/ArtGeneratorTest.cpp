@@ -37,7 +37,8 @@ public:
 // The fonts and the wide-text table alone, written once for the suite.
 class ArtFontsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         folder = new TestFolder("tessarine_art_fonts");
         Assets::TextRenderer text;
         Assets::FontWriter writer(text, folder->Root());
@@ -45,14 +46,17 @@ protected:
             writer.WriteFont(spec);
         writer.PaintWideGlyphSheet(Assets::kGlyphSheetWidth, Assets::kGlyphSheetHeight);
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         delete folder;
         folder = nullptr;
     }
 
-    std::unique_ptr<Vell::ImageFont> LoadFont(const std::string& file) {
+    std::unique_ptr<Vell::ImageFont> LoadFont(const std::string& file)
+    {
         std::unique_ptr<Vell::ImageFont> font(new Vell::ImageFont(&app, folder->Path(file)));
-        EXPECT_TRUE(font->fontData->loaded) << file << (app.popups.empty() ? "" : ": " + app.popups[0]);
+        EXPECT_TRUE(font->fontData->loaded)
+            << file << (app.popups.empty() ? "" : ": " + app.popups[0]);
         return font;
     }
 
@@ -62,24 +66,28 @@ protected:
 
 TestFolder* ArtFontsTest::folder = nullptr;
 
-TEST(ArtGeneration, WritesEveryCatalogImageAtItsDeclaredSizeAndGridAndTheReviewSheet) {
+TEST(ArtGeneration, WritesEveryCatalogImageAtItsDeclaredSizeAndGridAndTheReviewSheet)
+{
     TestFolder folder("tessarine_art");
     Assets::GenerateArt(folder.Root());
     ASSERT_FALSE(Assets::ImageAssets().empty());
     for (const Assets::ImageAsset& asset : Assets::ImageAssets()) {
-        std::unique_ptr<Vell::ImageLib::Image> image(Vell::ImageLib::GetPNGImage(folder.Path(asset.file)));
+        std::unique_ptr<Vell::ImageLib::Image> image(
+            Vell::ImageLib::GetPNGImage(folder.Path(asset.file)));
         ASSERT_NE(nullptr, image) << asset.id << " " << asset.file;
         EXPECT_EQ(asset.width, image->width) << asset.id;
         EXPECT_EQ(asset.height, image->height) << asset.id;
         EXPECT_EQ(0, asset.width % asset.cols) << asset.id;
         EXPECT_EQ(0, asset.height % asset.rows) << asset.id;
     }
-    std::unique_ptr<Vell::ImageLib::Image> sheet(Vell::ImageLib::GetPNGImage(folder.Path("preview/images.png")));
+    std::unique_ptr<Vell::ImageLib::Image> sheet(
+        Vell::ImageLib::GetPNGImage(folder.Path("preview/images.png")));
     ASSERT_NE(nullptr, sheet);
     EXPECT_GT(sheet->height, 600);
 }
 
-TEST(ArtCatalog, HoldsBothProgramsImageAndFontIdsOnce) {
+TEST(ArtCatalog, HoldsBothProgramsImageAndFontIdsOnce)
+{
     std::set<std::string> game, editor;
     for (const Assets::ImageAsset& a : Assets::ImageAssets()) {
         auto& ids = a.program == Assets::Program::Game ? game : editor;
@@ -90,11 +98,14 @@ TEST(ArtCatalog, HoldsBothProgramsImageAndFontIdsOnce) {
     std::set<std::string> gameFonts, editorFonts;
     for (const Assets::FontAsset& f : Assets::FontAssets())
         (f.program == Assets::Program::Game ? gameFonts : editorFonts).insert(f.id);
-    EXPECT_EQ((std::set<std::string>{"FONT_DEFAULT", "FONT_CN1", "FONT_CN2", "FONT_CN3", "FONT_LEVELTEXT"}), gameFonts);
+    EXPECT_EQ((std::set<std::string>{"FONT_DEFAULT", "FONT_CN1", "FONT_CN2", "FONT_CN3",
+                                     "FONT_LEVELTEXT"}),
+              gameFonts);
     EXPECT_EQ((std::set<std::string>{"FONT_DEFAULT", "FONT_CN"}), editorFonts);
 }
 
-TEST_F(ArtFontsTest, CaptionFontsMeasureEveryCodeTheirCaptionsUse) {
+TEST_F(ArtFontsTest, CaptionFontsMeasureEveryCodeTheirCaptionsUse)
+{
     for (const Assets::FontAsset& asset : Assets::FontAssets()) {
         const Assets::FontSpec* spec = Assets::FindFontSpec(asset.id);
         ASSERT_NE(nullptr, spec) << asset.id;
@@ -102,14 +113,16 @@ TEST_F(ArtFontsTest, CaptionFontsMeasureEveryCodeTheirCaptionsUse) {
         EXPECT_GT(font->Height(), 0) << asset.id;
         for (const std::string& caption : spec->captions) {
             for (char code : caption)
-                EXPECT_GT(font->GlyphWidth(code), 0) << asset.id << " code " << code << " of " << caption;
+                EXPECT_GT(font->GlyphWidth(code), 0)
+                    << asset.id << " code " << code << " of " << caption;
             EXPECT_GT(font->TextWidth(caption), 0) << asset.id << " " << caption;
         }
     }
     EXPECT_TRUE(app.popups.empty()) << app.popups.front();
 }
 
-TEST_F(ArtFontsTest, CaptionCodesReadAsTheirWords) {
+TEST_F(ArtFontsTest, CaptionCodesReadAsTheirWords)
+{
     // Word pieces joined in code order read as the caption's English.
     const Assets::FontSpec* cn1 = Assets::FindFontSpec("FONT_CN1");
     ASSERT_NE(nullptr, cn1);
@@ -125,12 +138,16 @@ TEST_F(ArtFontsTest, CaptionCodesReadAsTheirWords) {
     };
     EXPECT_EQ("Do you really want to quit the Game?", read(*cn1, "OQPRSTUVWX"));
     EXPECT_EQ("Music Volume", read(*cn1, "pqps"));
-    EXPECT_EQ("Player Name Is Already Taken", read(*Assets::FindFontSpec("FONT_CN2"), "OPRJKSTabcd"));
-    EXPECT_EQ("You have finished all ten levels of this scene!", read(*Assets::FindFontSpec("FONT_CN3"), "CDEFGHIJKLM"));
-    EXPECT_EQ("Do you want to Save the level before switching?", read(*Assets::FindFontSpec("FONT_CN"), "XYZabcdefg"));
+    EXPECT_EQ("Player Name Is Already Taken",
+              read(*Assets::FindFontSpec("FONT_CN2"), "OPRJKSTabcd"));
+    EXPECT_EQ("You have finished all ten levels of this scene!",
+              read(*Assets::FindFontSpec("FONT_CN3"), "CDEFGHIJKLM"));
+    EXPECT_EQ("Do you want to Save the level before switching?",
+              read(*Assets::FindFontSpec("FONT_CN"), "XYZabcdefg"));
 }
 
-TEST(ArtFontSpecs, MessageCaptionsBreakOnlyBetweenWholeWords) {
+TEST(ArtFontSpecs, MessageCaptionsBreakOnlyBetweenWholeWords)
+{
     // A message wraps between any two glyphs, so every word must stand whole
     // in one glyph with its blank after it, and no glyph may start blank.
     struct Message {
@@ -158,7 +175,8 @@ TEST(ArtFontSpecs, MessageCaptionsBreakOnlyBetweenWholeWords) {
                     glyph = entry.second;
             if (glyph.empty())
                 continue;
-            EXPECT_NE(' ', glyph.front()) << message.codes << " code " << *code << " starts a line blank";
+            EXPECT_NE(' ', glyph.front())
+                << message.codes << " code " << *code << " starts a line blank";
             bool wordStart = std::isalnum(static_cast<unsigned char>(glyph.front())) != 0;
             EXPECT_TRUE(!wordStart || text.empty() || text.back() == ' ')
                 << message.codes << " breaks inside a word before \"" << glyph << "\"";
@@ -168,7 +186,8 @@ TEST(ArtFontSpecs, MessageCaptionsBreakOnlyBetweenWholeWords) {
     }
 }
 
-TEST_F(ArtFontsTest, NameMessagesFitOneLineOfTheMessageDialog) {
+TEST_F(ArtFontsTest, NameMessagesFitOneLineOfTheMessageDialog)
+{
     // A message dialog is 300 wide with text margins of 23 and 4 more kept
     // free, and gains no height for these messages: each must fit one line.
     const int lineWidth = 300 - 23 - 23 - 4;
@@ -177,7 +196,8 @@ TEST_F(ArtFontsTest, NameMessagesFitOneLineOfTheMessageDialog) {
         EXPECT_LE(font->TextWidth(message), lineWidth) << message;
 }
 
-TEST_F(ArtFontsTest, TextFontsMeasureEveryPrintableCharacter) {
+TEST_F(ArtFontsTest, TextFontsMeasureEveryPrintableCharacter)
+{
     for (const char* file : {"fonts/default.txt", "fonts/leveltext.txt"}) {
         std::unique_ptr<Vell::ImageFont> font = LoadFont(file);
         for (int c = 33; c < 127; ++c)
@@ -188,7 +208,8 @@ TEST_F(ArtFontsTest, TextFontsMeasureEveryPrintableCharacter) {
     }
 }
 
-TEST_F(ArtFontsTest, WideGlyphTableCoversAsciiAndLatin1InsideItsSheet) {
+TEST_F(ArtFontsTest, WideGlyphTableCoversAsciiAndLatin1InsideItsSheet)
+{
     std::ifstream in(folder->Path("fonts/unicode.txt"), std::ios::binary);
     ASSERT_TRUE(in.good());
     std::set<int> codes;
@@ -216,7 +237,8 @@ TEST_F(ArtFontsTest, WideGlyphTableCoversAsciiAndLatin1InsideItsSheet) {
 
 // ---- the look of the play field and the dialogs ----
 
-const Assets::ImageAsset& GameAsset(const std::string& id) {
+const Assets::ImageAsset& GameAsset(const std::string& id)
+{
     for (const Assets::ImageAsset& asset : Assets::ImageAssets())
         if (asset.program == Assets::Program::Game && asset.id == id)
             return asset;
@@ -227,18 +249,25 @@ class ArtLookTest : public ::testing::Test {
 protected:
     Assets::Canvas Paint(const std::string& id) { return painter.Paint(GameAsset(id)); }
 
-    static float Luminance(const Assets::Rgba& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+    static float Luminance(const Assets::Rgba& c)
+    {
+        return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+    }
 
     // The three play-field backdrops as the field shows them; the hills'
     // picture lies over its clouds.
-    std::vector<std::pair<std::string, Assets::Canvas>> Backdrops() {
+    std::vector<std::pair<std::string, Assets::Canvas>> Backdrops()
+    {
         Assets::Canvas hills = Paint("IMAGE_BACK2_CLOUD");
         hills.Draw(Paint("IMAGE_BACK2"), 0, 0);
-        return {{"IMAGE_BACK", Paint("IMAGE_BACK")}, {"IMAGE_BACK2", hills}, {"IMAGE_BACK3", Paint("IMAGE_BACK3")}};
+        return {{"IMAGE_BACK", Paint("IMAGE_BACK")},
+                {"IMAGE_BACK2", hills},
+                {"IMAGE_BACK3", Paint("IMAGE_BACK3")}};
     }
 
     // The luminance that all but the brightest 5 % of the field's pixels stay under.
-    static float BrightLuminance(const Assets::Canvas& backdrop) {
+    static float BrightLuminance(const Assets::Canvas& backdrop)
+    {
         std::vector<float> values;
         for (int y = kFieldTop; y < backdrop.Height(); ++y)
             for (int x = 0; x < backdrop.Width(); ++x)
@@ -252,7 +281,8 @@ protected:
     Assets::ArtPainter painter{text};
 };
 
-TEST_F(ArtLookTest, BallsAreOpaqueWithABrightCoreAndADarkRimOnEveryBackdrop) {
+TEST_F(ArtLookTest, BallsAreOpaqueWithABrightCoreAndADarkRimOnEveryBackdrop)
+{
     const auto backdrops = Backdrops();
     for (const char* id : {"IMAGE_LARGEBALL", "IMAGE_SMALLBALL", "IMAGE_FIREBALL"}) {
         const Assets::ImageAsset& asset = GameAsset(id);
@@ -267,7 +297,8 @@ TEST_F(ArtLookTest, BallsAreOpaqueWithABrightCoreAndADarkRimOnEveryBackdrop) {
                     const Assets::Rgba& p = ball.At(cel * size + x, y);
                     const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
                     if (d < r - 1.5f) {
-                        ASSERT_GE(p.a, 0.999f) << id << " cel " << cel << " see-through at " << x << "," << y;
+                        ASSERT_GE(p.a, 0.999f)
+                            << id << " cel " << cel << " see-through at " << x << "," << y;
                     }
                     if (d < r / 2) {
                         core += Luminance(p);
@@ -281,12 +312,14 @@ TEST_F(ArtLookTest, BallsAreOpaqueWithABrightCoreAndADarkRimOnEveryBackdrop) {
             rim /= rimCount;
             EXPECT_LT(rim, 0.12f) << id << " cel " << cel << ": no dark rim";
             for (const auto& backdrop : backdrops)
-                EXPECT_GT(core, BrightLuminance(backdrop.second) + 0.3f) << id << " cel " << cel << " on " << backdrop.first;
+                EXPECT_GT(core, BrightLuminance(backdrop.second) + 0.3f)
+                    << id << " cel " << cel << " on " << backdrop.first;
         }
     }
 }
 
-TEST_F(ArtLookTest, EveryBallOverlayShowsBrightOpaqueLightInEveryCel) {
+TEST_F(ArtLookTest, EveryBallOverlayShowsBrightOpaqueLightInEveryCel)
+{
     float brightest = 0;
     for (const auto& backdrop : Backdrops())
         brightest = std::max(brightest, BrightLuminance(backdrop.second));
@@ -306,7 +339,8 @@ TEST_F(ArtLookTest, EveryBallOverlayShowsBrightOpaqueLightInEveryCel) {
     }
 }
 
-TEST_F(ArtLookTest, BackdropLightsAreFaintThinLinesUnlikeBalls) {
+TEST_F(ArtLookTest, BackdropLightsAreFaintThinLinesUnlikeBalls)
+{
     // The falling streaks and the menu motes: never half as opaque as a ball,
     // and narrower than half the small ball.
     const int smallBall = GameAsset("IMAGE_SMALLBALL").height;
@@ -327,7 +361,8 @@ TEST_F(ArtLookTest, BackdropLightsAreFaintThinLinesUnlikeBalls) {
     }
 }
 
-TEST_F(ArtLookTest, PlayFieldBackdropsHaveNoTileEdges) {
+TEST_F(ArtLookTest, PlayFieldBackdropsHaveNoTileEdges)
+{
     // Bricks and mosaic tiles show as many hard edges; the field's backdrop
     // keeps only soft shapes and a few stars.
     for (const auto& backdrop : Backdrops()) {
@@ -336,14 +371,17 @@ TEST_F(ArtLookTest, PlayFieldBackdropsHaveNoTileEdges) {
         for (int y = kFieldTop; y + 1 < c.Height(); ++y)
             for (int x = 0; x + 1 < c.Width(); ++x) {
                 const float l = Luminance(c.At(x, y));
-                edges += std::fabs(Luminance(c.At(x + 1, y)) - l) + std::fabs(Luminance(c.At(x, y + 1)) - l) > 0.08f;
+                edges += std::fabs(Luminance(c.At(x + 1, y)) - l) +
+                             std::fabs(Luminance(c.At(x, y + 1)) - l) >
+                         0.08f;
                 ++pixels;
             }
         EXPECT_LT(edges, pixels / 200) << backdrop.first;
     }
 }
 
-TEST_F(ArtLookTest, DialogPanelsHideWhatLiesBehindTheirText) {
+TEST_F(ArtLookTest, DialogPanelsHideWhatLiesBehindTheirText)
+{
     // Inside its rim and rounded corners, where the text stands, a dialog
     // lets at most a trace of the screen behind show through.
     for (const char* id : {"IMAGE_DIALOG_BOX", "IMAGE_DIALOGM_BOX"}) {
@@ -355,7 +393,8 @@ TEST_F(ArtLookTest, DialogPanelsHideWhatLiesBehindTheirText) {
     }
 }
 
-TEST_F(ArtLookTest, ScoreBarBoxesHoldTheScoreLineTextsWholly) {
+TEST_F(ArtLookTest, ScoreBarBoxesHoldTheScoreLineTextsWholly)
+{
     // The score line's texts stand on baselines 17 and 18 in the default
     // font: their letters fill rows 7 to 19, centred in each box.
     const Assets::Canvas bar = Paint("IMAGE_HINTBAR");
@@ -363,7 +402,8 @@ TEST_F(ArtLookTest, ScoreBarBoxesHoldTheScoreLineTextsWholly) {
     for (int x : boxCentres) {
         for (int y = 7; y <= 19; ++y) {
             EXPECT_GE(bar.At(x, y).a, 0.85f) << x << "," << y;
-            EXPECT_LT(Luminance(bar.At(x, y)), 0.06f) << "not the box's dark inside at " << x << "," << y;
+            EXPECT_LT(Luminance(bar.At(x, y)), 0.06f)
+                << "not the box's dark inside at " << x << "," << y;
         }
         // Centred: the box's dark inside reaches as far above the letters as below.
         int top = 7, bottom = 19;
@@ -371,15 +411,18 @@ TEST_F(ArtLookTest, ScoreBarBoxesHoldTheScoreLineTextsWholly) {
             --top;
         while (bottom + 1 < bar.Height() && Luminance(bar.At(x, bottom + 1)) < 0.06f)
             ++bottom;
-        EXPECT_LE(std::abs((7 - top) - (bottom - 19)), 1) << "box at " << x << " spans rows " << top << " to " << bottom;
+        EXPECT_LE(std::abs((7 - top) - (bottom - 19)), 1)
+            << "box at " << x << " spans rows " << top << " to " << bottom;
     }
 }
 
-TEST_F(ArtLookTest, EveryHoverPictureDiffersVisiblyFromItsNormalOne) {
+TEST_F(ArtLookTest, EveryHoverPictureDiffersVisiblyFromItsNormalOne)
+{
     int pairs = 0;
     for (const Assets::ImageAsset& over : Assets::ImageAssets()) {
         const size_t at = over.id.rfind("_OVER");
-        if (over.program != Assets::Program::Game || at == std::string::npos || at + 5 != over.id.size())
+        if (over.program != Assets::Program::Game || at == std::string::npos ||
+            at + 5 != over.id.size())
             continue;
         ++pairs;
         const Assets::Canvas hovered = painter.Paint(over);
@@ -387,19 +430,23 @@ TEST_F(ArtLookTest, EveryHoverPictureDiffersVisiblyFromItsNormalOne) {
         int changed = 0;
         for (int y = 0; y < hovered.Height(); ++y)
             for (int x = 0; x < hovered.Width(); ++x)
-                changed += std::fabs(Luminance(hovered.At(x, y)) - Luminance(normal.At(x, y))) > 0.05f;
+                changed +=
+                    std::fabs(Luminance(hovered.At(x, y)) - Luminance(normal.At(x, y))) > 0.05f;
         EXPECT_GT(changed, hovered.Width() * hovered.Height() / 10) << over.id;
     }
     EXPECT_GE(pairs, 13);  // ten scenes, back, next level and change player
 }
 
-TEST(ArtPainting, PaintsTheSamePixelsEveryTime) {
+TEST(ArtPainting, PaintsTheSamePixelsEveryTime)
+{
     // One image of each painter family, painted twice.
     const std::set<std::string> sample = {
-        "IMAGE_BRICK_AA_001", "IMAGE_BRICK_CC_040", "IMAGE_BRICK_DD_005", "IMAGE_BRICK_EE_002",
-        "IMAGE_BRICK_FF_003", "IMAGE_BRICK_II_001", "IMAGE_EXPLODE", "IMAGE_HITSHATTER1A",
-        "IMAGE_FIRE", "IMAGE_UPS_EIGHTBALL", "IMAGE_FIREBALL", "IMAGE_PADDLELONG",
-        "IMAGE_BTN_SCENE3_OVER", "IMAGE_BACK2_CLOUD", "IMAGE_BACK2_LIGHTING1", "IMAGE_TITLE_CN"};
+        "IMAGE_BRICK_AA_001",    "IMAGE_BRICK_CC_040", "IMAGE_BRICK_DD_005",
+        "IMAGE_BRICK_EE_002",    "IMAGE_BRICK_FF_003", "IMAGE_BRICK_II_001",
+        "IMAGE_EXPLODE",         "IMAGE_HITSHATTER1A", "IMAGE_FIRE",
+        "IMAGE_UPS_EIGHTBALL",   "IMAGE_FIREBALL",     "IMAGE_PADDLELONG",
+        "IMAGE_BTN_SCENE3_OVER", "IMAGE_BACK2_CLOUD",  "IMAGE_BACK2_LIGHTING1",
+        "IMAGE_TITLE_CN"};
     Assets::TextRenderer text;
     Assets::ArtPainter first(text), second(text);
     int painted = 0;

@@ -4,8 +4,9 @@
 
 using namespace std::chrono;
 
-CrashChildResult CrashChild::Run(const std::vector<std::string>& switches, const std::vector<std::string>& env,
-                                 milliseconds timeout) {
+CrashChildResult CrashChild::Run(const std::vector<std::string>& switches,
+                                 const std::vector<std::string>& env, milliseconds timeout)
+{
     std::vector<std::string> args = {VELL_CRASH_TESTAPP};
     args.insert(args.end(), switches.begin(), switches.end());
     ChildProcess child(args, env, mFolder.Root());

@@ -9,7 +9,7 @@
 #include "support/TestFolder.h"
 
 struct CrashChildResult {
-    bool ended = false;      // false: still running at the timeout (killed)
+    bool ended = false;  // false: still running at the timeout (killed)
     bool bySignal = false;
     int signal = 0;
     int exitCode = 0;
@@ -19,8 +19,8 @@ struct CrashChildResult {
 class CrashChild {
 public:
     // Runs the program with the switches and extra environment settings.
-    CrashChildResult Run(const std::vector<std::string>& switches, const std::vector<std::string>& env,
-                         std::chrono::milliseconds timeout);
+    CrashChildResult Run(const std::vector<std::string>& switches,
+                         const std::vector<std::string>& env, std::chrono::milliseconds timeout);
     std::string Folder() const { return mFolder.Root(); }
     // The whole file from the child's folder; empty when missing.
     std::string ReadFile(const std::string& name) const { return mFolder.ReadText(name); }

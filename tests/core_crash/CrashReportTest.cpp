@@ -21,19 +21,22 @@ const std::chrono::milliseconds kRunTimeout(120000);
 
 // Each run names the program apart from every other run (test programs run
 // in parallel), or it would take itself for a second copy and quit.
-std::string UniqueProduct() {
+std::string UniqueProduct()
+{
     static int runs = 0;
     return "CrashTestApp" + std::to_string(getpid()) + "x" + std::to_string(++runs);
 }
 
-std::vector<std::string> ChildEnv(const std::string& mode) {
-    return {"VELL_CRASH_MODE=" + mode, "VELL_CRASH_PRODUCT=" + UniqueProduct(), "VELL_SCRIPTED_MESSAGEBOX=1", "SDL_VIDEODRIVER=offscreen",
-            "SDL_AUDIODRIVER=dummy",
-            // The sanitizers must leave the faults to the program's own
-            // handler, and an ended child has no leak report worth reading.
-            "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:detect_leaks=0:"
-            "allow_user_segv_handler=1:detect_stack_use_after_return=0",
-            "UBSAN_OPTIONS=halt_on_error=1"};
+std::vector<std::string> ChildEnv(const std::string& mode)
+{
+    return {
+        "VELL_CRASH_MODE=" + mode, "VELL_CRASH_PRODUCT=" + UniqueProduct(),
+        "VELL_SCRIPTED_MESSAGEBOX=1", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+        // The sanitizers must leave the faults to the program's own
+        // handler, and an ended child has no leak report worth reading.
+        "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:detect_leaks=0:"
+        "allow_user_segv_handler=1:detect_stack_use_after_return=0",
+        "UBSAN_OPTIONS=halt_on_error=1"};
 }
 
 struct FaultCase {
@@ -47,7 +50,8 @@ struct FaultCase {
 
 class CrashReportTest : public ::testing::TestWithParam<FaultCase> {};
 
-TEST_P(CrashReportTest, FaultWritesTheReportAndEndsByItsSignal) {
+TEST_P(CrashReportTest, FaultWritesTheReportAndEndsByItsSignal)
+{
     const FaultCase& c = GetParam();
     CrashChild child;
     CrashChildResult result = child.Run(c.switches, ChildEnv(c.mode), kRunTimeout);
@@ -58,15 +62,18 @@ TEST_P(CrashReportTest, FaultWritesTheReportAndEndsByItsSignal) {
     const std::string report = child.ReadFile("crash.txt");
     ASSERT_FALSE(report.empty()) << result.output;
     EXPECT_EQ(0u, report.find(c.firstLine)) << report;
-    EXPECT_TRUE(std::regex_search(report, std::regex("at address [0-9A-F]{8,} in thread [0-9A-F]+\r\n")))
+    EXPECT_TRUE(
+        std::regex_search(report, std::regex("at address [0-9A-F]{8,} in thread [0-9A-F]+\r\n")))
         << report;
     EXPECT_NE(std::string::npos, report.find("\r\nModule: crash_testapp\r\n")) << report;
-    EXPECT_TRUE(std::regex_search(report, std::regex("\r\nLogical Address: 0*[1-9A-F][0-9A-F]*:[0-9A-F]{8}\r\n")))
+    EXPECT_TRUE(std::regex_search(
+        report, std::regex("\r\nLogical Address: 0*[1-9A-F][0-9A-F]*:[0-9A-F]{8}\r\n")))
         << report;
     // A symbolic stack line: frame, program counter, name + displacement.
-    EXPECT_TRUE(std::regex_search(
-        report, std::regex(std::string("\n[0-9A-F]{8,} [0-9A-F]{8,} ") + c.symbol + "[^\r\n]*\\+[0-9A-F]+\r\n")))
-        << c.symbol << "\n" << report;
+    EXPECT_TRUE(std::regex_search(report, std::regex(std::string("\n[0-9A-F]{8,} [0-9A-F]{8,} ") +
+                                                     c.symbol + "[^\r\n]*\\+[0-9A-F]+\r\n")))
+        << c.symbol << "\n"
+        << report;
     EXPECT_NE(std::string::npos, report.find("\r\nParams: ")) << report;
     for (const char* line : {"\r\nRAX:", "\r\nRIP:", "\r\nCS:", "\r\nFlags:", "\r\nWindows Ver: ",
                              "\r\nProduct: CrashTestApp", "\r\nPrimary ThreadId: "})
@@ -77,43 +84,69 @@ TEST_P(CrashReportTest, FaultWritesTheReportAndEndsByItsSignal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CrashReportTest,
-    ::testing::Values(
-        FaultCase{"CrashSwitch", {"-crash"}, "none", "Exception: Access Violation (code 0xc0000005) at address ",
-                  SIGSEGV, "Vell::VellAppBase::"},
-        FaultCase{"RecordAndCrashSwitch", {"-record", "-crash"}, "none",
-                  "Exception: Access Violation (code 0xc0000005) at address ", SIGSEGV,
-                  "Vell::VellAppBase::"},
-        FaultCase{"DivideByZero", {}, "divide", "Exception: Integer Divide by Zero (code 0xc0000094) at address ",
-                  SIGFPE, "crashtest::DivideByZero\\(\\)"},
-        FaultCase{"WorkerThreadWhileRecording", {"-record"}, "worker",
-                  "Exception: Access Violation (code 0xc0000005) at address ", SIGSEGV,
-                  "crashtest::WriteToNowhere\\(void\\*\\)"},
-        FaultCase{"StackOverflow", {}, "overflow", "Exception: Stack Overflow (code 0xc00000fd) at address ",
-                  SIGSEGV, "crashtest::Recurse\\(int\\)"},
-        FaultCase{"Terminate", {}, "terminate", "Unknown exception: (code 0xe06d7363) at address ", SIGABRT,
-                  "crashtest::CallTerminate\\(\\)"}),
+    ::testing::Values(FaultCase{"CrashSwitch",
+                                {"-crash"},
+                                "none",
+                                "Exception: Access Violation (code 0xc0000005) at address ",
+                                SIGSEGV,
+                                "Vell::VellAppBase::"},
+                      FaultCase{"RecordAndCrashSwitch",
+                                {"-record", "-crash"},
+                                "none",
+                                "Exception: Access Violation (code 0xc0000005) at address ",
+                                SIGSEGV,
+                                "Vell::VellAppBase::"},
+                      FaultCase{"DivideByZero",
+                                {},
+                                "divide",
+                                "Exception: Integer Divide by Zero (code 0xc0000094) at address ",
+                                SIGFPE,
+                                "crashtest::DivideByZero\\(\\)"},
+                      FaultCase{"WorkerThreadWhileRecording",
+                                {"-record"},
+                                "worker",
+                                "Exception: Access Violation (code 0xc0000005) at address ",
+                                SIGSEGV,
+                                "crashtest::WriteToNowhere\\(void\\*\\)"},
+                      FaultCase{"StackOverflow",
+                                {},
+                                "overflow",
+                                "Exception: Stack Overflow (code 0xc00000fd) at address ",
+                                SIGSEGV,
+                                "crashtest::Recurse\\(int\\)"},
+                      FaultCase{"Terminate",
+                                {},
+                                "terminate",
+                                "Unknown exception: (code 0xe06d7363) at address ",
+                                SIGABRT,
+                                "crashtest::CallTerminate\\(\\)"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 // The demo recorded up to a fault on a worker thread is saved, and playing
 // it runs the program up to the update of the fault.
-TEST(CrashReportRunTest, DemoRecordedUntilAWorkerFaultReplaysUpToIt) {
+TEST(CrashReportRunTest, DemoRecordedUntilAWorkerFaultReplaysUpToIt)
+{
     CrashChild child;
-    CrashChildResult crashed = child.Run({"-record", "-demofile=crashed.dmo"}, ChildEnv("worker"), kRunTimeout);
+    CrashChildResult crashed =
+        child.Run({"-record", "-demofile=crashed.dmo"}, ChildEnv("worker"), kRunTimeout);
     ASSERT_TRUE(crashed.ended) << crashed.output;
     ASSERT_TRUE(child.HasFile("crash.txt")) << crashed.output;
     ASSERT_TRUE(child.HasFile("crashed.dmo")) << crashed.output;
     std::smatch fault;
-    ASSERT_TRUE(std::regex_search(crashed.output, fault, std::regex("FAULT ([0-9]+)"))) << crashed.output;
+    ASSERT_TRUE(std::regex_search(crashed.output, fault, std::regex("FAULT ([0-9]+)")))
+        << crashed.output;
 
     std::vector<std::string> env = ChildEnv("replay");
     env.push_back("VELL_CRASH_REPLAY_UNTIL=" + fault[1].str());
     CrashChildResult replayed = child.Run({"-play", "-demofile=crashed.dmo"}, env, kRunTimeout);
     ASSERT_TRUE(replayed.ended) << "the replay stopped short\n" << replayed.output;
-    EXPECT_NE(std::string::npos, replayed.output.find("REPLAYED " + fault[1].str())) << replayed.output;
+    EXPECT_NE(std::string::npos, replayed.output.find("REPLAYED " + fault[1].str()))
+        << replayed.output;
     EXPECT_FALSE(replayed.bySignal) << replayed.output;
 }
 
-TEST(CrashReportRunTest, ProgramWithoutFaultWritesNoReport) {
+TEST(CrashReportRunTest, ProgramWithoutFaultWritesNoReport)
+{
     CrashChild child;
     CrashChildResult result = child.Run({}, ChildEnv("none"), kRunTimeout);
     ASSERT_TRUE(result.ended) << result.output;

@@ -15,7 +15,8 @@ namespace {
 
 const char kReadOnlyText[] = "constant";
 
-TEST(FaultPlatformTest, VirtualQueryTellsModulesHeapAndUnmappedMemoryApart) {
+TEST(FaultPlatformTest, VirtualQueryTellsModulesHeapAndUnmappedMemoryApart)
+{
     MEMORY_BASIC_INFORMATION info{};
     const void* code = reinterpret_cast<const void*>(&VirtualQuery);
     ASSERT_EQ(sizeof(info), VirtualQuery(code, &info, sizeof(info)));
@@ -39,7 +40,8 @@ TEST(FaultPlatformTest, VirtualQueryTellsModulesHeapAndUnmappedMemoryApart) {
     EXPECT_EQ(0u, VirtualQuery(code, nullptr, sizeof(info)));
 }
 
-TEST(FaultPlatformTest, PointerChecksFollowTheMemoryMap) {
+TEST(FaultPlatformTest, PointerChecksFollowTheMemoryMap)
+{
     int local = 0;
     EXPECT_FALSE(IsBadWritePtr(&local, sizeof(local)));
     EXPECT_FALSE(IsBadReadPtr(&local, sizeof(local)));
@@ -50,15 +52,18 @@ TEST(FaultPlatformTest, PointerChecksFollowTheMemoryMap) {
     EXPECT_FALSE(IsBadWritePtr(nullptr, 0));
 }
 
-TEST(FaultPlatformTest, ModuleFileNameOfALoadedBaseNamesThatModule) {
+TEST(FaultPlatformTest, ModuleFileNameOfALoadedBaseNamesThatModule)
+{
     Dl_info loaded{};
     ASSERT_TRUE(dladdr(reinterpret_cast<void*>(&dladdr), &loaded));
     char path[512] = {};
-    ASSERT_GT(GetModuleFileNameA(reinterpret_cast<HMODULE>(loaded.dli_fbase), path, sizeof(path)), 0u);
+    ASSERT_GT(GetModuleFileNameA(reinterpret_cast<HMODULE>(loaded.dli_fbase), path, sizeof(path)),
+              0u);
     EXPECT_NE(std::string::npos, std::string(path).find("libc.so")) << path;
 }
 
-TEST(FaultPlatformTest, UnDecorateSymbolNameDemanglesAndCopiesOtherNames) {
+TEST(FaultPlatformTest, UnDecorateSymbolNameDemanglesAndCopiesOtherNames)
+{
     char name[256] = {};
     EXPECT_GT(UnDecorateSymbolName("_ZN4Vell3FooEi", name, sizeof(name), 0x47F8), 0u);
     EXPECT_STREQ("Vell::Foo(int)", name);
@@ -69,7 +74,8 @@ TEST(FaultPlatformTest, UnDecorateSymbolNameDemanglesAndCopiesOtherNames) {
     EXPECT_EQ(0u, UnDecorateSymbolName(nullptr, name, sizeof(name), 0));
 }
 
-TEST(FaultPlatformTest, SymbolLookupGivesTheExportedNameAndDisplacement) {
+TEST(FaultPlatformTest, SymbolLookupGivesTheExportedNameAndDisplacement)
+{
     alignas(IMAGEHLP_SYMBOL) BYTE buffer[sizeof(IMAGEHLP_SYMBOL) + 256] = {};
     PIMAGEHLP_SYMBOL symbol = reinterpret_cast<PIMAGEHLP_SYMBOL>(buffer);
     symbol->SizeOfStruct = sizeof(IMAGEHLP_SYMBOL);
@@ -85,16 +91,19 @@ TEST(FaultPlatformTest, SymbolLookupGivesTheExportedNameAndDisplacement) {
     EXPECT_FALSE(SymGetSymFromAddr(GetCurrentProcess(), 0x10, &displacement, symbol));
 }
 
-TEST(FaultPlatformTest, ImageHelpLibraryExportsTheBoundFunctions) {
+TEST(FaultPlatformTest, ImageHelpLibraryExportsTheBoundFunctions)
+{
     HMODULE module = LoadLibraryA("IMAGEHLP.DLL");
     ASSERT_NE(nullptr, module);
-    for (const char* name : {"SymInitialize", "SymSetOptions", "SymCleanup", "UnDecorateSymbolName", "StackWalk",
-                             "SymFunctionTableAccess", "SymGetModuleBase", "SymGetSymFromAddr"})
+    for (const char* name :
+         {"SymInitialize", "SymSetOptions", "SymCleanup", "UnDecorateSymbolName", "StackWalk",
+          "SymFunctionTableAccess", "SymGetModuleBase", "SymGetSymFromAddr"})
         EXPECT_NE(nullptr, GetProcAddress(module, name)) << name;
     FreeLibrary(module);
 }
 
-TEST(FaultPlatformTest, ModuleHeadersListTheLoadedSegmentsAsSections) {
+TEST(FaultPlatformTest, ModuleHeadersListTheLoadedSegmentsAsSections)
+{
     MEMORY_BASIC_INFORMATION info{};
     ASSERT_TRUE(VirtualQuery(reinterpret_cast<const void*>(&VirtualQuery), &info, sizeof(info)));
     PIMAGE_NT_HEADERS headers = ImageNtHeader(info.AllocationBase);

@@ -21,7 +21,8 @@ namespace {
 
 class DemoFileTest : public ::testing::Test {
 protected:
-    std::string Load(const std::string& bytes, DemoApp& app) {
+    std::string Load(const std::string& bytes, DemoApp& app)
+    {
         WriteBytes(mFolder.Path("test.dmo"), bytes);
         app.mDemoFileName = mFolder.Path("test.dmo");
         app.mPlaying = true;
@@ -33,7 +34,8 @@ protected:
 
     // Plays a loaded demo as the main loop would until it ends or closes,
     // with every demo-passed operation asked once per update.
-    void PlayToTheEnd(DemoApp& app) {
+    void PlayToTheEnd(DemoApp& app)
+    {
         std::vector<std::string> log;
         app.AttachLogger(&log);
         app.mLoadingDone = true;
@@ -62,7 +64,8 @@ struct BadFile {
     const char* error;
 };
 
-std::string Int32Bytes(uint32_t value) {
+std::string Int32Bytes(uint32_t value)
+{
     std::string bytes(4, '\0');
     for (int i = 0; i < 4; i++)
         bytes[i] = (char)(value >> (8 * i));
@@ -70,34 +73,43 @@ std::string Int32Bytes(uint32_t value) {
 }
 
 // Header up to and including the version text "1.0".
-std::string Head(uint32_t version = 2) {
-    return Int32Bytes(0x42BEEF78) + Int32Bytes(version) + Int32Bytes(99) + std::string("\x03\x00", 2) +
-           "1.0";
+std::string Head(uint32_t version = 2)
+{
+    return Int32Bytes(0x42BEEF78) + Int32Bytes(version) + Int32Bytes(99) +
+           std::string("\x03\x00", 2) + "1.0";
 }
 
-std::string EmptyMarkers() {
+std::string EmptyMarkers()
+{
     return Int32Bytes(4) + Int32Bytes(0);
 }
 
-TEST_F(DemoFileTest, DamagedFilesGiveTheirErrorText) {
+TEST_F(DemoFileTest, DamagedFilesGiveTheirErrorText)
+{
     const BadFile cases[] = {
-        {"bad magic", Int32Bytes(0x12345678) + Head().substr(4) + EmptyMarkers() + Int32Bytes(5) + "x",
+        {"bad magic",
+         Int32Bytes(0x12345678) + Head().substr(4) + EmptyMarkers() + Int32Bytes(5) + "x",
          "Invalid demo file."},
         {"empty file", "", "Invalid demo file."},
         {"other program version",
-         Head().substr(0, 12) + std::string("\x05\x00", 2) + "2.5.1" + EmptyMarkers() + Int32Bytes(1) + "x",
+         Head().substr(0, 12) + std::string("\x05\x00", 2) + "2.5.1" + EmptyMarkers() +
+             Int32Bytes(1) + "x",
          "This demo file appears to be for '2.5.1'"},
-        {"negative marker length", Head() + Int32Bytes((uint32_t)-8) + Int32Bytes(0) + Int32Bytes(1) + "xxxx",
+        {"negative marker length",
+         Head() + Int32Bytes((uint32_t)-8) + Int32Bytes(0) + Int32Bytes(1) + "xxxx",
          "Invalid demo file."},
         {"marker length past the end", Head() + Int32Bytes(0x7FFFFFF0) + Int32Bytes(0) + "xxxx",
          "Invalid demo file."},
-        {"more markers counted than stored", Head() + Int32Bytes(4) + Int32Bytes(3) + Int32Bytes(1) + "xx",
+        {"more markers counted than stored",
+         Head() + Int32Bytes(4) + Int32Bytes(3) + Int32Bytes(1) + "xx", "Invalid demo file."},
+        {"a huge marker count",
+         Head() + Int32Bytes(4) + Int32Bytes(0x7FFFFFFF) + Int32Bytes(1) + "xx",
          "Invalid demo file."},
-        {"a huge marker count", Head() + Int32Bytes(4) + Int32Bytes(0x7FFFFFFF) + Int32Bytes(1) + "xx",
+        {"a negative marker count",
+         Head() + Int32Bytes(4) + Int32Bytes((uint32_t)-1) + Int32Bytes(1) + "xx",
          "Invalid demo file."},
-        {"a negative marker count", Head() + Int32Bytes(4) + Int32Bytes((uint32_t)-1) + Int32Bytes(1) + "xx",
+        {"ends right after the total updates", Head() + EmptyMarkers() + Int32Bytes(10),
          "Invalid demo file."},
-        {"ends right after the total updates", Head() + EmptyMarkers() + Int32Bytes(10), "Invalid demo file."},
         {"version 1 ends after the total updates", Head(1) + Int32Bytes(10), "Invalid demo file."},
         {"a valid version 1 file", Head(1) + Int32Bytes(10) + "\x01", "ok"},
         {"a valid version 2 file", Head() + EmptyMarkers() + Int32Bytes(10) + "\x01", "ok"},
@@ -109,7 +121,8 @@ TEST_F(DemoFileTest, DamagedFilesGiveTheirErrorText) {
     }
 }
 
-TEST_F(DemoFileTest, AMissingFileIsNamedInTheError) {
+TEST_F(DemoFileTest, AMissingFileIsNamedInTheError)
+{
     DemoApp app;
     app.mDemoFileName = mFolder.Path("absent.dmo");
     std::string error;
@@ -117,7 +130,8 @@ TEST_F(DemoFileTest, AMissingFileIsNamedInTheError) {
     EXPECT_EQ("Demo file not found: " + mFolder.Path("absent.dmo"), error);
 }
 
-TEST_F(DemoFileTest, MarkersSeedAndTotalsComeBackFromASavedRecording) {
+TEST_F(DemoFileTest, MarkersSeedAndTotalsComeBackFromASavedRecording)
+{
     {
         DemoApp app;
         app.mRecording = true;
@@ -144,7 +158,8 @@ TEST_F(DemoFileTest, MarkersSeedAndTotalsComeBackFromASavedRecording) {
 
 // Every cut of a real recording either loads or gives an error text, and
 // whatever loads plays to its end without reading out of bounds.
-TEST_F(DemoFileTest, ARecordingTruncatedAnywhereLoadsOrFailsCleanly) {
+TEST_F(DemoFileTest, ARecordingTruncatedAnywhereLoadsOrFailsCleanly)
+{
     std::string full;
     {
         DemoApp app;
@@ -186,7 +201,8 @@ TEST_F(DemoFileTest, ARecordingTruncatedAnywhereLoadsOrFailsCleanly) {
     EXPECT_GT(loaded, 0);
 }
 
-TEST_F(DemoFileTest, OversizedRecordedLengthsAreBoundedByTheStream) {
+TEST_F(DemoFileTest, OversizedRecordedLengthsAreBoundedByTheStream)
+{
     DemoBits bits;
     bits.Header(0, false, DEMO_FILE_READ);
     bits.stream.PutBits(1, 1);
@@ -202,7 +218,8 @@ TEST_F(DemoFileTest, OversizedRecordedLengthsAreBoundedByTheStream) {
     EXPECT_EQ(0, block.ByteCount());
 }
 
-TEST_F(DemoFileTest, ANegativeRecordedLengthGivesAnEmptyBlock) {
+TEST_F(DemoFileTest, ANegativeRecordedLengthGivesAnEmptyBlock)
+{
     DemoBits bits;
     bits.Header(0, false, DEMO_DATA_BLOCK);
     bits.stream.PutInt32((uint32_t)-5);
@@ -219,11 +236,12 @@ TEST_F(DemoFileTest, ANegativeRecordedLengthGivesAnEmptyBlock) {
 
 // A recorded registry value longer than the caller's buffer fills only the
 // buffer, reports its size, and leaves the stream on the next event.
-TEST_F(DemoFileTest, ARecordedRegistryValueNeverOverrunsTheCallersBuffer) {
+TEST_F(DemoFileTest, ARecordedRegistryValueNeverOverrunsTheCallersBuffer)
+{
     DemoBits bits;
     bits.Header(0, false, DEMO_REGISTRY_READ);
     bits.stream.PutBits(1, 1);
-    bits.stream.PutInt32(4);   // REG_DWORD
+    bits.stream.PutInt32(4);  // REG_DWORD
     bits.stream.PutInt32(100);
     for (int i = 0; i < 100; i++)
         bits.stream.PutByte((uint8_t)(i + 1));
@@ -244,7 +262,8 @@ TEST_F(DemoFileTest, ARecordedRegistryValueNeverOverrunsTheCallersBuffer) {
 
 // The bits above the last event of the final byte are padding: a playback
 // ends there instead of replaying them as a move to (0, 0).
-TEST_F(DemoFileTest, ThePaddingOfTheLastByteIsNotAnEvent) {
+TEST_F(DemoFileTest, ThePaddingOfTheLastByteIsNotAnEvent)
+{
     DemoBits bits;
     bits.Header(1, true, DEMO_MOUSE_SMALL_MOVE);
     bits.stream.PutBits(5, 6);
@@ -271,7 +290,8 @@ struct MouseCase {
 
 // Far moves carry 12 bits; read as signed, positions from -2048 to 2047
 // replay as they were, and the recorder's reference matches the player's.
-TEST_F(DemoFileTest, FarMovesReplaySignedTwelveBitPositions) {
+TEST_F(DemoFileTest, FarMovesReplaySignedTwelveBitPositions)
+{
     const MouseCase cases[] = {
         {-1, -1, -1, -1}, {2047, 0, 2047, 0}, {-2048, 5, -2048, 5}, {4095, 4095, -1, -1}};
     for (const MouseCase& c : cases) {
@@ -289,7 +309,8 @@ TEST_F(DemoFileTest, FarMovesReplaySignedTwelveBitPositions) {
     }
 }
 
-TEST_F(DemoFileTest, GapsAreBridgedByFillerEvents) {
+TEST_F(DemoFileTest, GapsAreBridgedByFillerEvents)
+{
     DemoApp app;
     app.mRecording = true;
     app.mUpdateCount = 40;
@@ -305,7 +326,8 @@ TEST_F(DemoFileTest, GapsAreBridgedByFillerEvents) {
     EXPECT_EQ(40, app.mLastEventUpdate);
 }
 
-TEST_F(DemoFileTest, AFreezeStopsRecordersAndSavesTheRecordingWithItsEndEvent) {
+TEST_F(DemoFileTest, AFreezeStopsRecordersAndSavesTheRecordingWithItsEndEvent)
+{
     DemoApp app;
     app.mRecording = true;
     app.mDemoFileName = mFolder.Path("frozen.dmo");
@@ -331,7 +353,8 @@ TEST_F(DemoFileTest, AFreezeStopsRecordersAndSavesTheRecordingWithItsEndEvent) {
 // A crash on another thread freezes the recording while the main thread
 // keeps feeding input: what is saved is exactly what was recorded, ending
 // with the end event, and nothing is appended afterwards.
-TEST_F(DemoFileTest, AFreezeFromAnotherThreadSavesAConsistentRecording) {
+TEST_F(DemoFileTest, AFreezeFromAnotherThreadSavesAConsistentRecording)
+{
     DemoApp app;
     app.mRecording = true;
     app.mDemoFileName = mFolder.Path("crashed.dmo");
@@ -373,7 +396,8 @@ TEST_F(DemoFileTest, AFreezeFromAnotherThreadSavesAConsistentRecording) {
 }
 
 // A write that fails part way reports failure and leaves the old file.
-TEST_F(DemoFileTest, AFailedFileWriteKeepsTheOldFileAndSaysSo) {
+TEST_F(DemoFileTest, AFailedFileWriteKeepsTheOldFileAndSaysSo)
+{
     std::string path = mFolder.Path("player.dat");
     WriteBytes(path, "old contents");
     DemoApp app;
@@ -395,7 +419,8 @@ TEST_F(DemoFileTest, AFailedFileWriteKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ("x", ReadBytes(mFolder.Path("deeper/folders/file.dat")));
 }
 
-TEST_F(DemoFileTest, AfterTheWindowClosedPlaybackAnswersWithoutTheStream) {
+TEST_F(DemoFileTest, AfterTheWindowClosedPlaybackAnswersWithoutTheStream)
+{
     DemoBits bits;
     bits.Header(0, false, DEMO_FILE_PRESENT);
     bits.stream.PutBits(0, 1);
@@ -417,7 +442,8 @@ TEST_F(DemoFileTest, AfterTheWindowClosedPlaybackAnswersWithoutTheStream) {
     EXPECT_EQ("", ReadBytes(mFolder.Path("never.dat")));
 }
 
-TEST_F(DemoFileTest, HttpResultsAreTakenOnlyByTheirTransferWhenDue) {
+TEST_F(DemoFileTest, HttpResultsAreTakenOnlyByTheirTransferWhenDue)
+{
     DemoApp recorder;
     recorder.mRecording = true;
     recorder.mUpdateCount = 2;

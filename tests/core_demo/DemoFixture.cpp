@@ -10,14 +10,16 @@ const char* const kDemoProductVersion = "1.0";
 const char* const kDemoRegistryKey = "Demo Test";
 std::string LoggingWidget::sDataFile;
 
-void LoggingWidget::Note(const std::string& text) {
+void LoggingWidget::Note(const std::string& text)
+{
     if (mLog == nullptr)
         return;
     int update = Vell::gVellApp != nullptr ? Vell::gVellApp->mUpdateCount : -1;
     mLog->push_back(std::to_string(update) + " " + text);
 }
 
-void LoggingWidget::NotePosition(const char* what, int x, int y) {
+void LoggingWidget::NotePosition(const char* what, int x, int y)
+{
     if (mHavePosition && x == mLastX && y == mLastY)
         return;
     mHavePosition = true;
@@ -26,17 +28,20 @@ void LoggingWidget::NotePosition(const char* what, int x, int y) {
     Note(std::string(what) + " " + std::to_string(x) + "," + std::to_string(y));
 }
 
-void LoggingWidget::OnMouseDown(int x, int y, int code) {
+void LoggingWidget::OnMouseDown(int x, int y, int code)
+{
     Note("down " + std::to_string(code) + " at " + std::to_string(x) + "," + std::to_string(y));
 }
 
-void LoggingWidget::OnMouseUp(int x, int y, int code) {
+void LoggingWidget::OnMouseUp(int x, int y, int code)
+{
     Note("up " + std::to_string(code) + " at " + std::to_string(x) + "," + std::to_string(y));
 }
 
 // Some characters make the widget take outside results, as program code
 // would: the log then shows what the demo layer handed back.
-void LoggingWidget::OnKeyChar(char character) {
+void LoggingWidget::OnKeyChar(char character)
+{
     Note(std::string("char ") + std::to_string((int)(unsigned char)character));
     Vell::VellAppBase* app = Vell::gVellApp;
     switch (character) {
@@ -65,20 +70,23 @@ void LoggingWidget::OnKeyChar(char character) {
         break;
     }
     case 's':
-        Note(std::string("stored ") + (app->RegWriteInt("Counter", app->mUpdateCount) ? "ok" : "failed"));
+        Note(std::string("stored ") +
+             (app->RegWriteInt("Counter", app->mUpdateCount) ? "ok" : "failed"));
         break;
     default:
         break;
     }
 }
 
-DemoApp::DemoApp() {
+DemoApp::DemoApp()
+{
     mProductVersion = kDemoProductVersion;
     mRegKey = kDemoRegistryKey;
     mLoadingThreadWanted = false;
 }
 
-DemoApp::~DemoApp() {
+DemoApp::~DemoApp()
+{
     if (mLogger != nullptr) {
         mLogger->Mute();
         mWidgetManager->DetachChild(mLogger);
@@ -86,7 +94,8 @@ DemoApp::~DemoApp() {
     delete mLogger;
 }
 
-void DemoApp::AttachLogger(std::vector<std::string>* log) {
+void DemoApp::AttachLogger(std::vector<std::string>* log)
+{
     mLogger = new LoggingWidget(log);
     mLogger->Resize(0, 0, 800, 600);
     mWidgetManager->SetSize(800, 600);
@@ -94,7 +103,8 @@ void DemoApp::AttachLogger(std::vector<std::string>* log) {
     mWidgetManager->SetFocusWidget(mLogger);
 }
 
-void DemoBits::Header(int delta, bool shortForm, int command) {
+void DemoBits::Header(int delta, bool shortForm, int command)
+{
     stream.PutBits((uint32_t)delta, 4);
     stream.PutBits(shortForm ? 1 : 0, 1);
     stream.PutBits((uint32_t)command, shortForm ? 1 : 5);
@@ -102,7 +112,8 @@ void DemoBits::Header(int delta, bool shortForm, int command) {
 
 std::string DemoFileBytes(const std::string& version, const Vell::Buffer& stream, int totalUpdates,
                           uint32_t fileVersion,
-                          const std::vector<std::pair<std::string, int>>& markers) {
+                          const std::vector<std::pair<std::string, int>>& markers)
+{
     Vell::Buffer file;
     file.PutInt32(0x42BEEF78);
     file.PutInt32(fileVersion);
@@ -124,12 +135,14 @@ std::string DemoFileBytes(const std::string& version, const Vell::Buffer& stream
     return std::string((const char*)file.Bytes(), (size_t)file.ByteCount());
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), (std::streamsize)bytes.size());
 }
 
-std::string ReadBytes(const std::string& path) {
+std::string ReadBytes(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();

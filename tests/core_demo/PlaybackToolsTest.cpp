@@ -17,7 +17,8 @@ namespace {
 
 class PlaybackToolsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         VellForceScriptedDialogs(1);
         VellClearDialogResponses();
         VellTakeDialogRecords();
@@ -25,12 +26,14 @@ protected:
         mApp.mDemoTotalUpdates = 100000;
         mApp.mUpdateCount = 500;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         VellClearDialogResponses();
         VellForceScriptedDialogs(-1);
     }
 
-    std::string StoredJumpTime() {
+    std::string StoredJumpTime()
+    {
         HKEY key = nullptr;
         std::string path = std::string("SOFTWARE\\") + kDemoRegistryKey;
         if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
@@ -52,7 +55,8 @@ struct KeyCase {
     double multiplier;
 };
 
-TEST_F(PlaybackToolsTest, SpeedKeysScaleTheUpdateMultiplier) {
+TEST_F(PlaybackToolsTest, SpeedKeysScaleTheUpdateMultiplier)
+{
     const KeyCase cases[] = {
         {"+", 1.5}, {"++", 2.25}, {"++-", 1.5}, {"++-=", 1.0}, {"-", 0.6666666666666666},
     };
@@ -69,7 +73,8 @@ struct TargetCase {
     int target;
 };
 
-TEST_F(PlaybackToolsTest, DigitKeysJumpToTheirTimeBeforeTheEnd) {
+TEST_F(PlaybackToolsTest, DigitKeysJumpToTheirTimeBeforeTheEnd)
+{
     const TargetCase cases[] = {{'0', 100000}, {'4', 88000}, {'5', 91000}, {'6', 94000},
                                 {'7', 97000},  {'8', 99000}, {'9', 99500}};
     for (const TargetCase& c : cases) {
@@ -79,7 +84,8 @@ TEST_F(PlaybackToolsTest, DigitKeysJumpToTheirTimeBeforeTheEnd) {
     }
 }
 
-TEST_F(PlaybackToolsTest, StepPauseAndRunToEndKeys) {
+TEST_F(PlaybackToolsTest, StepPauseAndRunToEndKeys)
+{
     mApp.HandleDemoPlaybackKey('N');
     EXPECT_TRUE(mApp.mSingleStep);
     EXPECT_EQ(501, mApp.mFastForwardTarget);
@@ -93,7 +99,8 @@ TEST_F(PlaybackToolsTest, StepPauseAndRunToEndKeys) {
     EXPECT_TRUE(mApp.mRunToEnd);
 }
 
-TEST_F(PlaybackToolsTest, TheSoundKeySilencesAndRestoresEachLevel) {
+TEST_F(PlaybackToolsTest, TheSoundKeySilencesAndRestoresEachLevel)
+{
     mApp.mMusicLevel = 0.85;
     mApp.mEffectsLevel = 0.0;
     mApp.HandleDemoPlaybackKey('s');
@@ -108,10 +115,19 @@ struct JumpCase {
     int64_t seconds;
 };
 
-TEST_F(PlaybackToolsTest, TypedTimesParseAsMinutesAndSeconds) {
+TEST_F(PlaybackToolsTest, TypedTimesParseAsMinutesAndSeconds)
+{
     const JumpCase cases[] = {
-        {"1:30", 90}, {"90", 90}, {"0", 0}, {"", 0}, {"1::30", 90}, {":5", 5}, {" 2x:7", 127},
-        {"1:0:0", 3600}, {"-3", -3}, {"abc", 0},
+        {"1:30", 90},
+        {"90", 90},
+        {"0", 0},
+        {"", 0},
+        {"1::30", 90},
+        {":5", 5},
+        {" 2x:7", 127},
+        {"1:0:0", 3600},
+        {"-3", -3},
+        {"abc", 0},
         // Long input saturates instead of overflowing.
         {"99999999999999999999:99999999999999999999:1", INT64_C(1) << 40},
     };
@@ -119,13 +135,15 @@ TEST_F(PlaybackToolsTest, TypedTimesParseAsMinutesAndSeconds) {
         EXPECT_EQ(c.seconds, ParseDemoJumpSeconds(c.typed)) << c.typed;
 }
 
-TEST_F(PlaybackToolsTest, JumpTargetsAreOneSecondBeforeTheTypedTime) {
+TEST_F(PlaybackToolsTest, JumpTargetsAreOneSecondBeforeTheTypedTime)
+{
     EXPECT_EQ(100000 - 9100, DemoJumpTarget(100000, 10, 90));
     EXPECT_EQ(100000 - 100, DemoJumpTarget(100000, 10, 0));
     EXPECT_EQ(INT32_MIN, DemoJumpTarget(100000, 10, INT64_C(1) << 40));
 }
 
-TEST_F(PlaybackToolsTest, TheJumpDialogShowsTheLastTimeAndStoresTheNewOne) {
+TEST_F(PlaybackToolsTest, TheJumpDialogShowsTheLastTimeAndStoresTheNewOne)
+{
     HKEY key = nullptr;
     std::string path = std::string("SOFTWARE\\") + kDemoRegistryKey;
     ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0,
@@ -144,7 +162,8 @@ TEST_F(PlaybackToolsTest, TheJumpDialogShowsTheLastTimeAndStoresTheNewOne) {
     EXPECT_EQ("Cancel", records[0].items[2].text);
 }
 
-TEST_F(PlaybackToolsTest, CancellingTheJumpChangesNothing) {
+TEST_F(PlaybackToolsTest, CancellingTheJumpChangesNothing)
+{
     mApp.mFastForwardTarget = 7;
     VellQueueDialogResponse("Jump To Time", VellDialogResponse().Type(100, "0:05").Press(IDCANCEL));
     EXPECT_EQ(IDCANCEL, ShowJumpToTimeDialog());
@@ -152,7 +171,8 @@ TEST_F(PlaybackToolsTest, CancellingTheJumpChangesNothing) {
     EXPECT_EQ("<no key>", StoredJumpTime());
 }
 
-TEST_F(PlaybackToolsTest, WithoutARegistryKeyTheJumpStoresNothing) {
+TEST_F(PlaybackToolsTest, WithoutARegistryKeyTheJumpStoresNothing)
+{
     mApp.mRegKey = "";
     VellQueueDialogResponse("Jump To Time", VellDialogResponse().Type(100, "10").Press(IDOK));
     ShowJumpToTimeDialog();
@@ -161,7 +181,8 @@ TEST_F(PlaybackToolsTest, WithoutARegistryKeyTheJumpStoresNothing) {
     EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, KEY_READ, &key));
 }
 
-TEST_F(PlaybackToolsTest, TheMarkerListShowsOnlyMarkersAheadAndJumpsToTheChosenOne) {
+TEST_F(PlaybackToolsTest, TheMarkerListShowsOnlyMarkersAheadAndJumpsToTheChosenOne)
+{
     mApp.mDemoTotalUpdates = 400000;
     mApp.mDemoMarkers = {{"start", 100}, {"now", 500}, {"boss", 40000}, {"end", 399000}};
     VellQueueDialogResponse("Marker List", VellDialogResponse().DoubleClick(100, 1));

@@ -28,50 +28,75 @@ struct Session {
     std::vector<Input> inputs;
 };
 
-LPARAM At(int x, int y) {
+LPARAM At(int x, int y)
+{
     return (LPARAM)(((DWORD)(WORD)(SHORT)y << 16) | (DWORD)(WORD)(SHORT)x);
 }
 
-WPARAM Wheel(int delta) {
+WPARAM Wheel(int delta)
+{
     return (WPARAM)((DWORD)(WORD)(SHORT)delta << 16);
 }
 
-Input Char(int update, char c) {
+Input Char(int update, char c)
+{
     return {update, WM_CHAR, (WPARAM)(unsigned char)c, 0};
 }
 
-void PrintTo(const Session& session, std::ostream* out) {
+void PrintTo(const Session& session, std::ostream* out)
+{
     *out << session.name;
 }
 
 const Session kSessions[] = {
     {"SmallMoves",
-     {{1, WM_MOUSEMOVE, 0, At(100, 100)}, {2, WM_MOUSEMOVE, 0, At(110, 95)},
-      {2, WM_MOUSEMOVE, 0, At(141, 64)}, {3, WM_MOUSEMOVE, 0, At(141, 64)},
-      {4, WM_LBUTTONDOWN, 0, At(141, 64)}, {5, WM_LBUTTONUP, 0, At(130, 70)}}},
+     {{1, WM_MOUSEMOVE, 0, At(100, 100)},
+      {2, WM_MOUSEMOVE, 0, At(110, 95)},
+      {2, WM_MOUSEMOVE, 0, At(141, 64)},
+      {3, WM_MOUSEMOVE, 0, At(141, 64)},
+      {4, WM_LBUTTONDOWN, 0, At(141, 64)},
+      {5, WM_LBUTTONUP, 0, At(130, 70)}}},
     {"LargeMoves",
-     {{1, WM_MOUSEMOVE, 0, At(10, 10)}, {2, WM_MOUSEMOVE, 0, At(700, 500)},
-      {3, WM_MOUSEMOVE, 0, At(732, 500)}, {4, WM_MOUSEMOVE, 0, At(5, 590)},
-      {5, WM_RBUTTONDOWN, 0, At(400, 300)}, {6, WM_RBUTTONUP, 0, At(400, 300)}}},
+     {{1, WM_MOUSEMOVE, 0, At(10, 10)},
+      {2, WM_MOUSEMOVE, 0, At(700, 500)},
+      {3, WM_MOUSEMOVE, 0, At(732, 500)},
+      {4, WM_MOUSEMOVE, 0, At(5, 590)},
+      {5, WM_RBUTTONDOWN, 0, At(400, 300)},
+      {6, WM_RBUTTONUP, 0, At(400, 300)}}},
     {"NegativeDragPastTheTopLeft",
-     {{1, WM_MOUSEMOVE, 0, At(20, 20)}, {2, WM_LBUTTONDOWN, 0, At(20, 20)},
-      {3, WM_MOUSEMOVE, 0, At(-40, -30)}, {4, WM_MOUSEMOVE, 0, At(-35, -28)},
-      {5, WM_MOUSEMOVE, 0, At(-10, 5)}, {6, WM_LBUTTONUP, 0, At(3, 4)},
+     {{1, WM_MOUSEMOVE, 0, At(20, 20)},
+      {2, WM_LBUTTONDOWN, 0, At(20, 20)},
+      {3, WM_MOUSEMOVE, 0, At(-40, -30)},
+      {4, WM_MOUSEMOVE, 0, At(-35, -28)},
+      {5, WM_MOUSEMOVE, 0, At(-10, 5)},
+      {6, WM_LBUTTONUP, 0, At(3, 4)},
       {7, WM_MOUSEMOVE, 0, At(8, 9)}}},
     {"DoubleClicksOfEveryButton",
-     {{1, WM_LBUTTONDOWN, 0, At(50, 60)}, {1, WM_LBUTTONUP, 0, At(50, 60)},
-      {2, WM_LBUTTONDBLCLK, 0, At(50, 60)}, {2, WM_LBUTTONUP, 0, At(50, 60)},
-      {4, WM_RBUTTONDBLCLK, 0, At(52, 61)}, {4, WM_RBUTTONUP, 0, At(52, 61)},
-      {5, WM_MBUTTONDOWN, 0, At(52, 61)}, {6, WM_MBUTTONUP, 0, At(52, 61)}}},
+     {{1, WM_LBUTTONDOWN, 0, At(50, 60)},
+      {1, WM_LBUTTONUP, 0, At(50, 60)},
+      {2, WM_LBUTTONDBLCLK, 0, At(50, 60)},
+      {2, WM_LBUTTONUP, 0, At(50, 60)},
+      {4, WM_RBUTTONDBLCLK, 0, At(52, 61)},
+      {4, WM_RBUTTONUP, 0, At(52, 61)},
+      {5, WM_MBUTTONDOWN, 0, At(52, 61)},
+      {6, WM_MBUTTONUP, 0, At(52, 61)}}},
     {"WheelBothWays",
-     {{1, WM_MOUSEWHEEL, Wheel(240), 0}, {2, WM_MOUSEWHEEL, Wheel(-360), 0},
+     {{1, WM_MOUSEWHEEL, Wheel(240), 0},
+      {2, WM_MOUSEWHEEL, Wheel(-360), 0},
       {3, WM_MOUSEWHEEL, Wheel(-100), 0}}},
     {"KeysAndCharacters",
-     {{1, WM_KEYDOWN, 'A', 0}, Char(1, 'a'), {2, WM_KEYUP, 'A', 0},
-      {3, WM_SYSKEYDOWN, VK_MENU, 0}, {4, WM_SYSKEYUP, VK_MENU, 0}, Char(5, '\xe9'),
-      {6, WM_KEYDOWN, VK_SHIFT, 0}, Char(6, 'Z'), {7, WM_KEYUP, VK_SHIFT, 0}}},
+     {{1, WM_KEYDOWN, 'A', 0},
+      Char(1, 'a'),
+      {2, WM_KEYUP, 'A', 0},
+      {3, WM_SYSKEYDOWN, VK_MENU, 0},
+      {4, WM_SYSKEYUP, VK_MENU, 0},
+      Char(5, '\xe9'),
+      {6, WM_KEYDOWN, VK_SHIFT, 0},
+      Char(6, 'Z'),
+      {7, WM_KEYUP, VK_SHIFT, 0}}},
     {"MinimiseAndRestore",
-     {{1, WM_ACTIVATEAPP, 1, 0}, {2, WM_SIZE, SIZE_MINIMIZED, 0},
+     {{1, WM_ACTIVATEAPP, 1, 0},
+      {2, WM_SIZE, SIZE_MINIMIZED, 0},
       {5, WM_SIZE, SIZE_RESTORED, At(800, 600)}}},
     {"FocusLossAndReturn",
      {{1, WM_ACTIVATEAPP, 1, 0}, {3, WM_ACTIVATEAPP, 0, 0}, {6, WM_ACTIVATEAPP, 1, 0}}},
@@ -79,8 +104,11 @@ const Session kSessions[] = {
     {"FileWrittenAndRead", {Char(1, 'e'), Char(1, 'r'), Char(2, 'w'), Char(3, 'e'), Char(4, 'r')}},
     {"RegistryWrittenAndRead", {Char(1, 'g'), Char(2, 's'), Char(3, 'g')}},
     {"GapsLongerThanFifteenUpdates",
-     {{3, WM_KEYDOWN, 'Q', 0}, {19, WM_KEYUP, 'Q', 0}, {50, WM_MOUSEMOVE, 0, At(1, 2)},
-      {65, WM_MOUSEMOVE, 0, At(3, 2)}, {96, WM_MOUSEWHEEL, Wheel(120), 0}}},
+     {{3, WM_KEYDOWN, 'Q', 0},
+      {19, WM_KEYUP, 'Q', 0},
+      {50, WM_MOUSEMOVE, 0, At(1, 2)},
+      {65, WM_MOUSEMOVE, 0, At(3, 2)},
+      {96, WM_MOUSEWHEEL, Wheel(120), 0}}},
 };
 
 const int kCloseAfterLastInput = 5;
@@ -89,12 +117,14 @@ enum class Pace { Normal, FastForward, SingleSteps };
 
 class RecordReplayTest : public ::testing::TestWithParam<Session> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         mDemo = mFolder.Path("session.dmo");
         LoggingWidget::sDataFile = mFolder.Path("saves/data.bin");
     }
 
-    std::vector<std::string> Record(const Session& session) {
+    std::vector<std::string> Record(const Session& session)
+    {
         std::vector<std::string> log;
         DemoApp app;
         app.mRecording = true;
@@ -122,7 +152,8 @@ protected:
     }
 
     // Changes everything a playback must not look at.
-    void ChangeTheWorld() {
+    void ChangeTheWorld()
+    {
         std::remove(LoggingWidget::sDataFile.c_str());
         DemoApp other;
         other.RegWriteInt("Counter", 999);
@@ -130,7 +161,8 @@ protected:
         other.SetClipboardText("changed clipboard");
     }
 
-    std::vector<std::string> Play(Pace pace) {
+    std::vector<std::string> Play(Pace pace)
+    {
         std::vector<std::string> log;
         DemoApp app;
         app.mPlaying = true;
@@ -159,7 +191,8 @@ protected:
     std::string mDemo;
 };
 
-TEST_P(RecordReplayTest, ThePlaybackFeedsTheWidgetsWhatTheRecordingDid) {
+TEST_P(RecordReplayTest, ThePlaybackFeedsTheWidgetsWhatTheRecordingDid)
+{
     std::vector<std::string> recorded = Record(GetParam());
     ASSERT_GT(recorded.size(), 2u);
     ChangeTheWorld();

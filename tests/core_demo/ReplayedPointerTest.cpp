@@ -19,12 +19,13 @@ struct Move {
 };
 
 // Small and far moves both, as the stream codes them apart.
-const Move kMoves[] = {{1, 100, 100}, {2, 110, 95}, {3, 700, 500}, {3, 705, 498},
-                       {6, 20, 580}, {7, 21, 579}};
+const Move kMoves[] = {{1, 100, 100}, {2, 110, 95}, {3, 700, 500},
+                       {3, 705, 498}, {6, 20, 580}, {7, 21, 579}};
 const int kCloseAt = 10;
 const POINT kRealPointer{3, 4};
 
-std::string Position(int x, int y) {
+std::string Position(int x, int y)
+{
     return std::to_string(x) + "," + std::to_string(y);
 }
 
@@ -33,7 +34,8 @@ std::string Position(int x, int y) {
 class PointerWidget : public Vell::Widget {
 public:
     explicit PointerWidget(std::vector<std::string>* log) : mLog(log) {}
-    void OnMouseMove(int x, int y) override {
+    void OnMouseMove(int x, int y) override
+    {
         POINT pointer{};
         GetCursorPos(&pointer);
         mLog->push_back(Position(x, y) + " at " + Position(pointer.x, pointer.y));
@@ -45,7 +47,8 @@ private:
 
 class PointerApp : public DemoApp {
 public:
-    explicit PointerApp(std::vector<std::string>* log) : mWidget(log) {
+    explicit PointerApp(std::vector<std::string>* log) : mWidget(log)
+    {
         mWidget.Resize(0, 0, 800, 600);
         mWidgetManager->SetSize(800, 600);
         mWidgetManager->AttachChild(&mWidget);
@@ -57,7 +60,8 @@ private:
     PointerWidget mWidget;
 };
 
-void Record(const std::string& demo) {
+void Record(const std::string& demo)
+{
     std::vector<std::string> ignored;
     PointerApp app(&ignored);
     app.mRecording = true;
@@ -78,7 +82,8 @@ void Record(const std::string& demo) {
     ASSERT_TRUE(app.mShuttingDown);
 }
 
-std::vector<std::string> Play(const std::string& demo, char paceKey) {
+std::vector<std::string> Play(const std::string& demo, char paceKey)
+{
     std::vector<std::string> log;
     // The real pointer rests elsewhere all through the playback.
     SetCursorPos(kRealPointer.x, kRealPointer.y);
@@ -96,7 +101,8 @@ std::vector<std::string> Play(const std::string& demo, char paceKey) {
     return log;
 }
 
-TEST(ReplayedPointerTest, ThePlatformReportsEachReplayedMoveAtNormalSpeedAndFastForward) {
+TEST(ReplayedPointerTest, ThePlatformReportsEachReplayedMoveAtNormalSpeedAndFastForward)
+{
     SettingsFolder folder("vell_demo");
     std::string demo = folder.Path("pointer.dmo");
     Record(demo);

@@ -25,7 +25,8 @@ struct ProgramRun {
     int exitCode = -1;
     std::string output;
 
-    std::vector<std::string> Lines(const std::string& prefix) const {
+    std::vector<std::string> Lines(const std::string& prefix) const
+    {
         std::vector<std::string> lines;
         std::istringstream in(output);
         std::string line;
@@ -38,7 +39,8 @@ struct ProgramRun {
 };
 
 ProgramRun RunApp(const std::string& folder, const std::vector<std::string>& switches,
-           const std::vector<std::string>& env = {}) {
+                  const std::vector<std::string>& env = {})
+{
     std::vector<std::string> settings = {
         "VELL_SETTINGS_DIR=" + folder, "VELL_SCRIPTED_MESSAGEBOX=1", "SDL_VIDEODRIVER=offscreen",
         "SDL_AUDIODRIVER=dummy", "VELL_DEMO_PRODUCT=DemoTestApp" + std::to_string(getpid()),
@@ -56,7 +58,8 @@ ProgramRun RunApp(const std::string& folder, const std::vector<std::string>& swi
     return run;
 }
 
-bool Exists(const std::string& path) {
+bool Exists(const std::string& path)
+{
     struct stat info;
     return stat(path.c_str(), &info) == 0;
 }
@@ -66,7 +69,8 @@ protected:
     SettingsFolder mFolder{"vell_demo"};
 };
 
-TEST_F(StartupDemoTest, ARunSavesItsSettingsAndAStoredFiftyReadsAsHalf) {
+TEST_F(StartupDemoTest, ARunSavesItsSettingsAndAStoredFiftyReadsAsHalf)
+{
     ProgramRun first = RunApp(mFolder.Root(), {}, {"VELL_DEMO_SET_MUSIC=0.5"});
     ASSERT_EQ(0, first.exitCode) << first.output;
     EXPECT_EQ(std::vector<std::string>{"MUSIC 85"}, first.Lines("MUSIC"));
@@ -80,13 +84,15 @@ TEST_F(StartupDemoTest, ARunSavesItsSettingsAndAStoredFiftyReadsAsHalf) {
     EXPECT_EQ(std::vector<std::string>{"MUSIC 50"}, third.Lines("MUSIC")) << third.output;
 }
 
-TEST_F(StartupDemoTest, AnEmptyRegistryKeyWritesNoSettings) {
+TEST_F(StartupDemoTest, AnEmptyRegistryKeyWritesNoSettings)
+{
     ProgramRun run = RunApp(mFolder.Root(), {}, {"VELL_DEMO_REGKEY="});
     ASSERT_EQ(0, run.exitCode) << run.output;
     EXPECT_FALSE(Exists(mFolder.Path("demo_testapp.settings")));
 }
 
-TEST_F(StartupDemoTest, NumberedRecordingsKeepTheLimitAndPlayBackTheNewest) {
+TEST_F(StartupDemoTest, NumberedRecordingsKeepTheLimitAndPlayBackTheNewest)
+{
     WriteBytes(mFolder.Path("vellapp3.dmo"), "old");
     WriteBytes(mFolder.Path("vellapp7.dmo"), "old");
     ProgramRun recording = RunApp(mFolder.Root(), {"-recnum=2"});
@@ -119,7 +125,8 @@ TEST_F(StartupDemoTest, NumberedRecordingsKeepTheLimitAndPlayBackTheNewest) {
 
 // The shell takes the quotes off; the program's command line quotes the
 // argument again, as Windows would pass it.
-TEST_F(StartupDemoTest, AQuotedDemoFileNameWithASpaceRecordsAndPlays) {
+TEST_F(StartupDemoTest, AQuotedDemoFileNameWithASpaceRecordsAndPlays)
+{
     ProgramRun recording = RunApp(mFolder.Root(), {"-record", "-demofile=my demos/run one.dmo"});
     ASSERT_EQ(0, recording.exitCode) << recording.output;
     ASSERT_TRUE(Exists(mFolder.Path("my demos/run one.dmo")));
@@ -131,7 +138,8 @@ TEST_F(StartupDemoTest, AQuotedDemoFileNameWithASpaceRecordsAndPlays) {
 
 // Games draw from the runtime's generator as well as the framework's; a
 // playback must get the recording's numbers from both.
-TEST_F(StartupDemoTest, APlaybackDrawsTheRecordingsRandomNumbers) {
+TEST_F(StartupDemoTest, APlaybackDrawsTheRecordingsRandomNumbers)
+{
     ProgramRun recording = RunApp(mFolder.Root(), {"-record", "-demofile=numbers.dmo"});
     ASSERT_EQ(0, recording.exitCode) << recording.output;
     std::vector<std::string> recorded = recording.Lines("RAND");
@@ -145,7 +153,8 @@ TEST_F(StartupDemoTest, APlaybackDrawsTheRecordingsRandomNumbers) {
     EXPECT_NE(recorded, plain.Lines("RAND"));
 }
 
-TEST_F(StartupDemoTest, AHostileDemoFileEndsTheProgramWithItsErrorText) {
+TEST_F(StartupDemoTest, AHostileDemoFileEndsTheProgramWithItsErrorText)
+{
     Vell::Buffer none;
     WriteBytes(mFolder.Path("other.dmo"), DemoFileBytes("9.9", none));
     ProgramRun run = RunApp(mFolder.Root(), {"-play", "-demofile=other.dmo"});

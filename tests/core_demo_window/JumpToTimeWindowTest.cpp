@@ -25,7 +25,8 @@ const int kActivationWaitMs = 60000;
 
 class PlayingApp : public Vell::VellAppBase {
 public:
-    PlayingApp() {
+    PlayingApp()
+    {
         mRegKey = "Demo Window Test";
         mPlaying = true;
         mDemoTotalUpdates = 60000;
@@ -34,7 +35,8 @@ public:
     }
 };
 
-std::string StoredJumpTime() {
+std::string StoredJumpTime()
+{
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Demo Window Test", 0, KEY_READ, &key) !=
         ERROR_SUCCESS)
@@ -47,7 +49,8 @@ std::string StoredJumpTime() {
     return status == ERROR_SUCCESS ? std::string(text) : "<missing>";
 }
 
-TEST(JumpToTimeWindow, TheTypedTimeMovesThePlaybackAndIsKept) {
+TEST(JumpToTimeWindow, TheTypedTimeMovesThePlaybackAndIsKept)
+{
     if (!WindowTypingAvailable())
         GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
     SettingsFolder settings("vell_demo_window");

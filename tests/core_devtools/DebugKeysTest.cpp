@@ -11,7 +11,8 @@ namespace {
 
 const int kAnyWidgetKey = 'Q';
 
-TEST(DebugKeysTest, ControlAltDTogglesTheDebugKeysEachTime) {
+TEST(DebugKeysTest, ControlAltDTogglesTheDebugKeysEachTime)
+{
     DevToolsApp app;
     ASSERT_FALSE(app.mDebugKeysEnabled);
     ToggleDebugKeys(app);
@@ -20,7 +21,8 @@ TEST(DebugKeysTest, ControlAltDTogglesTheDebugKeysEachTime) {
     EXPECT_FALSE(app.mDebugKeysEnabled);
 }
 
-TEST(DebugKeysTest, KeysDoNothingUntilEnabled) {
+TEST(DebugKeysTest, KeysDoNothingUntilEnabled)
+{
     DevToolsApp app;
     PressKey(app, VK_F10);
     PressWith(app, VK_F10, false, true);
@@ -39,13 +41,15 @@ struct ConsumeCase {
     bool consumed;
 };
 
-void PrintTo(const ConsumeCase& c, std::ostream* out) {
+void PrintTo(const ConsumeCase& c, std::ostream* out)
+{
     *out << "key " << c.key << (c.shift ? " shift" : "") << (c.control ? " control" : "");
 }
 
 class DebugKeyConsumeTest : public ::testing::TestWithParam<ConsumeCase> {};
 
-TEST_P(DebugKeyConsumeTest, ConsumedKeysNeverReachTheWidgets) {
+TEST_P(DebugKeyConsumeTest, ConsumedKeysNeverReachTheWidgets)
+{
     const ConsumeCase& c = GetParam();
     DevToolsApp app;
     WorkingFolder folder{"vell_devtools"};
@@ -74,13 +78,15 @@ struct MultiplierCase {
     double after;
 };
 
-void PrintTo(const MultiplierCase& c, std::ostream* out) {
+void PrintTo(const MultiplierCase& c, std::ostream* out)
+{
     *out << c.before << " to " << c.after;
 }
 
 class SlowMotionTest : public ::testing::TestWithParam<MultiplierCase> {};
 
-TEST_P(SlowMotionTest, ControlF10SwitchesBetweenQuarterAndFullSpeed) {
+TEST_P(SlowMotionTest, ControlF10SwitchesBetweenQuarterAndFullSpeed)
+{
     DevToolsApp app;
     ToggleDebugKeys(app);
     app.mUpdateMultiplier = GetParam().before;
@@ -94,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SlowMotionTest,
                          ::testing::Values(MultiplierCase{1.0, 0.25}, MultiplierCase{0.25, 1.0},
                                            MultiplierCase{1.5, 0.25}, MultiplierCase{0.5, 0.25}));
 
-TEST(DebugKeysTest, ControlShiftF10ChangesSpeedNotStepMode) {
+TEST(DebugKeysTest, ControlShiftF10ChangesSpeedNotStepMode)
+{
     DevToolsApp app;
     ToggleDebugKeys(app);
     app.mStepMode = STEP_MODE_HOLD;
@@ -103,7 +110,8 @@ TEST(DebugKeysTest, ControlShiftF10ChangesSpeedNotStepMode) {
     EXPECT_EQ(STEP_MODE_HOLD, app.mStepMode);
 }
 
-TEST(DebugKeysTest, F10RunsOneUpdatePerPressAndShiftF10RunsFreelyAgain) {
+TEST(DebugKeysTest, F10RunsOneUpdatePerPressAndShiftF10RunsFreelyAgain)
+{
     DevToolsApp app;
     ToggleDebugKeys(app);
     PressKey(app, VK_F10);
@@ -132,7 +140,8 @@ TEST(DebugKeysTest, F10RunsOneUpdatePerPressAndShiftF10RunsFreelyAgain) {
     EXPECT_EQ(0.0, app.mLag);  // timing reset on leaving step mode
 }
 
-TEST(DebugKeysTest, F3TogglesTheOverlayAndShiftF3CyclesItsMode) {
+TEST(DebugKeysTest, F3TogglesTheOverlayAndShiftF3CyclesItsMode)
+{
     DevToolsApp app;
     ToggleDebugKeys(app);
     PressKey(app, VK_F3);
@@ -150,7 +159,8 @@ TEST(DebugKeysTest, F3TogglesTheOverlayAndShiftF3CyclesItsMode) {
     EXPECT_EQ(0, app.mOverlayMode);
 }
 
-TEST(DebugKeysTest, AltRWithNothingToReloadClearsTheHeldKeys) {
+TEST(DebugKeysTest, AltRWithNothingToReloadClearsTheHeldKeys)
+{
     DevToolsApp app;
     ToggleDebugKeys(app);
     PressKey(app, VK_SHIFT);
@@ -160,7 +170,8 @@ TEST(DebugKeysTest, AltRWithNothingToReloadClearsTheHeldKeys) {
     EXPECT_FALSE(app.mWidgetManager->mKeyDown[VK_MENU]);
 }
 
-TEST(DebugKeysTest, F2StartsProfilingAndPressedAgainShowsTheReport) {
+TEST(DebugKeysTest, F2StartsProfilingAndPressedAgainShowsTheReport)
+{
     DevToolsApp app;
     ToggleDebugKeys(app);
     VellForceScriptedMessageBox(true);
@@ -184,7 +195,8 @@ TEST(DebugKeysTest, F2StartsProfilingAndPressedAgainShowsTheReport) {
     EXPECT_TRUE(app.mWidgetManager->mKeyDown[VK_F2]);
 }
 
-TEST(VideoStatsTest, WithoutDisplayOrTexturesEveryFigureIsZero) {
+TEST(VideoStatsTest, WithoutDisplayOrTexturesEveryFigureIsZero)
+{
     DevToolsApp app;
     VellForceScriptedMessageBox(true);
     VellClearMessageBoxLog();
@@ -194,17 +206,19 @@ TEST(VideoStatsTest, WithoutDisplayOrTexturesEveryFigureIsZero) {
     ASSERT_EQ(1u, log.size());
     EXPECT_EQ("Video Stats", log[0].caption);
     EXPECT_EQ((UINT)MB_OK, log[0].type);
-    EXPECT_EQ("3D-Mode is Off (3D is Unsupported on this system)\r\n\r\n"
-              "Video Memory: 0/0 KB\r\n\r\n"
-              "Texture Memory: 0 KB\r\n"
-              "A8R8G8B8: 0 - 0 KB\r\n"
-              "A4R4G4B4: 0 - 0 KB\r\n"
-              "R5G6B5: 0 - 0 KB\r\n"
-              "Palette8: 0 - 0 KB\r\n",
-              log[0].text);
+    EXPECT_EQ(
+        "3D-Mode is Off (3D is Unsupported on this system)\r\n\r\n"
+        "Video Memory: 0/0 KB\r\n\r\n"
+        "Texture Memory: 0 KB\r\n"
+        "A8R8G8B8: 0 - 0 KB\r\n"
+        "A4R4G4B4: 0 - 0 KB\r\n"
+        "R5G6B5: 0 - 0 KB\r\n"
+        "Palette8: 0 - 0 KB\r\n",
+        log[0].text);
 }
 
-TEST(VideoStatsTest, F8ShowsTheStatisticsAndShiftF8ReportsTheModeSwitch) {
+TEST(VideoStatsTest, F8ShowsTheStatisticsAndShiftF8ReportsTheModeSwitch)
+{
     DevToolsApp app;
     ToggleDebugKeys(app);
     VellForceScriptedMessageBox(true);

@@ -19,36 +19,42 @@
 
 class DevToolsApp : public Vell::VellAppBase {
 public:
-    DevToolsApp() {
+    DevToolsApp()
+    {
         mLoadingThreadWanted = false;
         mCommandLineRead = true;
     }
 };
 
-inline std::string ReadWholeFile(const std::string& path) {
+inline std::string ReadWholeFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-inline HWND DevToolsFakeWindow() {
+inline HWND DevToolsFakeWindow()
+{
     return (HWND)(uintptr_t)0x2468;
 }
 
 // Queues a key press as the window procedure would and dispatches it.
-inline void PressKey(Vell::VellAppBase& app, int key, bool system = false) {
+inline void PressKey(Vell::VellAppBase& app, int key, bool system = false)
+{
     app.HandleWindowMessage(DevToolsFakeWindow(), system ? WM_SYSKEYDOWN : WM_KEYDOWN, key, 0);
     app.DispatchQueuedMessages(false);
 }
 
-inline void ReleaseKey(Vell::VellAppBase& app, int key, bool system = false) {
+inline void ReleaseKey(Vell::VellAppBase& app, int key, bool system = false)
+{
     app.HandleWindowMessage(DevToolsFakeWindow(), system ? WM_SYSKEYUP : WM_KEYUP, key, 0);
     app.DispatchQueuedMessages(false);
 }
 
 // Control+Alt+D, all keys released again.
-inline void ToggleDebugKeys(Vell::VellAppBase& app) {
+inline void ToggleDebugKeys(Vell::VellAppBase& app)
+{
     PressKey(app, VK_CONTROL);
     PressKey(app, VK_MENU, true);
     PressKey(app, 'D', true);
@@ -58,7 +64,8 @@ inline void ToggleDebugKeys(Vell::VellAppBase& app) {
 }
 
 // Presses key with the given modifiers held, then lets them all go.
-inline void PressWith(Vell::VellAppBase& app, int key, bool shift, bool control, bool alt = false) {
+inline void PressWith(Vell::VellAppBase& app, int key, bool shift, bool control, bool alt = false)
+{
     if (shift)
         PressKey(app, VK_SHIFT);
     if (control)

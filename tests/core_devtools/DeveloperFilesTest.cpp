@@ -25,21 +25,25 @@ namespace {
 const int kScreenWidth = 64;
 const int kScreenHeight = 48;
 
-bool Exists(const std::string& path) {
+bool Exists(const std::string& path)
+{
     struct stat info;
     return stat(path.c_str(), &info) == 0;
 }
 
-void Touch(const std::string& path) {
+void Touch(const std::string& path)
+{
     std::ofstream(path) << "x";
 }
 
-std::unique_ptr<ImageLib::Image> ReadPng(const std::string& path) {
+std::unique_ptr<ImageLib::Image> ReadPng(const std::string& path)
+{
     return std::unique_ptr<ImageLib::Image>(ImageLib::GetPNGImage(path));
 }
 
 // The lines of the dump's index without the date line.
-std::vector<std::string> IndexLines() {
+std::vector<std::string> IndexLines()
+{
     std::vector<std::string> lines;
     std::stringstream text(ReadWholeFile("_dump/imagelist.html"));
     std::string line;
@@ -50,7 +54,8 @@ std::vector<std::string> IndexLines() {
 
 class ImageDumpTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(folder.Entered());
         VellForceScriptedMessageBox(true);
         VellClearMessageBoxLog();
@@ -61,16 +66,18 @@ protected:
     DevToolsApp app;
 };
 
-TEST_F(ImageDumpTest, WithNoImageTheIndexHasOnlyHeaderTotalsAndEnd) {
+TEST_F(ImageDumpTest, WithNoImageTheIndexHasOnlyHeaderTotalsAndEnd)
+{
     ASSERT_TRUE(app.DumpImageList());
     std::vector<std::string> lines = IndexLines();
     // The date line (from asctime) splits the header over two lines.
     ASSERT_EQ(16u, lines.size());
     EXPECT_EQ(0u, lines[0].find("<HTML><BODY BGCOLOR=EEEEFF><CENTER><FONT SIZE=+2><B>"));
     EXPECT_EQ("</B></FONT><BR>", lines[1]);
-    EXPECT_EQ("Total Image Allocation: 0 bytes<BR><TABLE BORDER=1 CELLSPACING=0 CELLPADDING=4>"
-              "<TD>Totals</TD>",
-              lines[2]);
+    EXPECT_EQ(
+        "Total Image Allocation: 0 bytes<BR><TABLE BORDER=1 CELLSPACING=0 CELLPADDING=4>"
+        "<TD>Totals</TD>",
+        lines[2]);
     for (int i = 3; i <= 7; i++)
         EXPECT_EQ("<TD>0</TD>", lines[i]) << i;
     for (int i = 8; i <= 11; i++)
@@ -80,7 +87,8 @@ TEST_F(ImageDumpTest, WithNoImageTheIndexHasOnlyHeaderTotalsAndEnd) {
     EXPECT_EQ("</TABLE></CENTER></BODY></HTML>", lines[15]);
 }
 
-TEST_F(ImageDumpTest, ImageHoldingOnlyPixelsShowsItsSizeAndBitsAndWritesItsFiles) {
+TEST_F(ImageDumpTest, ImageHoldingOnlyPixelsShowsItsSizeAndBitsAndWritesItsFiles)
+{
     std::vector<DWORD> pixels(100 * 50, 0xFF3366CC);
     MemoryImage image(&app);
     image.SetBits(pixels.data(), 100, 50);
@@ -110,7 +118,8 @@ TEST_F(ImageDumpTest, ImageHoldingOnlyPixelsShowsItsSizeAndBitsAndWritesItsFiles
     EXPECT_EQ(1u, app.mImageSet.size());
 }
 
-TEST_F(ImageDumpTest, RowsAreSortedLargestFirstAndFlagsAreListed) {
+TEST_F(ImageDumpTest, RowsAreSortedLargestFirstAndFlagsAreListed)
+{
     std::vector<DWORD> pixels(20 * 20, 0x80FFFFFF);
     MemoryImage small(&app);
     small.SetBits(pixels.data(), 4, 4);
@@ -125,13 +134,15 @@ TEST_F(ImageDumpTest, RowsAreSortedLargestFirstAndFlagsAreListed) {
     ASSERT_NE(std::string::npos, first);
     ASSERT_NE(std::string::npos, second);
     EXPECT_LT(first, second);
-    EXPECT_NE(std::string::npos,
-              index.find("<TD>Volatile</TD>\n<TD>Forced</TD>\n<TD>HasAlpha</TD>\n<TD>HasTrans</TD>"));
+    EXPECT_NE(
+        std::string::npos,
+        index.find("<TD>Volatile</TD>\n<TD>Forced</TD>\n<TD>HasAlpha</TD>\n<TD>HasTrans</TD>"));
     EXPECT_TRUE(Exists("_dump/img0001.png"));
     EXPECT_TRUE(Exists("_dump/thumb0001.jpg"));
 }
 
-TEST_F(ImageDumpTest, OldDumpIsReplaced) {
+TEST_F(ImageDumpTest, OldDumpIsReplaced)
+{
     ASSERT_EQ(0, mkdir("_dump", 0755));
     Touch("_dump/stale.txt");
     ASSERT_TRUE(app.DumpImageList());
@@ -147,13 +158,16 @@ struct LinkedDumpCase {
     bool insideDumpFolder;
 };
 
-void PrintTo(const LinkedDumpCase& c, std::ostream* out) {
+void PrintTo(const LinkedDumpCase& c, std::ostream* out)
+{
     *out << c.link;
 }
 
-class LinkedDumpTest : public ImageDumpTest, public ::testing::WithParamInterface<LinkedDumpCase> {};
+class LinkedDumpTest : public ImageDumpTest,
+                       public ::testing::WithParamInterface<LinkedDumpCase> {};
 
-TEST_P(LinkedDumpTest, DumpRemovesLinksButNeverTheFilesTheyPointAt) {
+TEST_P(LinkedDumpTest, DumpRemovesLinksButNeverTheFilesTheyPointAt)
+{
     const LinkedDumpCase& c = GetParam();
     ASSERT_EQ(0, mkdir("elsewhere", 0755));
     Touch("elsewhere/precious.txt");
@@ -176,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkedDumpTest,
                          ::testing::Values(LinkedDumpCase{"_dump", "elsewhere", false},
                                            LinkedDumpCase{"_dump/linked", "../elsewhere", true}));
 
-TEST_F(ImageDumpTest, AFileNamedLikeTheFolderMakesTheDumpGiveUpWithAnError) {
+TEST_F(ImageDumpTest, AFileNamedLikeTheFolderMakesTheDumpGiveUpWithAnError)
+{
     Touch("_dump");
     EXPECT_FALSE(app.DumpImageList());
     std::vector<VellMessageBoxRecord> log = VellMessageBoxLog();
@@ -187,7 +202,8 @@ TEST_F(ImageDumpTest, AFileNamedLikeTheFolderMakesTheDumpGiveUpWithAnError) {
     EXPECT_EQ("x", ReadWholeFile("_dump"));
 }
 
-TEST_F(ImageDumpTest, AReadOnlyWorkingFolderMakesTheDumpGiveUpWithAnError) {
+TEST_F(ImageDumpTest, AReadOnlyWorkingFolderMakesTheDumpGiveUpWithAnError)
+{
     ASSERT_EQ(0, chmod(".", 0555));
     if (access(".", W_OK) == 0) {
         chmod(".", 0755);
@@ -202,7 +218,8 @@ TEST_F(ImageDumpTest, AReadOnlyWorkingFolderMakesTheDumpGiveUpWithAnError) {
 // A display on the software DirectDraw without a window.
 class ScreenshotTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(folder.Entered());
         LoadLibraryA("ddraw.dll");
         app.mWidth = kScreenWidth;
@@ -212,14 +229,16 @@ protected:
         ASSERT_EQ(DDInterface::RESULT_OK, app.mDDInterface->Init(nullptr, true))
             << app.mDDInterface->mErrorString;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (app.mDDInterface != nullptr)
             app.mDDInterface->ReleaseAll();
         DDrawTestSetDesktopBitsPerPixel(0);
     }
 
     // Four coloured quarters.
-    void DrawFrame() {
+    void DrawFrame()
+    {
         DDImage* screen = app.mDDInterface->GetScreenImage();
         ASSERT_NE(nullptr, screen);
         ASSERT_TRUE(screen->LockSurface());
@@ -241,7 +260,8 @@ protected:
 
     // The frame as it stands on the drawing surface (32-bit, 8 bits a
     // channel), read straight from the surface memory.
-    std::vector<DWORD> FramePixels() {
+    std::vector<DWORD> FramePixels()
+    {
         std::vector<DWORD> pixels;
         IDirectDrawSurface* surface = app.mDDInterface->mDrawSurface;
         DDSURFACEDESC desc = {};
@@ -262,7 +282,8 @@ protected:
     DevToolsApp app;
 };
 
-TEST_F(ScreenshotTest, PixelsOfTheSavedFileEqualTheFrame) {
+TEST_F(ScreenshotTest, PixelsOfTheSavedFileEqualTheFrame)
+{
     DrawFrame();
     app.mLag = 120.0;
     app.SaveScreenshot();
@@ -282,7 +303,8 @@ TEST_F(ScreenshotTest, PixelsOfTheSavedFileEqualTheFrame) {
     EXPECT_NE(nullptr, app.mDDInterface->mDrawSurface);
 }
 
-TEST_F(ScreenshotTest, AScreenshotTheDiskCannotHoldIsReportedAndLeavesNoFile) {
+TEST_F(ScreenshotTest, AScreenshotTheDiskCannotHoldIsReportedAndLeavesNoFile)
+{
     DrawFrame();
     ASSERT_EQ(0, mkdir("_screenshots", 0755));
     testing::internal::CaptureStderr();
@@ -291,7 +313,9 @@ TEST_F(ScreenshotTest, AScreenshotTheDiskCannotHoldIsReportedAndLeavesNoFile) {
         app.SaveScreenshot();
     }
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(std::string::npos, said.find("The screenshot could not be saved to _screenshots/image1.png")) << said;
+    EXPECT_NE(std::string::npos,
+              said.find("The screenshot could not be saved to _screenshots/image1.png"))
+        << said;
     EXPECT_FALSE(Exists("_screenshots/image1.png"));
     EXPECT_FALSE(Exists("_screenshots/image1.png.tmp"));
     // With room again the same number is used.
@@ -299,9 +323,11 @@ TEST_F(ScreenshotTest, AScreenshotTheDiskCannotHoldIsReportedAndLeavesNoFile) {
     EXPECT_TRUE(Exists("_screenshots/image1.png"));
 }
 
-TEST_F(ScreenshotTest, NextNumberFollowsTheLargestAndIgnoresOtherNames) {
+TEST_F(ScreenshotTest, NextNumberFollowsTheLargestAndIgnoresOtherNames)
+{
     ASSERT_EQ(0, mkdir("_screenshots", 0755));
-    for (const char* name : {"image1.png", "image7.png", "imageX.png", "picture9.png", "image12.txt"})
+    for (const char* name :
+         {"image1.png", "image7.png", "imageX.png", "picture9.png", "image12.txt"})
         Touch(std::string("_screenshots/") + name);
     DrawFrame();
     app.SaveScreenshot();
@@ -310,7 +336,8 @@ TEST_F(ScreenshotTest, NextNumberFollowsTheLargestAndIgnoresOtherNames) {
     EXPECT_TRUE(Exists("_screenshots/image9.png"));
 }
 
-TEST_F(ScreenshotTest, F11AndShiftF11WriteTheScreenshotAndTheDump) {
+TEST_F(ScreenshotTest, F11AndShiftF11WriteTheScreenshotAndTheDump)
+{
     ToggleDebugKeys(app);
     DrawFrame();
     PressKey(app, VK_F11);
@@ -321,7 +348,8 @@ TEST_F(ScreenshotTest, F11AndShiftF11WriteTheScreenshotAndTheDump) {
     EXPECT_TRUE(Exists("_dump/img0000.png"));
 }
 
-TEST(ScreenshotWithoutDisplayTest, WritesNothing) {
+TEST(ScreenshotWithoutDisplayTest, WritesNothing)
+{
     WorkingFolder folder{"vell_devtools"};
     ASSERT_TRUE(folder.Entered());
     DevToolsApp app;

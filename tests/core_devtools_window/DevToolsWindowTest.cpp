@@ -42,7 +42,8 @@ const int kOverlayWidth = 50;
 // Four coloured quarters over the whole screen.
 class QuartersWidget : public Widget {
 public:
-    void Draw(Graphics* g) override {
+    void Draw(Graphics* g) override
+    {
         const int halfW = mWidth / 2;
         const int halfH = mHeight / 2;
         g->SetColor(Color(255, 0, 0));
@@ -58,7 +59,8 @@ public:
 
 class WindowedApp : public VellAppBase {
 public:
-    WindowedApp() {
+    WindowedApp()
+    {
         mProductName = "DevToolsWindow" + std::to_string(getpid());
         mWidth = kWidth;
         mHeight = kHeight;
@@ -68,13 +70,15 @@ public:
     bool KeepFolderHook(const std::string&) override { return true; }
 };
 
-bool Exists(const std::string& path) {
+bool Exists(const std::string& path)
+{
     struct stat info;
     return stat(path.c_str(), &info) == 0;
 }
 
 // Runs the program's own loop steps for a while.
-void StepFor(VellAppBase& app, int milliseconds) {
+void StepFor(VellAppBase& app, int milliseconds)
+{
     DWORD start = timeGetTime();
     while ((int)(timeGetTime() - start) < milliseconds && !app.mShuttingDown)
         app.StepOnce(nullptr);
@@ -83,18 +87,21 @@ void StepFor(VellAppBase& app, int milliseconds) {
 // Steps until the condition holds; a loaded machine may run few updates a
 // second, so the bound is generous and only ends a run that never gets there.
 template <typename Condition>
-void StepUntil(VellAppBase& app, Condition condition) {
+void StepUntil(VellAppBase& app, Condition condition)
+{
     const DWORD start = timeGetTime();
     while (!condition() && (int)(timeGetTime() - start) < 20000 && !app.mShuttingDown)
         app.StepOnce(nullptr);
 }
 
-void PostKey(VellAppBase& app, int key, bool system = false) {
+void PostKey(VellAppBase& app, int key, bool system = false)
+{
     PostMessageA(app.mHWnd, system ? WM_SYSKEYDOWN : WM_KEYDOWN, key, system ? kAltContext : 0);
     PostMessageA(app.mHWnd, system ? WM_SYSKEYUP : WM_KEYUP, key, system ? kAltContext : 0);
 }
 
-void PostControlAltD(VellAppBase& app) {
+void PostControlAltD(VellAppBase& app)
+{
     PostMessageA(app.mHWnd, WM_KEYDOWN, VK_CONTROL, 0);
     PostMessageA(app.mHWnd, WM_SYSKEYDOWN, VK_MENU, kAltContext);
     PostKey(app, 'D', true);
@@ -102,14 +109,16 @@ void PostControlAltD(VellAppBase& app) {
     PostMessageA(app.mHWnd, WM_KEYUP, VK_CONTROL, 0);
 }
 
-void PostShifted(VellAppBase& app, int key) {
+void PostShifted(VellAppBase& app, int key)
+{
     PostMessageA(app.mHWnd, WM_KEYDOWN, VK_SHIFT, 0);
     PostKey(app, key);
     PostMessageA(app.mHWnd, WM_KEYUP, VK_SHIFT, 0);
 }
 
 // The drawing surface as 0xFFRRGGBB pixels, read straight from its memory.
-std::vector<DWORD> FramePixels(DDInterface* display) {
+std::vector<DWORD> FramePixels(DDInterface* display)
+{
     std::vector<DWORD> pixels;
     IDirectDrawSurface* surface = display->mDrawSurface;
     DDSURFACEDESC desc = {};
@@ -126,7 +135,8 @@ std::vector<DWORD> FramePixels(DDInterface* display) {
     return pixels;
 }
 
-std::vector<DWORD> PngPixels(const std::string& path) {
+std::vector<DWORD> PngPixels(const std::string& path)
+{
     std::unique_ptr<ImageLib::Image> image(ImageLib::GetPNGImage(path));
     if (!image || image->width != kWidth || image->height != kHeight)
         return {};
@@ -135,7 +145,8 @@ std::vector<DWORD> PngPixels(const std::string& path) {
 
 class DevToolsWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         setenv("SDL_RENDER_DRIVER", "software", 1);
         ASSERT_TRUE(folder.Entered());
         VELL_START_XVFB_OR_SKIP(server);
@@ -151,7 +162,8 @@ protected:
         app->mMainLoopRunning = true;
         StepFor(*app, 500);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (app) {
             PostMessageA(app->mHWnd, WM_CLOSE, 0, 0);
             app->Run();
@@ -168,7 +180,8 @@ protected:
     QuartersWidget* widget = nullptr;
 };
 
-TEST_F(DevToolsWindowTest, ScreenshotKeyWritesTheNextPngWithThePixelsOfTheFrame) {
+TEST_F(DevToolsWindowTest, ScreenshotKeyWritesTheNextPngWithThePixelsOfTheFrame)
+{
     PostKey(*app, VK_F11);
     StepFor(*app, 200);
     EXPECT_FALSE(Exists("_screenshots")) << "debug keys are off until Control+Alt+D";
@@ -194,7 +207,8 @@ TEST_F(DevToolsWindowTest, ScreenshotKeyWritesTheNextPngWithThePixelsOfTheFrame)
     for (int y = 0; y < kHeight; y += 7) {
         for (int x = 0; x < kWidth; x += 7) {
             const size_t i = (size_t(origin.y + y) * kScreenWidth + origin.x + x) * 3;
-            const DWORD seen = 0xFF000000 | (DWORD(rgb[i]) << 16) | (DWORD(rgb[i + 1]) << 8) | rgb[i + 2];
+            const DWORD seen =
+                0xFF000000 | (DWORD(rgb[i]) << 16) | (DWORD(rgb[i + 1]) << 8) | rgb[i + 2];
             if (seen != shot[size_t(y) * kWidth + x] && differing++ == 0)
                 ADD_FAILURE() << std::hex << seen << " vs " << shot[size_t(y) * kWidth + x]
                               << std::dec << " at " << x << "," << y << " origin " << origin.x
@@ -208,7 +222,8 @@ TEST_F(DevToolsWindowTest, ScreenshotKeyWritesTheNextPngWithThePixelsOfTheFrame)
     EXPECT_TRUE(Exists("_screenshots/image2.png"));
 }
 
-TEST_F(DevToolsWindowTest, FrameRateOverlayIsDrawnIntoTheBottomRightCorner) {
+TEST_F(DevToolsWindowTest, FrameRateOverlayIsDrawnIntoTheBottomRightCorner)
+{
     PostControlAltD(*app);
     PostKey(*app, VK_F3);
     // Long enough for a second reading after the first (0) one.
@@ -248,7 +263,8 @@ TEST_F(DevToolsWindowTest, FrameRateOverlayIsDrawnIntoTheBottomRightCorner) {
     EXPECT_EQ(at(kWidth - 2, kHeight - 2), at(left, bottom - 1));
 }
 
-TEST_F(DevToolsWindowTest, ImageDumpKeyWritesTheIndexAndTheImageFiles) {
+TEST_F(DevToolsWindowTest, ImageDumpKeyWritesTheIndexAndTheImageFiles)
+{
     PostControlAltD(*app);
     PostShifted(*app, VK_F11);
     StepFor(*app, 300);
@@ -263,7 +279,8 @@ TEST_F(DevToolsWindowTest, ImageDumpKeyWritesTheIndexAndTheImageFiles) {
     EXPECT_TRUE(Exists("_dump/thumb0000.jpg"));
 }
 
-TEST_F(DevToolsWindowTest, StepModeHoldsTheUpdatesUntilTheNextPress) {
+TEST_F(DevToolsWindowTest, StepModeHoldsTheUpdatesUntilTheNextPress)
+{
     PostControlAltD(*app);
     PostKey(*app, VK_F10);
     StepFor(*app, 300);

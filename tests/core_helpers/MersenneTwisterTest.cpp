@@ -6,7 +6,8 @@ using namespace Vell;
 
 namespace {
 
-TEST(MersenneTwisterTest, ZeroSeedActsAsDefault) {
+TEST(MersenneTwisterTest, ZeroSeedActsAsDefault)
+{
     MersenneTwister a;
     MersenneTwister b;
     a.Seed(0);
@@ -16,7 +17,8 @@ TEST(MersenneTwisterTest, ZeroSeedActsAsDefault) {
     EXPECT_EQ(MersenneTwister::kStateWords, a.mPosition);
 }
 
-TEST(MersenneTwisterTest, EachWordIsThePreviousTimes69069) {
+TEST(MersenneTwisterTest, EachWordIsThePreviousTimes69069)
+{
     MersenneTwister mt;
     mt.Seed(1);
     EXPECT_EQ(1u, mt.mState[0]);
@@ -24,7 +26,8 @@ TEST(MersenneTwisterTest, EachWordIsThePreviousTimes69069) {
     EXPECT_EQ(69069u * 69069u, mt.mState[2]);
 }
 
-TEST(MersenneTwisterTest, GlobalSeedingReachesTheGlobalInstance) {
+TEST(MersenneTwisterTest, GlobalSeedingReachesTheGlobalInstance)
+{
     SeedGlobalRandom(77);
     EXPECT_EQ(77u, gMersenneTwister.mState[0]);
     SeedGlobalRandom(4357);

@@ -17,16 +17,19 @@ using namespace Vell;
 
 namespace {
 
-void WriteFile(const std::string& path, const std::string& text) {
+void WriteFile(const std::string& path, const std::string& text)
+{
     std::ofstream out(path);
     out << text;
 }
 
-bool Exists(const std::string& path) {
+bool Exists(const std::string& path)
+{
     return access(path.c_str(), F_OK) == 0;
 }
 
-TEST(CriticalSectionTest, LockIsReentrantAndExcludesOtherThreads) {
+TEST(CriticalSectionTest, LockIsReentrantAndExcludesOtherThreads)
+{
     CriticalSection section;
     int counter = 0;
     auto work = [&]() {
@@ -43,7 +46,8 @@ TEST(CriticalSectionTest, LockIsReentrantAndExcludesOtherThreads) {
     EXPECT_EQ(40000, counter);
 }
 
-TEST(FolderTreeTest, CreatesEveryLevelAndDeletesItAgain) {
+TEST(FolderTreeTest, CreatesEveryLevelAndDeletesItAgain)
+{
     TestFolder temp("vell_helpers");
     std::string deep = temp.Root() + "\\one\\two\\three";
     CreateFolderTree(deep);
@@ -54,14 +58,16 @@ TEST(FolderTreeTest, CreatesEveryLevelAndDeletesItAgain) {
     EXPECT_FALSE(Exists(temp.Root() + "/one"));
 }
 
-TEST(FolderTreeTest, MissingFolderIsNotDeleted) {
+TEST(FolderTreeTest, MissingFolderIsNotDeleted)
+{
     TestFolder temp("vell_helpers");
     EXPECT_FALSE(DeleteFolderTree(temp.Root() + "/absent"));
     EXPECT_FALSE(DeleteFolderTree("a"));
     EXPECT_TRUE(Exists(temp.Root()));
 }
 
-TEST(FileWriteTimeTest, GivesSecondsSince1970OrZero) {
+TEST(FileWriteTimeTest, GivesSecondsSince1970OrZero)
+{
     TestFolder temp("vell_helpers");
     std::string file = temp.Root() + "/stamp.txt";
     WriteFile(file, "x");
@@ -72,7 +78,8 @@ TEST(FileWriteTimeTest, GivesSecondsSince1970OrZero) {
 
 class ModValTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ModVal::Reset();
         VellForceScriptedMessageBox(true);
         VellClearMessageBoxLog();
@@ -80,7 +87,8 @@ protected:
     void TearDown() override { ModVal::Reset(); }
 
     // A marker as a use site would declare it, naming the given file.
-    char* MakeMarker(const std::string& file) {
+    char* MakeMarker(const std::string& file)
+    {
         mMarker.assign(1, '\x01');
         mMarker += '\x01';
         mMarker += file;
@@ -91,7 +99,8 @@ protected:
     std::string mMarker;
 };
 
-TEST_F(ModValTest, ReparseReadsMarkerValuesByLine) {
+TEST_F(ModValTest, ReparseReadsMarkerValuesByLine)
+{
     TestFolder temp("vell_helpers");
     std::string source = temp.Root() + "/tuned.cpp";
     WriteFile(source,
@@ -114,7 +123,8 @@ TEST_F(ModValTest, ReparseReadsMarkerValuesByLine) {
     EXPECT_EQ(nullptr, ModVal::Lookup(source, 0, 4));
 }
 
-TEST_F(ModValTest, ReparseWithNoFilesWarnsWithNone) {
+TEST_F(ModValTest, ReparseWithNoFilesWarnsWithNone)
+{
     EXPECT_FALSE(ModVal::Reparse());
     auto log = VellMessageBoxLog();
     ASSERT_EQ(1u, log.size());
@@ -122,7 +132,8 @@ TEST_F(ModValTest, ReparseWithNoFilesWarnsWithNone) {
     EXPECT_EQ("WARNING: No file changes detected.  Files parsed: \r\n  none", log[0].text);
 }
 
-TEST_F(ModValTest, TwoPlainMarkersOnOneLineAreAnError) {
+TEST_F(ModValTest, TwoPlainMarkersOnOneLineAreAnError)
+{
     TestFolder temp("vell_helpers");
     std::string source = temp.Root() + "/twice.cpp";
     WriteFile(source, "int a = M(3) + M(4);\n");
@@ -134,7 +145,8 @@ TEST_F(ModValTest, TwoPlainMarkersOnOneLineAreAnError) {
     EXPECT_EQ(0u, log[0].text.find("ERROR in " + source + " on line 1:"));
 }
 
-TEST_F(ModValTest, UnreadableFileIsReported) {
+TEST_F(ModValTest, UnreadableFileIsReported)
+{
     ModVal::SetValue(0, MakeMarker("/nonexistent/gone.cpp"), 1, 0, 0.0);
     EXPECT_FALSE(ModVal::Reparse());
     auto log = VellMessageBoxLog();
@@ -143,7 +155,8 @@ TEST_F(ModValTest, UnreadableFileIsReported) {
     EXPECT_EQ("ERROR: Unable to open /nonexistent/gone.cpp for reparsing.", log[0].text);
 }
 
-TEST(LeakReportTest, ListsTrackedBlocksAndTheirTotal) {
+TEST(LeakReportTest, ListsTrackedBlocksAndTheirTotal)
+{
     TestFolder temp("vell_helpers");
     char previous[4096];
     ASSERT_NE(nullptr, getcwd(previous, sizeof(previous)));

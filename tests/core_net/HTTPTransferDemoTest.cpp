@@ -26,7 +26,10 @@ const int kMostUpdates = 10000;
 
 class DemoApp : public VellAppBase {
 public:
-    void ShowFatalPopup(const std::string& text) override { std::fprintf(stderr, "FATAL POPUP: %s\n", text.c_str()); }
+    void ShowFatalPopup(const std::string& text) override
+    {
+        std::fprintf(stderr, "FATAL POPUP: %s\n", text.c_str());
+    }
 };
 
 struct TransferRun {
@@ -66,7 +69,8 @@ TEST(HTTPTransferDemoTest, RecordedResultsReplayIdenticallyWithoutTheNetwork)
     script.pauseMs = 100;
     TestServer server(script);
     const std::string good = "http://127.0.0.1:" + std::to_string(server.Port()) + "/report";
-    const std::string refused = "http://127.0.0.1:" + std::to_string(TestServer::UnusedPort()) + "/report";
+    const std::string refused =
+        "http://127.0.0.1:" + std::to_string(TestServer::UnusedPort()) + "/report";
     TestFolder folder("vell_http_demo");
     ASSERT_TRUE(folder.Made());
     const std::string demoFile = folder.Path("http.dmo");
@@ -146,4 +150,4 @@ TEST(HTTPTransferDemoTest, PlaybackWaitsForTheEventOfItsOwnTransfer)
     EXPECT_EQ(result, HTTPTransfer::RESULT_HOST_NOT_FOUND);
 }
 
-} // namespace
+}  // namespace

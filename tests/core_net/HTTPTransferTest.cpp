@@ -68,7 +68,12 @@ std::vector<ResponseCase> ResponseCases()
     const std::string ok = "HTTP/1.1 200 OK\r\n";
     const std::string big = Repeated('a', 300) + Repeated('b', 300) + Repeated('c', 100);
     return {
-        {"BodyUntilClose", {"HTTP/1.0 200 OK\r\nServer: t\r\n\r\nhello world"}, 0, false, 0, "hello world"},
+        {"BodyUntilClose",
+         {"HTTP/1.0 200 OK\r\nServer: t\r\n\r\nhello world"},
+         0,
+         false,
+         0,
+         "hello world"},
         {"ContentLengthKeepsExactlyThatManyWithoutWaitingForClose",
          {ok + "Content-Length: 5\r\n\r\n0123456789"},
          0,
@@ -82,13 +87,15 @@ std::vector<ResponseCase> ResponseCases()
          0,
          "abcdefghij"},
         {"ChunkedPiecesSplitAnywhere",
-         {ok + "Transfer-Encoding: chu", "nked\r\n\r\n4\r", "\nab", "cd\r\n6\r\nefghij\r", "\n0\r\n\r\n"},
+         {ok + "Transfer-Encoding: chu", "nked\r\n\r\n4\r", "\nab", "cd\r\n6\r\nefghij\r",
+          "\n0\r\n\r\n"},
          15,
          true,
          0,
          "abcdefghij"},
         {"ChunkSizeOfAllOnesEndsTheBody",
-         {ok + "Transfer-Encoding: chunked\r\n\r\n4\r\nabcd\r\nffffffff\r\nmore data that must not count"},
+         {ok + "Transfer-Encoding: chunked\r\n\r\n4\r\nabcd\r\nffffffff\r\nmore data that must not "
+               "count"},
          0,
          true,
          0,
@@ -99,7 +106,12 @@ std::vector<ResponseCase> ResponseCases()
          true,
          0,
          "xyz"},
-        {"BodyLongerThanOneReceive", {ok + "\r\n" + big.substr(0, 350), big.substr(350)}, 10, false, 0, big},
+        {"BodyLongerThanOneReceive",
+         {ok + "\r\n" + big.substr(0, 350), big.substr(350)},
+         10,
+         false,
+         0,
+         big},
         {"NotFound", {"HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno!"}, 0, true, 3, ""},
         {"Redirect", {"HTTP/1.0 302 Found\r\nLocation: /x\r\n\r\n"}, 0, true, 4, ""},
         {"StatusLineWithoutCode", {"HTTP/1.1\r\n\r\nbody"}, 0, true, 4, ""},
@@ -142,7 +154,9 @@ TEST_P(ResponseTest, EndsWithTheExpectedResultAndContent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Responses, ResponseTest, ::testing::ValuesIn(ResponseCases()),
-                         [](const ::testing::TestParamInfo<ResponseCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<ResponseCase>& info) {
+                             return info.param.name;
+                         });
 
 struct AddressCase {
     const char* address;
@@ -262,9 +276,10 @@ TEST(HTTPTransferTest, AddressesItCannotServeAreRefusedWithoutConnecting)
     script.pieces = {"HTTP/1.0 200 OK\r\n\r\nplain"};
     TestServer server(script);
     const std::string port = std::to_string(server.Port());
-    for (const std::string& address : {"https://127.0.0.1:" + port + "/probe", "ftp://127.0.0.1:" + port + "/",
-                                       std::string("http://127.0.0.1:99999/"), std::string("http://127.0.0.1:0/"),
-                                       "http://127.0.0.1:" + port + "x/"}) {
+    for (const std::string& address :
+         {"https://127.0.0.1:" + port + "/probe", "ftp://127.0.0.1:" + port + "/",
+          std::string("http://127.0.0.1:99999/"), std::string("http://127.0.0.1:0/"),
+          "http://127.0.0.1:" + port + "x/"}) {
         SCOPED_TRACE(address);
         HTTPTransfer transfer;
         transfer.StartRequest(address, kRequest);
@@ -380,4 +395,4 @@ TEST(HTTPTransferTest, WorkerThatCannotStartEndsWithASocketError)
     VellFailNextThreadStarts(0);
 }
 
-} // namespace
+}  // namespace

@@ -80,7 +80,8 @@ protected:
             FD_SET(s, &exceptSet);
         timeval wait{waitUs / 1000000, waitUs % 1000000};
         int count = select(0, &readSet, &writeSet, &exceptSet, &wait);
-        return Ready{count, FD_ISSET(s, &readSet) != 0, FD_ISSET(s, &writeSet) != 0, FD_ISSET(s, &exceptSet) != 0};
+        return Ready{count, FD_ISSET(s, &readSet) != 0, FD_ISSET(s, &writeSet) != 0,
+                     FD_ISSET(s, &exceptSet) != 0};
     }
 
     // Connects s (non-blocking) to the port and waits until it is writable.
@@ -116,10 +117,8 @@ TEST(WinSockStartupTest, VersionsFromOneOneAreAccepted)
         WORD granted;
     };
     const Case cases[] = {
-        {MAKEWORD(1, 1), 0, MAKEWORD(1, 1)},
-        {MAKEWORD(2, 2), 0, MAKEWORD(2, 2)},
-        {MAKEWORD(3, 0), 0, MAKEWORD(2, 2)},
-        {MAKEWORD(1, 0), WSAVERNOTSUPPORTED, 0},
+        {MAKEWORD(1, 1), 0, MAKEWORD(1, 1)},     {MAKEWORD(2, 2), 0, MAKEWORD(2, 2)},
+        {MAKEWORD(3, 0), 0, MAKEWORD(2, 2)},     {MAKEWORD(1, 0), WSAVERNOTSUPPORTED, 0},
         {MAKEWORD(0, 9), WSAVERNOTSUPPORTED, 0},
     };
     for (const Case& c : cases) {
@@ -237,7 +236,8 @@ TEST_F(WinSockTest, RefusedNonBlockingConnectShowsAsAnException)
 {
     SOCKET s = NewSocket();
     MakeNonBlocking(s);
-    if (Connect(s, TestServer::UnusedPort()) == SOCKET_ERROR && WSAGetLastError() == WSAECONNREFUSED)
+    if (Connect(s, TestServer::UnusedPort()) == SOCKET_ERROR &&
+        WSAGetLastError() == WSAECONNREFUSED)
         GTEST_SKIP() << "the system refused the connect at once";
     ASSERT_EQ(WSAGetLastError(), WSAEWOULDBLOCK);
     Ready ready = SelectOne(s, false, true, true, 5000000);
@@ -371,4 +371,4 @@ TEST_F(WinSockTest, UnknownIoctlIsInvalid)
     EXPECT_EQ(WSAGetLastError(), WSAEFAULT);
 }
 
-} // namespace
+}  // namespace

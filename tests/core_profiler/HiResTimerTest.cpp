@@ -57,4 +57,4 @@ TEST_F(HiResTimerTest, RestartMeasuresFromTheNewStart)
     EXPECT_DOUBLE_EQ(timer.Duration(), 3.0);
 }
 
-} // namespace
+}  // namespace

@@ -51,8 +51,12 @@ bool ParseSectionLine(const std::string& line, ReportLine& parsed)
     std::smatch match;
     if (!std::regex_match(line, match, pattern))
         return false;
-    parsed = ReportLine{match[1], std::stoi(match[2]), std::stod(match[3]),
-                        std::stod(match[4]), std::stod(match[5]), std::stod(match[6])};
+    parsed = ReportLine{match[1],
+                        std::stoi(match[2]),
+                        std::stod(match[3]),
+                        std::stod(match[4]),
+                        std::stod(match[5]),
+                        std::stod(match[6])};
     return true;
 }
 
@@ -254,4 +258,4 @@ TEST(CpuClockTest, TicksPerSecondIsMeasuredOnceAndKept)
     EXPECT_GT(Vell::ReadTimeStampCounter(), before);
 }
 
-} // namespace
+}  // namespace

@@ -17,7 +17,7 @@ std::vector<uint8_t> BytesOf(const Buffer& buffer)
     return std::vector<uint8_t>(bytes, bytes + buffer.ByteCount());
 }
 
-} // namespace
+}  // namespace
 
 TEST(Buffer, EmptyBufferHasNoBytesAndReadsZero)
 {

@@ -204,7 +204,8 @@ TEST(DescParser, ValuesAndQuotes)
         const char* stripped;
     };
     const QuoteCase quotes[] = {
-        {"'it''s'", "it's"}, {"abc", "abc"}, {"'''", "''"}, {"\"a\"b", "ab"}, {"'a'x'", "ax"}, {"", ""},
+        {"'it''s'", "it's"}, {"abc", "abc"},  {"'''", "''"},
+        {"\"a\"b", "ab"},    {"'a'x'", "ax"}, {"", ""},
     };
     for (const QuoteCase& c : quotes)
         EXPECT_EQ(c.stripped, DescParser::StripQuotes(c.text)) << c.text;
@@ -214,7 +215,8 @@ TEST(DescParser, ValuesAndQuotes)
         bool literal;
     };
     const LiteralCase literals[] = {
-        {"5", true}, {"-1", true}, {"+5", true}, {"'x'", true}, {"\"x\"", true}, {"x", false}, {"", false},
+        {"5", true},     {"-1", true}, {"+5", true}, {"'x'", true},
+        {"\"x\"", true}, {"x", false}, {"", false},
     };
     for (const LiteralCase& c : literals)
         EXPECT_EQ(c.literal, DescParser::IsLiteral(c.text)) << c.text;
@@ -249,7 +251,8 @@ TEST(DescParser, ArgumentConversions)
     ASSERT_TRUE(parser.ParseCommand("Define SIZES (10 0x1F -3)"));
     ASSERT_TRUE(parser.ParseCommand("Define MIXED (1 (2))"));
     ListDataElement args;
-    ASSERT_TRUE(parser.SplitList("name 'it''s' plain sizes (1 2.5 0.5) (+5) SIZES mixed (1 nothing)", args, false));
+    ASSERT_TRUE(parser.SplitList(
+        "name 'it''s' plain sizes (1 2.5 0.5) (+5) SIZES mixed (1 nothing)", args, false));
     std::vector<DataElement*>& a = args.items;
 
     std::string text;
@@ -318,7 +321,8 @@ TEST(DescParser, DeepNestingIsRefused)
     std::string deep(100000, '(');
     EXPECT_EQ("error: List Nesting Too Deep", SplitText(parser, "X " + deep));
 
-    std::string fine = std::string(DescParser::kMaxListDepth, '(') + std::string(DescParser::kMaxListDepth, ')');
+    std::string fine =
+        std::string(DescParser::kMaxListDepth, '(') + std::string(DescParser::kMaxListDepth, ')');
     EXPECT_NE(std::string::npos, SplitText(parser, "X " + fine).find("(((("));
 
     // Nesting built up through defines is bounded as well.

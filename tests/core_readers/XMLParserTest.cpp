@@ -62,7 +62,7 @@ ParseResult ParseText(const std::string& text)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 TEST(XMLParser, ItemsOfTheDialect)
 {
@@ -88,10 +88,10 @@ TEST(XMLParser, ItemsOfTheDialect)
          "<Resources/>",
          {"1:Resources@", "2:Resources@Resources"}},
         {"sections nest",
-         "<ResourceManifest><Resources id=\"Init\"><Image id=\"X\" /></Resources></ResourceManifest>",
+         "<ResourceManifest><Resources id=\"Init\"><Image id=\"X\" "
+         "/></Resources></ResourceManifest>",
          {"1:ResourceManifest@", "1:Resources@ResourceManifest id=Init",
-          "1:Image@ResourceManifest/Resources id=X |/",
-          "2:Image@ResourceManifest/Resources/Image",
+          "1:Image@ResourceManifest/Resources id=X |/", "2:Image@ResourceManifest/Resources/Image",
           "2:Resources@ResourceManifest/Resources", "2:ResourceManifest@ResourceManifest"}},
         {"runs of white space in text become one space",
          "<a>  a   b  </a>",
@@ -99,30 +99,20 @@ TEST(XMLParser, ItemsOfTheDialect)
         {"quoted text keeps angle brackets and quotes",
          "<a>say \"<b> x\" now</a>",
          {"1:a@", "3:say \"<b> x\" now@a", "2:a@a"}},
-        {"comment with white space is skipped",
-         "<!-- a <b> comment --><a/>",
-         {"1:a@", "2:a@a"}},
-        {"comment without white space is an element",
-         "<!--x></!--x>",
-         {"1:!--x@", "2:!--x@!--x"}},
+        {"comment with white space is skipped", "<!-- a <b> comment --><a/>", {"1:a@", "2:a@a"}},
+        {"comment without white space is an element", "<!--x></!--x>", {"1:!--x@", "2:!--x@!--x"}},
         {"entities in attribute values",
          "<a v=\"&lt;b&gt; &amp; &quot;q&quot; &unknown; & x\"></a>",
          {"1:a@ v=<b> & \"q\" & & x", "2:a@a"}},
-        {"processing instruction",
-         "<?xml version=\"1.0\"?><a/>",
-         {"1:a@", "2:a@a"}},
+        {"processing instruction", "<?xml version=\"1.0\"?><a/>", {"1:a@", "2:a@a"}},
         {"quoted white space survives in values",
          "<a v=\"  two  spaces \"/>",
          {"1:a@ v=  two  spaces  v=  two  spaces ", "2:a@a"}},
         {"repeated attribute keeps the later value and is listed twice",
          "<a k=\"1\" k=\"2\"></a>",
          {"1:a@ k=2 k=2", "2:a@a"}},
-        {"unquoted values",
-         "<a x=1 y=2></a>",
-         {"1:a@ x=1 y=2", "2:a@a"}},
-        {"end element names collapse spaces",
-         "<a></ a >",
-         {"1:a@", "2:a@a"}},
+        {"unquoted values", "<a x=1 y=2></a>", {"1:a@ x=1 y=2", "2:a@a"}},
+        {"end element names collapse spaces", "<a></ a >", {"1:a@", "2:a@a"}},
         {"bytes above 0x7F are ordinary",
          "<a>\xC3\xA9t\xC3\xA9</a>",
          {"1:a@", "3:\xC3\xA9t\xC3\xA9@a", "2:a@a"}},

@@ -25,8 +25,8 @@ public:
     using VellAppBase::mAutoMuteCount;
     using VellAppBase::mCustomCursors;
     using VellAppBase::mEffectsLevel;
-    using VellAppBase::mMuteCount;
     using VellAppBase::mMusicLevel;
+    using VellAppBase::mMuteCount;
     using VellAppBase::mPreferredX;
     using VellAppBase::mPreferredY;
     using VellAppBase::mRegKey;
@@ -45,8 +45,8 @@ protected:
         HKEY key = nullptr;
         ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, 0,
                                                  KEY_ALL_ACCESS, nullptr, &key, nullptr));
-        ASSERT_EQ(ERROR_SUCCESS,
-                  RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4));
+        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, name, 0, REG_DWORD,
+                                                reinterpret_cast<const BYTE*>(&value), 4));
         RegCloseKey(key);
     }
 
@@ -55,9 +55,9 @@ protected:
         HKEY key = nullptr;
         ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKeyPath, 0, nullptr, 0,
                                                  KEY_ALL_ACCESS, nullptr, &key, nullptr));
-        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, name, 0, type,
-                                                reinterpret_cast<const BYTE*>(bytes.data()),
-                                                static_cast<DWORD>(bytes.size())));
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                                 static_cast<DWORD>(bytes.size())));
         RegCloseKey(key);
     }
 
@@ -70,8 +70,8 @@ protected:
         DWORD value = 0;
         DWORD type = 0;
         DWORD size = 4;
-        LONG status = RegQueryValueExA(key, name, nullptr, &type,
-                                       reinterpret_cast<BYTE*>(&value), &size);
+        LONG status =
+            RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
         RegCloseKey(key);
         return status == ERROR_SUCCESS && type == REG_DWORD ? static_cast<int>(value) : -999;
     }
@@ -130,8 +130,7 @@ TEST_F(AppSettingsTest, ANormalRunMarksItselfInProgressAndSavesEveryValue)
 // Counts the files renamed into the settings folder while it lives.
 class RenameCounter {
 public:
-    explicit RenameCounter(const std::string& folder)
-        : mFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    explicit RenameCounter(const std::string& folder) : mFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         inotify_add_watch(mFd, folder.c_str(), IN_MOVED_TO);
     }

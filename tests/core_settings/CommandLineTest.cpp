@@ -41,7 +41,6 @@ public:
     }
 };
 
-
 }  // namespace
 
 TEST(CommandLine, TheSwitchTextFollowsTheProgramName)

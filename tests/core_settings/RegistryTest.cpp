@@ -26,9 +26,9 @@ protected:
     {
         HKEY key = nullptr;
         DWORD disposition = 0;
-        EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, const_cast<LPSTR>("Key"),
-                                                 REG_OPTION_NON_VOLATILE, access, nullptr, &key,
-                                                 &disposition));
+        EXPECT_EQ(ERROR_SUCCESS,
+                  RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, const_cast<LPSTR>("Key"),
+                                  REG_OPTION_NON_VOLATILE, access, nullptr, &key, &disposition));
         return key;
     }
 
@@ -65,7 +65,7 @@ protected:
     SettingsFolder mFolder;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(RegistryTest, ValuesRoundTripByteForByteWithTheirTypes)
 {
@@ -93,10 +93,9 @@ TEST_F(RegistryTest, ValuesRoundTripByteForByteWithTheirTypes)
     };
     HKEY key = CreateKey(kGameKey);
     for (const Case& c : cases)
-        ASSERT_EQ(ERROR_SUCCESS,
-                  RegSetValueExA(key, c.name, 0, c.type,
-                                 reinterpret_cast<const BYTE*>(c.data.data()),
-                                 static_cast<DWORD>(c.data.size())))
+        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, c.name, 0, c.type,
+                                                reinterpret_cast<const BYTE*>(c.data.data()),
+                                                static_cast<DWORD>(c.data.size())))
             << c.name;
     RegCloseKey(key);
 
@@ -148,7 +147,8 @@ TEST_F(RegistryTest, KeysNestAndParentsOfCreatedKeysExist)
     };
     for (const Case& c : cases) {
         HKEY key = nullptr;
-        EXPECT_EQ(c.expected, RegOpenKeyExA(HKEY_LOCAL_MACHINE, c.path, 0, KEY_READ, &key)) << c.path;
+        EXPECT_EQ(c.expected, RegOpenKeyExA(HKEY_LOCAL_MACHINE, c.path, 0, KEY_READ, &key))
+            << c.path;
         if (key)
             RegCloseKey(key);
     }
@@ -177,13 +177,14 @@ TEST_F(RegistryTest, CreateReportsWhetherTheKeyIsNew)
                                              KEY_ALL_ACCESS, nullptr, &key, &disposition));
     EXPECT_EQ(static_cast<DWORD>(REG_CREATED_NEW_KEY), disposition);
     RegCloseKey(key);
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, "software\\TESSARINE TEST", 0,
-                                             nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                             &disposition));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExA(HKEY_LOCAL_MACHINE, "software\\TESSARINE TEST", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, &disposition));
     EXPECT_EQ(static_cast<DWORD>(REG_OPENED_EXISTING_KEY), disposition);
     RegCloseKey(key);
     // An empty key persists.
-    EXPECT_NE(std::string::npos, mFolder.ReadFile().find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessarine Test]"));
+    EXPECT_NE(std::string::npos,
+              mFolder.ReadFile().find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessarine Test]"));
 }
 
 TEST_F(RegistryTest, ErrorCodesAreWin32s)
@@ -201,8 +202,10 @@ TEST_F(RegistryTest, ErrorCodesAreWin32s)
     size = 0;
     EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, "Value", nullptr, &type, nullptr, &size));
     EXPECT_EQ(4u, size);
-    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegQueryValueExA(key, "Value", nullptr, &type, small, nullptr));
-    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegQueryValueExA(key, "Missing", nullptr, &type, nullptr, &size));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER,
+              RegQueryValueExA(key, "Value", nullptr, &type, small, nullptr));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND,
+              RegQueryValueExA(key, "Missing", nullptr, &type, nullptr, &size));
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegDeleteValueA(key, "Missing"));
     EXPECT_EQ(ERROR_NOACCESS, RegSetValueExA(key, "Null", 0, REG_BINARY, nullptr, 4));
 
@@ -212,13 +215,15 @@ TEST_F(RegistryTest, ErrorCodesAreWin32s)
     EXPECT_EQ(ERROR_ACCESS_DENIED, RegDeleteValueA(readOnly, "Value"));
     HKEY writeOnly = nullptr;
     ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGameKey, 0, KEY_WRITE, &writeOnly));
-    EXPECT_EQ(ERROR_ACCESS_DENIED, RegQueryValueExA(writeOnly, "Value", nullptr, &type, nullptr, &size));
+    EXPECT_EQ(ERROR_ACCESS_DENIED,
+              RegQueryValueExA(writeOnly, "Value", nullptr, &type, nullptr, &size));
     EXPECT_EQ(ERROR_SUCCESS, RegCloseKey(writeOnly));
     EXPECT_EQ(ERROR_SUCCESS, RegCloseKey(readOnly));
 
     EXPECT_EQ(ERROR_INVALID_HANDLE, RegCloseKey(readOnly));
     EXPECT_EQ(ERROR_INVALID_HANDLE, SetDword(readOnly, "Value", 1));
-    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGameKey, 0, KEY_READ, nullptr));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER,
+              RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGameKey, 0, KEY_READ, nullptr));
     HKEY bad = nullptr;
     EXPECT_EQ(ERROR_INVALID_PARAMETER,
               RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Bad\nName", 0, nullptr, 0,
@@ -254,7 +259,8 @@ TEST_F(RegistryTest, ASaveThroughOneOpenKeyReplacesTheFileOnceWhenTheKeyCloses)
     EXPECT_NE(before.st_ino, after.st_ino);
     const std::string text = mFolder.ReadFile();
     for (int i = 0; i < 9; ++i)
-        EXPECT_NE(std::string::npos, text.find("\"Value" + std::to_string(i) + "\"=dword:0000000" + std::to_string(i)));
+        EXPECT_NE(std::string::npos, text.find("\"Value" + std::to_string(i) + "\"=dword:0000000" +
+                                               std::to_string(i)));
     EXPECT_EQ(1u, FolderEntries().size());
 }
 
@@ -326,9 +332,10 @@ TEST_F(RegistryTest, TheFileIsPlainTextAPersonCanRead)
 
 TEST_F(RegistryTest, HandEditedFileIsRead)
 {
-    mFolder.WriteFile("; comment\n\n  [HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessarine Test]  \r\n"
-                      "\"MusicVolume\"=dword:0000000A\r\n# another comment\n"
-                      "\"Blob\"=hex:00,Ff\n");
+    mFolder.WriteFile(
+        "; comment\n\n  [HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessarine Test]  \r\n"
+        "\"MusicVolume\"=dword:0000000A\r\n# another comment\n"
+        "\"Blob\"=hex:00,Ff\n");
     HKEY key = nullptr;
     ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGameKey, 0, KEY_READ, &key));
     DWORD type;
@@ -342,15 +349,17 @@ TEST_F(RegistryTest, HandEditedFileIsRead)
 
 TEST_F(RegistryTest, ValuesBelowADamagedSectionHeaderAreDropped)
 {
-    mFolder.WriteFile("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other Program]\n"
-                      "\"MusicVolume\"=dword:0000000a\n"
-                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessarine Test\n"
-                      "\"MusicVolume\"=dword:00000063\n"
-                      "\"SfxVolume\"=dword:00000063\n"
-                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Third]\n"
-                      "\"Kept\"=dword:00000001\n");
+    mFolder.WriteFile(
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other Program]\n"
+        "\"MusicVolume\"=dword:0000000a\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessarine Test\n"
+        "\"MusicVolume\"=dword:00000063\n"
+        "\"SfxVolume\"=dword:00000063\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Third]\n"
+        "\"Kept\"=dword:00000001\n");
     HKEY other = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other Program", 0, KEY_READ, &other));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other Program", 0, KEY_READ, &other));
     DWORD type;
     std::vector<BYTE> data;
     ASSERT_EQ(ERROR_SUCCESS, Query(other, "MusicVolume", type, data));
@@ -358,9 +367,11 @@ TEST_F(RegistryTest, ValuesBelowADamagedSectionHeaderAreDropped)
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, Query(other, "SfxVolume", type, data));
     RegCloseKey(other);
     HKEY game = nullptr;
-    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGameKey, 0, KEY_READ, &game));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND,
+              RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGameKey, 0, KEY_READ, &game));
     HKEY third = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Third", 0, KEY_READ, &third));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Third", 0, KEY_READ, &third));
     EXPECT_EQ(ERROR_SUCCESS, Query(third, "Kept", type, data));
     RegCloseKey(third);
 }
@@ -437,7 +448,8 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing)
             DWORD type;
             std::vector<BYTE> data;
             EXPECT_EQ(ERROR_SUCCESS,
-                      Query(key, ("t" + std::to_string(t) + "_" + std::to_string(i)).c_str(), type, data));
+                      Query(key, ("t" + std::to_string(t) + "_" + std::to_string(i)).c_str(), type,
+                            data));
         }
     RegCloseKey(key);
 }

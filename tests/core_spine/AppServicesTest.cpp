@@ -27,7 +27,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(mFolder.Entered()); }
 
     // A 2 x 2 opaque 32-bit TGA image.
-    void WriteTinyTga(const std::string& name) {
+    void WriteTinyTga(const std::string& name)
+    {
         const unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 32, 0x28};
         std::ofstream out(name, std::ios::binary);
         out.write((const char*)header, sizeof(header));
@@ -42,7 +43,8 @@ protected:
 
 typedef InTempFolder ScreensaverModeTest;
 
-TEST_F(ScreensaverModeTest, PopupsGoToTheLogWhichTheFirstWriteTruncates) {
+TEST_F(ScreensaverModeTest, PopupsGoToTheLogWhichTheFirstWriteTruncates)
+{
     std::ofstream("ScrError.txt") << "old contents\n";
     VellForceScriptedMessageBox(true);
     VellClearMessageBoxLog();
@@ -60,7 +62,8 @@ TEST_F(ScreensaverModeTest, PopupsGoToTheLogWhichTheFirstWriteTruncates) {
 
 typedef InTempFolder SharedImageTest;
 
-TEST_F(SharedImageTest, OneRowPerNameInAnyCaseAndVariant) {
+TEST_F(SharedImageTest, OneRowPerNameInAnyCaseAndVariant)
+{
     WriteTinyTga("ball.tga");
     VellAppBase app;
     bool created = false;
@@ -80,21 +83,24 @@ TEST_F(SharedImageTest, OneRowPerNameInAnyCaseAndVariant) {
     EXPECT_EQ(2u, app.mSharedImageMap.size());
 }
 
-TEST_F(SharedImageTest, BangNameGivesAnEmptyImageWithoutReadingAFile) {
+TEST_F(SharedImageTest, BangNameGivesAnEmptyImageWithoutReadingAFile)
+{
     VellAppBase app;
     SharedImageHandle handle = app.AcquireSharedImage("!scratch", "", nullptr);
     ASSERT_NE(nullptr, handle.GetImage());
     EXPECT_EQ(0, handle.GetImage()->mWidth);
 }
 
-TEST_F(SharedImageTest, MissingFileGivesARowWithoutImage) {
+TEST_F(SharedImageTest, MissingFileGivesARowWithoutImage)
+{
     VellAppBase app;
     SharedImageHandle handle = app.AcquireSharedImage("absent.png", "", nullptr);
     EXPECT_EQ(nullptr, handle.GetImage());
     EXPECT_EQ(1u, app.mSharedImageMap.size());
 }
 
-TEST_F(SharedImageTest, ReleasedImageIsDeletedAtTheNextUpdateNotAtOnce) {
+TEST_F(SharedImageTest, ReleasedImageIsDeletedAtTheNextUpdateNotAtOnce)
+{
     WriteTinyTga("ball.tga");
     VellAppBase app;
     {
@@ -108,7 +114,8 @@ TEST_F(SharedImageTest, ReleasedImageIsDeletedAtTheNextUpdateNotAtOnce) {
     EXPECT_FALSE(app.mPurgeSharedImages);
 }
 
-TEST(DescribeSessionTest, ShowsTheRunningTimeAsHoursMinutesSeconds) {
+TEST(DescribeSessionTest, ShowsTheRunningTimeAsHoursMinutesSeconds)
+{
     VellUseVirtualClock(true);
     VellSetVirtualClock(5000);
     {
@@ -127,7 +134,8 @@ TEST(DescribeSessionTest, ShowsTheRunningTimeAsHoursMinutesSeconds) {
     VellUseVirtualClock(false);
 }
 
-TEST(OpenWebAddressTest, SameAddressWhilePendingOpensOnce) {
+TEST(OpenWebAddressTest, SameAddressWhilePendingOpensOnce)
+{
     VellRecordShellExecute(true);
     VellClearRecordedShellExecute();
     {
@@ -142,7 +150,8 @@ TEST(OpenWebAddressTest, SameAddressWhilePendingOpensOnce) {
     VellRecordShellExecute(false);
 }
 
-TEST(OpenWebAddressTest, BrowseDoneWithQuitAfterShutsDown) {
+TEST(OpenWebAddressTest, BrowseDoneWithQuitAfterShutsDown)
+{
     VellRecordShellExecute(true);
     {
         VellAppBase app;
@@ -153,12 +162,14 @@ TEST(OpenWebAddressTest, BrowseDoneWithQuitAfterShutsDown) {
     VellRecordShellExecute(false);
 }
 
-void ReportThreadsAtExit() {
+void ReportThreadsAtExit()
+{
     fprintf(stderr, gVellApp != nullptr && !gVellApp->mCursorThreadRunning ? "threads stopped\n"
                                                                            : "still running\n");
 }
 
-TEST(RestoreAndExitDeathTest, StopsTheCursorThreadBeforeExiting) {
+TEST(RestoreAndExitDeathTest, StopsTheCursorThreadBeforeExiting)
+{
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_EXIT(
         {

@@ -16,7 +16,8 @@ private:
     int* mDeaths;
 };
 
-TEST(DeferredDeleteTest, NestedStepDeletesOnlyWhatItQueued) {
+TEST(DeferredDeleteTest, NestedStepDeletesOnlyWhatItQueued)
+{
     VellAppBase app;
     int outerDeaths = 0;
     int innerDeaths = 0;
@@ -35,7 +36,8 @@ TEST(DeferredDeleteTest, NestedStepDeletesOnlyWhatItQueued) {
     EXPECT_TRUE(app.mDeferredDeletes.empty());
 }
 
-TEST(DeferredDeleteTest, DepthZeroRunDeletesEverythingLeft) {
+TEST(DeferredDeleteTest, DepthZeroRunDeletesEverythingLeft)
+{
     VellAppBase app;
     int deaths = 0;
     app.mStepDepth = 3;
@@ -47,7 +49,8 @@ TEST(DeferredDeleteTest, DepthZeroRunDeletesEverythingLeft) {
     EXPECT_EQ(2, deaths);
 }
 
-TEST(DeferredDeleteTest, ApplicationDestructionDeletesWhatIsStillQueued) {
+TEST(DeferredDeleteTest, ApplicationDestructionDeletesWhatIsStillQueued)
+{
     int deaths = 0;
     {
         VellAppBase app;

@@ -18,7 +18,8 @@ public:
     int modalAdded = 0;
     int modalRemoved = 0;
 
-    ListeningApp() {
+    ListeningApp()
+    {
         mWidth = 800;
         mHeight = 600;
     }
@@ -28,7 +29,8 @@ public:
     void OnModalDialogRemoved() override { modalRemoved++; }
 };
 
-bool IsAttached(WidgetManager* manager, Dialog* dialog) {
+bool IsAttached(WidgetManager* manager, Dialog* dialog)
+{
     for (Widget* child : manager->mChildren) {
         if (child == (Widget*)dialog)
             return true;
@@ -41,7 +43,8 @@ protected:
     ListeningApp app;
 };
 
-TEST_F(DialogRegistryTest, WidthZeroDialogIsPlacedAtHalfWidthAndAFifthDown) {
+TEST_F(DialogRegistryTest, WidthZeroDialogIsPlacedAtHalfWidthAndAFifthDown)
+{
     Dialog* dialog = app.OpenDialog(9, true, "Header", "Some lines", "Footer", DialogFooterButton);
     ASSERT_NE(nullptr, dialog);
     EXPECT_EQ(200, dialog->mX);
@@ -54,7 +57,8 @@ TEST_F(DialogRegistryTest, WidthZeroDialogIsPlacedAtHalfWidthAndAFifthDown) {
     EXPECT_EQ(1, app.modalAdded);
 }
 
-TEST_F(DialogRegistryTest, SecondDialogUnderOneIdReplacesTheFirstAfterTheStep) {
+TEST_F(DialogRegistryTest, SecondDialogUnderOneIdReplacesTheFirstAfterTheStep)
+{
     Dialog* first = app.OpenDialog(5, false, "One", "", "", DialogNoButtons);
     Dialog* second = app.OpenDialog(5, false, "Two", "", "", DialogNoButtons);
     EXPECT_NE(first, second);
@@ -65,7 +69,8 @@ TEST_F(DialogRegistryTest, SecondDialogUnderOneIdReplacesTheFirstAfterTheStep) {
     EXPECT_EQ((Widget*)first, app.mDeferredDeletes.front().widget);
 }
 
-TEST_F(DialogRegistryTest, DismissingAnUnknownIdChangesNothing) {
+TEST_F(DialogRegistryTest, DismissingAnUnknownIdChangesNothing)
+{
     app.OpenDialog(1, false, "One", "", "", DialogNoButtons);
     EXPECT_FALSE(app.DismissDialog(2));
     EXPECT_EQ(1, app.DialogCount());
@@ -73,7 +78,8 @@ TEST_F(DialogRegistryTest, DismissingAnUnknownIdChangesNothing) {
     EXPECT_TRUE(app.mDeferredDeletes.empty());
 }
 
-TEST_F(DialogRegistryTest, DismissalDetachesPopsTheModalLayerAndDefersTheDelete) {
+TEST_F(DialogRegistryTest, DismissalDetachesPopsTheModalLayerAndDefersTheDelete)
+{
     Dialog* dialog = app.OpenDialog(3, true, "Modal", "", "", DialogOkCancelButtons);
     EXPECT_EQ(1u, app.mWidgetManager->mModalLayers.size());
     EXPECT_TRUE(app.DismissDialog(3));
@@ -84,14 +90,16 @@ TEST_F(DialogRegistryTest, DismissalDetachesPopsTheModalLayerAndDefersTheDelete)
     ASSERT_EQ(1u, app.mDeferredDeletes.size());
 }
 
-TEST_F(DialogRegistryTest, PendingResultOfMinusOneBecomesZero) {
+TEST_F(DialogRegistryTest, PendingResultOfMinusOneBecomesZero)
+{
     Dialog* dialog = app.OpenDialog(4, false, "", "", "", DialogNoButtons);
     dialog->mResult = -1;
     app.DismissDialog(4);
     EXPECT_EQ(0, dialog->mResult);
 }
 
-TEST_F(DialogRegistryTest, RegisteringTheSameDialogAgainKeepsIt) {
+TEST_F(DialogRegistryTest, RegisteringTheSameDialogAgainKeepsIt)
+{
     Dialog* dialog = app.OpenDialog(7, true, "Again", "", "", DialogNoButtons);
     app.RegisterDialog(dialog);
     EXPECT_EQ(dialog, app.FindDialog(7));
@@ -109,7 +117,8 @@ struct ButtonCase {
 
 class DialogButtonMappingTest : public ::testing::TestWithParam<ButtonCase> {};
 
-TEST_P(DialogButtonMappingTest, YesAndNoBecomeOffsetButtonIds) {
+TEST_P(DialogButtonMappingTest, YesAndNoBecomeOffsetButtonIds)
+{
     const ButtonCase& c = GetParam();
     ListeningApp app;
     app.DialogButtonPressed(c.dialogId, c.buttonId);
@@ -132,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DialogButtonMappingTest,
                                            ButtonCase{5, 1002, false, 0},
                                            ButtonCase{5, 0, false, 0}));
 
-TEST(ApplicationDestructionTest, DeletesStillRegisteredDialogs) {
+TEST(ApplicationDestructionTest, DeletesStillRegisteredDialogs)
+{
     ListeningApp* app = new ListeningApp();
     app->OpenDialog(1, true, "Open", "", "", DialogYesNoButtons);
     app->OpenDialog(2, false, "Open", "", "", DialogNoButtons);

@@ -14,25 +14,29 @@ public:
     int modeChanges = 0;
     bool lastWindowed = true;
 
-    void ChangeDisplayMode(bool windowed) override {
+    void ChangeDisplayMode(bool windowed) override
+    {
         modeChanges++;
         lastWindowed = windowed;
     }
 };
 
-HWND FakeWindow() {
+HWND FakeWindow()
+{
     return (HWND)(uintptr_t)0x1234;
 }
 
 class InputQueueTest : public ::testing::Test {
 protected:
-    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+    {
         return app.HandleWindowMessage(FakeWindow(), message, wParam, lParam);
     }
     QueueApp app;
 };
 
-TEST_F(InputQueueTest, TimerMessagesDuringOneUpdateLeaveOneInTheQueue) {
+TEST_F(InputQueueTest, TimerMessagesDuringOneUpdateLeaveOneInTheQueue)
+{
     for (int i = 0; i < 10; i++)
         Send(WM_TIMER, 100);
     ASSERT_EQ(1u, app.mMessageQueue.size());
@@ -42,7 +46,8 @@ TEST_F(InputQueueTest, TimerMessagesDuringOneUpdateLeaveOneInTheQueue) {
     EXPECT_EQ(3u, app.mMessageQueue.size());
 }
 
-TEST_F(InputQueueTest, NothingIsQueuedAfterAClose) {
+TEST_F(InputQueueTest, NothingIsQueuedAfterAClose)
+{
     Send(WM_KEYDOWN, 'A');
     Send(WM_CLOSE);
     Send(WM_KEYDOWN, 'B');
@@ -51,7 +56,8 @@ TEST_F(InputQueueTest, NothingIsQueuedAfterAClose) {
     EXPECT_EQ((UINT)WM_CLOSE, app.mMessageQueue.back().message);
 }
 
-TEST_F(InputQueueTest, AltEnterTogglesFullScreenAndClearsHeldKeys) {
+TEST_F(InputQueueTest, AltEnterTogglesFullScreenAndClearsHeldKeys)
+{
     Send(WM_SYSKEYDOWN, VK_MENU);
     app.mWidgetManager->mKeyDown[VK_MENU] = true;
     Send(WM_SYSKEYDOWN, VK_RETURN);
@@ -64,31 +70,36 @@ TEST_F(InputQueueTest, AltEnterTogglesFullScreenAndClearsHeldKeys) {
     EXPECT_EQ((WPARAM)VK_MENU, app.mMessageQueue.front().wParam);
 }
 
-TEST_F(InputQueueTest, AltEnterAfterACloseKeepsTheClose) {
+TEST_F(InputQueueTest, AltEnterAfterACloseKeepsTheClose)
+{
     Send(WM_CLOSE);
     Send(WM_SYSKEYDOWN, VK_RETURN);
     ASSERT_EQ(1u, app.mMessageQueue.size());
     EXPECT_EQ((UINT)WM_CLOSE, app.mMessageQueue.front().message);
 }
 
-TEST_F(InputQueueTest, AltEnterDoesNothingOnceAModeWasRefused) {
+TEST_F(InputQueueTest, AltEnterDoesNothingOnceAModeWasRefused)
+{
     app.mWindowedImpossible = true;
     Send(WM_SYSKEYDOWN, VK_RETURN);
     EXPECT_EQ(0, app.modeChanges);
 }
 
-TEST_F(InputQueueTest, AltWithOtherKeysIsSwallowedButStillQueued) {
+TEST_F(InputQueueTest, AltWithOtherKeysIsSwallowedButStillQueued)
+{
     EXPECT_EQ(0, Send(WM_SYSKEYDOWN, 'X'));
     EXPECT_EQ(1u, app.mMessageQueue.size());
 }
 
-TEST_F(InputQueueTest, NothingIsQueuedDuringAPopup) {
+TEST_F(InputQueueTest, NothingIsQueuedDuringAPopup)
+{
     app.mInPopup = true;
     Send(WM_KEYDOWN, 'A');
     EXPECT_TRUE(app.mMessageQueue.empty());
 }
 
-TEST_F(InputQueueTest, DispatchHandsOneMessageAtATime) {
+TEST_F(InputQueueTest, DispatchHandsOneMessageAtATime)
+{
     Send(WM_KEYDOWN, 'A');
     Send(WM_KEYUP, 'A');
     EXPECT_TRUE(app.DispatchQueuedMessages(true));
@@ -97,7 +108,8 @@ TEST_F(InputQueueTest, DispatchHandsOneMessageAtATime) {
     EXPECT_FALSE(app.mWidgetManager->mKeyDown['A']);
 }
 
-TEST_F(InputQueueTest, DispatchedCloseOfTheMainWindowShutsDown) {
+TEST_F(InputQueueTest, DispatchedCloseOfTheMainWindowShutsDown)
+{
     app.mHWnd = FakeWindow();
     Send(WM_CLOSE);
     app.DispatchQueuedMessages(true);
@@ -106,7 +118,8 @@ TEST_F(InputQueueTest, DispatchedCloseOfTheMainWindowShutsDown) {
     app.mHWnd = nullptr;
 }
 
-TEST_F(InputQueueTest, ControlAltDTogglesTheDebugKeys) {
+TEST_F(InputQueueTest, ControlAltDTogglesTheDebugKeys)
+{
     app.mWidgetManager->mKeyDown[VK_CONTROL] = true;
     app.mWidgetManager->mKeyDown[VK_MENU] = true;
     Send(WM_KEYDOWN, 'D');
@@ -117,7 +130,8 @@ TEST_F(InputQueueTest, ControlAltDTogglesTheDebugKeys) {
     EXPECT_FALSE(app.mDebugKeysEnabled);
 }
 
-TEST_F(InputQueueTest, MinimizingMutesAutomaticallyAndRestoringUnmutes) {
+TEST_F(InputQueueTest, MinimizingMutesAutomaticallyAndRestoringUnmutes)
+{
     app.mHWnd = FakeWindow();
     app.mActive = true;
     Send(WM_SIZE, SIZE_MINIMIZED);
@@ -135,7 +149,8 @@ TEST_F(InputQueueTest, MinimizingMutesAutomaticallyAndRestoringUnmutes) {
     app.mHWnd = nullptr;
 }
 
-TEST(VolumeTest, MuteCountsNestAndKeepTheStoredLevels) {
+TEST(VolumeTest, MuteCountsNestAndKeepTheStoredLevels)
+{
     VellAppBase app;
     app.SetMusicLevel(0.5);
     app.Silence(false);

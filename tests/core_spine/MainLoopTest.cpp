@@ -18,7 +18,8 @@ namespace {
 DWORD gSleptMs = 0;
 int gSleepCalls = 0;
 
-void CountSleep(DWORD ms) {
+void CountSleep(DWORD ms)
+{
     gSleptMs += ms;
     gSleepCalls++;
 }
@@ -33,15 +34,18 @@ public:
     bool shutDownFromLoader = false;
     DWORD loaderSleepMs = 0;
 
-    bool PaintDirty() override {
+    bool PaintDirty() override
+    {
         updatesAtDraw.push_back(mUpdateCount);
         return VellAppBase::PaintDirty();
     }
-    void OnLoadingComplete() override {
+    void OnLoadingComplete() override
+    {
         loadingCompleteCalls++;
         loadingCompleteThread = GetCurrentThreadId();
     }
-    void LoadingThreadBody() override {
+    void LoadingThreadBody() override
+    {
         if (loaderSleepMs != 0)
             Sleep(loaderSleepMs);  // the loader's thread really sleeps
         if (shutDownFromLoader)
@@ -51,7 +55,8 @@ public:
 
 class MainLoopTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         VellUseVirtualClock(true);
         VellSetVirtualClock(100000);
         gSleptMs = 0;
@@ -60,14 +65,16 @@ protected:
         app.mMainThreadId = GetCurrentThreadId();
         app.ResetTiming(false);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         VellSetSleepObserver(nullptr);
         VellUseVirtualClock(false);
     }
 
     // Steps until the virtual clock has moved on by the given time; returns
     // the number of steps taken.
-    int StepFor(DWORD ms) {
+    int StepFor(DWORD ms)
+    {
         DWORD end = timeGetTime() + ms;
         int steps = 0;
         while ((int)(timeGetTime() - end) < 0 && steps < 100000) {
@@ -78,7 +85,8 @@ protected:
     }
 
     // Steps until the loop sleeps again (the owed updates are done).
-    void StepUntilSleep() {
+    void StepUntilSleep()
+    {
         int sleeps = app.mSleepCount;
         for (int i = 0; i < 10000 && app.mSleepCount == sleeps; i++)
             app.StepOnce(nullptr);
@@ -87,7 +95,8 @@ protected:
     LoopApp app;
 };
 
-TEST_F(MainLoopTest, IdleSecondGivesOneHundredUpdatesAndSleeps) {
+TEST_F(MainLoopTest, IdleSecondGivesOneHundredUpdatesAndSleeps)
+{
     int steps = StepFor(1000);
     EXPECT_NEAR(100, app.mUpdateCount, 1);
     // The time passed in sleeps, not in a spinning loop.
@@ -96,7 +105,8 @@ TEST_F(MainLoopTest, IdleSecondGivesOneHundredUpdatesAndSleeps) {
     EXPECT_LT(steps, 1000);
 }
 
-TEST_F(MainLoopTest, StallOwesTwentyUpdatesNotOneHundred) {
+TEST_F(MainLoopTest, StallOwesTwentyUpdatesNotOneHundred)
+{
     StepFor(100);
     int before = app.mUpdateCount;
     VellAdvanceVirtualClock(1000);  // the main thread was blocked for a second
@@ -111,7 +121,8 @@ struct MultiplierCase {
 
 class DrawPacingTest : public MainLoopTest, public ::testing::WithParamInterface<MultiplierCase> {};
 
-TEST_P(DrawPacingTest, LoadedLoopDrawsWithinCeilTenTimesMultiplierDecisions) {
+TEST_P(DrawPacingTest, LoadedLoopDrawsWithinCeilTenTimesMultiplierDecisions)
+{
     const MultiplierCase& c = GetParam();
     app.mUpdateMultiplier = c.multiplier;
     app.mLoadingCompleteHandled = true;
@@ -133,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DrawPacingTest,
                          ::testing::Values(MultiplierCase{1.0, 20}, MultiplierCase{1.5, 30},
                                            MultiplierCase{0.5, 10}));
 
-TEST_F(MainLoopTest, PausedLoopSleepsInsteadOfSpinning) {
+TEST_F(MainLoopTest, PausedLoopSleepsInsteadOfSpinning)
+{
     app.mPaused = true;
     for (int i = 0; i < 20; i++)
         app.StepOnce(nullptr);
@@ -142,7 +154,8 @@ TEST_F(MainLoopTest, PausedLoopSleepsInsteadOfSpinning) {
     EXPECT_EQ(10u * (DWORD)app.mUpdatePeriod, gSleptMs);
 }
 
-TEST_F(MainLoopTest, ShutdownRequestedByTheLoadingThreadTakesEffectInTheNextSlice) {
+TEST_F(MainLoopTest, ShutdownRequestedByTheLoadingThreadTakesEffectInTheNextSlice)
+{
     app.shutDownFromLoader = true;
     app.LaunchLoaderThread();
     app.WaitForLoadingThread();
@@ -155,7 +168,8 @@ TEST_F(MainLoopTest, ShutdownRequestedByTheLoadingThreadTakesEffectInTheNextSlic
     EXPECT_FALSE(app.StepOnce(nullptr));
 }
 
-TEST_F(MainLoopTest, LoadingCompleteRunsOnceOnTheMainThread) {
+TEST_F(MainLoopTest, LoadingCompleteRunsOnceOnTheMainThread)
+{
     app.loaderSleepMs = 20;
     app.LaunchLoaderThread();
     EXPECT_EQ(0.0, app.LoadingProgress());
@@ -172,7 +186,8 @@ TEST_F(MainLoopTest, LoadingCompleteRunsOnceOnTheMainThread) {
     EXPECT_EQ(1.0, app.LoadingProgress());
 }
 
-TEST_F(MainLoopTest, FailedLoaderThreadStartLoadsInline) {
+TEST_F(MainLoopTest, FailedLoaderThreadStartLoadsInline)
+{
     VellFailNextThreadStarts(1);
     app.LaunchLoaderThread();
     EXPECT_TRUE(app.mLoadingDone);
@@ -183,7 +198,8 @@ TEST_F(MainLoopTest, FailedLoaderThreadStartLoadsInline) {
     EXPECT_EQ(1, app.loadingCompleteCalls);
 }
 
-TEST_F(MainLoopTest, FailedCursorThreadStartDoesNotHoldUpShutdown) {
+TEST_F(MainLoopTest, FailedCursorThreadStartDoesNotHoldUpShutdown)
+{
     VellFailNextThreadStarts(1);
     app.LaunchCursorThread();
     EXPECT_FALSE(app.mCursorThreadRunning);
@@ -191,14 +207,16 @@ TEST_F(MainLoopTest, FailedCursorThreadStartDoesNotHoldUpShutdown) {
     EXPECT_TRUE(app.mShuttingDown);
 }
 
-TEST_F(MainLoopTest, NoLoadingThreadMeansNoCompletionAndNoProgress) {
+TEST_F(MainLoopTest, NoLoadingThreadMeansNoCompletionAndNoProgress)
+{
     app.mLoadingThreadWanted = false;
     StepFor(100);
     EXPECT_EQ(0, app.loadingCompleteCalls);
     EXPECT_EQ(0.0, app.LoadingProgress());
 }
 
-TEST(LoadingProgressTest, FollowsTheTaskCountersUntilCompletion) {
+TEST(LoadingProgressTest, FollowsTheTaskCountersUntilCompletion)
+{
     VellAppBase app;
     app.mLoadingTaskTotal = 4;
     app.mLoadingTasksDone = 1;
@@ -214,7 +232,8 @@ TEST(LoadingProgressTest, FollowsTheTaskCountersUntilCompletion) {
     app.mLoadingThreadStarted = false;
 }
 
-TEST(TimingTest, LagIsCappedAtTwoHundredMilliseconds) {
+TEST(TimingTest, LagIsCappedAtTwoHundredMilliseconds)
+{
     VellUseVirtualClock(true);
     VellSetVirtualClock(5000);
     VellAppBase app;
@@ -230,7 +249,8 @@ TEST(TimingTest, LagIsCappedAtTwoHundredMilliseconds) {
     VellUseVirtualClock(false);
 }
 
-TEST(TimingTest, LagSurvivesTheTickCounterWrapping) {
+TEST(TimingTest, LagSurvivesTheTickCounterWrapping)
+{
     VellUseVirtualClock(true);
     VellSetVirtualClock(0xFFFFFFF0u);
     VellAppBase app;

@@ -19,11 +19,13 @@ using namespace std::chrono;
 
 namespace {
 
-std::string UniqueProduct(const char* base) {
+std::string UniqueProduct(const char* base)
+{
     return std::string(base) + std::to_string(getpid());
 }
 
-std::vector<std::string> TestEnv(const std::string& product, const char* mode) {
+std::vector<std::string> TestEnv(const std::string& product, const char* mode)
+{
     return {"VELL_SPINE_PRODUCT=" + product, std::string("VELL_SPINE_MODE=") + mode,
             "VELL_SCRIPTED_MESSAGEBOX=1", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
             // The child's windows unload system libraries whose leftovers
@@ -42,7 +44,8 @@ struct SwitchCase {
 
 class CommandLineStartTest : public ::testing::TestWithParam<SwitchCase> {};
 
-TEST_P(CommandLineStartTest, BadSwitchShowsTheFatalTextAndExitsWithZero) {
+TEST_P(CommandLineStartTest, BadSwitchShowsTheFatalTextAndExitsWithZero)
+{
     const SwitchCase& c = GetParam();
     std::vector<std::string> args = {VELL_SPINE_TESTAPP};
     args.insert(args.end(), c.switches.begin(), c.switches.end());
@@ -61,14 +64,16 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"NoDash", {"play"}, "Invalid Command Line Param: play"}),
     [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
 
-TEST(StartupTest, PlainStartRunsTheLoopAndEndsNormally) {
+TEST(StartupTest, PlainStartRunsTheLoopAndEndsNormally)
+{
     ChildProcess child({VELL_SPINE_TESTAPP}, TestEnv(UniqueProduct("Plain"), "quit"));
     EXPECT_EQ(0, child.WaitForExit(kStartTimeout)) << child.Output();
     EXPECT_NE(std::string::npos, child.Output().find("READY")) << child.Output();
     EXPECT_NE(std::string::npos, child.Output().find("ENDED")) << child.Output();
 }
 
-TEST(StartupTest, SecondInstanceExitsWithZeroAndNotifiesTheFirst) {
+TEST(StartupTest, SecondInstanceExitsWithZeroAndNotifiesTheFirst)
+{
     std::string product = UniqueProduct("Single");
     ChildProcess first({VELL_SPINE_TESTAPP}, TestEnv(product, "wait-notify"));
     ASSERT_TRUE(first.WaitForOutput("READY", kStartTimeout)) << first.Output();
@@ -85,7 +90,8 @@ TEST(StartupTest, SecondInstanceExitsWithZeroAndNotifiesTheFirst) {
 
 // When the copy holding the lock cannot be brought forward, the second copy
 // still ends at once, but says why on stderr, naming the runtime folder.
-TEST(StartupTest, SecondInstanceThatCannotReachTheFirstSaysItIsAlreadyRunning) {
+TEST(StartupTest, SecondInstanceThatCannotReachTheFirstSaysItIsAlreadyRunning)
+{
     struct Case {
         const char* what;
         bool firstIsAProgramOnAnotherDisplay;
@@ -126,22 +132,24 @@ TEST(StartupTest, SecondInstanceThatCannotReachTheFirstSaysItIsAlreadyRunning) {
 
 // A copy killed while its message box is open takes the box with it and
 // leaves its single-instance lock free, so the next start opens the program.
-TEST(StartupTest, ACopyKilledWithItsMessageBoxOpenLeavesNeitherBoxNorLockBehind) {
+TEST(StartupTest, ACopyKilledWithItsMessageBoxOpenLeavesNeitherBoxNorLockBehind)
+{
     if (!WindowTypingAvailable())
         GTEST_SKIP() << "xdotool and timeout are needed to see the box";
     XvfbServer server;
     VELL_START_XVFB_OR_SKIP(server);
     TestFolder folder("core_spine_box");
     const std::string product = UniqueProduct("Box");
-    std::vector<std::string> env = {"VELL_SPINE_PRODUCT=" + product, "DISPLAY=" + server.DisplayName(),
-                                    "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                    folder.RuntimeDirSetting(), "ASAN_OPTIONS=detect_leaks=0",
-                                    // A name without a value removes it: the box is really shown.
-                                    "VELL_SCRIPTED_MESSAGEBOX"};
+    std::vector<std::string> env = {
+        "VELL_SPINE_PRODUCT=" + product, "DISPLAY=" + server.DisplayName(), "SDL_VIDEODRIVER=x11",
+        "SDL_AUDIODRIVER=dummy", folder.RuntimeDirSetting(), "ASAN_OPTIONS=detect_leaks=0",
+        // A name without a value removes it: the box is really shown.
+        "VELL_SCRIPTED_MESSAGEBOX"};
     std::vector<std::string> firstEnv = env;
     firstEnv.push_back("VELL_SPINE_MODE=box");
     ChildProcess first({VELL_SPINE_TESTAPP}, firstEnv);
-    ASSERT_TRUE(first.WaitForOutput("MessageBox [" + product + "] Waiting for a click.", kStartTimeout))
+    ASSERT_TRUE(
+        first.WaitForOutput("MessageBox [" + product + "] Waiting for a click.", kStartTimeout))
         << first.Output();
     if (first.WaitForOutput("MessageBox could not be shown", milliseconds(500)))
         GTEST_SKIP() << "this X server cannot show a box (no core fonts?): " << first.Output();
@@ -154,7 +162,8 @@ TEST(StartupTest, ACopyKilledWithItsMessageBoxOpenLeavesNeitherBoxNorLockBehind)
     secondEnv.push_back("VELL_SPINE_MODE=quit");
     ChildProcess second({VELL_SPINE_TESTAPP}, secondEnv);
     EXPECT_EQ(0, second.WaitForExit(kStartTimeout)) << second.Output();
-    EXPECT_NE(std::string::npos, second.Output().find("READY")) << "the lock was still held: " << second.Output();
+    EXPECT_NE(std::string::npos, second.Output().find("READY"))
+        << "the lock was still held: " << second.Output();
 }
 
 }  // namespace

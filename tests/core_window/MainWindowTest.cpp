@@ -22,7 +22,8 @@ class ButtonLog : public ButtonListener {
 public:
     std::vector<std::string> events;
 
-    void ButtonPressed(int id, int clickCount) override {
+    void ButtonPressed(int id, int clickCount) override
+    {
         events.push_back("pressed " + std::to_string(id) + " " + std::to_string(clickCount));
     }
     void ButtonReleased(int id) override { events.push_back("released " + std::to_string(id)); }
@@ -35,7 +36,8 @@ public:
     std::vector<std::string> steps;
     bool windowVisibleAtRunEnd = true;
 
-    explicit WindowApp(const std::string& product) {
+    explicit WindowApp(const std::string& product)
+    {
         mProductName = product + std::to_string(getpid());
         mWidth = 320;
         mHeight = 240;
@@ -45,19 +47,22 @@ public:
     bool KeepFolderHook(const std::string&) override { return true; }
     void CloseRequestFromThread() override { steps.push_back("close request"); }
     void OnShutdownHook() override { steps.push_back("shutdown hook"); }
-    void RunEndedHook() override {
+    void RunEndedHook() override
+    {
         steps.push_back("run ended");
         windowVisibleAtRunEnd = IsWindowVisible(mHWnd) != FALSE;
     }
 };
 
-void PostMouse(HWND window, UINT message, WPARAM buttons, int x, int y) {
+void PostMouse(HWND window, UINT message, WPARAM buttons, int x, int y)
+{
     PostMessageA(window, message, buttons, MAKELPARAM(x, y));
 }
 
 // Opens the window, clicks a button and closes; checks the click reached
 // the button through hover, capture and its listener.
-void ClickButtonThenClose(const char* product) {
+void ClickButtonThenClose(const char* product)
+{
     WindowApp app(product);
     app.Initialize();
     ASSERT_TRUE(app.mInitialized);
@@ -88,11 +93,13 @@ void ClickButtonThenClose(const char* product) {
     delete button;
 }
 
-TEST(MainWindowTest, ScriptedClickReachesTheButtonAndCloseShutsDownInOrder) {
+TEST(MainWindowTest, ScriptedClickReachesTheButtonAndCloseShutsDownInOrder)
+{
     ClickButtonThenClose("SpineWindow");
 }
 
-TEST(MainWindowTest, AltF4ClosesTheProgram) {
+TEST(MainWindowTest, AltF4ClosesTheProgram)
+{
     WindowApp app("SpineAltF4");
     app.Initialize();
     ASSERT_NE(nullptr, app.mHWnd);
@@ -103,7 +110,8 @@ TEST(MainWindowTest, AltF4ClosesTheProgram) {
     EXPECT_TRUE(app.mWindowClosed);
 }
 
-TEST(MainWindowTest, OpensARealWindowUnderAnXServer) {
+TEST(MainWindowTest, OpensARealWindowUnderAnXServer)
+{
     XvfbServer server;
     VELL_START_XVFB_OR_SKIP(server);
     ClickButtonThenClose("SpineXvfb");

@@ -25,7 +25,8 @@ namespace {
 const std::string kDataTree = VELL_DATA_TREE;
 const int kCanvasSize = 300;
 
-std::vector<DWORD> Pixels(Vell::MemoryImage& canvas) {
+std::vector<DWORD> Pixels(Vell::MemoryImage& canvas)
+{
     const DWORD* bits = canvas.GetBits();
     return std::vector<DWORD>(bits, bits + kCanvasSize * kCanvasSize);
 }
@@ -34,7 +35,8 @@ std::vector<DWORD> Pixels(Vell::MemoryImage& canvas) {
 
 // Only the twenty power-up names, compared exactly, have a badge; it is
 // drawn whole on top of the brick, centred on the brick's box.
-TEST(BadgeDrawTest, OnlyExactPowerUpNamesDrawABadgeCentredOnTheBrick) {
+TEST(BadgeDrawTest, OnlyExactPowerUpNamesDrawABadgeCentredOnTheBrick)
+{
     struct stat info;
     if (stat((kDataTree + "/properties/editorresources.xml").c_str(), &info) != 0)
         GTEST_SKIP() << "no generated data tree at " << kDataTree;
@@ -45,7 +47,8 @@ TEST(BadgeDrawTest, OnlyExactPowerUpNamesDrawABadgeCentredOnTheBrick) {
         ASSERT_EQ(0, chdir(kDataTree.c_str()));
         Vell::VellAppBase app;
         ASSERT_TRUE(app.mResourceManager->ReadManifestFile("properties/editorresources.xml"));
-        ASSERT_TRUE(app.mResourceManager->LoadGroup("Init")) << app.mResourceManager->FirstErrorText();
+        ASSERT_TRUE(app.mResourceManager->LoadGroup("Init"))
+            << app.mResourceManager->FirstErrorText();
         ASSERT_TRUE(Corvenal::BindInitResources(app.mResourceManager));
         ASSERT_EQ(0, chdir(previous));
         Vell::Image* brickImage = Corvenal::ImageByIndex(Corvenal::IMAGE_BRICK_AA_001);

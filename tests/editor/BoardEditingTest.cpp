@@ -27,18 +27,21 @@ namespace {
 class BoardEditingTest : public EditorFixture {
 protected:
     // Starts a drag on the object at its top-left corner + (1, 1).
-    void Grab(ObjectTemplate* o) {
+    void Grab(ObjectTemplate* o)
+    {
         board->OnMouseDown(static_cast<int>(o->X) + 1, static_cast<int>(o->Y) + 1, 1);
         ASSERT_EQ(1, board->Dragging);
         ASSERT_EQ(o, gLevelData.Selection);
     }
-    void Key(int key) {
+    void Key(int key)
+    {
         board->OnKeyDown(key);
         board->OnKeyUp(key);
     }
 };
 
-TEST_F(BoardEditingTest, ClicksPlaceInTheEditingAreaAndPickInThePalette) {
+TEST_F(BoardEditingTest, ClicksPlaceInTheEditingAreaAndPickInThePalette)
+{
     PickTemplate(kBrickTemplateX);
     ObjectTemplate* picked = gLevelData.CurrentTemplate;
     ASSERT_NE(nullptr, picked);
@@ -50,17 +53,20 @@ TEST_F(BoardEditingTest, ClicksPlaceInTheEditingAreaAndPickInThePalette) {
         int x, y;
         bool places;
     } cases[] = {
-        {true, 100, 259, true},  {true, 100, 260, false}, {true, 1, 1, true},    {true, 799, 100, true},
-        {true, 0, 100, false},   {true, 800, 100, false}, {true, 100, 0, false}, {false, 400, 599, true},
-        {false, 0, 300, false},  {false, 800, 300, false}, {false, 400, 600, false},
+        {true, 100, 259, true},   {true, 100, 260, false},  {true, 1, 1, true},
+        {true, 799, 100, true},   {true, 0, 100, false},    {true, 800, 100, false},
+        {true, 100, 0, false},    {false, 400, 599, true},  {false, 0, 300, false},
+        {false, 800, 300, false}, {false, 400, 600, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << (c.paletteShown ? " shown" : " hidden"));
+        SCOPED_TRACE(testing::Message()
+                     << c.x << "," << c.y << (c.paletteShown ? " shown" : " hidden"));
         gLevelData.ClearObjects();
         board->SetPaletteMode(c.paletteShown);
         ObjectTemplate* placed = PlaceAt(c.x, c.y);
         EXPECT_EQ(c.places, placed != nullptr);
-        if (!placed) continue;
+        if (!placed)
+            continue;
         EXPECT_EQ(float(c.x), placed->X);
         EXPECT_EQ(float(c.y), placed->Y);
         EXPECT_EQ("brick_aa_001", placed->Name);
@@ -74,13 +80,15 @@ TEST_F(BoardEditingTest, ClicksPlaceInTheEditingAreaAndPickInThePalette) {
     gLevelData.ClearObjects();
     board->OnMouseDown(int(kSecondBrickTemplateX) + 5, 260, 1);
     EXPECT_EQ(picked, gLevelData.CurrentTemplate);
-    TemplateNamed("templatebrick_bb_015")->Y = 255;  // a template whose box reaches above the palette
+    TemplateNamed("templatebrick_bb_015")->Y =
+        255;  // a template whose box reaches above the palette
     board->OnMouseDown(int(kSecondBrickTemplateX) + 5, 261, 1);
     EXPECT_EQ("templatebrick_bb_015", gLevelData.CurrentTemplate->Name);
     EXPECT_EQ(0, board->Dragging);
 }
 
-TEST_F(BoardEditingTest, HiddenTemplatesCannotBePicked) {
+TEST_F(BoardEditingTest, HiddenTemplatesCannotBePicked)
+{
     PickTemplate(kBrickTemplateX);
     board->SetPaletteMode(false);
     board->OnMouseDown(int(kSecondBrickTemplateX) + 5, int(kTemplateY) + 5, 1);
@@ -92,7 +100,8 @@ TEST_F(BoardEditingTest, HiddenTemplatesCannotBePicked) {
     EXPECT_FLOAT_EQ(kTemplateY, TemplateNamed("templatebrick_aa_001")->Y);
 }
 
-TEST_F(BoardEditingTest, HitsAreStrictAndOverlapsSelectTheFirstPlaced) {
+TEST_F(BoardEditingTest, HitsAreStrictAndOverlapsSelectTheFirstPlaced)
+{
     PickTemplate(kBrickTemplateX);
     ObjectTemplate* first = PlaceAt(100, 100);
     ASSERT_NE(nullptr, first);
@@ -105,7 +114,8 @@ TEST_F(BoardEditingTest, HitsAreStrictAndOverlapsSelectTheFirstPlaced) {
         int x, y;
         ObjectTemplate* hit;
     } cases[] = {
-        {101, 101, first}, {139, 119, first}, {140, 110, nullptr}, {120, 120, nullptr}, {100, 110, nullptr},
+        {101, 101, first},   {139, 119, first},   {140, 110, nullptr},
+        {120, 120, nullptr}, {100, 110, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -126,7 +136,8 @@ TEST_F(BoardEditingTest, HitsAreStrictAndOverlapsSelectTheFirstPlaced) {
     }
 }
 
-TEST_F(BoardEditingTest, GuidesSnapTheNearEdgeUnlessTheFarEdgeIsStrictlyCloser) {
+TEST_F(BoardEditingTest, GuidesSnapTheNearEdgeUnlessTheFarEdgeIsStrictlyCloser)
+{
     PickTemplate(kBrickTemplateX);
     ObjectTemplate* brick = PlaceAt(100, 100);  // 40 x 20
     ASSERT_NE(nullptr, brick);
@@ -137,7 +148,8 @@ TEST_F(BoardEditingTest, GuidesSnapTheNearEdgeUnlessTheFarEdgeIsStrictlyCloser) 
         float grab;
         float expectedX;
     } cases[] = {
-        {104, 0.4f, 100.0f},  // nx 103.6: dl 3 (line 100), dr |143.6 - 150| cut to 6: the left edge snaps
+        {104, 0.4f, 100.0f},  // nx 103.6: dl 3 (line 100), dr |143.6 - 150| cut to 6: the left edge
+                              // snaps
         {107, 0.6f, 110.0f},  // nx 106.4: dl 6, dr 3: the right edge snaps to 150
         {115, 0.0f, 110.0f},  // dl 15, dr 5: only the right edge is near
         {117, 0.0f, 117.0f},  // both edges 7 or more from every line: it stays
@@ -175,7 +187,8 @@ TEST_F(BoardEditingTest, GuidesSnapTheNearEdgeUnlessTheFarEdgeIsStrictlyCloser) 
 // The application hands every button message to the widgets as a move
 // first; with the button held, the release's move is a drag that goes
 // nowhere, and must not snap the brick.
-TEST_F(BoardEditingTest, APlainClickWithGuidesOnLeavesTheBrickWhereItIs) {
+TEST_F(BoardEditingTest, APlainClickWithGuidesOnLeavesTheBrickWhereItIs)
+{
     PickTemplate(kBrickTemplateX);
     ObjectTemplate* brick = PlaceAt(103, 100);  // 3 from line 100
     ASSERT_NE(nullptr, brick);
@@ -199,7 +212,8 @@ TEST_F(BoardEditingTest, APlainClickWithGuidesOnLeavesTheBrickWhereItIs) {
 }
 
 // A held coordinate is not changed even where the guides would snap it.
-TEST_F(BoardEditingTest, ALockedCoordinateThatWouldSnapStaysPut) {
+TEST_F(BoardEditingTest, ALockedCoordinateThatWouldSnapStaysPut)
+{
     PickTemplate(kBrickTemplateX);
     ObjectTemplate* brick = PlaceAt(103, 97);  // 40 x 20: 3 from line 100 either way
     ASSERT_NE(nullptr, brick);
@@ -216,7 +230,7 @@ TEST_F(BoardEditingTest, ALockedCoordinateThatWouldSnapStaysPut) {
         brick->X = 103;
         brick->Y = 97;
         board->AxisLock = c.lock;
-        Grab(brick);  // at the corner + (1, 1)
+        Grab(brick);                  // at the corner + (1, 1)
         board->OnMouseDrag(105, 99);  // nx 104, ny 98: both within 7 of line 100
         EXPECT_FLOAT_EQ(c.x, brick->X);
         EXPECT_FLOAT_EQ(c.y, brick->Y);
@@ -226,7 +240,8 @@ TEST_F(BoardEditingTest, ALockedCoordinateThatWouldSnapStaysPut) {
 
 // The top bar: the status line of the selection and the remembered
 // coordinates, the lock word and guide spacing only with the debug keys.
-TEST_F(BoardEditingTest, TheStatusLineAndRememberedCoordinatesSayWhatIsSet) {
+TEST_F(BoardEditingTest, TheStatusLineAndRememberedCoordinatesSayWhatIsSet)
+{
     PickTemplate(kBrickTemplateX);
     ObjectTemplate* brick = PlaceAt(100, 100);
     ASSERT_NE(nullptr, brick);
@@ -260,12 +275,15 @@ TEST_F(BoardEditingTest, TheStatusLineAndRememberedCoordinatesSayWhatIsSet) {
 
 // The file dialogs change the current folder; the screenshot button's shot
 // still lands in the program's folder.
-TEST_F(BoardEditingTest, AScreenshotAfterAFileDialogIsTakenInTheProgramsFolder) {
+TEST_F(BoardEditingTest, AScreenshotAfterAFileDialogIsTakenInTheProgramsFolder)
+{
     char previous[4096] = {};
     ASSERT_NE(nullptr, getcwd(previous, sizeof previous));
     ASSERT_EQ(0, mkdir(folder.Path("levels").c_str(), 0755));
     VellForceScriptedDialogs(1);
-    VellQueueDialogResponse("Save As", VellDialogResponse().Type(VELL_FILEDLG_NAME, folder.Path("levels/shot")).Press(IDOK));
+    VellQueueDialogResponse(
+        "Save As",
+        VellDialogResponse().Type(VELL_FILEDLG_NAME, folder.Path("levels/shot")).Press(IDOK));
     ASSERT_TRUE(board->Corvenal::EditorBoard::SaveLevelAs(nullptr));
     VellForceScriptedDialogs(-1);
     char current[4096] = {};
@@ -284,7 +302,8 @@ TEST_F(BoardEditingTest, AScreenshotAfterAFileDialogIsTakenInTheProgramsFolder) 
     ASSERT_EQ(0, chdir(previous));
 }
 
-TEST_F(BoardEditingTest, ExtremeGuideSpacingsEndTheirLoops) {
+TEST_F(BoardEditingTest, ExtremeGuideSpacingsEndTheirLoops)
+{
     PickTemplate(kBrickTemplateX);
     ObjectTemplate* brick = PlaceAt(100, 100);
     board->GuidesOn = 1;
@@ -297,7 +316,8 @@ TEST_F(BoardEditingTest, ExtremeGuideSpacingsEndTheirLoops) {
     EXPECT_FLOAT_EQ(202.0f, brick->X);  // spacing -5 counts as 1: the line at 202
 }
 
-TEST_F(BoardEditingTest, AxisLocksHoldOneCoordinateForDragsAndArrows) {
+TEST_F(BoardEditingTest, AxisLocksHoldOneCoordinateForDragsAndArrows)
+{
     PickTemplate(kBrickTemplateX);
     ObjectTemplate* brick = PlaceAt(100, 100);
     struct Case {
@@ -332,7 +352,8 @@ TEST_F(BoardEditingTest, AxisLocksHoldOneCoordinateForDragsAndArrows) {
     }
 }
 
-TEST_F(BoardEditingTest, KeysSetLocksGuidesAndSpacingWithinTheirBounds) {
+TEST_F(BoardEditingTest, KeysSetLocksGuidesAndSpacingWithinTheirBounds)
+{
     struct Case {
         bool ctrl;
         bool guides;
@@ -355,7 +376,8 @@ TEST_F(BoardEditingTest, KeysSetLocksGuidesAndSpacingWithinTheirBounds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "key " << c.key << " ctrl " << c.ctrl);
-        if (c.key != 'X' && c.key != 'Y') board->AxisLock = EditorBoard::LockY;
+        if (c.key != 'X' && c.key != 'Y')
+            board->AxisLock = EditorBoard::LockY;
         board->GuidesOn = c.guides;
         board->GuideSpacing = c.spacingBefore;
         SetCtrl(c.ctrl);
@@ -373,7 +395,8 @@ TEST_F(BoardEditingTest, KeysSetLocksGuidesAndSpacingWithinTheirBounds) {
     EXPECT_EQ(EditorBoard::NoLock, board->AxisLock);
 }
 
-TEST_F(BoardEditingTest, ArrowsNudgeByOneOrFiveWithCtrlAndCoordinatesAreCopied) {
+TEST_F(BoardEditingTest, ArrowsNudgeByOneOrFiveWithCtrlAndCoordinatesAreCopied)
+{
     PickTemplate(kBrickTemplateX);
     ObjectTemplate* brick = PlaceAt(100, 100);
     SetCtrl(true);
@@ -395,7 +418,8 @@ TEST_F(BoardEditingTest, ArrowsNudgeByOneOrFiveWithCtrlAndCoordinatesAreCopied) 
     EXPECT_FLOAT_EQ(-4.0f, other->Y);
 }
 
-TEST_F(BoardEditingTest, SpaceDropsBricksWhoseTopLiesBelow565) {
+TEST_F(BoardEditingTest, SpaceDropsBricksWhoseTopLiesBelow565)
+{
     PickTemplate(kBrickTemplateX);
     board->SetPaletteMode(false);
     ObjectTemplate* stays = PlaceAt(100, 500);
@@ -412,7 +436,8 @@ TEST_F(BoardEditingTest, SpaceDropsBricksWhoseTopLiesBelow565) {
     EXPECT_EQ(2, board->CountActiveObjects());
 }
 
-TEST_F(BoardEditingTest, RightClicksRemovePowerUpsOrBricksByTheCurrentTemplate) {
+TEST_F(BoardEditingTest, RightClicksRemovePowerUpsOrBricksByTheCurrentTemplate)
+{
     PickTemplate(kBrickTemplateX);
     ObjectTemplate* brick = PlaceAt(100, 100);
     PickTemplate(kPowerTemplateX);
@@ -445,14 +470,20 @@ TEST_F(BoardEditingTest, RightClicksRemovePowerUpsOrBricksByTheCurrentTemplate) 
     EXPECT_EQ(0, gLevelData.CountBricks());
 }
 
-TEST_F(BoardEditingTest, TemplateKindsAndPrefixesNeverReadOutsideTheName) {
+TEST_F(BoardEditingTest, TemplateKindsAndPrefixesNeverReadOutsideTheName)
+{
     struct Case {
         const char* name;
         const char* kind;
         const char* stripped;
     } cases[] = {
-        {"templatebrick_aa_001", "brick", "brick_aa_001"}, {"templateups_thru", "power", "ups_thru"},
-        {"templateball", "", "ball"}, {"templatebr", "", "br"}, {"template", "", ""}, {"tem", "", ""}, {"", "", ""},
+        {"templatebrick_aa_001", "brick", "brick_aa_001"},
+        {"templateups_thru", "power", "ups_thru"},
+        {"templateball", "", "ball"},
+        {"templatebr", "", "br"},
+        {"template", "", ""},
+        {"tem", "", ""},
+        {"", "", ""},
     };
     for (const Case& c : cases) {
         ObjectTemplate t;
@@ -462,7 +493,8 @@ TEST_F(BoardEditingTest, TemplateKindsAndPrefixesNeverReadOutsideTheName) {
     }
 }
 
-TEST_F(BoardEditingTest, APlacedBrickStartsOnACelOfItsTemplate) {
+TEST_F(BoardEditingTest, APlacedBrickStartsOnACelOfItsTemplate)
+{
     ObjectTemplate* t = TemplateNamed("templatebrick_aa_001");
     for (int cels : {0, -3, 1, 4}) {
         t->FrameCount = cels;
@@ -475,7 +507,8 @@ TEST_F(BoardEditingTest, APlacedBrickStartsOnACelOfItsTemplate) {
     }
 }
 
-TEST_F(BoardEditingTest, NothingHappensWithoutACurrentTemplate) {
+TEST_F(BoardEditingTest, NothingHappensWithoutACurrentTemplate)
+{
     gLevelData.ClearObjects();
     gLevelData.ClearTemplates();
     LeftClick(100, 100);
@@ -483,15 +516,19 @@ TEST_F(BoardEditingTest, NothingHappensWithoutACurrentTemplate) {
     EXPECT_TRUE(gLevelData.Objects.empty());
 }
 
-TEST_F(BoardEditingTest, TheButtonsHideAndShowThePaletteClearAndOpenTheHelpPage) {
-    auto shown = [this](int id) { return board->mButtons[id - EditorBoard::ShowPaletteButton]->mVisible; };
+TEST_F(BoardEditingTest, TheButtonsHideAndShowThePaletteClearAndOpenTheHelpPage)
+{
+    auto shown = [this](int id) {
+        return board->mButtons[id - EditorBoard::ShowPaletteButton]->mVisible;
+    };
     EXPECT_FALSE(shown(EditorBoard::ShowPaletteButton));
     EXPECT_TRUE(shown(EditorBoard::HidePaletteButton));
     board->ButtonReleased(EditorBoard::HidePaletteButton);
     EXPECT_EQ(0, board->PaletteMode);
     EXPECT_EQ(569, board->ToolPanelY);
     EXPECT_TRUE(shown(EditorBoard::ShowPaletteButton));
-    for (int id = EditorBoard::HidePaletteButton; id <= EditorBoard::ScreenshotButton; ++id) EXPECT_FALSE(shown(id)) << id;
+    for (int id = EditorBoard::HidePaletteButton; id <= EditorBoard::ScreenshotButton; ++id)
+        EXPECT_FALSE(shown(id)) << id;
     EXPECT_FALSE(board->mSetBoxes[0]->mVisible);
     board->ButtonReleased(EditorBoard::ShowPaletteButton);
     EXPECT_EQ(1, board->PaletteMode);
@@ -520,7 +557,8 @@ TEST_F(BoardEditingTest, TheButtonsHideAndShowThePaletteClearAndOpenTheHelpPage)
     VellRecordShellExecute(false);
 }
 
-TEST_F(BoardEditingTest, WithoutABrowserTheHelpButtonNamesThePageFile) {
+TEST_F(BoardEditingTest, WithoutABrowserTheHelpButtonNamesThePageFile)
+{
     VellForceScriptedMessageBox(true);
     VellClearMessageBoxLog();
     VellSetShellOpenProgram((folder.Root() + "/no-such-opener").c_str());
@@ -529,10 +567,12 @@ TEST_F(BoardEditingTest, WithoutABrowserTheHelpButtonNamesThePageFile) {
     std::vector<VellMessageBoxRecord> boxes = VellMessageBoxLog();
     VellResetScriptedMessageBoxMode();
     ASSERT_EQ(1u, boxes.size());
-    EXPECT_NE(std::string::npos, boxes[0].text.find(board->DataFolder + "doc\\editorhelp.htm")) << boxes[0].text;
+    EXPECT_NE(std::string::npos, boxes[0].text.find(board->DataFolder + "doc\\editorhelp.htm"))
+        << boxes[0].text;
 }
 
-TEST_F(BoardEditingTest, TheApplicationIsAWindowedCorvenal) {
+TEST_F(BoardEditingTest, TheApplicationIsAWindowedCorvenal)
+{
     EXPECT_EQ("Corvenal - 1.0", app->mTitle);
     EXPECT_EQ("Tessarine Corvenal", app->mRegKey);
     EXPECT_EQ(800, app->mWidth);

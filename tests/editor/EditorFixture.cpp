@@ -16,7 +16,8 @@ const float kPowerTemplateX = 300.0f;
 const float kNoKindTemplateX = 330.0f;
 const float kTemplateY = 300.0f;
 
-ObjectTemplate MakeObject(const std::string& name, float x, float y, float width, float height) {
+ObjectTemplate MakeObject(const std::string& name, float x, float y, float width, float height)
+{
     ObjectTemplate object;
     object.Name = name;
     object.X = x;
@@ -27,29 +28,37 @@ ObjectTemplate MakeObject(const std::string& name, float x, float y, float width
     object.Frame = 0;
     const size_t prefix = name.rfind("template", 0) == 0 ? 8 : 0;
     std::string image = "IMAGE_" + name.substr(prefix);
-    for (char& c : image) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    for (char& c : image)
+        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
     object.ImageName = image;
     return object;
 }
 
-std::string TemplateFileBytes(const std::vector<ObjectTemplate>& templates) {
+std::string TemplateFileBytes(const std::vector<ObjectTemplate>& templates)
+{
     std::ostringstream out(std::ios::binary);
     ObjectRecord::WriteInt32(out, static_cast<int>(templates.size()));
-    for (const ObjectTemplate& t : templates) ObjectRecord::Write(out, t);
+    for (const ObjectTemplate& t : templates)
+        ObjectRecord::Write(out, t);
     return out.str();
 }
 
-void EditorFixture::SetUp() {
+void EditorFixture::SetUp()
+{
     mkdir(folder.Path("editordata").c_str(), 0755);
-    folder.WriteText("editordata/bricktemplate1.dat",
-                     TemplateFileBytes({MakeObject("templatebrick_aa_001", kBrickTemplateX, kTemplateY, 40, 20),
-                                        MakeObject("templatebrick_bb_015", kSecondBrickTemplateX, kTemplateY, 40, 20),
-                                        MakeObject("templateups_fireball", kPowerTemplateX, kTemplateY, 20, 20),
-                                        MakeObject("templateball", kNoKindTemplateX, kTemplateY, 20, 20)}));
+    folder.WriteText(
+        "editordata/bricktemplate1.dat",
+        TemplateFileBytes(
+            {MakeObject("templatebrick_aa_001", kBrickTemplateX, kTemplateY, 40, 20),
+             MakeObject("templatebrick_bb_015", kSecondBrickTemplateX, kTemplateY, 40, 20),
+             MakeObject("templateups_fireball", kPowerTemplateX, kTemplateY, 20, 20),
+             MakeObject("templateball", kNoKindTemplateX, kTemplateY, 20, 20)}));
     folder.WriteText("editordata/bricktemplate2.dat",
-                     TemplateFileBytes({MakeObject("templatebrick_cc_018", kBrickTemplateX, kTemplateY, 40, 20)}));
+                     TemplateFileBytes({MakeObject("templatebrick_cc_018", kBrickTemplateX,
+                                                   kTemplateY, 40, 20)}));
     folder.WriteText("editordata/bricktemplate3.dat",
-                     TemplateFileBytes({MakeObject("templatebrick_dd_001", kBrickTemplateX, kTemplateY, 40, 20)}));
+                     TemplateFileBytes({MakeObject("templatebrick_dd_001", kBrickTemplateX,
+                                                   kTemplateY, 40, 20)}));
     app.reset(new Corvenal::EditorApp());
     app->mDebugKeysEnabled = true;
     board = new ScriptedBoard(app.get());
@@ -62,38 +71,49 @@ void EditorFixture::SetUp() {
     Corvenal::gLevelData.BuildImageMap();
 }
 
-void EditorFixture::TearDown() {
+void EditorFixture::TearDown()
+{
     app.reset();
     Corvenal::gLevelData.ClearObjects();
     Corvenal::gLevelData.ClearTemplates();
 }
 
-void EditorFixture::LeftClick(int x, int y) {
+void EditorFixture::LeftClick(int x, int y)
+{
     board->OnMouseDown(x, y, 1);
     board->OnMouseUp(x, y, 1);
 }
 
-void EditorFixture::RightClick(int x, int y) {
+void EditorFixture::RightClick(int x, int y)
+{
     board->OnMouseDown(x, y, -1);
     board->OnMouseUp(x, y, -1);
 }
 
-void EditorFixture::SetCtrl(bool held) { app->mWidgetManager->mKeyDown[VK_CONTROL] = held; }
+void EditorFixture::SetCtrl(bool held)
+{
+    app->mWidgetManager->mKeyDown[VK_CONTROL] = held;
+}
 
-ObjectTemplate* EditorFixture::PlaceAt(int x, int y) {
+ObjectTemplate* EditorFixture::PlaceAt(int x, int y)
+{
     const size_t before = Corvenal::gLevelData.Objects.size();
     LeftClick(x, y);
-    if (Corvenal::gLevelData.Objects.size() != before + 1) return nullptr;
+    if (Corvenal::gLevelData.Objects.size() != before + 1)
+        return nullptr;
     return Corvenal::gLevelData.Objects.back();
 }
 
-void EditorFixture::PickTemplate(float templateX) {
+void EditorFixture::PickTemplate(float templateX)
+{
     LeftClick(static_cast<int>(templateX) + 5, static_cast<int>(kTemplateY) + 5);
 }
 
-ObjectTemplate* EditorFixture::TemplateNamed(const std::string& name) const {
+ObjectTemplate* EditorFixture::TemplateNamed(const std::string& name) const
+{
     for (ObjectTemplate* t : Corvenal::gLevelData.Templates) {
-        if (t->Name == name) return t;
+        if (t->Name == name)
+            return t;
     }
     return nullptr;
 }

@@ -38,7 +38,8 @@ public:
     using Corvenal::EditorBoard::EditorBoard;
     int ScriptedAnswer = Corvenal::EditorApp::KeepCurrentSet;
     int Prompts = 0;
-    int AskSaveChanges() override {
+    int AskSaveChanges() override
+    {
         ++Prompts;
         return ScriptedAnswer;
     }

@@ -26,14 +26,16 @@ const DWORD kSaveFlags = 0x80806;
 const DWORD kOpenFlags = 0x1800;
 const size_t kPathBytes = 260;
 
-std::string CurrentFolder() {
+std::string CurrentFolder()
+{
     char buffer[PATH_MAX] = {};
     return getcwd(buffer, sizeof buffer) ? buffer : "";
 }
 
 class FileDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         previousFolder = CurrentFolder();
         VellForceScriptedDialogs(1);
         VellForceScriptedMessageBox(true);
@@ -48,15 +50,18 @@ protected:
         folder.WriteText("sub/inner.lvq", "i");
         ASSERT_EQ(0, chdir(folder.Root().c_str()));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         VellClearDialogResponses();
         VellResetScriptedMessageBoxMode();
         VellForceScriptedDialogs(-1);
-        if (chdir(previousFolder.c_str()) != 0) ADD_FAILURE() << "could not go back";
+        if (chdir(previousFolder.c_str()) != 0)
+            ADD_FAILURE() << "could not go back";
     }
 
     // The structure as the editor fills it.
-    OPENFILENAMEA Structure(DWORD flags) {
+    OPENFILENAMEA Structure(DWORD flags)
+    {
         OPENFILENAMEA ofn = {};
         ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
         ofn.lpstrFilter = kLevelFilter;
@@ -73,24 +78,22 @@ protected:
     char buffer[kPathBytes] = {};
 };
 
-TEST_F(FileDialogTest, TypedNamesGetTheDefaultExtensionUnlessTheyHaveOne) {
+TEST_F(FileDialogTest, TypedNamesGetTheDefaultExtensionUnlessTheyHaveOne)
+{
     struct Case {
         const char* typed;
         const char* expected;  // relative to the test folder
     } cases[] = {
-        {"level", "level.lvq"},
-        {"  spaced  ", "spaced.lvq"},
-        {"level.dat", "level.dat"},
-        {"dotted.", "dotted."},
-        {"sub/deeper", "sub/deeper.lvq"},
-        {"sub\\back", "sub/back.lvq"},
+        {"level", "level.lvq"},  {"  spaced  ", "spaced.lvq"},     {"level.dat", "level.dat"},
+        {"dotted.", "dotted."},  {"sub/deeper", "sub/deeper.lvq"}, {"sub\\back", "sub/back.lvq"},
         {"sub/../up", "up.lvq"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         std::memset(buffer, 0, sizeof buffer);
         ASSERT_EQ(0, chdir(folder.Root().c_str()));
-        VellQueueDialogResponse("Save As", VellDialogResponse().Type(VELL_FILEDLG_NAME, c.typed).Press(IDOK));
+        VellQueueDialogResponse("Save As",
+                                VellDialogResponse().Type(VELL_FILEDLG_NAME, c.typed).Press(IDOK));
         OPENFILENAMEA ofn = Structure(kSaveFlags);
         EXPECT_EQ(TRUE, GetSaveFileNameA(&ofn));
         EXPECT_EQ(folder.Path(c.expected), std::string(buffer));
@@ -98,8 +101,10 @@ TEST_F(FileDialogTest, TypedNamesGetTheDefaultExtensionUnlessTheyHaveOne) {
     }
 }
 
-TEST_F(FileDialogTest, AcceptedSaveReportsNameAndExtensionOffsetsAndMakesItsFolderCurrent) {
-    VellQueueDialogResponse("Save As", VellDialogResponse().Type(VELL_FILEDLG_NAME, "sub/level").Press(IDOK));
+TEST_F(FileDialogTest, AcceptedSaveReportsNameAndExtensionOffsetsAndMakesItsFolderCurrent)
+{
+    VellQueueDialogResponse("Save As",
+                            VellDialogResponse().Type(VELL_FILEDLG_NAME, "sub/level").Press(IDOK));
     OPENFILENAMEA ofn = Structure(kSaveFlags);
     ASSERT_EQ(TRUE, GetSaveFileNameA(&ofn));
     const std::string path = buffer;
@@ -108,7 +113,8 @@ TEST_F(FileDialogTest, AcceptedSaveReportsNameAndExtensionOffsetsAndMakesItsFold
     EXPECT_EQ(folder.Path("sub"), CurrentFolder());
 }
 
-TEST_F(FileDialogTest, TheListsShowFoldersAndOnlyMatchingFilesWhateverTheirCase) {
+TEST_F(FileDialogTest, TheListsShowFoldersAndOnlyMatchingFilesWhateverTheirCase)
+{
     VellQueueDialogResponse("Open", VellDialogResponse().Press(IDCANCEL));
     OPENFILENAMEA ofn = Structure(kOpenFlags);
     EXPECT_EQ(FALSE, GetOpenFileNameA(&ofn));
@@ -117,7 +123,8 @@ TEST_F(FileDialogTest, TheListsShowFoldersAndOnlyMatchingFilesWhateverTheirCase)
     ASSERT_EQ(1u, records.size());
     EXPECT_EQ("Open", records[0].caption);
     std::map<int, VellDialogRecord::Item> items;
-    for (const VellDialogRecord::Item& item : records[0].items) items[item.id] = item;
+    for (const VellDialogRecord::Item& item : records[0].items)
+        items[item.id] = item;
     EXPECT_EQ((std::vector<std::string>{"a.lvq", "B.LVQ"}), items[VELL_FILEDLG_FILES].lines);
     EXPECT_EQ((std::vector<std::string>{"..", "Other", "sub"}), items[VELL_FILEDLG_FOLDERS].lines);
     EXPECT_EQ(folder.Root(), items[VELL_FILEDLG_FOLDER_TEXT].text);
@@ -125,7 +132,8 @@ TEST_F(FileDialogTest, TheListsShowFoldersAndOnlyMatchingFilesWhateverTheirCase)
     EXPECT_EQ('\0', buffer[0]);
 }
 
-TEST_F(FileDialogTest, ClicksInTheListsChooseFilesAndEnterFolders) {
+TEST_F(FileDialogTest, ClicksInTheListsChooseFilesAndEnterFolders)
+{
     // Folders: "..", "Other", "sub"; a double click on "sub" enters it, and a
     // double click on its only file opens that file.
     VellQueueDialogResponse("Open", VellDialogResponse()
@@ -139,10 +147,12 @@ TEST_F(FileDialogTest, ClicksInTheListsChooseFilesAndEnterFolders) {
     VellQueueDialogResponse("Open", VellDialogResponse().Select(VELL_FILEDLG_FILES, 1).Press(IDOK));
     ofn = Structure(kOpenFlags);
     ASSERT_EQ(TRUE, GetOpenFileNameA(&ofn));
-    EXPECT_EQ(folder.Path("sub/inner.lvq"), std::string(buffer)) << "the folder browsed to stays current";
+    EXPECT_EQ(folder.Path("sub/inner.lvq"), std::string(buffer))
+        << "the folder browsed to stays current";
 }
 
-TEST_F(FileDialogTest, TypingAFolderNameEntersIt) {
+TEST_F(FileDialogTest, TypingAFolderNameEntersIt)
+{
     VellQueueDialogResponse("Save As", VellDialogResponse()
                                            .Type(VELL_FILEDLG_NAME, "Other")
                                            .Press(IDOK)
@@ -153,7 +163,8 @@ TEST_F(FileDialogTest, TypingAFolderNameEntersIt) {
     EXPECT_EQ(folder.Path("Other/x.lvq"), std::string(buffer));
 }
 
-TEST_F(FileDialogTest, RefusedNamesKeepTheDialogOpenWithAReason) {
+TEST_F(FileDialogTest, RefusedNamesKeepTheDialogOpenWithAReason)
+{
     struct Case {
         bool save;
         const char* typed;
@@ -168,7 +179,9 @@ TEST_F(FileDialogTest, RefusedNamesKeepTheDialogOpenWithAReason) {
         VellClearMessageBoxLog();
         const std::string caption = c.save ? "Save As" : "Open";
         // After the refusal the user gives up.
-        VellQueueDialogResponse(caption, VellDialogResponse().Type(VELL_FILEDLG_NAME, c.typed).Press(IDOK).Press(IDCANCEL));
+        VellQueueDialogResponse(
+            caption,
+            VellDialogResponse().Type(VELL_FILEDLG_NAME, c.typed).Press(IDOK).Press(IDCANCEL));
         OPENFILENAMEA ofn = Structure(c.save ? kSaveFlags : kOpenFlags);
         EXPECT_EQ(FALSE, c.save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn));
         std::vector<VellMessageBoxRecord> boxes = VellMessageBoxLog();
@@ -179,7 +192,8 @@ TEST_F(FileDialogTest, RefusedNamesKeepTheDialogOpenWithAReason) {
     }
 }
 
-TEST_F(FileDialogTest, ReplacingAnExistingFileAsksFirst) {
+TEST_F(FileDialogTest, ReplacingAnExistingFileAsksFirst)
+{
     struct Case {
         int answer;
         BOOL result;
@@ -188,7 +202,9 @@ TEST_F(FileDialogTest, ReplacingAnExistingFileAsksFirst) {
         VellClearMessageBoxLog();
         std::memset(buffer, 0, sizeof buffer);
         VellQueueMessageBoxAnswer("Save As", c.answer);
-        VellQueueDialogResponse("Save As", VellDialogResponse().Type(VELL_FILEDLG_NAME, "a").Press(IDOK).Press(IDCANCEL));
+        VellQueueDialogResponse(
+            "Save As",
+            VellDialogResponse().Type(VELL_FILEDLG_NAME, "a").Press(IDOK).Press(IDCANCEL));
         OPENFILENAMEA ofn = Structure(kSaveFlags);
         EXPECT_EQ(c.result, GetSaveFileNameA(&ofn));
         std::vector<VellMessageBoxRecord> boxes = VellMessageBoxLog();
@@ -199,7 +215,8 @@ TEST_F(FileDialogTest, ReplacingAnExistingFileAsksFirst) {
     }
     // Without the flag nothing is asked.
     VellClearMessageBoxLog();
-    VellQueueDialogResponse("Save As", VellDialogResponse().Type(VELL_FILEDLG_NAME, "a").Press(IDOK));
+    VellQueueDialogResponse("Save As",
+                            VellDialogResponse().Type(VELL_FILEDLG_NAME, "a").Press(IDOK));
     OPENFILENAMEA ofn = Structure(kSaveFlags & ~OFN_OVERWRITEPROMPT);
     EXPECT_EQ(TRUE, GetSaveFileNameA(&ofn));
     EXPECT_TRUE(VellMessageBoxLog().empty());
@@ -208,7 +225,8 @@ TEST_F(FileDialogTest, ReplacingAnExistingFileAsksFirst) {
 // Names on disk are UTF-8; the chooser shows them in the ANSI code page
 // (Windows-1252) as the game's file list does, '?' where a character has
 // none, and a file picked under such a name opens.
-TEST_F(FileDialogTest, NonAsciiNamesShowInTheAnsiCodePageAndStillOpen) {
+TEST_F(FileDialogTest, NonAsciiNamesShowInTheAnsiCodePageAndStillOpen)
+{
     mkdir(folder.Path("dossier \xc3\xa9t\xc3\xa9").c_str(), 0755);
     folder.WriteText("sauv\xc3\xa9.lvq", "accented");
     folder.WriteText("\xe5\x85\xb3\xe5\x8d\xa1.lvq", "cjk");
@@ -218,9 +236,12 @@ TEST_F(FileDialogTest, NonAsciiNamesShowInTheAnsiCodePageAndStillOpen) {
     std::vector<VellDialogRecord> records = VellTakeDialogRecords();
     ASSERT_EQ(1u, records.size());
     std::map<int, VellDialogRecord::Item> items;
-    for (const VellDialogRecord::Item& item : records[0].items) items[item.id] = item;
-    EXPECT_EQ((std::vector<std::string>{"??.lvq", "a.lvq", "B.LVQ", "sauv\xe9.lvq"}), items[VELL_FILEDLG_FILES].lines);
-    EXPECT_EQ((std::vector<std::string>{"..", "dossier \xe9t\xe9", "Other", "sub"}), items[VELL_FILEDLG_FOLDERS].lines);
+    for (const VellDialogRecord::Item& item : records[0].items)
+        items[item.id] = item;
+    EXPECT_EQ((std::vector<std::string>{"??.lvq", "a.lvq", "B.LVQ", "sauv\xe9.lvq"}),
+              items[VELL_FILEDLG_FILES].lines);
+    EXPECT_EQ((std::vector<std::string>{"..", "dossier \xe9t\xe9", "Other", "sub"}),
+              items[VELL_FILEDLG_FOLDERS].lines);
 
     struct Case {
         int line;
@@ -229,7 +250,8 @@ TEST_F(FileDialogTest, NonAsciiNamesShowInTheAnsiCodePageAndStillOpen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
         std::memset(buffer, 0, sizeof buffer);
-        VellQueueDialogResponse("Open", VellDialogResponse().DoubleClick(VELL_FILEDLG_FILES, c.line));
+        VellQueueDialogResponse("Open",
+                                VellDialogResponse().DoubleClick(VELL_FILEDLG_FILES, c.line));
         ofn = Structure(kOpenFlags);
         ASSERT_EQ(TRUE, GetOpenFileNameA(&ofn));
         FILE* file = VellFileOpen(buffer, "rb");
@@ -241,10 +263,13 @@ TEST_F(FileDialogTest, NonAsciiNamesShowInTheAnsiCodePageAndStillOpen) {
     }
 }
 
-TEST_F(FileDialogTest, APathLongerThanTheBufferIsRefusedAndNothingIsWrittenPastIt) {
+TEST_F(FileDialogTest, APathLongerThanTheBufferIsRefusedAndNothingIsWrittenPastIt)
+{
     char small[24];
     std::memset(small, 'x', sizeof small);  // no terminator: the proposed name is cut at the end
-    VellQueueDialogResponse("Save As", VellDialogResponse().Type(VELL_FILEDLG_NAME, "a-rather-long-level-name").Press(IDOK));
+    VellQueueDialogResponse(
+        "Save As",
+        VellDialogResponse().Type(VELL_FILEDLG_NAME, "a-rather-long-level-name").Press(IDOK));
     OPENFILENAMEA ofn = Structure(kSaveFlags);
     ofn.lpstrFile = small;
     ofn.nMaxFile = sizeof small;
@@ -252,10 +277,12 @@ TEST_F(FileDialogTest, APathLongerThanTheBufferIsRefusedAndNothingIsWrittenPastI
     std::vector<VellMessageBoxRecord> boxes = VellMessageBoxLog();
     ASSERT_EQ(1u, boxes.size());
     EXPECT_NE(std::string::npos, boxes[0].text.find("too long"));
-    EXPECT_EQ(std::string(sizeof small, 'x'), std::string(small, sizeof small)) << "a refused name writes nothing";
+    EXPECT_EQ(std::string(sizeof small, 'x'), std::string(small, sizeof small))
+        << "a refused name writes nothing";
 }
 
-TEST_F(FileDialogTest, BadStructuresAreRefusedWithAnExtendedError) {
+TEST_F(FileDialogTest, BadStructuresAreRefusedWithAnExtendedError)
+{
     OPENFILENAMEA ofn = Structure(kOpenFlags);
     ofn.lStructSize = 12;
     EXPECT_EQ(FALSE, GetOpenFileNameA(&ofn));
@@ -267,7 +294,8 @@ TEST_F(FileDialogTest, BadStructuresAreRefusedWithAnExtendedError) {
     EXPECT_TRUE(VellTakeDialogRecords().empty());
 }
 
-TEST_F(FileDialogTest, ClosingTheDialogCancelsAndKeepsTheBuffer) {
+TEST_F(FileDialogTest, ClosingTheDialogCancelsAndKeepsTheBuffer)
+{
     std::strcpy(buffer, "proposed");
     VellQueueDialogResponse("Open", VellDialogResponse().Close());
     OPENFILENAMEA ofn = Structure(kOpenFlags);
@@ -278,7 +306,8 @@ TEST_F(FileDialogTest, ClosingTheDialogCancelsAndKeepsTheBuffer) {
     ASSERT_EQ(1u, records.size());
     std::string shownName = "(no name field)";
     for (const VellDialogRecord::Item& item : records[0].items) {
-        if (item.id == VELL_FILEDLG_NAME) shownName = item.text;
+        if (item.id == VELL_FILEDLG_NAME)
+            shownName = item.text;
     }
     EXPECT_EQ("proposed", shownName);
 }

@@ -28,23 +28,29 @@ namespace {
 // The game has a level data of its own, read back in one test.
 Corvenal::LevelData& editorLevel = Corvenal::gLevelData;
 
-std::string ReadBytes(const std::string& path) {
+std::string ReadBytes(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
 }
 
-int32_t Int32At(const std::string& bytes, size_t offset) {
+int32_t Int32At(const std::string& bytes, size_t offset)
+{
     int32_t value = 0;
     std::memcpy(&value, bytes.data() + offset, 4);
     return value;
 }
 
-std::string Int32Bytes(int32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
+std::string Int32Bytes(int32_t value)
+{
+    return std::string(reinterpret_cast<const char*>(&value), 4);
+}
 
 // The text of the notice on show; "" when none is.
-std::string NoticeText() {
+std::string NoticeText()
+{
     Vell::Dialog* notice = Vell::gVellApp->FindDialog(Corvenal::NoticeDialog::kDialogId);
     return notice != nullptr ? notice->mDialogLines : "";
 }
@@ -52,7 +58,8 @@ std::string NoticeText() {
 class LevelFileTest : public EditorFixture {
 protected:
     // Places bricks A, B and C; B gets a power-up and then loses its brick.
-    void PlaceThree() {
+    void PlaceThree()
+    {
         PickTemplate(kBrickTemplateX);
         a = PlaceAt(100, 100);
         PickTemplate(kSecondBrickTemplateX);
@@ -67,7 +74,8 @@ protected:
     ObjectTemplate* c = nullptr;
 };
 
-TEST_F(LevelFileTest, TheWriterPutsSetCountAndTheBricksRecordsInPlacingOrder) {
+TEST_F(LevelFileTest, TheWriterPutsSetCountAndTheBricksRecordsInPlacingOrder)
+{
     PlaceThree();
     PickTemplate(kBrickTemplateX);
     RightClick(205, 105);  // B removed
@@ -77,7 +85,8 @@ TEST_F(LevelFileTest, TheWriterPutsSetCountAndTheBricksRecordsInPlacingOrder) {
     EXPECT_EQ(2, editorLevel.CountBricks());
 
     const std::string bytes = editorLevel.EncodeLevel(board->TemplateSet);
-    const size_t recordA = ObjectRecord::kFixedBytes + a->Name.size() + a->ImageName.size() + a->TemplateName.size();
+    const size_t recordA =
+        ObjectRecord::kFixedBytes + a->Name.size() + a->ImageName.size() + a->TemplateName.size();
     const size_t recordC = recordA + std::strlen("ups_fireball");
     ASSERT_EQ(8 + recordA + recordC, bytes.size());
     EXPECT_EQ(1, Int32At(bytes, 0));
@@ -85,11 +94,13 @@ TEST_F(LevelFileTest, TheWriterPutsSetCountAndTheBricksRecordsInPlacingOrder) {
     EXPECT_EQ(ObjectRecord::Encode(*a), bytes.substr(8, recordA));
     EXPECT_EQ(ObjectRecord::Encode(*c), bytes.substr(8 + recordA));
     // The power-up text is last of the four, with its length just before.
-    const size_t powerUpLength = 8 + 22 + a->Name.size() + 4 + a->ImageName.size() + 4 + a->TemplateName.size();
+    const size_t powerUpLength =
+        8 + 22 + a->Name.size() + 4 + a->ImageName.size() + 4 + a->TemplateName.size();
     EXPECT_EQ(0, Int32At(bytes, powerUpLength)) << "A carries no power-up";
 }
 
-TEST_F(LevelFileTest, AnEmptyLevelIsEightBytes) {
+TEST_F(LevelFileTest, AnEmptyLevelIsEightBytes)
+{
     const std::string path = folder.Path("empty.lvq");
     ASSERT_TRUE(editorLevel.WriteLevel(path, 3));
     const std::string bytes = ReadBytes(path);
@@ -98,7 +109,8 @@ TEST_F(LevelFileTest, AnEmptyLevelIsEightBytes) {
     EXPECT_EQ(0, Int32At(bytes, 4));
 }
 
-TEST_F(LevelFileTest, ARecordReadBackEqualsTheWrittenObjectInEveryStoredField) {
+TEST_F(LevelFileTest, ARecordReadBackEqualsTheWrittenObjectInEveryStoredField)
+{
     ObjectTemplate written = MakeObject("brick_ee_004", 12.5f, -3.25f, 41, 19);
     written.Active = 0;
     written.Visible = 2;
@@ -106,8 +118,9 @@ TEST_F(LevelFileTest, ARecordReadBackEqualsTheWrittenObjectInEveryStoredField) {
     written.PowerUp = "random";
     written.DrawType = 1;
     int next = -7;
-    for (int* field : {&written.AlphaLoop, &written.Alpha, &written.AlphaMax, &written.AlphaStep, &written.AlphaDelay,
-                       &written.FrameLoop, &written.Frame, &written.FrameCount, &written.FrameStep, &written.FrameDelay})
+    for (int* field : {&written.AlphaLoop, &written.Alpha, &written.AlphaMax, &written.AlphaStep,
+                       &written.AlphaDelay, &written.FrameLoop, &written.Frame, &written.FrameCount,
+                       &written.FrameStep, &written.FrameDelay})
         *field = next++;
     std::stringstream stream(std::ios::in | std::ios::out | std::ios::binary);
     Corvenal::LevelData::WriteRecord(stream, &written);
@@ -118,7 +131,8 @@ TEST_F(LevelFileTest, ARecordReadBackEqualsTheWrittenObjectInEveryStoredField) {
     EXPECT_FLOAT_EQ(-3.25f, read.Y);
 }
 
-TEST_F(LevelFileTest, OpeningALevelSelectsItsSetAndShowsEveryBrick) {
+TEST_F(LevelFileTest, OpeningALevelSelectsItsSetAndShowsEveryBrick)
+{
     PlaceThree();
     const std::string path = folder.Path("three.lvq");
     ObjectTemplate hidden = *a;
@@ -146,7 +160,8 @@ TEST_F(LevelFileTest, OpeningALevelSelectsItsSetAndShowsEveryBrick) {
     EXPECT_EQ(2, editorLevel.CountBricks());
 }
 
-TEST_F(LevelFileTest, ALevelWithASetOutside1To3KeepsTheSetInUse) {
+TEST_F(LevelFileTest, ALevelWithASetOutside1To3KeepsTheSetInUse)
+{
     std::ostringstream out(std::ios::binary);
     ObjectRecord::WriteInt32(out, 7);
     ObjectRecord::WriteInt32(out, 1);
@@ -159,13 +174,15 @@ TEST_F(LevelFileTest, ALevelWithASetOutside1To3KeepsTheSetInUse) {
     EXPECT_EQ(4u, editorLevel.Templates.size()) << "the palette of set 1 stays";
     EXPECT_EQ(1u, editorLevel.Objects.size());
     // The board refuses such a set outright.
-    for (int set : {0, 4, -1, 7}) EXPECT_FALSE(board->SelectTemplateSet(set)) << set;
+    for (int set : {0, 4, -1, 7})
+        EXPECT_FALSE(board->SelectTemplateSet(set)) << set;
     EXPECT_EQ(1, board->TemplateSet);
     EXPECT_EQ(1u, editorLevel.Objects.size());
     EXPECT_EQ("", board->TemplateSetFile(4));
 }
 
-TEST_F(LevelFileTest, HostileLevelFilesLeaveTheLevelAsItWas) {
+TEST_F(LevelFileTest, HostileLevelFilesLeaveTheLevelAsItWas)
+{
     PlaceThree();
     std::ostringstream good(std::ios::binary);
     ObjectRecord::WriteInt32(good, 2);
@@ -173,12 +190,13 @@ TEST_F(LevelFileTest, HostileLevelFilesLeaveTheLevelAsItWas) {
     ObjectRecord::Write(good, *a);
     const std::string whole = good.str();
 
-    std::string hugeText = Int32Bytes(2) + Int32Bytes(1) + std::string(18, '\0') + Int32Bytes(0x7FFFFFF0) +
-                           std::string(64, 'x');
+    std::string hugeText = Int32Bytes(2) + Int32Bytes(1) + std::string(18, '\0') +
+                           Int32Bytes(0x7FFFFFF0) + std::string(64, 'x');
     std::string longText = Int32Bytes(2) + Int32Bytes(1) + std::string(18, '\0') + Int32Bytes(255) +
                            std::string(255 + 3 * 4 + 44, 'x');
     std::string randomBytes;
-    for (int i = 0; i < 300; ++i) randomBytes.push_back(static_cast<char>((i * 7919 + 13) >> 3));
+    for (int i = 0; i < 300; ++i)
+        randomBytes.push_back(static_cast<char>((i * 7919 + 13) >> 3));
     struct Case {
         const char* what;
         std::string bytes;
@@ -218,7 +236,8 @@ TEST_F(LevelFileTest, HostileLevelFilesLeaveTheLevelAsItWas) {
     EXPECT_EQ("", NoticeText());
 }
 
-TEST_F(LevelFileTest, ALevelWithoutRecordsLeavesTheLastTemplateOfItsSetSelected) {
+TEST_F(LevelFileTest, ALevelWithoutRecordsLeavesTheLastTemplateOfItsSetSelected)
+{
     PlaceThree();
     for (int set : {2, 7}) {
         SCOPED_TRACE(set);
@@ -230,7 +249,8 @@ TEST_F(LevelFileTest, ALevelWithoutRecordsLeavesTheLastTemplateOfItsSetSelected)
     }
 }
 
-TEST_F(LevelFileTest, AFailedWriteKeepsTheOldFile) {
+TEST_F(LevelFileTest, AFailedWriteKeepsTheOldFile)
+{
     PlaceThree();
     const std::string path = folder.Path("kept.lvq");
     folder.WriteText("kept.lvq", "old level");
@@ -248,7 +268,8 @@ TEST_F(LevelFileTest, AFailedWriteKeepsTheOldFile) {
 
 // The save would replace the file by a rename, which passes over the
 // file's read-only mark; the mark is the designer's and is kept.
-TEST_F(LevelFileTest, AReadOnlyLevelFileIsNotReplaced) {
+TEST_F(LevelFileTest, AReadOnlyLevelFileIsNotReplaced)
+{
     PlaceThree();
     const std::string path = folder.Path("locked.lvq");
     folder.WriteText("locked.lvq", "old level");
@@ -266,9 +287,11 @@ TEST_F(LevelFileTest, AReadOnlyLevelFileIsNotReplaced) {
 // Every value a file can hold: the game plays such a level and the editor
 // opens it, animating and drawing it, without undefined arithmetic (the
 // sanitizer build checks).
-TEST_F(LevelFileTest, ALevelWithExtremeValuesPlaysInTheGameAndOpensInTheEditor) {
-    ObjectTemplate wild = MakeObject("brick_aa_001", 1.0e30f, -std::numeric_limits<float>::infinity(),
-                                     std::numeric_limits<float>::quiet_NaN(), 3.0e38f);
+TEST_F(LevelFileTest, ALevelWithExtremeValuesPlaysInTheGameAndOpensInTheEditor)
+{
+    ObjectTemplate wild =
+        MakeObject("brick_aa_001", 1.0e30f, -std::numeric_limits<float>::infinity(),
+                   std::numeric_limits<float>::quiet_NaN(), 3.0e38f);
     wild.Frame = INT_MAX;
     wild.FrameStep = INT_MAX;
     wild.FrameCount = INT_MIN;
@@ -298,7 +321,8 @@ TEST_F(LevelFileTest, ALevelWithExtremeValuesPlaysInTheGameAndOpensInTheEditor) 
     LevelData game;
     ASSERT_TRUE(game.ReadLevel(path));
     ASSERT_EQ(2u, game.Objects.size());
-    for (ObjectTemplate* o : game.Objects) o->Image = &cels;
+    for (ObjectTemplate* o : game.Objects)
+        o->Image = &cels;
     for (int update = 0; update < 300; ++update) {
         game.AnimateObjects();
         Vell::Graphics g(&screen);
@@ -310,17 +334,20 @@ TEST_F(LevelFileTest, ALevelWithExtremeValuesPlaysInTheGameAndOpensInTheEditor) 
 
     ASSERT_TRUE(board->OpenLevelFile(path));
     ASSERT_EQ(2u, editorLevel.Objects.size());
-    for (ObjectTemplate* o : editorLevel.Objects) o->Image = &cels;
+    for (ObjectTemplate* o : editorLevel.Objects)
+        o->Image = &cels;
     for (int update = 0; update < 300; ++update) {
         editorLevel.AnimateAll();
         Vell::Graphics g(&screen);
         editorLevel.DrawObjects(&g);
     }
     EXPECT_EQ(2, editorLevel.CountBricks());
-    for (ObjectTemplate* o : editorLevel.Objects) o->Image = nullptr;
+    for (ObjectTemplate* o : editorLevel.Objects)
+        o->Image = nullptr;
 }
 
-TEST_F(LevelFileTest, TheGameReadsTheEditorsLevelWithTheSameBricks) {
+TEST_F(LevelFileTest, TheGameReadsTheEditorsLevelWithTheSameBricks)
+{
     PlaceThree();
     PickTemplate(kBrickTemplateX);
     RightClick(205, 105);  // B removed
@@ -350,7 +377,8 @@ TEST_F(LevelFileTest, TheGameReadsTheEditorsLevelWithTheSameBricks) {
     EXPECT_EQ("ups_fireball", game.Objects.back()->PowerUp);
 }
 
-TEST_F(LevelFileTest, TheSampleCustomLevelsOfTheDataTreeOpen) {
+TEST_F(LevelFileTest, TheSampleCustomLevelsOfTheDataTreeOpen)
+{
     const std::string customFolder = std::string(VELL_DATA_TREE) + "/custom/";
     const char* samples[] = {"Sampler.lvq", "Crossfire.lvq", "Vortex Garden.lvq"};
     struct stat info;
@@ -379,14 +407,16 @@ TEST_F(LevelFileTest, TheSampleCustomLevelsOfTheDataTreeOpen) {
     }
 }
 
-TEST_F(LevelFileTest, TheEditorsFinishedOnceAnimationRestsOnItsLastCel) {
+TEST_F(LevelFileTest, TheEditorsFinishedOnceAnimationRestsOnItsLastCel)
+{
     ObjectTemplate* o = editorLevel.NewObject();
     EXPECT_EQ(0, o->Frame) << "the editor starts objects on cel 0";
     o->FrameCount = 5;
     o->FrameStep = 1;
     o->FrameDelay = 1;
     o->FrameLoop = ObjectTemplate::LOOP_ONCE;
-    for (int i = 0; i < 10; ++i) editorLevel.AnimateAll();
+    for (int i = 0; i < 10; ++i)
+        editorLevel.AnimateAll();
     EXPECT_EQ(4, o->Frame);
     EXPECT_EQ(1, o->Active);
 }

@@ -20,19 +20,22 @@ namespace {
 
 class SetSwitchTest : public EditorFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         EditorFixture::SetUp();
         VellForceScriptedDialogs(1);
         VellForceScriptedMessageBox(true);
         VellClearDialogResponses();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         VellClearDialogResponses();
         VellForceScriptedDialogs(-1);
         VellResetScriptedMessageBoxMode();
         EditorFixture::TearDown();
     }
-    void PlaceTwo() {
+    void PlaceTwo()
+    {
         PickTemplate(kBrickTemplateX);
         ASSERT_NE(nullptr, PlaceAt(100, 100));
         ASSERT_NE(nullptr, PlaceAt(200, 100));
@@ -40,7 +43,8 @@ protected:
     bool Ticked(int box) const { return board->mSetBoxes[box]->IsTicked(); }
 };
 
-TEST_F(SetSwitchTest, WithoutBricksABoxSwitchesAtOnce) {
+TEST_F(SetSwitchTest, WithoutBricksABoxSwitchesAtOnce)
+{
     board->CheckboxChecked(Corvenal::EditorBoard::SetBox3, true);
     EXPECT_EQ(0, board->Prompts);
     EXPECT_EQ(3, board->TemplateSet);
@@ -63,7 +67,8 @@ TEST_F(SetSwitchTest, WithoutBricksABoxSwitchesAtOnce) {
     EXPECT_EQ(2, board->TemplateSet);
 }
 
-TEST_F(SetSwitchTest, EachPromptAnswerDecidesTheSwitch) {
+TEST_F(SetSwitchTest, EachPromptAnswerDecidesTheSwitch)
+{
     struct Case {
         const char* what;
         int answer;
@@ -86,7 +91,8 @@ TEST_F(SetSwitchTest, EachPromptAnswerDecidesTheSwitch) {
         board->ScriptedAnswer = c.answer;
         board->Prompts = 0;
         VellDialogResponse response;
-        if (c.typedName) response.Type(VELL_FILEDLG_NAME, folder.Path(c.typedName)).Press(IDOK);
+        if (c.typedName)
+            response.Type(VELL_FILEDLG_NAME, folder.Path(c.typedName)).Press(IDOK);
         response.Press(IDCANCEL);
         VellQueueDialogResponse("Save As", response);
         board->CheckboxChecked(Corvenal::EditorBoard::SetBox2, true);
@@ -114,20 +120,25 @@ public:
     explicit PromptUser(EditorApp* app) : mApp(app) {}
     int Button = -1;  // -1: dismiss without a button
     int Seen = 0;
-    void Update() override {
+    void Update() override
+    {
         Vell::Dialog* dialog = mApp->FindDialog(Corvenal::SavePromptDialog::kDialogId);
-        if (dialog == nullptr) return;
+        if (dialog == nullptr)
+            return;
         ++Seen;
         auto* prompt = static_cast<Corvenal::SavePromptDialog*>(dialog);
-        if (Button >= 0) prompt->ButtonReleased(Button);
-        else mApp->DismissDialog(prompt);
+        if (Button >= 0)
+            prompt->ButtonReleased(Button);
+        else
+            mApp->DismissDialog(prompt);
     }
 
 private:
     EditorApp* mApp;
 };
 
-TEST_F(SetSwitchTest, ThePromptReturnsThisPromptsAnswerAndNoAnswerKeepsTheSet) {
+TEST_F(SetSwitchTest, ThePromptReturnsThisPromptsAnswerAndNoAnswerKeepsTheSet)
+{
     PromptUser* user = new PromptUser(app.get());
     app->mWidgetManager->AttachChild(user);
     struct Case {
@@ -154,7 +165,8 @@ TEST_F(SetSwitchTest, ThePromptReturnsThisPromptsAnswerAndNoAnswerKeepsTheSet) {
     delete user;
 }
 
-TEST_F(SetSwitchTest, ThePromptsButtonsSitInARowAcrossItsWidth) {
+TEST_F(SetSwitchTest, ThePromptsButtonsSitInARowAcrossItsWidth)
+{
     Corvenal::SavePromptDialog prompt(app.get(), "kl", "XYZabcdefg");
     prompt.Resize(218, 145, 364, 150);
     const int expectedX[] = {231, 347, 463};

@@ -61,25 +61,31 @@ const double kChooserUnits[2] = {290, 196};
 const double kFirstFileLine[2] = {170, 41};
 const double kChooserSaveButton[2] = {204, 185};
 
-bool Exists(const std::string& path) {
+bool Exists(const std::string& path)
+{
     struct stat info;
     return stat(path.c_str(), &info) == 0;
 }
 
 // A program's output, or empty when it failed.
-std::string Output(const std::vector<std::string>& args) {
+std::string Output(const std::vector<std::string>& args)
+{
     ChildProcess tool(args, {});
-    if (tool.WaitForExit(std::chrono::milliseconds(30000)) != 0) return std::string();
+    if (tool.WaitForExit(std::chrono::milliseconds(30000)) != 0)
+        return std::string();
     std::string text = tool.Output();
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
     return text;
 }
 
-std::unique_ptr<ImageLib::Image> ReadPng(const std::string& path) {
+std::unique_ptr<ImageLib::Image> ReadPng(const std::string& path)
+{
     return std::unique_ptr<ImageLib::Image>(ImageLib::GetPNGImage(path));
 }
 
-uint32_t PixelOf(const ImageLib::Image& image, int x, int y) {
+uint32_t PixelOf(const ImageLib::Image& image, int x, int y)
+{
     return image.bits[size_t(y) * image.width + x] & 0xFFFFFF;
 }
 
@@ -88,10 +94,12 @@ uint32_t PixelOf(const ImageLib::Image& image, int x, int y) {
 const uint32_t kDialogFace = 0xF0F0F0;
 const double kDialogFaceShare = 0.3;
 
-double ShareOfColour(const ImageLib::Image& image, uint32_t colour) {
+double ShareOfColour(const ImageLib::Image& image, uint32_t colour)
+{
     size_t count = 0;
     const size_t pixels = size_t(image.width) * size_t(image.height);
-    for (size_t i = 0; i < pixels; ++i) count += (image.bits[i] & 0xFFFFFF) == colour ? 1 : 0;
+    for (size_t i = 0; i < pixels; ++i)
+        count += (image.bits[i] & 0xFFFFFF) == colour ? 1 : 0;
     return pixels ? double(count) / double(pixels) : 0.0;
 }
 
@@ -103,25 +111,31 @@ const KnownPart kKnownParts[] = {
     {"editor_start", "editor/arrow_down", 0, 0, 74, 33, 363, 267, 0, "screenshot_button"},
     // The save prompt (218, 145, 364 x 150).
     {"save_prompt", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 218, 145, 0, "editor"},
-    {"save_prompt", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner, kDialogCorner, 562, 275, 0,
-     "editor"},
+    {"save_prompt", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner, kDialogCorner,
+     562, 275, 0, "editor"},
 };
 
-bool Near(uint32_t a, uint32_t b) {
+bool Near(uint32_t a, uint32_t b)
+{
     for (int shift : {0, 8, 16}) {
-        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 24) return false;
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 24)
+            return false;
     }
     return true;
 }
 
 // The first template of a set file whose kind is the given one.
-bool FindTemplate(int set, const std::string& kind, int centre[2]) {
-    std::ifstream in(kDataTree + "/editordata/bricktemplate" + std::to_string(set) + ".dat", std::ios::binary);
+bool FindTemplate(int set, const std::string& kind, int centre[2])
+{
+    std::ifstream in(kDataTree + "/editordata/bricktemplate" + std::to_string(set) + ".dat",
+                     std::ios::binary);
     int count = 0;
-    if (!ObjectRecord::ReadInt32(in, count)) return false;
+    if (!ObjectRecord::ReadInt32(in, count))
+        return false;
     for (int i = 0; i < count; ++i) {
         ObjectTemplate t;
-        if (!ObjectRecord::Read(in, t)) return false;
+        if (!ObjectRecord::Read(in, t))
+            return false;
         if (Corvenal::EditorBoard::TemplateKind(&t) == kind) {
             centre[0] = int(t.X + t.Width / 2);
             centre[1] = int(t.Y + t.Height / 2);
@@ -133,8 +147,10 @@ bool FindTemplate(int set, const std::string& kind, int centre[2]) {
 
 class EditorSessionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!Exists(kDataTree + "/properties/editorresources.xml") || !Exists(kDataTree + "/tessarine-editor"))
+    void SetUp() override
+    {
+        if (!Exists(kDataTree + "/properties/editorresources.xml") ||
+            !Exists(kDataTree + "/tessarine-editor"))
             GTEST_SKIP() << "no generated data tree at " << kDataTree;
         if (!WindowTypingAvailable() || XvfbServer::FindProgram("import").empty())
             GTEST_SKIP() << "xdotool, timeout or ImageMagick's import is missing";
@@ -146,73 +162,88 @@ protected:
         xwininfo = XvfbServer::FindProgram("xwininfo");
         // The message boxes are real windows: a setting without "=" takes
         // the test runner's scripted-answer switch away.
-        editor.reset(new ChildProcess({kDataTree + "/tessarine-editor"},
-                                      {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software",
-                                       "VELL_SCRIPTED_MESSAGEBOX", "XDG_CONFIG_HOME=" + folder.Root(),
-                                       folder.RuntimeDirSetting()}));
+        editor.reset(
+            new ChildProcess({kDataTree + "/tessarine-editor"},
+                             {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                              "SDL_RENDER_DRIVER=software", "VELL_SCRIPTED_MESSAGEBOX",
+                              "XDG_CONFIG_HOME=" + folder.Root(), folder.RuntimeDirSetting()}));
     }
-    void TearDown() override {
-        if (editor) editor->Kill();
+    void TearDown() override
+    {
+        if (editor)
+            editor->Kill();
     }
 
     // The first visible window of that title; empty when none came up in
     // time (a sanitizer build starting on a loaded machine is slow).
-    std::string FindWindow(const std::string& title) {
+    std::string FindWindow(const std::string& title)
+    {
         const auto end = std::chrono::steady_clock::now() + kWindowTimeout;
         std::string found;
         while (found.empty() && !editor->Exited() && std::chrono::steady_clock::now() < end)
-            found = Output({timeout, "10", xdotool, "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
+            found = Output({timeout, "10", xdotool, "search", "--sync", "--onlyvisible", "--name",
+                            "^" + title + "$"});
         return found.substr(found.rfind('\n') + 1);  // the last, should there be two
     }
     // The editor may make its window anew (a slow machine shows it late): the
     // main window is looked up again for every click and capture.
-    bool Click(int x, int y) {
+    bool Click(int x, int y)
+    {
         mainWindow = FindWindow(kMainTitle);
-        return RunTool({timeout, "10", xdotool, "mousemove", "--sync", "--window", mainWindow, std::to_string(x),
-                        std::to_string(y), "click", "1"});
+        return RunTool({timeout, "10", xdotool, "mousemove", "--sync", "--window", mainWindow,
+                        std::to_string(x), std::to_string(y), "click", "1"});
     }
-    bool Capture(const std::string& window, const std::string& path) {
+    bool Capture(const std::string& window, const std::string& path)
+    {
         return RunTool({timeout, "20", import, "-window", window, path});
     }
     // Captures the main window until the pixel test holds; false after the
     // timeout.
     template <typename Test>
-    bool CaptureMainUntil(const std::string& path, Test test) {
+    bool CaptureMainUntil(const std::string& path, Test test)
+    {
         return CaptureTitledUntil(kMainTitle, path, test);
     }
-    bool CaptureMain(const std::string& path) {
+    bool CaptureMain(const std::string& path)
+    {
         return CaptureMainUntil(path, [](const ImageLib::Image&) { return true; });
     }
     // The same for the window of a title, looked up for every capture: a
     // slow machine may make a dialog's window anew after it was first found.
     template <typename Test>
-    bool CaptureTitledUntil(const std::string& title, const std::string& path, Test test) {
+    bool CaptureTitledUntil(const std::string& title, const std::string& path, Test test)
+    {
         return CaptureFoundUntil([&] { return FindWindow(title); }, path, test);
     }
     template <typename Find, typename Test>
-    bool CaptureFoundUntil(Find find, const std::string& path, Test test) {
+    bool CaptureFoundUntil(Find find, const std::string& path, Test test)
+    {
         const auto end = std::chrono::steady_clock::now() + kStartTimeout;
         while (std::chrono::steady_clock::now() < end) {
             const std::string window = find();
             if (!window.empty() && Capture(window, path)) {
                 std::unique_ptr<ImageLib::Image> shot = ReadPng(path);
-                if (shot && test(*shot)) return true;
+                if (shot && test(*shot))
+                    return true;
             }
             std::this_thread::sleep_for(kPollPause);
         }
         return false;
     }
-    bool WaitForFile(const std::string& path) {
+    bool WaitForFile(const std::string& path)
+    {
         const auto end = std::chrono::steady_clock::now() + kFileTimeout;
         while (std::chrono::steady_clock::now() < end) {
-            if (Exists(path)) return true;
+            if (Exists(path))
+                return true;
             std::this_thread::sleep_for(kPollPause);
         }
         return false;
     }
     // The window of the replace question, a message box of its own titled
     // like the chooser but without a class; "" until it is up.
-    std::string FindQuestionBox() {
+    std::string FindQuestionBox()
+    {
         const auto end = std::chrono::steady_clock::now() + kFileTimeout;
         while (!editor->Exited() && std::chrono::steady_clock::now() < end) {
             std::string tree = Output({timeout, "10", xwininfo, "-root", "-tree"});
@@ -227,28 +258,36 @@ protected:
         return std::string();
     }
     // A point of the chooser given in its dialog units.
-    bool ClickChooserAt(double unitX, double unitY) {
+    bool ClickChooserAt(double unitX, double unitY)
+    {
         const std::string chooser = FindWindow("Save As");
-        const std::string geometry = Output({timeout, "10", xdotool, "getwindowgeometry", "--shell", chooser});
+        const std::string geometry =
+            Output({timeout, "10", xdotool, "getwindowgeometry", "--shell", chooser});
         auto value = [&](const std::string& key) {
             const size_t at = geometry.find(key + "=");
             return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + key.size() + 1);
         };
         const int x = int(unitX * value("WIDTH") / kChooserUnits[0]);
         const int y = int(unitY * value("HEIGHT") / kChooserUnits[1]);
-        return !chooser.empty() && RunTool({timeout, "10", xdotool, "mousemove", "--sync", "--window", chooser,
-                                            std::to_string(x), std::to_string(y), "click", "1"});
+        return !chooser.empty() &&
+               RunTool({timeout, "10", xdotool, "mousemove", "--sync", "--window", chooser,
+                        std::to_string(x), std::to_string(y), "click", "1"});
     }
     // Saves through the button and the dialog under a typed name without
     // extension, and reads the file back.
-    bool SaveAs(const std::string& name, Corvenal::LevelFile& file, bool clickSave = true) {
-        if (clickSave && !Click(kSaveButton[0], kSaveButton[1])) return false;
-        if (!TypeIntoWindow("Save As", folder.Path(name))) return false;
+    bool SaveAs(const std::string& name, Corvenal::LevelFile& file, bool clickSave = true)
+    {
+        if (clickSave && !Click(kSaveButton[0], kSaveButton[1]))
+            return false;
+        if (!TypeIntoWindow("Save As", folder.Path(name)))
+            return false;
         const std::string path = folder.Path(name + ".lvq");
         return WaitForFile(path) && Corvenal::LevelData::ReadLevel(path, file);
     }
-    void ClickSetBox(int box) {
-        ASSERT_TRUE(Click(kSetBoxX + boxWidth / 2, kSetBoxY + box * (boxHeight + kSetBoxGap) + boxHeight / 2));
+    void ClickSetBox(int box)
+    {
+        ASSERT_TRUE(Click(kSetBoxX + boxWidth / 2,
+                          kSetBoxY + box * (boxHeight + kSetBoxGap) + boxHeight / 2));
     }
 
     XvfbServer server;
@@ -258,7 +297,8 @@ protected:
     int boxWidth = 0, boxHeight = 0;
 };
 
-TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt) {
+TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt)
+{
     std::unique_ptr<ImageLib::Image> box = ReadPng(kDataTree + "/images/checkbox.png");
     std::unique_ptr<ImageLib::Image> button = ReadPng(kDataTree + "/images/dialog_button.png");
     std::unique_ptr<ImageLib::Image> promptBox = ReadPng(kDataTree + "/images/dialog_box.png");
@@ -274,12 +314,14 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt) {
     mainWindow = FindWindow(kMainTitle);
     ASSERT_FALSE(mainWindow.empty()) << editor->Output();
     // The board is up once the tool panel is drawn over the black field.
-    ASSERT_TRUE(CaptureMainUntil(kShotFolder + "/editor_start.png",
-                             [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    ASSERT_TRUE(CaptureMainUntil(kShotFolder + "/editor_start.png", [](const ImageLib::Image& s) {
+        return PixelOf(s, 400, 590) != 0;
+    }));
 
     // Three bricks, the last with a power-up.
     ASSERT_TRUE(Click(brick[0], brick[1]));
-    for (const auto& at : {std::make_pair(100, 100), std::make_pair(200, 100), std::make_pair(300, 150)})
+    for (const auto& at :
+         {std::make_pair(100, 100), std::make_pair(200, 100), std::make_pair(300, 150)})
         ASSERT_TRUE(Click(at.first, at.second));
     ASSERT_TRUE(Click(power[0], power[1]));
     ASSERT_TRUE(Click(305, 155));
@@ -288,7 +330,8 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt) {
     // palette comes back.
     const std::string shots = kDataTree + "/_screenshots";
     int shotNumber = 1;
-    while (Exists(shots + "/image" + std::to_string(shotNumber) + ".png")) ++shotNumber;
+    while (Exists(shots + "/image" + std::to_string(shotNumber) + ".png"))
+        ++shotNumber;
     const std::string shotPath = shots + "/image" + std::to_string(shotNumber) + ".png";
     ASSERT_TRUE(Click(kScreenshotButton[0], kScreenshotButton[1]));
     ASSERT_TRUE(WaitForFile(shotPath));
@@ -313,10 +356,12 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt) {
     ASSERT_FALSE(FindWindow("Save As").empty());
     // Until the dialog has painted itself, a capture of its window shows
     // whatever lay under it.
-    ASSERT_TRUE(CaptureTitledUntil("Save As", kShotFolder + "/file_dialog.png", [](const ImageLib::Image& s) {
-        return ShareOfColour(s, kDialogFace) >= kDialogFaceShare;
-    }));
-    RunTool({timeout, "20", import, "-window", "root", kShotFolder + "/file_dialog_over_editor.png"});
+    ASSERT_TRUE(CaptureTitledUntil("Save As", kShotFolder + "/file_dialog.png",
+                                   [](const ImageLib::Image& s) {
+                                       return ShareOfColour(s, kDialogFace) >= kDialogFaceShare;
+                                   }));
+    RunTool(
+        {timeout, "20", import, "-window", "root", kShotFolder + "/file_dialog_over_editor.png"});
     Corvenal::LevelFile saved;
     ASSERT_TRUE(SaveAs("session", saved, false)) << editor->Output();
     EXPECT_EQ(1, saved.TemplateSet);
@@ -333,7 +378,8 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt) {
     ASSERT_TRUE(SaveAs("cleared", cleared));
     EXPECT_TRUE(cleared.Objects.empty());
     ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
-    ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("session")));  // the default extension finds session.lvq
+    ASSERT_TRUE(
+        TypeIntoWindow("Open", folder.Path("session")));  // the default extension finds session.lvq
     Corvenal::LevelFile reopened;
     ASSERT_TRUE(SaveAs("reopened", reopened));
     ASSERT_EQ(saved.Objects.size(), reopened.Objects.size());
@@ -392,15 +438,18 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt) {
 // Saving a level again under its own name goes through the real chooser and
 // its replace question, with keys and with the mouse, and the file keeps
 // every brick and power-up placed since.
-TEST_F(EditorSessionTest, ALevelIsSavedAgainOverItselfThroughTheReplaceQuestion) {
-    if (xwininfo.empty()) GTEST_SKIP() << "xwininfo is missing";
+TEST_F(EditorSessionTest, ALevelIsSavedAgainOverItselfThroughTheReplaceQuestion)
+{
+    if (xwininfo.empty())
+        GTEST_SKIP() << "xwininfo is missing";
     int brick[2], power[2];
     ASSERT_TRUE(FindTemplate(1, "brick", brick));
     ASSERT_TRUE(FindTemplate(1, "power", power));
     mainWindow = FindWindow(kMainTitle);
     ASSERT_FALSE(mainWindow.empty()) << editor->Output();
-    ASSERT_TRUE(CaptureMainUntil(kShotFolder + "/save_over_start.png",
-                                 [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    ASSERT_TRUE(
+        CaptureMainUntil(kShotFolder + "/save_over_start.png",
+                         [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
     ASSERT_TRUE(Click(brick[0], brick[1]));
     ASSERT_TRUE(Click(100, 100));
     ASSERT_TRUE(Click(200, 100));
@@ -424,7 +473,8 @@ TEST_F(EditorSessionTest, ALevelIsSavedAgainOverItselfThroughTheReplaceQuestion)
     std::string question = FindQuestionBox();
     ASSERT_FALSE(question.empty()) << "no replace question";
     RunTool({timeout, "20", import, "-window", "root", kShotFolder + "/save_over_question.png"});
-    ASSERT_TRUE(RunTool({timeout, "10", xdotool, "windowfocus", "--sync", question, "key", "Return"}));
+    ASSERT_TRUE(
+        RunTool({timeout, "10", xdotool, "windowfocus", "--sync", question, "key", "Return"}));
     Corvenal::LevelFile second;
     const auto end = std::chrono::steady_clock::now() + kFileTimeout;
     while (!(Corvenal::LevelData::ReadLevel(path, second) && second.Objects.size() == 3u) &&
@@ -442,7 +492,8 @@ TEST_F(EditorSessionTest, ALevelIsSavedAgainOverItselfThroughTheReplaceQuestion)
     ASSERT_TRUE(TypeAndEnter("level"));
     question = FindQuestionBox();
     ASSERT_FALSE(question.empty()) << "no replace question for a typed name";
-    ASSERT_TRUE(RunTool({timeout, "10", xdotool, "windowfocus", "--sync", question, "key", "Escape"}));
+    ASSERT_TRUE(
+        RunTool({timeout, "10", xdotool, "windowfocus", "--sync", question, "key", "Escape"}));
     ASSERT_FALSE(FindWindow("Save As").empty());
     Corvenal::LevelFile unchanged;
     ASSERT_TRUE(Corvenal::LevelData::ReadLevel(path, unchanged));
@@ -451,7 +502,8 @@ TEST_F(EditorSessionTest, ALevelIsSavedAgainOverItselfThroughTheReplaceQuestion)
     ASSERT_TRUE(RunTool({timeout, "10", xdotool, "key", "Return"}));
     question = FindQuestionBox();
     ASSERT_FALSE(question.empty());
-    ASSERT_TRUE(RunTool({timeout, "10", xdotool, "windowfocus", "--sync", question, "key", "Return"}));
+    ASSERT_TRUE(
+        RunTool({timeout, "10", xdotool, "windowfocus", "--sync", question, "key", "Return"}));
     Corvenal::LevelFile third;
     const auto thirdEnd = std::chrono::steady_clock::now() + kFileTimeout;
     while (!(Corvenal::LevelData::ReadLevel(path, third) && third.Objects.size() == 4u) &&

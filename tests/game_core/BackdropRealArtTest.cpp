@@ -37,13 +37,18 @@ public:
 
 class Field {
 public:
-    Field() : image(nullptr) {
+    Field() : image(nullptr)
+    {
         std::vector<DWORD> black(800 * 600, 0xFF000000);
         image.SetBits(black.data(), 800, 600);
     }
     DWORD At(int x, int y) { return image.GetBits()[y * 800 + x]; }
-    static int Brightness(DWORD pixel) { return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF); }
-    void Save(const std::string& name) {
+    static int Brightness(DWORD pixel)
+    {
+        return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
+    }
+    void Save(const std::string& name)
+    {
         const char* folder = std::getenv("VELL_GAME_SNAPSHOTS");
         if (folder == nullptr)
             return;
@@ -58,7 +63,8 @@ public:
 
 }  // namespace
 
-TEST(BackdropRealArtTest, EveryModePaintsTheFieldWithItsLightsOverThePicture) {
+TEST(BackdropRealArtTest, EveryModePaintsTheFieldWithItsLightsOverThePicture)
+{
     if (!std::filesystem::exists(kDataFolder + "/properties/resources.xml"))
         GTEST_SKIP() << "no generated data tree in " << kDataFolder;
     // The slots this binds would outlive the application: a fresh process.
@@ -69,7 +75,8 @@ TEST(BackdropRealArtTest, EveryModePaintsTheFieldWithItsLightsOverThePicture) {
         {
             ArtApp app;
             ASSERT_TRUE(app.mResourceManager->ReadManifestFile("properties/resources.xml"));
-            ASSERT_TRUE(app.mResourceManager->LoadGroup("Game")) << app.mResourceManager->FirstErrorText();
+            ASSERT_TRUE(app.mResourceManager->LoadGroup("Game"))
+                << app.mResourceManager->FirstErrorText();
             ASSERT_TRUE(BindGameResources(app.mResourceManager));
 
             AnimatedBackground backdrop;

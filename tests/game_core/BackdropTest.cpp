@@ -19,7 +19,8 @@ namespace {
 
 const float kPi = 3.1415925f;
 
-std::unique_ptr<Vell::MemoryImage> SolidImage(int width, int height, DWORD colour, int rows = 1) {
+std::unique_ptr<Vell::MemoryImage> SolidImage(int width, int height, DWORD colour, int rows = 1)
+{
     std::unique_ptr<Vell::MemoryImage> image(new Vell::MemoryImage(nullptr));
     std::vector<DWORD> pixels(size_t(width) * height, colour);
     image->SetBits(pixels.data(), width, height);
@@ -34,7 +35,8 @@ struct BackdropImages {
     std::unique_ptr<Vell::MemoryImage> cloud = SolidImage(4, 4, 0xFF00FF00);
     std::unique_ptr<Vell::MemoryImage> vflash2 = SolidImage(2, 30, 0xFFFFFFFF);
     static BackdropImages* current;
-    static Vell::Image* Lookup(SharedImage which) {
+    static Vell::Image* Lookup(SharedImage which)
+    {
         switch (which) {
         case SharedImage::Back:
             return current->back.get();
@@ -48,7 +50,8 @@ struct BackdropImages {
             return nullptr;
         }
     }
-    BackdropImages() {
+    BackdropImages()
+    {
         current = this;
         SetSharedImageLookup(Lookup);
     }
@@ -56,14 +59,16 @@ struct BackdropImages {
 };
 BackdropImages* BackdropImages::current = nullptr;
 
-void Step(AnimatedBackground& backdrop, int updates) {
+void Step(AnimatedBackground& backdrop, int updates)
+{
     for (int i = 0; i < updates; i++)
         backdrop.Update();
 }
 
 }  // namespace
 
-TEST(BackdropTest, ConstructionWaitsAreWholeHundredsFrom500To1000) {
+TEST(BackdropTest, ConstructionWaitsAreWholeHundredsFrom500To1000)
+{
     srand(7);
     AnimatedBackground backdrop;
     EXPECT_EQ(0, backdrop.Mode);
@@ -80,7 +85,8 @@ TEST(BackdropTest, ConstructionWaitsAreWholeHundredsFrom500To1000) {
     EXPECT_EQ(585.0f, backdrop.Sweep.X);
 }
 
-TEST(BackdropTest, StreakTable) {
+TEST(BackdropTest, StreakTable)
+{
     AnimatedBackground backdrop;
     struct Row {
         int streak;
@@ -89,7 +95,9 @@ TEST(BackdropTest, StreakTable) {
         float motion;
         float turn;
     };
-    const Row rows[] = {{0, 106, 7, -5.5f, -4.4f}, {9, 332, 10, 1.1f, 0.0f}, {10, 560, 12, 3.1f, 4.2f},
+    const Row rows[] = {{0, 106, 7, -5.5f, -4.4f},
+                        {9, 332, 10, 1.1f, 0.0f},
+                        {10, 560, 12, 3.1f, 4.2f},
                         {16, 750, 8, 7.0f, 8.1f}};
     for (const Row& row : rows) {
         const BackdropFlash& streak = backdrop.Streaks[row.streak];
@@ -106,7 +114,8 @@ TEST(BackdropTest, StreakTable) {
     EXPECT_EQ(0.0, backdrop.Streaks[9].Rotation);
 }
 
-TEST(BackdropTest, CloudsScrollOneFieldApartWithoutASeam) {
+TEST(BackdropTest, CloudsScrollOneFieldApartWithoutASeam)
+{
     AnimatedBackground backdrop;
     backdrop.SetMode(1);
     backdrop.LightningWaitLength = 1 << 30;
@@ -123,7 +132,8 @@ TEST(BackdropTest, CloudsScrollOneFieldApartWithoutASeam) {
 
 // A seed after which a flash's three draws (x, image, alpha 100 + rand % 156)
 // give the alpha asked for.
-unsigned SeedForFlashAlpha(int alpha) {
+unsigned SeedForFlashAlpha(int alpha)
+{
     for (unsigned seed = 1;; seed++) {
         srand(seed);
         rand();
@@ -133,7 +143,8 @@ unsigned SeedForFlashAlpha(int alpha) {
     }
 }
 
-TEST(BackdropTest, AFlashStartedAtAlpha100IsSeenFor101UpdatesThenWaitsAgain) {
+TEST(BackdropTest, AFlashStartedAtAlpha100IsSeenFor101UpdatesThenWaitsAgain)
+{
     AnimatedBackground backdrop;
     backdrop.SetMode(1);
     backdrop.LightningWaitLength = 3;
@@ -161,7 +172,8 @@ TEST(BackdropTest, AFlashStartedAtAlpha100IsSeenFor101UpdatesThenWaitsAgain) {
     EXPECT_EQ(0, backdrop.LightningWaitCounter);
 }
 
-TEST(BackdropTest, SweepShows29CelsOnePerUpdate) {
+TEST(BackdropTest, SweepShows29CelsOnePerUpdate)
+{
     AnimatedBackground backdrop;
     backdrop.SetMode(2);
     backdrop.Sweep.WaitLength = 1;
@@ -182,7 +194,8 @@ TEST(BackdropTest, SweepShows29CelsOnePerUpdate) {
     EXPECT_LE(backdrop.Sweep.WaitLength, 1000);
 }
 
-TEST(BackdropTest, StreakFallsFromTheTopThenRestartsAboveIt) {
+TEST(BackdropTest, StreakFallsFromTheTopThenRestartsAboveIt)
+{
     BackdropImages images;
     AnimatedBackground backdrop;
     backdrop.SetMode(2);
@@ -207,7 +220,8 @@ TEST(BackdropTest, StreakFallsFromTheTopThenRestartsAboveIt) {
     EXPECT_NEAR(600.0f / streak.VY, updates, 1.5);
 }
 
-TEST(BackdropTest, ModesKeepTheirStateWhenLeftAndBadModesDoNothing) {
+TEST(BackdropTest, ModesKeepTheirStateWhenLeftAndBadModesDoNothing)
+{
     AnimatedBackground backdrop;
     backdrop.LightningWaitLength = 1 << 30;
     backdrop.SetMode(1);
@@ -233,7 +247,8 @@ TEST(BackdropTest, ModesKeepTheirStateWhenLeftAndBadModesDoNothing) {
     }
 }
 
-TEST(BackdropTest, ModeZeroStepsAndDrawsTheParticles) {
+TEST(BackdropTest, ModeZeroStepsAndDrawsTheParticles)
+{
     BackdropImages images;
     AnimatedBackground backdrop;
     gParticleSystem.DeleteAll();
@@ -249,7 +264,8 @@ TEST(BackdropTest, ModeZeroStepsAndDrawsTheParticles) {
     gParticleSystem.DeleteAll();
 }
 
-TEST(BackdropTest, ModeOneDrawsThePictureOverTheClouds) {
+TEST(BackdropTest, ModeOneDrawsThePictureOverTheClouds)
+{
     BackdropImages images;
     images.back2 = SolidImage(4, 4, 0x00000000);
     images.back2->GetBits()[0] = 0xFFFF0000;
@@ -262,7 +278,7 @@ TEST(BackdropTest, ModeOneDrawsThePictureOverTheClouds) {
     screen.SetBits(pixels.data(), 8, 8);
     Vell::Graphics g(&screen);
     backdrop.Draw(&g);
-    EXPECT_EQ(0xFFFF0000u, screen.GetBits()[0]);      // the picture
-    EXPECT_EQ(0xFF00FF00u, screen.GetBits()[1]);      // cloud where it is clear
-    EXPECT_EQ(0xFF000000u, screen.GetBits()[4]);      // beyond the cloud image
+    EXPECT_EQ(0xFFFF0000u, screen.GetBits()[0]);  // the picture
+    EXPECT_EQ(0xFF00FF00u, screen.GetBits()[1]);  // cloud where it is clear
+    EXPECT_EQ(0xFF000000u, screen.GetBits()[4]);  // beyond the cloud image
 }

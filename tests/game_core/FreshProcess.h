@@ -7,14 +7,14 @@
 
 #include <cstdlib>
 
-#define IN_FRESH_PROCESS(...)                                              \
-    do {                                                                    \
-        GTEST_FLAG_SET(death_test_style, "threadsafe");                     \
-        auto vellFreshBody_ = [&]() { __VA_ARGS__; };                       \
-        EXPECT_EXIT(                                                        \
-            {                                                               \
-                vellFreshBody_();                                           \
-                std::exit(::testing::Test::HasFailure() ? 1 : 0);           \
-            },                                                              \
-            ::testing::ExitedWithCode(0), "");                              \
+#define IN_FRESH_PROCESS(...)                                     \
+    do {                                                          \
+        GTEST_FLAG_SET(death_test_style, "threadsafe");           \
+        auto vellFreshBody_ = [&]() { __VA_ARGS__; };             \
+        EXPECT_EXIT(                                              \
+            {                                                     \
+                vellFreshBody_();                                 \
+                std::exit(::testing::Test::HasFailure() ? 1 : 0); \
+            },                                                    \
+            ::testing::ExitedWithCode(0), "");                    \
     } while (0)

@@ -13,7 +13,8 @@
 
 using namespace Tessarine;
 
-TEST(GameAppTest, SettingsAndStateAtConstruction) {
+TEST(GameAppTest, SettingsAndStateAtConstruction)
+{
     GameApp app;
     EXPECT_EQ(&app, TheGameApp());
     EXPECT_EQ("Tessarine", app.mProductName);
@@ -46,7 +47,8 @@ TEST(GameAppTest, SettingsAndStateAtConstruction) {
     EXPECT_EQ(nullptr, app.mGameOverScreen);
 }
 
-TEST(GameAppTest, ScreensStillHeldAtExitAreDetachedAndDeleted) {
+TEST(GameAppTest, ScreensStillHeldAtExitAreDetachedAndDeleted)
+{
     // Run under the sanitizers, a screen deleted twice or left behind fails.
     GameApp* app = new GameApp();
     app->mLoadingScreen = new LoadingScreen(app);

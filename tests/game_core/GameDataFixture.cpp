@@ -11,12 +11,14 @@ using namespace Tessarine;
 
 namespace {
 
-void PutLE(std::string& out, uint32_t value, int bytes) {
+void PutLE(std::string& out, uint32_t value, int bytes)
+{
     for (int i = 0; i < bytes; ++i)
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-void WritePng(const std::string& path, int width, int height, uint32_t (*colour)(int, int)) {
+void WritePng(const std::string& path, int width, int height, uint32_t (*colour)(int, int))
+{
     Vell::ImageLib::Image image;
     image.Allocate(width, height);
     for (int y = 0; y < height; ++y)
@@ -25,7 +27,8 @@ void WritePng(const std::string& path, int width, int height, uint32_t (*colour)
     Vell::ImageLib::WritePNGImage(path, &image);
 }
 
-std::string WavBytes() {
+std::string WavBytes()
+{
     const int rate = 8000, samples = 400;
     std::string data;
     for (int i = 0; i < samples; ++i)
@@ -45,40 +48,48 @@ std::string WavBytes() {
     return bytes + data;
 }
 
-bool StartsWith(const std::string& text, const char* prefix) {
+bool StartsWith(const std::string& text, const char* prefix)
+{
     return text.rfind(prefix, 0) == 0;
 }
 
-std::string Entry(const std::string& name, bool broken) {
+std::string Entry(const std::string& name, bool broken)
+{
     std::string file = broken ? "missing/" + name : std::string();
     if (StartsWith(name, "IMAGE_")) {
         if (file.empty())
-            file = name == "IMAGE_LOADER_BAR" ? "images/bar.png"
-                   : name == "IMAGE_LOADER_LOGO" ? "images/logo.png" : "images/small.png";
+            file = name == "IMAGE_LOADER_BAR"    ? "images/bar.png"
+                   : name == "IMAGE_LOADER_LOGO" ? "images/logo.png"
+                                                 : "images/small.png";
         return "<Image path=\"" + file + "\" id=\"" + name + "\"/>\n";
     }
     if (StartsWith(name, "SOUND_"))
-        return "<Sound path=\"" + (file.empty() ? std::string("sounds/tone") : file) + "\" id=\"" + name + "\"/>\n";
+        return "<Sound path=\"" + (file.empty() ? std::string("sounds/tone") : file) + "\" id=\"" +
+               name + "\"/>\n";
     return "<Font path=\"" + (file.empty() ? std::string("fonts/w.txt") : file) +
            "\" image=\"fonts/glyphs.png\" id=\"" + name + "\"/>\n";
 }
 
 }  // namespace
 
-GameDataFixture::GameDataFixture() : TestFolder("game_data") {
+GameDataFixture::GameDataFixture() : TestFolder("game_data")
+{
     for (const char* sub : {"images", "sounds", "fonts", "properties", "data", "music"})
         std::filesystem::create_directories(Path(sub));
     WritePng(Path("images/bar.png"), kBarWidth, kBarHeight, [](int, int) { return 0xFF20C040u; });
-    WritePng(Path("images/logo.png"), 800, 600, [](int x, int y) { return y < 300 ? 0xFF102040u : 0xFF401020u; });
+    WritePng(Path("images/logo.png"), 800, 600,
+             [](int x, int y) { return y < 300 ? 0xFF102040u : 0xFF401020u; });
     WritePng(Path("images/small.png"), 8, 8, [](int, int) { return 0xFFFFFFFFu; });
-    WritePng(Path("fonts/glyphs.png"), 8, 6, [](int x, int) { return x < 4 ? 0xFFFF0000u : 0xFF00FF00u; });
+    WritePng(Path("fonts/glyphs.png"), 8, 6,
+             [](int x, int) { return x < 4 ? 0xFFFF0000u : 0xFF00FF00u; });
     WriteText("fonts/w.txt", "3 6\nA 4\nB 4\n");
     WriteText("sounds/tone.wav", WavBytes());
     WriteManifest();
 }
 
 std::string GameDataFixture::ManifestText(const std::set<std::string>& leftOut,
-                                          const std::set<std::string>& broken) const {
+                                          const std::set<std::string>& broken) const
+{
     std::string groups[3];
     for (int id = 0; id < GAME_RESOURCE_COUNT; id++) {
         std::string name = ResourceName(id);
@@ -88,13 +99,20 @@ std::string GameDataFixture::ManifestText(const std::set<std::string>& leftOut,
         groups[group] += Entry(name, broken.count(name) != 0);
     }
     return "<?xml version=\"1.0\"?>\n<ResourceManifest>\n"
-           "<Resources id=\"Init\">\n" + groups[0] + "</Resources>\n"
-           "<Resources id=\"FormLoading\">\n" + groups[1] + "</Resources>\n"
-           "<Resources id=\"Game\">\n" + groups[2] + "</Resources>\n"
+           "<Resources id=\"Init\">\n" +
+           groups[0] +
+           "</Resources>\n"
+           "<Resources id=\"FormLoading\">\n" +
+           groups[1] +
+           "</Resources>\n"
+           "<Resources id=\"Game\">\n" +
+           groups[2] +
+           "</Resources>\n"
            "</ResourceManifest>\n";
 }
 
 void GameDataFixture::WriteManifest(const std::set<std::string>& leftOut,
-                                    const std::set<std::string>& broken) const {
+                                    const std::set<std::string>& broken) const
+{
     WriteText("properties/resources.xml", ManifestText(leftOut, broken));
 }

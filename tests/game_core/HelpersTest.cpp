@@ -10,7 +10,8 @@
 
 using namespace Common;
 
-TEST(HelpersTest, FolderIsCutAfterTheLastSeparatorOfEitherKind) {
+TEST(HelpersTest, FolderIsCutAfterTheLastSeparatorOfEitherKind)
+{
     struct Case {
         const char* path;
         const char* folder;
@@ -28,7 +29,8 @@ TEST(HelpersTest, FolderIsCutAfterTheLastSeparatorOfEitherKind) {
         EXPECT_EQ(c.folder, FolderOfProgramPath(c.path)) << c.path;
 }
 
-TEST(HelpersTest, AppFolderIsTheRunningProgramsFolder) {
+TEST(HelpersTest, AppFolderIsTheRunningProgramsFolder)
+{
     std::string folder = AppFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ('/', folder.back());
@@ -39,7 +41,8 @@ TEST(HelpersTest, AppFolderIsTheRunningProgramsFolder) {
     EXPECT_EQ(program.substr(0, program.rfind('/') + 1), folder);
 }
 
-TEST(HelpersTest, IntToStringWritesPlainDecimal) {
+TEST(HelpersTest, IntToStringWritesPlainDecimal)
+{
     EXPECT_EQ("0", IntToString(0));
     EXPECT_EQ("-12", IntToString(-12));
     EXPECT_EQ("10", IntToString(10));

@@ -26,7 +26,8 @@ protected:
     void SetUp() override { gAnimatedBackground.SetMode(2); }
     void TearDown() override { gAnimatedBackground.SetMode(0); }
 
-    std::vector<std::string> Names(const ObjectList& list) {
+    std::vector<std::string> Names(const ObjectList& list)
+    {
         std::vector<std::string> names;
         for (ObjectTemplate* object : list)
             names.push_back(object->Name);
@@ -39,9 +40,11 @@ protected:
 
 // Every image id of the resource list with its name, read from the list
 // itself so that a new image needs no change here.
-std::map<int, std::string> ImageIdsOfTheResourceList() {
+std::map<int, std::string> ImageIdsOfTheResourceList()
+{
 #define LIST_NAME_TEXT(name) #name,
-    const char* const names[] = {TESSARINE_GAME_RESOURCES(LIST_NAME_TEXT, LIST_NAME_TEXT, LIST_NAME_TEXT)};
+    const char* const names[] = {
+        TESSARINE_GAME_RESOURCES(LIST_NAME_TEXT, LIST_NAME_TEXT, LIST_NAME_TEXT)};
 #undef LIST_NAME_TEXT
     std::map<int, std::string> images;
     for (int id = 0; id < int(sizeof names / sizeof names[0]); ++id) {
@@ -53,7 +56,8 @@ std::map<int, std::string> ImageIdsOfTheResourceList() {
 
 }  // namespace
 
-TEST_F(LevelDataTest, TemplateSetPicksTheBackdrop) {
+TEST_F(LevelDataTest, TemplateSetPicksTheBackdrop)
+{
     struct Case {
         int templateSet;
         int modeBefore;
@@ -68,23 +72,27 @@ TEST_F(LevelDataTest, TemplateSetPicksTheBackdrop) {
     }
 }
 
-TEST_F(LevelDataTest, LevelObjectsAreAppendedInFileOrderWithoutClearing) {
+TEST_F(LevelDataTest, LevelObjectsAreAppendedInFileOrderWithoutClearing)
+{
     data.NewObject()->Name = "paddlemiddle";
-    std::string path = folder.WriteText("level1_1.vel",
-                                        LevelBytes(1, {Named("brick_bb_001"), Named("brick_aa_002")}));
+    std::string path = folder.WriteText(
+        "level1_1.vel", LevelBytes(1, {Named("brick_bb_001"), Named("brick_aa_002")}));
     EXPECT_TRUE(data.ReadLevel(path));
-    EXPECT_EQ((std::vector<std::string>{"paddlemiddle", "brick_bb_001", "brick_aa_002"}), Names(data.Objects));
+    EXPECT_EQ((std::vector<std::string>{"paddlemiddle", "brick_bb_001", "brick_aa_002"}),
+              Names(data.Objects));
     // No image is resolved by the level read.
     EXPECT_EQ(nullptr, data.Objects.back()->Image);
 }
 
-TEST_F(LevelDataTest, WindowsStyleNamesFindTheFile) {
+TEST_F(LevelDataTest, WindowsStyleNamesFindTheFile)
+{
     folder.WriteText("Level2_7.VEL", LevelBytes(3, {Named("brick_aa_001")}));
     EXPECT_TRUE(data.ReadLevel(folder.Root() + "\\level2_7.vel"));
     EXPECT_EQ(1u, data.Objects.size());
 }
 
-TEST_F(LevelDataTest, ALevelWithoutRecordsReadsWhole) {
+TEST_F(LevelDataTest, ALevelWithoutRecordsReadsWhole)
+{
     EXPECT_TRUE(data.ReadLevel(folder.WriteText("none.vel", LevelBytes(3, {}))));
     EXPECT_TRUE(data.Objects.empty());
     EXPECT_EQ(0, gAnimatedBackground.Mode);
@@ -92,7 +100,8 @@ TEST_F(LevelDataTest, ALevelWithoutRecordsReadsWhole) {
 
 // A file that does not read whole adds nothing and leaves the backdrop, and
 // says why, so the level can be reported and skipped.
-TEST_F(LevelDataTest, LevelFilesThatDoNotReadWholeAreRefused) {
+TEST_F(LevelDataTest, LevelFilesThatDoNotReadWholeAreRefused)
+{
     const std::string two = LevelBytes(1, {Named("brick_aa_001"), Named("brick_aa_002")});
     std::string overLongText = levelfixture::Records({Named("x")});
     overLongText[18] = (char)0xFF;  // a name of 255 bytes
@@ -110,7 +119,8 @@ TEST_F(LevelDataTest, LevelFilesThatDoNotReadWholeAreRefused) {
         {"a template set without a count", std::string("\x02\0\0\0", 4)},
         {"cut inside a record", two.substr(0, two.size() - 30)},
         {"one int short", two.substr(0, two.size() - 1)},
-        {"a count one beyond the records", LevelBytes(1, 3, {Named("brick_aa_001"), Named("brick_aa_002")})},
+        {"a count one beyond the records",
+         LevelBytes(1, 3, {Named("brick_aa_001"), Named("brick_aa_002")})},
         {"a huge count", LevelBytes(1, 0x7FFFFFFF, {Named("brick_aa_001")})},
         {"a negative count", LevelBytes(1, -1, {})},
         {"the most negative count", LevelBytes(1, -2147483647 - 1, {})},
@@ -134,22 +144,26 @@ TEST_F(LevelDataTest, LevelFilesThatDoNotReadWholeAreRefused) {
     EXPECT_EQ("the file cannot be opened", why);
 }
 
-TEST_F(LevelDataTest, ALevelAtTheRecordLimitReadsWhole) {
+TEST_F(LevelDataTest, ALevelAtTheRecordLimitReadsWhole)
+{
     std::vector<ObjectTemplate> bricks(LevelFile::kMaxRecords, Named("brick_aa_001"));
     EXPECT_TRUE(data.ReadLevel(folder.WriteText("full.vel", LevelBytes(2, bricks))));
     EXPECT_EQ(bricks.size(), data.Objects.size());
 }
 
-TEST_F(LevelDataTest, DamagedTemplateFilesAddNoTemplate) {
+TEST_F(LevelDataTest, DamagedTemplateFilesAddNoTemplate)
+{
     std::string two = TemplateBytes({Named("templateballsmall"), Named("templatefire")});
-    for (const std::string& bytes : {two.substr(0, two.size() - 5), TemplateBytes(3, {Named("templateball")}),
-                                     TemplateBytes(-1, {}), two + "x", std::string()}) {
+    for (const std::string& bytes :
+         {two.substr(0, two.size() - 5), TemplateBytes(3, {Named("templateball")}),
+          TemplateBytes(-1, {}), two + "x", std::string()}) {
         EXPECT_FALSE(data.ReadTemplates(folder.WriteText("template.dat", bytes)));
         EXPECT_TRUE(data.Templates.empty());
     }
 }
 
-TEST_F(LevelDataTest, ImageMapHoldsExactlyTheImageIds) {
+TEST_F(LevelDataTest, ImageMapHoldsExactlyTheImageIds)
+{
     data.BuildImageMap();
     EXPECT_EQ(ImageIdsOfTheResourceList(), data.ImageMap);
     EXPECT_EQ("IMAGE_LOADER_BAR", data.ImageMap.at(1));
@@ -160,26 +174,30 @@ TEST_F(LevelDataTest, ImageMapHoldsExactlyTheImageIds) {
     EXPECT_EQ(0u, data.ImageMap.count(IMAGE_FIREBALL + 1)) << "the sounds follow the last image";
 }
 
-TEST_F(LevelDataTest, TemplatesAreReadAfterTheImageMapIsBuilt) {
+TEST_F(LevelDataTest, TemplatesAreReadAfterTheImageMapIsBuilt)
+{
     std::string path = folder.WriteText(
         "template.dat", TemplateBytes({Named("templateballsmall", "IMAGE_SMALLBALL"),
                                        Named("templatepaddlemiddle", "IMAGE_NOSUCH")}));
     EXPECT_TRUE(data.ReadTemplates(path));
     EXPECT_EQ(ImageIdsOfTheResourceList().size(), data.ImageMap.size());
-    EXPECT_EQ((std::vector<std::string>{"templateballsmall", "templatepaddlemiddle"}), Names(data.Templates));
+    EXPECT_EQ((std::vector<std::string>{"templateballsmall", "templatepaddlemiddle"}),
+              Names(data.Templates));
     // Each takes the image bound to its name (none when not bound yet); a
     // name outside the map leaves the image as it was.
     EXPECT_EQ(ImageByIndex(IMAGE_SMALLBALL), data.Templates.front()->Image);
     EXPECT_EQ(nullptr, data.Templates.back()->Image);
 }
 
-TEST_F(LevelDataTest, MissingTemplateFileStillBuildsTheImageMap) {
+TEST_F(LevelDataTest, MissingTemplateFileStillBuildsTheImageMap)
+{
     EXPECT_FALSE(data.ReadTemplates(folder.Path("none.dat")));
     EXPECT_TRUE(data.Templates.empty());
     EXPECT_EQ(ImageIdsOfTheResourceList().size(), data.ImageMap.size());
 }
 
-TEST_F(LevelDataTest, FindTemplateMatchesWholeNamesOnly) {
+TEST_F(LevelDataTest, FindTemplateMatchesWholeNamesOnly)
+{
     data.NewTemplate()->Name = "templateball";
     data.NewTemplate()->Name = "templateballlarge";
     data.NewTemplate()->Name = "templateballlarge";
@@ -189,7 +207,8 @@ TEST_F(LevelDataTest, FindTemplateMatchesWholeNamesOnly) {
     EXPECT_EQ(nullptr, data.FindTemplate("templateballl"));
 }
 
-TEST_F(LevelDataTest, InstanceCopiesTheTemplateUnderTheShortName) {
+TEST_F(LevelDataTest, InstanceCopiesTheTemplateUnderTheShortName)
+{
     ObjectTemplate* source = data.NewTemplate();
     source->Name = "templateballsmall";
     source->ImageName = "IMAGE_SMALLBALL";
@@ -206,7 +225,8 @@ TEST_F(LevelDataTest, InstanceCopiesTheTemplateUnderTheShortName) {
     EXPECT_EQ(1u, data.Objects.size());
 }
 
-TEST_F(LevelDataTest, InstanceReusesTheEarliestFinishedObjectAsItWas) {
+TEST_F(LevelDataTest, InstanceReusesTheEarliestFinishedObjectAsItWas)
+{
     data.NewTemplate()->Name = "templatefire";
     ObjectTemplate* first = data.Instance("fire");
     ObjectTemplate* second = data.Instance("fire");
@@ -224,13 +244,15 @@ TEST_F(LevelDataTest, InstanceReusesTheEarliestFinishedObjectAsItWas) {
     EXPECT_EQ(2u, data.Objects.size());
 }
 
-TEST_F(LevelDataTest, InstanceOfAMissingTemplateGivesNullAndMakesNothing) {
+TEST_F(LevelDataTest, InstanceOfAMissingTemplateGivesNullAndMakesNothing)
+{
     EXPECT_EQ(nullptr, data.Instance("nosuch"));
     EXPECT_EQ(nullptr, data.InstanceFromTemplate("templatenosuch"));
     EXPECT_TRUE(data.Objects.empty());
 }
 
-TEST_F(LevelDataTest, AnimateObjectsStepsObjectsButNotTemplates) {
+TEST_F(LevelDataTest, AnimateObjectsStepsObjectsButNotTemplates)
+{
     ObjectTemplate* object = data.NewObject();
     ObjectTemplate* templ = data.NewTemplate();
     for (ObjectTemplate* o : {object, templ}) {

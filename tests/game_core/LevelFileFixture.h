@@ -12,14 +12,16 @@ using namespace Common;
 
 namespace levelfixture {
 
-inline ObjectTemplate Named(const std::string& name, const std::string& imageName = "") {
+inline ObjectTemplate Named(const std::string& name, const std::string& imageName = "")
+{
     ObjectTemplate object;
     object.Name = name;
     object.ImageName = imageName;
     return object;
 }
 
-inline std::string Records(const std::vector<ObjectTemplate>& objects) {
+inline std::string Records(const std::vector<ObjectTemplate>& objects)
+{
     std::ostringstream out(std::ios::binary);
     for (const ObjectTemplate& object : objects)
         ObjectRecord::Write(out, object);
@@ -27,24 +29,29 @@ inline std::string Records(const std::vector<ObjectTemplate>& objects) {
 }
 
 // Template set, count, records (count given apart, so tests can lie).
-inline std::string LevelBytes(int templateSet, int count, const std::vector<ObjectTemplate>& objects) {
+inline std::string LevelBytes(int templateSet, int count,
+                              const std::vector<ObjectTemplate>& objects)
+{
     std::ostringstream out(std::ios::binary);
     ObjectRecord::WriteInt32(out, templateSet);
     ObjectRecord::WriteInt32(out, count);
     return out.str() + Records(objects);
 }
 
-inline std::string LevelBytes(int templateSet, const std::vector<ObjectTemplate>& objects) {
+inline std::string LevelBytes(int templateSet, const std::vector<ObjectTemplate>& objects)
+{
     return LevelBytes(templateSet, (int)objects.size(), objects);
 }
 
-inline std::string TemplateBytes(int count, const std::vector<ObjectTemplate>& objects) {
+inline std::string TemplateBytes(int count, const std::vector<ObjectTemplate>& objects)
+{
     std::ostringstream out(std::ios::binary);
     ObjectRecord::WriteInt32(out, count);
     return out.str() + Records(objects);
 }
 
-inline std::string TemplateBytes(const std::vector<ObjectTemplate>& objects) {
+inline std::string TemplateBytes(const std::vector<ObjectTemplate>& objects)
+{
     return TemplateBytes((int)objects.size(), objects);
 }
 

@@ -26,10 +26,13 @@ const char kRecordReader = 0;
 const char kLevelReader = 1;
 const char kTemplateReader = 2;
 
-ObjectTemplate Brick(const std::string& code, int n, float x, float y, const std::string& powerUp = "") {
+ObjectTemplate Brick(const std::string& code, int n, float x, float y,
+                     const std::string& powerUp = "")
+{
     std::string digits = std::to_string(1000 + n).substr(1);
-    ObjectTemplate brick = Named("brick_" + code + "_" + digits, "IMAGE_BRICK_" + std::string(1, code[0] - 32) +
-                                                                  std::string(1, code[1] - 32) + "_" + digits);
+    ObjectTemplate brick =
+        Named("brick_" + code + "_" + digits, "IMAGE_BRICK_" + std::string(1, code[0] - 32) +
+                                                  std::string(1, code[1] - 32) + "_" + digits);
     brick.TemplateName = "template" + brick.Name;
     brick.PowerUp = powerUp;
     brick.X = x;
@@ -39,8 +42,10 @@ ObjectTemplate Brick(const std::string& code, int n, float x, float y, const std
     return brick;
 }
 
-std::vector<std::pair<std::string, std::string>> Seeds() {
-    std::vector<ObjectTemplate> bricks = {Brick("aa", 1, 100, 60), Brick("bb", 15, 148, 60, "ups_thru"),
+std::vector<std::pair<std::string, std::string>> Seeds()
+{
+    std::vector<ObjectTemplate> bricks = {Brick("aa", 1, 100, 60),
+                                          Brick("bb", 15, 148, 60, "ups_thru"),
                                           Brick("ff", 3, 196, 60, "random")};
     ObjectTemplate ball = Named("templateballsmall", "IMAGE_SMALLBALL");
     ball.FrameCount = 8;
@@ -63,22 +68,25 @@ std::vector<std::pair<std::string, std::string>> Seeds() {
         {"templates_two", kTemplateReader + TemplateBytes({ball, fade})},
         {"templates_text_over_limit", kTemplateReader + TemplateBytes(1, {}) + overLimit},
         {"record_long_name", kRecordReader + longText},
-        {"record_zero_in_text", kRecordReader + levelfixture::Records({Named(std::string("ab\0cd", 5))})},
+        {"record_zero_in_text",
+         kRecordReader + levelfixture::Records({Named(std::string("ab\0cd", 5))})},
     };
 }
 
 }  // namespace
 
-TEST(LevelRecordCorpusTest, SeedsReadAsIntended) {
+TEST(LevelRecordCorpusTest, SeedsReadAsIntended)
+{
     const char* out = std::getenv("VELL_LEVEL_CORPUS_OUT");
     for (const auto& seed : Seeds()) {
         std::istringstream in(seed.second.substr(1), std::ios::binary);
         LevelData data;
         bool whole = seed.second[0] == kLevelReader ? data.ReadLevelFrom(in)
-                     : seed.second[0] == kTemplateReader ? data.ReadTemplatesFrom(in)
-                                                         : ObjectRecord::Read(in, *data.NewObject());
-        bool damaged = seed.first == "templates_text_over_limit" || seed.first == "level_cut_short" ||
-                       seed.first == "level_huge_count";
+                     : seed.second[0] == kTemplateReader
+                         ? data.ReadTemplatesFrom(in)
+                         : ObjectRecord::Read(in, *data.NewObject());
+        bool damaged = seed.first == "templates_text_over_limit" ||
+                       seed.first == "level_cut_short" || seed.first == "level_huge_count";
         EXPECT_EQ(!damaged, whole) << seed.first;
         if (out != nullptr) {
             std::ofstream file(std::string(out) + "/" + seed.first, std::ios::binary);

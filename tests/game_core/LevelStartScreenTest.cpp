@@ -37,12 +37,14 @@ struct SongEvent {
 
 class RecordingMusic : public Vell::MusicInterface {
 public:
-    void FadeSongIn(int songId, int offset, double speed, bool noLoop) override {
+    void FadeSongIn(int songId, int offset, double speed, bool noLoop) override
+    {
         events.push_back({true, songId});
         EXPECT_EQ(0.002, speed);
         EXPECT_FALSE(noLoop);
     }
-    void FadeSongOut(int songId, bool stopWhenSilent, double speed) override {
+    void FadeSongOut(int songId, bool stopWhenSilent, double speed) override
+    {
         events.push_back({false, songId});
         EXPECT_TRUE(stopWhenSilent);
         EXPECT_EQ(0.002, speed);
@@ -52,7 +54,8 @@ public:
 
 class LevelStartApp : public GameApp {
 public:
-    LevelStartApp() {
+    LevelStartApp()
+    {
         mMusicInterface = &music;
         // Messages return at once: the nested loop is not run here.
         mLeaveStep = true;
@@ -60,7 +63,8 @@ public:
     ~LevelStartApp() override { mMusicInterface = nullptr; }
     void PlayEffect(int soundId) override { sounds.push_back(soundId); }
     using GameApp::RegisterDialog;
-    void RegisterDialog(int dialogId, Vell::Dialog* dialog) override {
+    void RegisterDialog(int dialogId, Vell::Dialog* dialog) override
+    {
         messages.push_back(dialog->mDialogLines);
         GameApp::RegisterDialog(dialogId, dialog);
     }
@@ -69,7 +73,8 @@ public:
     std::vector<std::string> messages;
 };
 
-ObjectTemplate Brick(const std::string& name, float x = 100, float y = 100) {
+ObjectTemplate Brick(const std::string& name, float x = 100, float y = 100)
+{
     ObjectTemplate brick = Named(name, "IMAGE_BRICK_AA_001");
     brick.X = x;
     brick.Y = y;
@@ -80,7 +85,8 @@ ObjectTemplate Brick(const std::string& name, float x = 100, float y = 100) {
 
 class LevelStartScreenTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::filesystem::create_directories(folder.Path("data"));
         ASSERT_NE(nullptr, getcwd(previousFolder, sizeof previousFolder));
         ASSERT_EQ(0, chdir(folder.Root().c_str()));
@@ -89,7 +95,8 @@ protected:
         app.Level = 1;
         gAnimatedBackground.SetMode(2);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         delete app.mBoard;
         app.mBoard = nullptr;
         gLevelData.ClearObjects();
@@ -97,27 +104,32 @@ protected:
         EXPECT_EQ(0, chdir(previousFolder));
     }
 
-    void WriteLevel(const std::string& name, int templateSet, const std::vector<ObjectTemplate>& objects) {
+    void WriteLevel(const std::string& name, int templateSet,
+                    const std::vector<ObjectTemplate>& objects)
+    {
         folder.WriteText("data/" + name, LevelBytes(templateSet, objects));
     }
 
     LevelStartScreen* Open() { return LevelStartScreen::Open(&app); }
 
     // Ends the open screen as the test's owner, before opening the next.
-    void CloseScreen() {
+    void CloseScreen()
+    {
         app.mWidgetManager->DetachChild(app.mLevelStartScreen);
         delete app.mLevelStartScreen;
         app.mLevelStartScreen = nullptr;
     }
 
-    std::vector<std::string> SpriteNames() {
+    std::vector<std::string> SpriteNames()
+    {
         std::vector<std::string> names;
         for (Sprite* sprite : gSpriteManager.AllSprites)
             names.push_back(sprite->Name);
         return names;
     }
 
-    Sprite* SpriteNamed(const std::string& name) {
+    Sprite* SpriteNamed(const std::string& name)
+    {
         for (Sprite* sprite : gSpriteManager.AllSprites)
             if (sprite->Name == name)
                 return sprite;
@@ -131,7 +143,8 @@ protected:
 
 }  // namespace
 
-TEST_F(LevelStartScreenTest, BuiltInLevelIsNamedBySceneAndLevel) {
+TEST_F(LevelStartScreenTest, BuiltInLevelIsNamedBySceneAndLevel)
+{
     WriteLevel("level10_10.vel", 1, {Brick("brick_aa_001")});
     app.Scene = 10;
     app.Level = 10;
@@ -144,7 +157,8 @@ TEST_F(LevelStartScreenTest, BuiltInLevelIsNamedBySceneAndLevel) {
     EXPECT_EQ(screen, app.mWidgetManager->mFocusWidget);
 }
 
-TEST_F(LevelStartScreenTest, CustomModeTakesTheFrontOfTheQueue) {
+TEST_F(LevelStartScreenTest, CustomModeTakesTheFrontOfTheQueue)
+{
     std::string first = folder.WriteText("mine.lvq", LevelBytes(2, {Brick("brick_cc_018")}));
     app.CustomMode = true;
     app.CustomLevelQueue = {first, "/nowhere/second.lvq"};
@@ -154,9 +168,11 @@ TEST_F(LevelStartScreenTest, CustomModeTakesTheFrontOfTheQueue) {
     EXPECT_EQ("/nowhere/second.lvq", app.CustomLevelQueue.front());
 }
 
-TEST_F(LevelStartScreenTest, TypesAreRevealedInFileOrderThirtyUpdatesAfterTheirSound) {
-    WriteLevel("level1_1.vel", 1, {Brick("brick_bb_001"), Brick("brick_aa_001"), Brick("brick_bb_001"),
-                                    Brick("brick_cc_001")});
+TEST_F(LevelStartScreenTest, TypesAreRevealedInFileOrderThirtyUpdatesAfterTheirSound)
+{
+    WriteLevel("level1_1.vel", 1,
+               {Brick("brick_bb_001"), Brick("brick_aa_001"), Brick("brick_bb_001"),
+                Brick("brick_cc_001")});
     LevelStartScreen* screen = Open();
     std::vector<std::string> soundTypes;
     std::vector<int> soundUpdates;
@@ -180,7 +196,8 @@ TEST_F(LevelStartScreenTest, TypesAreRevealedInFileOrderThirtyUpdatesAfterTheirS
             break;
         }
         for (Sprite* sprite : gSpriteManager.AllSprites) {
-            bool was = std::find(visibleBefore.begin(), visibleBefore.end(), sprite->Name) != visibleBefore.end();
+            bool was = std::find(visibleBefore.begin(), visibleBefore.end(), sprite->Name) !=
+                       visibleBefore.end();
             if (sprite->Object->Visible && !was) {
                 if (std::find(shown.begin(), shown.end(), sprite->Name) == shown.end()) {
                     shown.push_back(sprite->Name);
@@ -189,7 +206,8 @@ TEST_F(LevelStartScreenTest, TypesAreRevealedInFileOrderThirtyUpdatesAfterTheirS
             }
         }
     }
-    EXPECT_EQ((std::vector<std::string>{"brick_bb_001", "brick_aa_001", "brick_cc_001"}), soundTypes);
+    EXPECT_EQ((std::vector<std::string>{"brick_bb_001", "brick_aa_001", "brick_cc_001"}),
+              soundTypes);
     EXPECT_EQ(soundTypes, shown);
     ASSERT_EQ(3u, soundUpdates.size());
     ASSERT_EQ(3u, shownUpdates.size());
@@ -203,7 +221,8 @@ TEST_F(LevelStartScreenTest, TypesAreRevealedInFileOrderThirtyUpdatesAfterTheirS
     EXPECT_EQ(app.mBoard, app.mWidgetManager->mFocusWidget);
 }
 
-TEST_F(LevelStartScreenTest, ALevelWithoutBricksStartsTheBoardOnTheSecondUpdate) {
+TEST_F(LevelStartScreenTest, ALevelWithoutBricksStartsTheBoardOnTheSecondUpdate)
+{
     LevelStartScreen* screen = Open();  // no file at all
     screen->Update();
     EXPECT_EQ(nullptr, app.mBoard);
@@ -212,7 +231,8 @@ TEST_F(LevelStartScreenTest, ALevelWithoutBricksStartsTheBoardOnTheSecondUpdate)
     EXPECT_TRUE(app.sounds.empty());
 }
 
-TEST_F(LevelStartScreenTest, AMouseReleaseStartsTheBoardAtOnceAndOnlyOnce) {
+TEST_F(LevelStartScreenTest, AMouseReleaseStartsTheBoardAtOnceAndOnlyOnce)
+{
     WriteLevel("level1_1.vel", 1, {Brick("brick_aa_001"), Brick("brick_bb_001")});
     for (int clickCode : {1, -1, 3}) {
         delete app.mBoard;
@@ -233,10 +253,11 @@ TEST_F(LevelStartScreenTest, AMouseReleaseStartsTheBoardAtOnceAndOnlyOnce) {
     }
 }
 
-TEST_F(LevelStartScreenTest, BrickCodesGiveRadii) {
+TEST_F(LevelStartScreenTest, BrickCodesGiveRadii)
+{
     WriteLevel("level1_1.vel", 1,
-               {Brick("brick_ff_003"), Brick("brick_gg_001"), Brick("brick_hh_001"), Brick("brick_ii_001"),
-                Brick("brick_aa_001"), Brick("brick_a")});
+               {Brick("brick_ff_003"), Brick("brick_gg_001"), Brick("brick_hh_001"),
+                Brick("brick_ii_001"), Brick("brick_aa_001"), Brick("brick_a")});
     Open();
     EXPECT_EQ(15.0f, SpriteNamed("brick_ff_003")->Radius);
     EXPECT_EQ(5.0f, SpriteNamed("brick_gg_001")->Radius);
@@ -246,7 +267,8 @@ TEST_F(LevelStartScreenTest, BrickCodesGiveRadii) {
     EXPECT_EQ(-1.0f, SpriteNamed("brick_a")->Radius);
 }
 
-TEST_F(LevelStartScreenTest, TemplateSetChoosesTheSong) {
+TEST_F(LevelStartScreenTest, TemplateSetChoosesTheSong)
+{
     struct Case {
         int templateSet;
         int song;
@@ -257,7 +279,8 @@ TEST_F(LevelStartScreenTest, TemplateSetChoosesTheSong) {
         app.music.events.clear();
         int before = app.CurrentSong;
         Open();
-        EXPECT_EQ((std::vector<SongEvent>{{false, before}, {true, c.song}}), app.music.events) << c.templateSet;
+        EXPECT_EQ((std::vector<SongEvent>{{false, before}, {true, c.song}}), app.music.events)
+            << c.templateSet;
         EXPECT_EQ(c.song, app.CurrentSong);
         CloseScreen();
     }
@@ -268,7 +291,8 @@ TEST_F(LevelStartScreenTest, TemplateSetChoosesTheSong) {
     EXPECT_EQ((std::vector<SongEvent>{{false, 3}, {true, 3}}), app.music.events);
 }
 
-TEST_F(LevelStartScreenTest, PreviousBricksAreRemovedButCapitalisedOnesOnlyMadeInactive) {
+TEST_F(LevelStartScreenTest, PreviousBricksAreRemovedButCapitalisedOnesOnlyMadeInactive)
+{
     WriteLevel("level1_1.vel", 1, {Brick("brick_aa_001"), Brick("Brick_bb_002")});
     gLevelData.NewObject()->Name = "paddlemiddle";
     Open();
@@ -280,18 +304,21 @@ TEST_F(LevelStartScreenTest, PreviousBricksAreRemovedButCapitalisedOnesOnlyMadeI
     std::vector<std::string> objects;
     for (ObjectTemplate* object : gLevelData.Objects)
         objects.push_back(object->Name + (object->Active ? "+" : "-"));
-    EXPECT_EQ((std::vector<std::string>{"paddlemiddle-", "Brick_bb_002-", "brick_cc_003+"}), objects);
+    EXPECT_EQ((std::vector<std::string>{"paddlemiddle-", "Brick_bb_002-", "brick_cc_003+"}),
+              objects);
 }
 
 // A file cut inside its last record's name: there, but not readable whole.
-std::string CutShortLevel() {
+std::string CutShortLevel()
+{
     std::string whole = LevelBytes(2, {Brick("brick_aa_001")});
     std::string last = levelfixture::Records({Brick("brick_bb_002")});
     const size_t keptOfLast = 22 + 3;  // up to and into the name
     return LevelBytes(2, 2, {}) + whole.substr(8) + last.substr(0, keptOfLast);
 }
 
-TEST_F(LevelStartScreenTest, DamagedCustomLevelsAreReportedAndSkippedForTheNextTicked) {
+TEST_F(LevelStartScreenTest, DamagedCustomLevelsAreReportedAndSkippedForTheNextTicked)
+{
     std::string cut = folder.WriteText("cut.lvq", CutShortLevel());
     std::string empty = folder.WriteText("empty.lvq", "");
     std::string good = folder.WriteText("good.lvq", LevelBytes(3, {Brick("brick_cc_018")}));
@@ -311,7 +338,8 @@ TEST_F(LevelStartScreenTest, DamagedCustomLevelsAreReportedAndSkippedForTheNextT
     EXPECT_EQ(3, app.CurrentSong);
 }
 
-TEST_F(LevelStartScreenTest, ALevelThatDoesNotReadEndsTheLevelStartBackInTheMenus) {
+TEST_F(LevelStartScreenTest, ALevelThatDoesNotReadEndsTheLevelStartBackInTheMenus)
+{
     struct Case {
         const char* what;
         bool custom;
@@ -334,7 +362,8 @@ TEST_F(LevelStartScreenTest, ALevelThatDoesNotReadEndsTheLevelStartBackInTheMenu
         EXPECT_EQ(nullptr, app.mLevelStartScreen);
         EXPECT_EQ(nullptr, app.mBoard);
         ASSERT_EQ(1u, app.messages.size());
-        EXPECT_EQ(c.custom ? "Could not read level \"cut.lvq\"." : "Could not read level \"level1_2.vel\".",
+        EXPECT_EQ(c.custom ? "Could not read level \"cut.lvq\"."
+                           : "Could not read level \"level1_2.vel\".",
                   app.messages[0]);
         // Nothing of the level stays, the backdrop of the last one included,
         // and the menus get their song back.

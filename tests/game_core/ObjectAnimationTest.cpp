@@ -12,7 +12,8 @@ namespace {
 
 // Frames after each of n updates.
 std::vector<int> FramesOver(ObjectTemplate& object, int updates,
-                            ObjectTemplate::OnceEnd end = ObjectTemplate::OnceEnd::PastLastCel) {
+                            ObjectTemplate::OnceEnd end = ObjectTemplate::OnceEnd::PastLastCel)
+{
     std::vector<int> frames;
     for (int i = 0; i < updates; i++) {
         object.Update(end);
@@ -21,7 +22,8 @@ std::vector<int> FramesOver(ObjectTemplate& object, int updates,
     return frames;
 }
 
-std::vector<int> AlphasOver(ObjectTemplate& object, int updates) {
+std::vector<int> AlphasOver(ObjectTemplate& object, int updates)
+{
     std::vector<int> alphas;
     for (int i = 0; i < updates; i++) {
         object.Update();
@@ -30,7 +32,8 @@ std::vector<int> AlphasOver(ObjectTemplate& object, int updates) {
     return alphas;
 }
 
-ObjectTemplate FrameAnimation(int loop, int count, int step, int delay, int start) {
+ObjectTemplate FrameAnimation(int loop, int count, int step, int delay, int start)
+{
     ObjectTemplate object;
     object.FrameLoop = loop;
     object.FrameCount = count;
@@ -42,7 +45,8 @@ ObjectTemplate FrameAnimation(int loop, int count, int step, int delay, int star
 
 }  // namespace
 
-TEST(ObjectAnimationTest, ConstructionValues) {
+TEST(ObjectAnimationTest, ConstructionValues)
+{
     ObjectTemplate object;
     EXPECT_EQ(1, object.AlphaTimer);
     EXPECT_EQ(1, object.FrameTimer);
@@ -61,7 +65,8 @@ TEST(ObjectAnimationTest, ConstructionValues) {
                 object.PowerUp.empty());
 }
 
-TEST(ObjectAnimationTest, FrameStepsByLoopType) {
+TEST(ObjectAnimationTest, FrameStepsByLoopType)
+{
     struct Case {
         const char* what;
         int loop, count, step, delay, start, updates;
@@ -70,13 +75,32 @@ TEST(ObjectAnimationTest, FrameStepsByLoopType) {
     const Case cases[] = {
         // The first update already steps (timer 1); a finished once-animation
         // stands one past the last cel.
-        {"once forward, delay 2", ObjectTemplate::LOOP_ONCE, 5, 1, 2, 0, 12,
+        {"once forward, delay 2",
+         ObjectTemplate::LOOP_ONCE,
+         5,
+         1,
+         2,
+         0,
+         12,
          {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 5, 5}},
         {"once backward ends at -1", ObjectTemplate::LOOP_ONCE, 5, -1, 1, 2, 5, {1, 0, -1, -1, -1}},
-        {"back and forth turns at both ends", ObjectTemplate::LOOP_BACK_AND_FORTH, 3, 1, 1, 0, 7,
+        {"back and forth turns at both ends",
+         ObjectTemplate::LOOP_BACK_AND_FORTH,
+         3,
+         1,
+         1,
+         0,
+         7,
          {1, 2, 2, 1, 0, 0, 1}},
         {"restart wraps to 0", ObjectTemplate::LOOP_RESTART, 3, 1, 1, 0, 5, {1, 2, 0, 1, 2}},
-        {"restart backward wraps to last", ObjectTemplate::LOOP_RESTART, 3, -1, 1, 1, 4, {0, 2, 1, 0}},
+        {"restart backward wraps to last",
+         ObjectTemplate::LOOP_RESTART,
+         3,
+         -1,
+         1,
+         1,
+         4,
+         {0, 2, 1, 0}},
         {"unknown loop type has no bound", 7, 2, 1, 1, 0, 4, {1, 2, 3, 4}},
         {"delay 0 steps once only", ObjectTemplate::LOOP_RESTART, 9, 1, 0, 0, 4, {1, 1, 1, 1}},
         {"negative delay steps once only", ObjectTemplate::LOOP_RESTART, 9, 1, -3, 0, 3, {1, 1, 1}},
@@ -91,7 +115,8 @@ TEST(ObjectAnimationTest, FrameStepsByLoopType) {
 // Level files may hold any int. Stepping past either end of the int range
 // wraps around (32-bit two's complement), and the loop rules then apply to
 // the wrapped value.
-TEST(ObjectAnimationTest, ExtremeValuesWrapAroundTheIntRange) {
+TEST(ObjectAnimationTest, ExtremeValuesWrapAroundTheIntRange)
+{
     struct Case {
         const char* what;
         int loop, count, step, delay, start, updates;
@@ -99,14 +124,42 @@ TEST(ObjectAnimationTest, ExtremeValuesWrapAroundTheIntRange) {
         int stepAfter;
     };
     const Case frameCases[] = {
-        {"restart past INT_MAX wraps below 0, so to the last cel", ObjectTemplate::LOOP_RESTART, 4, INT_MAX, 1, 1, 2,
-         {3, 3}, INT_MAX},
-        {"back and forth turns a step of INT_MIN into itself", ObjectTemplate::LOOP_BACK_AND_FORTH, 4, INT_MIN, 1, 2,
-         2, {0, 0}, INT_MIN},
-        {"once past INT_MAX stands before the first cel", ObjectTemplate::LOOP_ONCE, 5, 1, 1, INT_MAX, 2, {-1, 0},
+        {"restart past INT_MAX wraps below 0, so to the last cel",
+         ObjectTemplate::LOOP_RESTART,
+         4,
+         INT_MAX,
+         1,
+         1,
+         2,
+         {3, 3},
+         INT_MAX},
+        {"back and forth turns a step of INT_MIN into itself",
+         ObjectTemplate::LOOP_BACK_AND_FORTH,
+         4,
+         INT_MIN,
+         1,
+         2,
+         2,
+         {0, 0},
+         INT_MIN},
+        {"once past INT_MAX stands before the first cel",
+         ObjectTemplate::LOOP_ONCE,
+         5,
+         1,
+         1,
+         INT_MAX,
+         2,
+         {-1, 0},
          1},
-        {"a count of INT_MIN has its last cel at INT_MAX", ObjectTemplate::LOOP_BACK_AND_FORTH, INT_MIN, 1, 1,
-         INT_MAX - 1, 2, {INT_MAX, 0}, -1},
+        {"a count of INT_MIN has its last cel at INT_MAX",
+         ObjectTemplate::LOOP_BACK_AND_FORTH,
+         INT_MIN,
+         1,
+         1,
+         INT_MAX - 1,
+         2,
+         {INT_MAX, 0},
+         -1},
     };
     for (const Case& c : frameCases) {
         ObjectTemplate object = FrameAnimation(c.loop, c.count, c.step, c.delay, c.start);
@@ -134,15 +187,18 @@ TEST(ObjectAnimationTest, ExtremeValuesWrapAroundTheIntRange) {
     EXPECT_EQ(INT_MAX, timer.FrameTimer);
 }
 
-TEST(ObjectAnimationTest, EditorOnceAnimationRestsOnLastCel) {
+TEST(ObjectAnimationTest, EditorOnceAnimationRestsOnLastCel)
+{
     ObjectTemplate forward = FrameAnimation(ObjectTemplate::LOOP_ONCE, 5, 1, 1, 0);
     EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 4, 4}),
               FramesOver(forward, 6, ObjectTemplate::OnceEnd::OnLastCel));
     ObjectTemplate backward = FrameAnimation(ObjectTemplate::LOOP_ONCE, 5, -1, 1, 1);
-    EXPECT_EQ((std::vector<int>{0, 0}), FramesOver(backward, 2, ObjectTemplate::OnceEnd::OnLastCel));
+    EXPECT_EQ((std::vector<int>{0, 0}),
+              FramesOver(backward, 2, ObjectTemplate::OnceEnd::OnLastCel));
 }
 
-TEST(ObjectAnimationTest, AlphaBackAndForthClampsAndTurns) {
+TEST(ObjectAnimationTest, AlphaBackAndForthClampsAndTurns)
+{
     ObjectTemplate object;
     object.AlphaLoop = ObjectTemplate::LOOP_BACK_AND_FORTH;
     object.AlphaStep = 50;
@@ -152,7 +208,8 @@ TEST(ObjectAnimationTest, AlphaBackAndForthClampsAndTurns) {
     EXPECT_EQ(1, object.Active);
 }
 
-TEST(ObjectAnimationTest, OnceAlphaFadingOutEndsTheObject) {
+TEST(ObjectAnimationTest, OnceAlphaFadingOutEndsTheObject)
+{
     ObjectTemplate object;
     object.AlphaStep = -25;
     std::vector<int> alphas = AlphasOver(object, 11);
@@ -164,7 +221,8 @@ TEST(ObjectAnimationTest, OnceAlphaFadingOutEndsTheObject) {
     EXPECT_EQ(0, object.Alpha);
 }
 
-TEST(ObjectAnimationTest, OnceAlphaOverTheTopEndsTheObjectAtMax) {
+TEST(ObjectAnimationTest, OnceAlphaOverTheTopEndsTheObjectAtMax)
+{
     ObjectTemplate object;
     object.Alpha = 100;
     object.AlphaMax = 120;
@@ -174,7 +232,8 @@ TEST(ObjectAnimationTest, OnceAlphaOverTheTopEndsTheObjectAtMax) {
     EXPECT_EQ(0, object.Active);
 }
 
-TEST(ObjectAnimationTest, RestartAlphaWraps) {
+TEST(ObjectAnimationTest, RestartAlphaWraps)
+{
     ObjectTemplate object;
     object.AlphaLoop = ObjectTemplate::LOOP_RESTART;
     object.AlphaMax = 100;
@@ -185,7 +244,8 @@ TEST(ObjectAnimationTest, RestartAlphaWraps) {
     EXPECT_EQ((std::vector<int>{100, 70}), AlphasOver(object, 2));
 }
 
-TEST(ObjectAnimationTest, FrameStepsInTheUpdateThatEndsTheAlpha) {
+TEST(ObjectAnimationTest, FrameStepsInTheUpdateThatEndsTheAlpha)
+{
     ObjectTemplate object;
     object.Alpha = 10;
     object.AlphaStep = -20;
@@ -200,7 +260,8 @@ TEST(ObjectAnimationTest, FrameStepsInTheUpdateThatEndsTheAlpha) {
     EXPECT_EQ(1, object.Frame);
 }
 
-TEST(ObjectAnimationTest, CopyFromTakesEveryMemberAndNullChangesNothing) {
+TEST(ObjectAnimationTest, CopyFromTakesEveryMemberAndNullChangesNothing)
+{
     ObjectTemplate source;
     source.AlphaTimer = 7;
     source.FrameTimer = 8;

@@ -17,7 +17,8 @@ const DWORD kBackground = 0xFF202020;
 
 class ObjectDrawTest : public ::testing::Test {
 protected:
-    ObjectDrawTest() : screen(nullptr), cels(nullptr) {
+    ObjectDrawTest() : screen(nullptr), cels(nullptr)
+    {
         std::vector<DWORD> pixels(32 * 32, kBackground);
         screen.SetBits(pixels.data(), 32, 32);
         // Two 4 x 4 cels side by side: red, then green.
@@ -43,7 +44,8 @@ protected:
 
 }  // namespace
 
-TEST_F(ObjectDrawTest, ZeroPositionMeansTheObjectsOwn) {
+TEST_F(ObjectDrawTest, ZeroPositionMeansTheObjectsOwn)
+{
     Vell::Graphics g(&screen);
     object.Draw(&g, 0.0f, 0.0f);
     EXPECT_EQ(0xFF00FF00u, At(10, 12));
@@ -52,7 +54,8 @@ TEST_F(ObjectDrawTest, ZeroPositionMeansTheObjectsOwn) {
     EXPECT_EQ(kBackground, At(9, 12));
 }
 
-TEST_F(ObjectDrawTest, UprightCelIsDrawnWholeAndExact) {
+TEST_F(ObjectDrawTest, UprightCelIsDrawnWholeAndExact)
+{
     // Rotation 0 at whole pixels gives every pixel of the cel, unfiltered.
     Vell::Graphics g(&screen);
     object.Draw(&g, 0.0f, 0.0f);
@@ -63,7 +66,8 @@ TEST_F(ObjectDrawTest, UprightCelIsDrawnWholeAndExact) {
     EXPECT_EQ(16, covered);
 }
 
-TEST_F(ObjectDrawTest, DrawCutsToWholePixels) {
+TEST_F(ObjectDrawTest, DrawCutsToWholePixels)
+{
     Vell::Graphics g(&screen);
     object.Draw(&g, 0.5f, 3.9f);
     EXPECT_EQ(0xFF00FF00u, At(0, 3));
@@ -71,7 +75,8 @@ TEST_F(ObjectDrawTest, DrawCutsToWholePixels) {
     EXPECT_EQ(kBackground, At(4, 3));
 }
 
-TEST_F(ObjectDrawTest, OnlyActiveVisibleObjectsWithAnImageOnAValidCelDraw) {
+TEST_F(ObjectDrawTest, OnlyActiveVisibleObjectsWithAnImageOnAValidCelDraw)
+{
     Vell::Graphics g(&screen);
     for (int variant = 0; variant < 5; variant++) {
         ObjectTemplate o = object;
@@ -91,7 +96,8 @@ TEST_F(ObjectDrawTest, OnlyActiveVisibleObjectsWithAnImageOnAValidCelDraw) {
     }
 }
 
-TEST_F(ObjectDrawTest, AlphaSetsOpacityAndDrawTypeOneAdds) {
+TEST_F(ObjectDrawTest, AlphaSetsOpacityAndDrawTypeOneAdds)
+{
     Vell::Graphics g(&screen);
     object.Frame = 0;
     object.Alpha = 128;
@@ -109,7 +115,8 @@ TEST_F(ObjectDrawTest, AlphaSetsOpacityAndDrawTypeOneAdds) {
     EXPECT_NEAR(0x20, (int)((added >> 8) & 0xFF), 2);
 }
 
-TEST_F(ObjectDrawTest, ContextIsLeftUntintedWhiteAndNormal) {
+TEST_F(ObjectDrawTest, ContextIsLeftUntintedWhiteAndNormal)
+{
     Vell::Graphics g(&screen);
     g.SetColor(Vell::Color(1, 2, 3, 4));
     g.SetDrawMode(1);

@@ -13,19 +13,22 @@ using namespace Common;
 
 namespace {
 
-void PutU32(std::string& out, uint32_t value) {
+void PutU32(std::string& out, uint32_t value)
+{
     for (int i = 0; i < 4; i++)
         out.push_back((char)((value >> (8 * i)) & 0xFF));
 }
 
-void PutF32(std::string& out, float value) {
+void PutF32(std::string& out, float value)
+{
     uint32_t bits;
     std::memcpy(&bits, &value, 4);
     PutU32(out, bits);
 }
 
 // The bytes of a record with these texts (lengths as stored) and ints 1..11.
-std::string RecordBytes(const std::string& name, uint32_t nameLength, const std::string& rest = "") {
+std::string RecordBytes(const std::string& name, uint32_t nameLength, const std::string& rest = "")
+{
     std::string out;
     out.push_back(1);
     out.push_back(0);
@@ -39,7 +42,8 @@ std::string RecordBytes(const std::string& name, uint32_t nameLength, const std:
     return out;
 }
 
-std::string EmptyTextsAndInts() {
+std::string EmptyTextsAndInts()
+{
     std::string out;
     for (int i = 0; i < 3; i++)
         PutU32(out, 0);
@@ -48,12 +52,14 @@ std::string EmptyTextsAndInts() {
     return out;
 }
 
-bool ReadFrom(const std::string& bytes, ObjectTemplate& object) {
+bool ReadFrom(const std::string& bytes, ObjectTemplate& object)
+{
     std::istringstream in(bytes, std::ios::binary);
     return ObjectRecord::Read(in, object);
 }
 
-ObjectTemplate FullObject() {
+ObjectTemplate FullObject()
+{
     ObjectTemplate object;
     object.Active = 0;
     object.Visible = 1;
@@ -81,7 +87,8 @@ ObjectTemplate FullObject() {
 
 }  // namespace
 
-TEST(ObjectRecordTest, EmptyTextsGiveA78ByteRecord) {
+TEST(ObjectRecordTest, EmptyTextsGiveA78ByteRecord)
+{
     ObjectTemplate object;
     object.Name.clear();
     EXPECT_EQ(78u, ObjectRecord::Encode(object).size());
@@ -91,7 +98,8 @@ TEST(ObjectRecordTest, EmptyTextsGiveA78ByteRecord) {
     EXPECT_TRUE(read.Name.empty());
 }
 
-TEST(ObjectRecordTest, LayoutIsLittleEndianInFieldOrder) {
+TEST(ObjectRecordTest, LayoutIsLittleEndianInFieldOrder)
+{
     ObjectTemplate object = FullObject();
     std::string bytes = ObjectRecord::Encode(object);
     ASSERT_EQ(78u + 12 + 18 + 20 + 12, bytes.size());
@@ -105,7 +113,8 @@ TEST(ObjectRecordTest, LayoutIsLittleEndianInFieldOrder) {
     EXPECT_EQ(std::string("\xFF\xFF\xFF\x7F", 4), bytes.substr(bytes.size() - 4));
 }
 
-TEST(ObjectRecordTest, RoundTripGivesEveryStoredField) {
+TEST(ObjectRecordTest, RoundTripGivesEveryStoredField)
+{
     ObjectTemplate object = FullObject();
     object.Rotation = 1.0;
     object.AlphaTimer = 9;
@@ -121,12 +130,12 @@ TEST(ObjectRecordTest, RoundTripGivesEveryStoredField) {
     EXPECT_EQ(object.ImageName, read.ImageName);
     EXPECT_EQ(object.TemplateName, read.TemplateName);
     EXPECT_EQ(object.PowerUp, read.PowerUp);
-    const int expected[] = {object.DrawType, object.AlphaLoop, object.Alpha, object.AlphaMax,
-                            object.AlphaStep, object.AlphaDelay, object.FrameLoop, object.Frame,
-                            object.FrameCount, object.FrameStep, object.FrameDelay};
-    const int actual[] = {read.DrawType, read.AlphaLoop, read.Alpha, read.AlphaMax,
-                          read.AlphaStep, read.AlphaDelay, read.FrameLoop, read.Frame,
-                          read.FrameCount, read.FrameStep, read.FrameDelay};
+    const int expected[] = {object.DrawType,   object.AlphaLoop,  object.Alpha,     object.AlphaMax,
+                            object.AlphaStep,  object.AlphaDelay, object.FrameLoop, object.Frame,
+                            object.FrameCount, object.FrameStep,  object.FrameDelay};
+    const int actual[] = {read.DrawType,   read.AlphaLoop,  read.Alpha,     read.AlphaMax,
+                          read.AlphaStep,  read.AlphaDelay, read.FrameLoop, read.Frame,
+                          read.FrameCount, read.FrameStep,  read.FrameDelay};
     for (int i = 0; i < 11; i++)
         EXPECT_EQ(expected[i], actual[i]) << "int " << i;
     // Not stored: timers and rotation keep their construction values.
@@ -136,7 +145,8 @@ TEST(ObjectRecordTest, RoundTripGivesEveryStoredField) {
     EXPECT_EQ(ObjectRecord::Encode(object), ObjectRecord::Encode(read));
 }
 
-TEST(ObjectRecordTest, ZeroByteEndsTheTextButTheStoredLengthIsConsumed) {
+TEST(ObjectRecordTest, ZeroByteEndsTheTextButTheStoredLengthIsConsumed)
+{
     std::string name("abc\0defghi", 10);
     ObjectTemplate read;
     ASSERT_TRUE(ReadFrom(RecordBytes(name, 10, EmptyTextsAndInts()), read));
@@ -145,7 +155,8 @@ TEST(ObjectRecordTest, ZeroByteEndsTheTextButTheStoredLengthIsConsumed) {
     EXPECT_EQ(11, read.FrameDelay);
 }
 
-TEST(ObjectRecordTest, TextsOfUpTo254BytesAreRead) {
+TEST(ObjectRecordTest, TextsOfUpTo254BytesAreRead)
+{
     ObjectTemplate object;
     object.Name = std::string(254, 'n');
     ObjectTemplate read;
@@ -153,7 +164,8 @@ TEST(ObjectRecordTest, TextsOfUpTo254BytesAreRead) {
     EXPECT_EQ(object.Name, read.Name);
 }
 
-TEST(ObjectRecordTest, DamagedTextLengthsFailTheReadCleanly) {
+TEST(ObjectRecordTest, DamagedTextLengthsFailTheReadCleanly)
+{
     struct Case {
         const char* what;
         uint32_t length;
@@ -174,7 +186,8 @@ TEST(ObjectRecordTest, DamagedTextLengthsFailTheReadCleanly) {
     }
 }
 
-TEST(ObjectRecordTest, WriterCutsTextsAtTheirFirstZeroByteAndAtTheLimit) {
+TEST(ObjectRecordTest, WriterCutsTextsAtTheirFirstZeroByteAndAtTheLimit)
+{
     ObjectTemplate object;
     object.Name = std::string("ab\0cd", 5);
     object.PowerUp = std::string(300, 'p');
@@ -184,7 +197,8 @@ TEST(ObjectRecordTest, WriterCutsTextsAtTheirFirstZeroByteAndAtTheLimit) {
     EXPECT_EQ(std::string(254, 'p'), read.PowerUp);
 }
 
-TEST(ObjectRecordTest, FieldsPastTheEndKeepTheirValues) {
+TEST(ObjectRecordTest, FieldsPastTheEndKeepTheirValues)
+{
     ObjectTemplate object = FullObject();
     std::string bytes = ObjectRecord::Encode(object);
     struct Case {
@@ -192,8 +206,10 @@ TEST(ObjectRecordTest, FieldsPastTheEndKeepTheirValues) {
         size_t keep;
     };
     // Cut inside X, inside the name's length, after the texts, inside Alpha.
-    const Case cases[] = {{"inside X", 4}, {"inside a text length", 20},
-                          {"after the texts", bytes.size() - 44}, {"inside the third int", bytes.size() - 34}};
+    const Case cases[] = {{"inside X", 4},
+                          {"inside a text length", 20},
+                          {"after the texts", bytes.size() - 44},
+                          {"inside the third int", bytes.size() - 34}};
     for (const Case& c : cases) {
         ObjectTemplate read;
         EXPECT_TRUE(ReadFrom(bytes.substr(0, c.keep), read)) << c.what;
@@ -211,7 +227,8 @@ TEST(ObjectRecordTest, FieldsPastTheEndKeepTheirValues) {
     EXPECT_EQ(0, afterTexts.DrawType);
 }
 
-TEST(ObjectRecordTest, HeaderIntsReadLittleEndianAndRefuseShortData) {
+TEST(ObjectRecordTest, HeaderIntsReadLittleEndianAndRefuseShortData)
+{
     std::ostringstream out(std::ios::binary);
     ObjectRecord::WriteInt32(out, -2);
     std::string bytes = out.str();

@@ -16,7 +16,8 @@ using namespace Common;
 
 namespace {
 
-ParticleEmitter DownEmitter(int x, int y, int speed) {
+ParticleEmitter DownEmitter(int x, int y, int speed)
+{
     ParticleEmitter emitter;
     emitter.X = x;
     emitter.Y = y;
@@ -26,7 +27,8 @@ ParticleEmitter DownEmitter(int x, int y, int speed) {
 
 }  // namespace
 
-TEST(ParticleTest, EmittedParticleFadesFor49UpdatesAndDiesInItsFiftieth) {
+TEST(ParticleTest, EmittedParticleFadesFor49UpdatesAndDiesInItsFiftieth)
+{
     ParticleEmitter emitter;
     emitter.Update();
     ASSERT_EQ(1u, emitter.Particles.size());
@@ -44,7 +46,8 @@ TEST(ParticleTest, EmittedParticleFadesFor49UpdatesAndDiesInItsFiftieth) {
     delete particle;
 }
 
-TEST(ParticleTest, AlphaStopsAtZeroAndTheParticleLivesOn) {
+TEST(ParticleTest, AlphaStopsAtZeroAndTheParticleLivesOn)
+{
     Particle particle;
     particle.SetFade(100, 1);
     particle.Life = 10;
@@ -54,7 +57,8 @@ TEST(ParticleTest, AlphaStopsAtZeroAndTheParticleLivesOn) {
     EXPECT_TRUE(particle.Alive);
 }
 
-TEST(ParticleTest, FadePeriodSpacesTheSteps) {
+TEST(ParticleTest, FadePeriodSpacesTheSteps)
+{
     Particle particle;
     particle.SetFade(10, 3);
     particle.Life = 100;
@@ -66,7 +70,8 @@ TEST(ParticleTest, FadePeriodSpacesTheSteps) {
     EXPECT_EQ((std::vector<int>{255, 255, 245, 245, 245, 235}), alphas);
 }
 
-TEST(ParticleTest, LifeSpreadGivesLivesWithinTheSpread) {
+TEST(ParticleTest, LifeSpreadGivesLivesWithinTheSpread)
+{
     srand(11);
     ParticleEmitter emitter;
     emitter.LifeSpread = 10;
@@ -82,7 +87,8 @@ TEST(ParticleTest, LifeSpreadGivesLivesWithinTheSpread) {
     EXPECT_EQ(60, highest);
 }
 
-TEST(ParticleTest, PoolSettlesAtFiftyParticles) {
+TEST(ParticleTest, PoolSettlesAtFiftyParticles)
+{
     ParticleEmitter emitter;
     emitter.Y = 10;
     for (int i = 0; i < 300; i++)
@@ -90,7 +96,8 @@ TEST(ParticleTest, PoolSettlesAtFiftyParticles) {
     EXPECT_EQ(50u, emitter.Particles.size());
 }
 
-TEST(ParticleTest, EmitterMovesByDirection) {
+TEST(ParticleTest, EmitterMovesByDirection)
+{
     struct Case {
         const char* what;
         const char* direction;
@@ -115,7 +122,8 @@ TEST(ParticleTest, EmitterMovesByDirection) {
     }
 }
 
-TEST(ParticleTest, EmitterLeavingTheFieldRestartsInANewColumn) {
+TEST(ParticleTest, EmitterLeavingTheFieldRestartsInANewColumn)
+{
     srand(3);
     struct Case {
         const char* direction;
@@ -136,7 +144,8 @@ TEST(ParticleTest, EmitterLeavingTheFieldRestartsInANewColumn) {
     }
 }
 
-TEST(ParticleTest, MovePeriodSpacesMovesButNotEmission) {
+TEST(ParticleTest, MovePeriodSpacesMovesButNotEmission)
+{
     ParticleEmitter emitter = DownEmitter(15, 101, 1);
     emitter.MovePeriod = 3;
     std::vector<int> ys;
@@ -149,7 +158,8 @@ TEST(ParticleTest, MovePeriodSpacesMovesButNotEmission) {
     EXPECT_EQ(7u, emitter.Particles.size());
 }
 
-TEST(ParticleTest, InactiveEmitterNeitherMovesNorEmits) {
+TEST(ParticleTest, InactiveEmitterNeitherMovesNorEmits)
+{
     ParticleEmitter emitter = DownEmitter(15, 101, 1);
     emitter.Active = false;
     emitter.Update();
@@ -157,7 +167,8 @@ TEST(ParticleTest, InactiveEmitterNeitherMovesNorEmits) {
     EXPECT_TRUE(emitter.Particles.empty());
 }
 
-TEST(ParticleTest, SpawnedEmittersRunDownInTheSecondColourOnTheGrid) {
+TEST(ParticleTest, SpawnedEmittersRunDownInTheSecondColourOnTheGrid)
+{
     srand(5);
     ParticleSystem system;
     for (int i = 0; i < 10; i++)
@@ -184,13 +195,15 @@ TEST(ParticleTest, SpawnedEmittersRunDownInTheSecondColourOnTheGrid) {
         EXPECT_EQ(1u, emitter->Particles.size());
 }
 
-TEST(ParticleTest, ParticleDrawsAdditiveTintedCentredOnItsPoint) {
+TEST(ParticleTest, ParticleDrawsAdditiveTintedCentredOnItsPoint)
+{
     std::unique_ptr<Vell::MemoryImage> dot(new Vell::MemoryImage(nullptr));
     std::vector<DWORD> white(4 * 4, 0xFFFFFFFF);
     dot->SetBits(white.data(), 4, 4);
     static Vell::Image* image;
     image = dot.get();
-    SetSharedImageLookup([](SharedImage which) { return which == SharedImage::Particle ? image : nullptr; });
+    SetSharedImageLookup(
+        [](SharedImage which) { return which == SharedImage::Particle ? image : nullptr; });
     Vell::MemoryImage screen(nullptr);
     std::vector<DWORD> pixels(16 * 16, 0xFF101010);
     screen.SetBits(pixels.data(), 16, 16);

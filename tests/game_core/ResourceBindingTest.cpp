@@ -19,7 +19,8 @@ namespace {
 
 class BindingApp : public Vell::VellAppBase {
 public:
-    BindingApp() {
+    BindingApp()
+    {
         // Any non-null window lets the manager open the dummy audio device.
         mSoundManager = new Vell::DSoundManager(reinterpret_cast<HWND>(1), false);
     }
@@ -27,7 +28,8 @@ public:
 
 class ResourceBindingTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_NE(nullptr, getcwd(previousFolder, sizeof previousFolder));
         ASSERT_EQ(0, chdir(data.Root().c_str()));
     }
@@ -35,12 +37,15 @@ protected:
 
     Vell::ResourceManager& Manager() { return *app.mResourceManager; }
 
-    void ReadManifest(const std::set<std::string>& leftOut = {}) {
+    void ReadManifest(const std::set<std::string>& leftOut = {})
+    {
         data.WriteManifest(leftOut);
-        ASSERT_TRUE(Manager().ReadManifestFile("properties/resources.xml")) << Manager().FirstErrorText();
+        ASSERT_TRUE(Manager().ReadManifestFile("properties/resources.xml"))
+            << Manager().FirstErrorText();
     }
 
-    bool LoadAndBind(const char* group, bool (*binder)(Vell::ResourceManager*)) {
+    bool LoadAndBind(const char* group, bool (*binder)(Vell::ResourceManager*))
+    {
         EXPECT_TRUE(Manager().LoadGroup(group)) << Manager().FirstErrorText();
         return binder(&Manager());
     }
@@ -52,7 +57,8 @@ protected:
 
 }  // namespace
 
-TEST_F(ResourceBindingTest, EveryIdIsBoundFromItsGroup) {
+TEST_F(ResourceBindingTest, EveryIdIsBoundFromItsGroup)
+{
     IN_FRESH_PROCESS({
         ReadManifest();
         EXPECT_EQ(nullptr, GameFont(FONT_DEFAULT));
@@ -84,7 +90,8 @@ TEST_F(ResourceBindingTest, EveryIdIsBoundFromItsGroup) {
     });
 }
 
-TEST_F(ResourceBindingTest, ALastNameMissingFailsAfterEveryOtherSlot) {
+TEST_F(ResourceBindingTest, ALastNameMissingFailsAfterEveryOtherSlot)
+{
     IN_FRESH_PROCESS({
         ReadManifest({"SOUND_VOLUMEHINT"});
         EXPECT_FALSE(LoadAndBind("Game", BindGameResources));
@@ -96,7 +103,8 @@ TEST_F(ResourceBindingTest, ALastNameMissingFailsAfterEveryOtherSlot) {
     });
 }
 
-TEST_F(ResourceBindingTest, AFirstNameMissingFailsBeforeAnySlot) {
+TEST_F(ResourceBindingTest, AFirstNameMissingFailsBeforeAnySlot)
+{
     IN_FRESH_PROCESS({
         ReadManifest({"FONT_CN1"});
         EXPECT_FALSE(LoadAndBind("Game", BindGameResources));
@@ -107,7 +115,8 @@ TEST_F(ResourceBindingTest, AFirstNameMissingFailsBeforeAnySlot) {
     });
 }
 
-TEST_F(ResourceBindingTest, ByteOrderPutsScene10BeforeScene1) {
+TEST_F(ResourceBindingTest, ByteOrderPutsScene10BeforeScene1)
+{
     IN_FRESH_PROCESS({
         // With IMAGE_BTN_SCENE1_OVER missing, SCENE10 (before it in byte order)
         // is bound and SCENE1_UP (after it) is not.
@@ -118,14 +127,16 @@ TEST_F(ResourceBindingTest, ByteOrderPutsScene10BeforeScene1) {
     });
 }
 
-TEST_F(ResourceBindingTest, BindingTwiceFetchesAgain) {
+TEST_F(ResourceBindingTest, BindingTwiceFetchesAgain)
+{
     IN_FRESH_PROCESS({
         ReadManifest();
         EXPECT_TRUE(LoadAndBind("FormLoading", BindFormLoadingResources));
         Vell::Image* first = ImageByIndex(IMAGE_LOADER_BAR);
         Manager().UnloadGroup("FormLoading");
         EXPECT_TRUE(LoadAndBind("FormLoading", BindFormLoadingResources));
-        EXPECT_EQ(Manager().ImageOrThrow("IMAGE_LOADER_BAR").GetImage(), ImageByIndex(IMAGE_LOADER_BAR));
+        EXPECT_EQ(Manager().ImageOrThrow("IMAGE_LOADER_BAR").GetImage(),
+                  ImageByIndex(IMAGE_LOADER_BAR));
         (void)first;
     });
 }

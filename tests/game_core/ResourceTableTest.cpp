@@ -9,7 +9,8 @@
 
 using namespace Tessarine;
 
-TEST(ResourceTableTest, NamesOfTheEndsAndOutsideTheTable) {
+TEST(ResourceTableTest, NamesOfTheEndsAndOutsideTheTable)
+{
     EXPECT_EQ(272, GAME_RESOURCE_COUNT);
     EXPECT_EQ("FONT_DEFAULT", ResourceName(0));
     EXPECT_EQ("SOUND_BUTTON", ResourceName(271));
@@ -17,7 +18,8 @@ TEST(ResourceTableTest, NamesOfTheEndsAndOutsideTheTable) {
     EXPECT_EQ("", ResourceName(-1));
 }
 
-TEST(ResourceTableTest, IdsAndNamesAgree) {
+TEST(ResourceTableTest, IdsAndNamesAgree)
+{
     struct Case {
         int id;
         const char* name;
@@ -40,7 +42,8 @@ TEST(ResourceTableTest, IdsAndNamesAgree) {
     EXPECT_EQ(272u, names.size());
 }
 
-TEST(ResourceTableTest, KindsRunInBlocksAndCountAsListed) {
+TEST(ResourceTableTest, KindsRunInBlocksAndCountAsListed)
+{
     int fonts = 0, images = 0, sounds = 0;
     for (int id = 0; id < GAME_RESOURCE_COUNT; id++) {
         std::string name = ResourceName(id);
@@ -60,7 +63,8 @@ TEST(ResourceTableTest, KindsRunInBlocksAndCountAsListed) {
     EXPECT_EQ(34, sounds);
 }
 
-TEST(ResourceTableTest, UnboundSlotsAreEmptyAndOtherKindsGiveNothing) {
+TEST(ResourceTableTest, UnboundSlotsAreEmptyAndOtherKindsGiveNothing)
+{
     IN_FRESH_PROCESS({
         for (int id = -1; id <= GAME_RESOURCE_COUNT; id++) {
             EXPECT_EQ(nullptr, ImageByIndex(id));

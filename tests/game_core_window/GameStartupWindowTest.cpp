@@ -40,7 +40,8 @@ public:
 
     static const int kPaceEvery = 20;
 
-    bool LoadPendingResource() override {
+    bool LoadPendingResource() override
+    {
         bool loaded = Vell::ResourceManager::LoadPendingResource();
         if (!mArmed)
             return loaded;
@@ -56,14 +57,16 @@ public:
         }
         return loaded;
     }
-    Vell::SharedImageHandle ImageOrThrow(const std::string& id) override {
+    Vell::SharedImageHandle ImageOrThrow(const std::string& id) override
+    {
         if (mArmed)
             mFetches++;
         return Vell::ResourceManager::ImageOrThrow(id);
     }
 
     template <typename Done>
-    static void WaitFor(Done done) {
+    static void WaitFor(Done done)
+    {
         auto until = std::chrono::steady_clock::now() + kPatience;
         // Sleeping, not spinning, leaves the core to the main thread the
         // wait is for, which a loaded machine may keep waiting a minute.
@@ -90,7 +93,8 @@ struct BarSample {
 
 class TestGameApp : public GameApp {
 public:
-    TestGameApp() {
+    TestGameApp()
+    {
         mProductName = "TessarineTest" + std::to_string(getpid());
         mSingleInstance = false;
         mRegKey = "";
@@ -103,7 +107,8 @@ public:
     bool KeepFolderHook(const std::string&) override { return true; }
     void ShowFatalPopup(const std::string& text) override { popups.push_back(text); }
 
-    bool PaintDirty() override {
+    bool PaintDirty() override
+    {
         int doneBefore = mLoadingTasksDone;
         bool drew = GameApp::PaintDirty();
         if (drew && mLoadingScreen != nullptr && mDDInterface != nullptr)
@@ -111,7 +116,8 @@ public:
         return drew;
     }
 
-    void OnLoadingComplete() override {
+    void OnLoadingComplete() override
+    {
         GameApp::OnLoadingComplete();
         loadingCompleted = true;
         enteredMenus = mLoadingScreen == nullptr;
@@ -120,7 +126,8 @@ public:
 
     // The bar's drawn width on the screen: the run of bar colour from its
     // left end along its middle row.
-    void SampleBar(int doneBefore) {
+    void SampleBar(int doneBefore)
+    {
         Vell::DDImage* screen = mDDInterface->GetScreenImage();
         DWORD* bits = screen->GetBits();
         if (bits == nullptr)
@@ -136,17 +143,20 @@ public:
             SaveSnapshot(screen, bits);
     }
 
-    static bool IsBarColour(DWORD pixel) {
+    static bool IsBarColour(DWORD pixel)
+    {
         int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
         return r < 0x40 && g > 0xA0 && b > 0x20 && b < 0x60;
     }
 
-    void SaveSnapshot(Vell::DDImage* screen, const DWORD* bits) {
+    void SaveSnapshot(Vell::DDImage* screen, const DWORD* bits)
+    {
         Vell::ImageLib::Image image;
         image.Allocate(screen->GetWidth(), screen->GetHeight());
         for (int i = 0; i < screen->GetWidth() * screen->GetHeight(); i++)
             image.bits[i] = bits[i] | 0xFF000000;
-        Vell::ImageLib::WritePNGImage(snapshotFolder + "/loading" + std::to_string(samples.size()) + ".png", &image);
+        Vell::ImageLib::WritePNGImage(
+            snapshotFolder + "/loading" + std::to_string(samples.size()) + ".png", &image);
     }
 
     PacedResourceManager* mPaced;
@@ -159,12 +169,14 @@ public:
 
 class GameStartupWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         VELL_START_XVFB_OR_SKIP(server);
         ASSERT_NE(nullptr, getcwd(previousFolder, sizeof previousFolder));
         ASSERT_EQ(0, chdir(data.Root().c_str()));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (server.Running()) {
             EXPECT_EQ(0, chdir(previousFolder));
         }
@@ -177,7 +189,8 @@ protected:
 
 }  // namespace
 
-TEST_F(GameStartupWindowTest, LoadingBarGrowsFromEmptyToFullAndTheMenusAreEntered) {
+TEST_F(GameStartupWindowTest, LoadingBarGrowsFromEmptyToFullAndTheMenusAreEntered)
+{
     TestGameApp* app = new TestGameApp();
     app->mPaced->mPaced = true;
     const char* folder = std::getenv("VELL_GAME_SNAPSHOTS");
@@ -217,7 +230,8 @@ TEST_F(GameStartupWindowTest, LoadingBarGrowsFromEmptyToFullAndTheMenusAreEntere
     delete app;
 }
 
-TEST_F(GameStartupWindowTest, AMissingGameImageStopsTheLoadShowsTheErrorAndCloses) {
+TEST_F(GameStartupWindowTest, AMissingGameImageStopsTheLoadShowsTheErrorAndCloses)
+{
     data.WriteManifest({}, {"IMAGE_BACK2_CLOUD"});
     TestGameApp* app = new TestGameApp();
     app->Initialize();
@@ -225,7 +239,8 @@ TEST_F(GameStartupWindowTest, AMissingGameImageStopsTheLoadShowsTheErrorAndClose
     app->Run();
     EXPECT_FALSE(app->loadingCompleted && app->enteredMenus);
     ASSERT_EQ(1u, app->popups.size());
-    EXPECT_NE(std::string::npos, app->popups[0].find("missing/IMAGE_BACK2_CLOUD")) << app->popups[0];
+    EXPECT_NE(std::string::npos, app->popups[0].find("missing/IMAGE_BACK2_CLOUD"))
+        << app->popups[0];
     EXPECT_TRUE(app->mLoadingFailed);
     EXPECT_EQ(0, app->mPaced->mFetches.load());
     // The loading screen stays until the program closes.
@@ -233,7 +248,8 @@ TEST_F(GameStartupWindowTest, AMissingGameImageStopsTheLoadShowsTheErrorAndClose
     delete app;
 }
 
-TEST_F(GameStartupWindowTest, ClosingTheWindowDuringLoadingStopsItAfterTheResourceInProgress) {
+TEST_F(GameStartupWindowTest, ClosingTheWindowDuringLoadingStopsItAfterTheResourceInProgress)
+{
     TestGameApp* app = new TestGameApp();
     app->mPaced->mCloseAfter = 5;
     app->Initialize();

@@ -1,7 +1,7 @@
 // The real level start screen and Board on the generated data tree, in a
 // real window: the game loads and enters the title screen with the menu
-// song, a built-in level is opened as the scene select screen opens it, its bricks are revealed type by type over the
-// level's backdrop, and the Board takes over.
+// song, a built-in level is opened as the scene select screen opens it, its bricks are revealed
+// type by type over the level's backdrop, and the Board takes over.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -36,7 +36,8 @@ const int kGiveUpAfterUpdates = 3000;
 // (scene, level) and runs until the Board has played a few updates.
 class LevelRunApp : public GameApp {
 public:
-    LevelRunApp(int scene, int level) {
+    LevelRunApp(int scene, int level)
+    {
         mProductName = "TessarineLevelTest" + std::to_string(getpid());
         mSingleInstance = false;
         mRegKey = "";
@@ -47,12 +48,14 @@ public:
     }
     bool KeepFolderHook(const std::string&) override { return true; }
     void ShowFatalPopup(const std::string& text) override { popups.push_back(text); }
-    void PlayEffect(int soundId) override {
+    void PlayEffect(int soundId) override
+    {
         sounds.push_back(soundId);
         GameApp::PlayEffect(soundId);
     }
 
-    void TickFrame() override {
+    void TickFrame() override
+    {
         GameApp::TickFrame();
         if (!mLoadingCompleteHandled)
             return;
@@ -60,7 +63,8 @@ public:
         if (!opened) {
             opened = true;
             titleShown = mTitleScreen != nullptr && CurrentSong == SONG_MENU;
-            menuSongPlaying = mMusicInterface != nullptr && mMusicInterface->IsSongPlaying(SONG_MENU);
+            menuSongPlaying =
+                mMusicInterface != nullptr && mMusicInterface->IsSongPlaying(SONG_MENU);
             Scene = mScene;
             Level = mLevelNumber;
             Score = 0;
@@ -72,19 +76,22 @@ public:
         if (mBoard != nullptr && boardAtUpdate < 0)
             boardAtUpdate = updates;
         if ((boardAtUpdate >= 0 && updates > boardAtUpdate + 50) || updates > kGiveUpAfterUpdates) {
-            levelSongPlaying = mMusicInterface != nullptr && mMusicInterface->IsSongPlaying(CurrentSong);
+            levelSongPlaying =
+                mMusicInterface != nullptr && mMusicInterface->IsSongPlaying(CurrentSong);
             BeginShutdown();
         }
     }
 
-    bool PaintDirty() override {
+    bool PaintDirty() override
+    {
         bool drew = GameApp::PaintDirty();
         if (drew && !snapshotFolder.empty() && opened && updates % 12 == 0 && shots < 12)
             SaveSnapshot();
         return drew;
     }
 
-    void SaveSnapshot() {
+    void SaveSnapshot()
+    {
         Vell::DDImage* screen = mDDInterface->GetScreenImage();
         DWORD* bits = screen->GetBits();
         Vell::ImageLib::Image image;
@@ -92,7 +99,8 @@ public:
         for (int i = 0; i < screen->GetWidth() * screen->GetHeight(); i++)
             image.bits[i] = bits[i] | 0xFF000000;
         Vell::ImageLib::WritePNGImage(snapshotFolder + "/level" + std::to_string(mScene) + "_" +
-                                          std::to_string(mLevelNumber) + "_" + std::to_string(shots++) + ".png",
+                                          std::to_string(mLevelNumber) + "_" +
+                                          std::to_string(shots++) + ".png",
                                       &image);
     }
 
@@ -114,7 +122,8 @@ public:
 
 }  // namespace
 
-TEST(LevelStartRealDataWindowTest, BuiltInLevelsAreRevealedAndPlayedByTheBoard) {
+TEST(LevelStartRealDataWindowTest, BuiltInLevelsAreRevealedAndPlayedByTheBoard)
+{
     if (!std::filesystem::exists(kDataFolder + "/properties/resources.xml"))
         GTEST_SKIP() << "no generated data tree in " << kDataFolder;
     XvfbServer server;

@@ -24,7 +24,8 @@ const std::string kDataFolder = VELL_GAME_DATA;
 const int kPhotographAttempts = 20;
 
 // Runs a shell command and gives its output.
-std::string RunCommand(const std::string& command) {
+std::string RunCommand(const std::string& command)
+{
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -37,14 +38,17 @@ std::string RunCommand(const std::string& command) {
 }
 
 // The X window id of the window with that title, or "".
-std::string FindWindow(const std::string& display, const std::string& title) {
-    std::string ids = RunCommand("DISPLAY=" + display + " timeout 10 xdotool search --name '^" + title + "$' 2>/dev/null");
+std::string FindWindow(const std::string& display, const std::string& title)
+{
+    std::string ids = RunCommand("DISPLAY=" + display + " timeout 10 xdotool search --name '^" +
+                                 title + "$' 2>/dev/null");
     return ids.substr(0, ids.find('\n'));
 }
 
 }  // namespace
 
-TEST(TessarineProgramWindowTest, StartsOnTheGeneratedDataWithItsLoadingScreen) {
+TEST(TessarineProgramWindowTest, StartsOnTheGeneratedDataWithItsLoadingScreen)
+{
     if (!std::filesystem::exists(kDataFolder + "/properties/resources.xml"))
         GTEST_SKIP() << "no generated data tree in " << kDataFolder;
     if (XvfbServer::FindProgram("xdotool").empty() || XvfbServer::FindProgram("import").empty())
@@ -62,7 +66,8 @@ TEST(TessarineProgramWindowTest, StartsOnTheGeneratedDataWithItsLoadingScreen) {
         if (window.empty())
             program.WaitForOutput("\x01never", std::chrono::milliseconds(50));
     }
-    ASSERT_FALSE(window.empty()) << "exited: " << program.Exited() << " output: " << program.Output();
+    ASSERT_FALSE(window.empty()) << "exited: " << program.Exited()
+                                 << " output: " << program.Output();
 
     // Photographs of the window while it loads and after.
     const char* keep = std::getenv("VELL_GAME_SNAPSHOTS");
@@ -74,8 +79,8 @@ TEST(TessarineProgramWindowTest, StartsOnTheGeneratedDataWithItsLoadingScreen) {
         if (window.empty())
             return false;
         std::filesystem::remove(file);
-        RunCommand("DISPLAY=" + server.DisplayName() + " timeout 20 import -window " + window + " " + file +
-                   " 2>/dev/null");
+        RunCommand("DISPLAY=" + server.DisplayName() + " timeout 20 import -window " + window +
+                   " " + file + " 2>/dev/null");
         return std::filesystem::exists(file) && std::filesystem::file_size(file) > 0;
     };
     // A slow machine may re-make the window between the lookup and the
@@ -95,7 +100,8 @@ TEST(TessarineProgramWindowTest, StartsOnTheGeneratedDataWithItsLoadingScreen) {
         shots += photograph(folder + "/program" + std::to_string(i) + ".png") ? 1 : 0;
     }
     EXPECT_EQ(6, shots);
-    std::unique_ptr<Vell::ImageLib::Image> last(Vell::ImageLib::GetPNGImage(folder + "/program5.png"));
+    std::unique_ptr<Vell::ImageLib::Image> last(
+        Vell::ImageLib::GetPNGImage(folder + "/program5.png"));
     ASSERT_NE(nullptr, last);
     EXPECT_EQ(800, last->width);
     EXPECT_EQ(600, last->height);

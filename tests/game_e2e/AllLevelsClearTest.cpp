@@ -20,7 +20,8 @@ class AllLevelsClearTest : public GameDataFolderTest, public ::testing::WithPara
 
 // The levels of a scene this build plays: all ten, or in the slower
 // sanitizer build the one that shares the scene's number.
-std::vector<int> LevelsToPlay(int scene) {
+std::vector<int> LevelsToPlay(int scene)
+{
 #ifdef VELL_AUTOPILOT_ONE_LEVEL_PER_SCENE
     return {scene};
 #else
@@ -33,7 +34,8 @@ std::vector<int> LevelsToPlay(int scene) {
 
 }  // namespace
 
-TEST_P(AllLevelsClearTest, EveryLevelOfTheSceneIsCleared) {
+TEST_P(AllLevelsClearTest, EveryLevelOfTheSceneIsCleared)
+{
     int scene = GetParam();
     AutopilotGame* game = new AutopilotGame();
     ASSERT_TRUE(game->Load()) << (game->popups.empty() ? "" : game->popups.front());
@@ -46,7 +48,8 @@ TEST_P(AllLevelsClearTest, EveryLevelOfTheSceneIsCleared) {
         std::printf("level %d_%d: %d updates\n", scene, level, updates);
         taken.push_back(updates);
     }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::sort(taken.begin(), taken.end());
     std::printf("scene %d: min %d, median %d, max %d updates; %d balls lost; %.1f s\n", scene,
                 taken.front(), taken[taken.size() / 2], taken.back(), game->livesLost, seconds);

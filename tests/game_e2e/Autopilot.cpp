@@ -29,22 +29,26 @@ const int kStallUpdates = 5000;
 const int kContinueX = 744;
 const int kContinueY = 582;
 
-LPARAM ClientPoint(int x, int y) {
+LPARAM ClientPoint(int x, int y)
+{
     return (LPARAM)(((DWORD)(WORD)y << 16) | (DWORD)(WORD)x);
 }
 
-bool MustGo(const Sprite* brick) {
+bool MustGo(const Sprite* brick)
+{
     std::string code = BrickCodeOf(brick);
     return brick->Live && (code == "aa" || code == "bb" || code == "cc" || code == "ee");
 }
 
-bool IsBreakableIron(const Sprite* brick) {
+bool IsBreakableIron(const Sprite* brick)
+{
     return brick->Live && brick->Hits > 0 && BrickCodeOf(brick) == "dd";
 }
 
 }  // namespace
 
-Sprite* Autopilot::BallToFollow() {
+Sprite* Autopilot::BallToFollow()
+{
     Sprite* chosen = nullptr;
     for (Sprite* ball : gSpriteManager.ListOf(KindBall)) {
         if (!ball->Live)
@@ -59,7 +63,8 @@ Sprite* Autopilot::BallToFollow() {
 
 // A pseudo-random brick that must still go; a new one after every bounce, so
 // a path that keeps missing a brick is not repeated for ever.
-Sprite* Autopilot::PickTarget() {
+Sprite* Autopilot::PickTarget()
+{
     std::vector<Sprite*> left;
     bool stalled = mUpdatesSinceProgress > kStallUpdates;
     for (Sprite* brick : gSpriteManager.ListOf(KindBrick))
@@ -71,7 +76,8 @@ Sprite* Autopilot::PickTarget() {
     return left[(mRandom >> 8) % left.size()];
 }
 
-float Autopilot::PaddleCentre() {
+float Autopilot::PaddleCentre()
+{
     Sprite* ball = BallToFollow();
     Sprite* paddle = gSpriteManager.FindByName("paddle");
     if (ball == nullptr || paddle == nullptr)
@@ -81,8 +87,8 @@ float Autopilot::PaddleCentre() {
         mTarget = nullptr;
     mBallWasRising = rising;
     bool targetGone = mTarget == nullptr ||
-                      std::find(gSpriteManager.AllSprites.begin(), gSpriteManager.AllSprites.end(), mTarget) ==
-                          gSpriteManager.AllSprites.end() ||
+                      std::find(gSpriteManager.AllSprites.begin(), gSpriteManager.AllSprites.end(),
+                                mTarget) == gSpriteManager.AllSprites.end() ||
                       !(MustGo(mTarget) || IsBreakableIron(mTarget));
     if (targetGone)
         mTarget = PickTarget();
@@ -98,13 +104,15 @@ float Autopilot::PaddleCentre() {
     return ballX - offset;
 }
 
-void Autopilot::MovePointerTo(float clientX) {
+void Autopilot::MovePointerTo(float clientX)
+{
     MovePointerTo((int)std::lround(clientX), kPointerY);
 }
 
 // As a mouse does: the pointer moves, and the window hears of it by a
 // message that the next input pass takes (and a recording keeps).
-void Autopilot::MovePointerTo(int clientX, int clientY) {
+void Autopilot::MovePointerTo(int clientX, int clientY)
+{
     POINT point{clientX, clientY};
     ClientToScreen(mApp->mHWnd, &point);
     SetCursorPos(point.x, point.y);
@@ -112,7 +120,8 @@ void Autopilot::MovePointerTo(int clientX, int clientY) {
         mApp->HandleWindowMessage(mApp->mHWnd, WM_MOUSEMOVE, 0, ClientPoint(clientX, clientY));
 }
 
-void Autopilot::Click(float clientX, int clientY) {
+void Autopilot::Click(float clientX, int clientY)
+{
     int x = (int)std::lround(clientX);
     MovePointerTo(x, clientY);
     if (mHand == PilotHand::WindowMessages) {
@@ -128,7 +137,8 @@ void Autopilot::Click(float clientX, int clientY) {
     manager->RouteMouseUp((int)clientX, clientY, 1);
 }
 
-void Autopilot::SteerBeforeUpdate() {
+void Autopilot::SteerBeforeUpdate()
+{
     int bricksLeft = 0;
     for (Sprite* brick : gSpriteManager.ListOf(KindBrick))
         bricksLeft += MustGo(brick) ? 1 : 0;
@@ -140,14 +150,16 @@ void Autopilot::SteerBeforeUpdate() {
     MovePointerTo(PaddleCentre());
 }
 
-void Autopilot::ServeIfAiming() {
+void Autopilot::ServeIfAiming()
+{
     Board* board = mApp->mBoard;
     if (board == nullptr || board->State != StateAiming)
         return;
     Click(PaddleCentre(), kPointerY);
 }
 
-void Autopilot::ContinueIfLevelComplete() {
+void Autopilot::ContinueIfLevelComplete()
+{
     LevelCompleteScreen* screen = mApp->mLevelCompleteScreen;
     if (screen != nullptr && screen->State == AwaitingContinue)
         Click((float)kContinueX, kContinueY);

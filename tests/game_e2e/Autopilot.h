@@ -5,8 +5,12 @@
 
 #include <cstdint>
 
-namespace Tessarine { class GameApp; }
-namespace Tessarine { class Sprite; }
+namespace Tessarine {
+class GameApp;
+}
+namespace Tessarine {
+class Sprite;
+}
 
 using namespace Tessarine;
 
@@ -18,7 +22,9 @@ enum class PilotHand { Direct, WindowMessages };
 class Autopilot {
 public:
     explicit Autopilot(GameApp* app, uint32_t seed = 1, PilotHand hand = PilotHand::Direct)
-        : mApp(app), mRandom(seed), mHand(hand) {}
+        : mApp(app), mRandom(seed), mHand(hand)
+    {
+    }
 
     // Moves the pointer to where the paddle should be before an update.
     void SteerBeforeUpdate();

@@ -25,7 +25,8 @@ const int kLevelBackdropUnset = 2;
 const int kStartingLives = 3;
 }  // namespace
 
-AutopilotGame::AutopilotGame() {
+AutopilotGame::AutopilotGame()
+{
     mProductName = "TessarineAutopilot" + std::to_string(getpid());
     mSingleInstance = false;
     mRegKey = "";
@@ -33,11 +34,13 @@ AutopilotGame::AutopilotGame() {
     mAutoEnable3D = false;
 }
 
-AutopilotGame::~AutopilotGame() {
+AutopilotGame::~AutopilotGame()
+{
     LeaveLevel();
 }
 
-bool AutopilotGame::Load() {
+bool AutopilotGame::Load()
+{
     Initialize();
     if (mLoadingFailed)
         return false;
@@ -60,13 +63,15 @@ bool AutopilotGame::Load() {
     return true;
 }
 
-void AutopilotGame::OneUpdate() {
+void AutopilotGame::OneUpdate()
+{
     mWidgetManager->TickWidgets();
     mWidgetManager->TickWidgetsF(1.0f);
     RunDeferredDeletes();
 }
 
-void AutopilotGame::StartGame(int scene, int level, int lives) {
+void AutopilotGame::StartGame(int scene, int level, int lives)
+{
     Scene = scene;
     Level = level;
     Score = 0;
@@ -74,7 +79,8 @@ void AutopilotGame::StartGame(int scene, int level, int lives) {
     LevelStartScreen::Open(this);
 }
 
-int AutopilotGame::PlayLevel(int scene, int level, int maxUpdates) {
+int AutopilotGame::PlayLevel(int scene, int level, int maxUpdates)
+{
     // The same game every run: power-ups and blasts draw from rand.
     std::srand((unsigned)(scene * 100 + level));
     StartGame(scene, level, kStartingLives);
@@ -103,7 +109,8 @@ int AutopilotGame::PlayLevel(int scene, int level, int maxUpdates) {
     return cleared ? updates : -1;
 }
 
-bool AutopilotGame::RunUntilServe(int maxUpdates) {
+bool AutopilotGame::RunUntilServe(int maxUpdates)
+{
     for (int updates = 0; updates < maxUpdates; ++updates) {
         if (mBoard != nullptr && mBoard->State == StateAiming)
             return true;
@@ -113,14 +120,16 @@ bool AutopilotGame::RunUntilServe(int maxUpdates) {
 }
 
 // What kept a level from being cleared, for the level's designer.
-void AutopilotGame::ListBricksLeft() {
+void AutopilotGame::ListBricksLeft()
+{
     for (Sprite* brick : gSpriteManager.ListOf(KindBrick))
         if (brick->Live)
-            std::printf("left standing: %s at %.0f,%.0f, %d hits to go\n", brick->Name.c_str(), brick->X,
-                        brick->Y, brick->Hits);
+            std::printf("left standing: %s at %.0f,%.0f, %d hits to go\n", brick->Name.c_str(),
+                        brick->X, brick->Y, brick->Hits);
 }
 
-void AutopilotGame::LeaveLevel() {
+void AutopilotGame::LeaveLevel()
+{
     if (mLevelStartScreen != nullptr) {
         mWidgetManager->DetachChild(mLevelStartScreen);
         delete mLevelStartScreen;

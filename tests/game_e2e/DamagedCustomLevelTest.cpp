@@ -41,7 +41,8 @@ const DWORD kLightGreen = 0x80;
 typedef std::set<std::pair<int, int>> PixelSet;
 
 // The light pixels of a rectangle, relative to its top-left corner.
-PixelSet LightPixels(Vell::DDImage* image, int left, int width, int height) {
+PixelSet LightPixels(Vell::DDImage* image, int left, int width, int height)
+{
     PixelSet light;
     DWORD* bits = image->GetBits();
     for (int y = 0; y < height; y++) {
@@ -55,7 +56,8 @@ PixelSet LightPixels(Vell::DDImage* image, int left, int width, int height) {
 
 // The same, moved so that the top-left of their bounds is (0, 0): the shape
 // of a text, wherever it sits.
-PixelSet Shape(const PixelSet& pixels) {
+PixelSet Shape(const PixelSet& pixels)
+{
     int minX = 1 << 30, minY = 1 << 30;
     for (const auto& pixel : pixels) {
         minX = std::min(minX, pixel.first);
@@ -69,7 +71,8 @@ PixelSet Shape(const PixelSet& pixels) {
 
 // True when the whole shape is light somewhere in the field (the bar's own
 // light edges may lie around it).
-bool ShowsShape(const PixelSet& field, const PixelSet& shape, int width, int height) {
+bool ShowsShape(const PixelSet& field, const PixelSet& shape, int width, int height)
+{
     for (int dy = 0; dy < height; dy++) {
         for (int dx = 0; dx < width; dx++) {
             bool all = true;
@@ -87,7 +90,8 @@ bool ShowsShape(const PixelSet& field, const PixelSet& shape, int width, int hei
 }
 
 // The shape of a text as the score bar's font draws it, on a black screen.
-PixelSet ShapeOf(Vell::DDImage* screen, const std::string& text) {
+PixelSet ShapeOf(Vell::DDImage* screen, const std::string& text)
+{
     Vell::Graphics g(screen);
     g.SetColor(Vell::Color(0, 0, 0));
     g.FillRect(0, 0, 200, 40);
@@ -99,7 +103,8 @@ PixelSet ShapeOf(Vell::DDImage* screen, const std::string& text) {
 
 class DamagedCustomLevelTest : public GameDataFolderTest {};
 
-TEST_F(DamagedCustomLevelTest, IsReportedAndTheNextTickedLevelPlaysAsCustom) {
+TEST_F(DamagedCustomLevelTest, IsReportedAndTheNextTickedLevelPlaysAsCustom)
+{
     AutopilotGame game;
     ASSERT_TRUE(game.Load()) << (game.popups.empty() ? "" : game.popups.front());
     // The message returns at once: nobody is there to close it.

@@ -9,7 +9,8 @@ namespace {
 const std::string kDataFolder = VELL_GAME_DATA;
 }  // namespace
 
-void GameDataFolderTest::SetUp() {
+void GameDataFolderTest::SetUp()
+{
     if (!std::filesystem::exists(kDataFolder + "/properties/resources.xml")) {
         GTEST_SKIP() << "no generated data tree in " << kDataFolder;
     }
@@ -17,7 +18,8 @@ void GameDataFolderTest::SetUp() {
     ASSERT_EQ(0, chdir(kDataFolder.c_str()));
 }
 
-void GameDataFolderTest::TearDown() {
+void GameDataFolderTest::TearDown()
+{
     if (mPrevious[0] != 0) {
         EXPECT_EQ(0, chdir(mPrevious));
     }

@@ -31,17 +31,18 @@ const char* const kQuickerPace = "++++++++";
 const char* const kFastForward = "m";
 
 // "level 2_5" of a fingerprint.
-std::string LevelOf(const std::string& fingerprint) {
+std::string LevelOf(const std::string& fingerprint)
+{
     size_t at = fingerprint.find("level ");
     return fingerprint.substr(at, fingerprint.find(' ', at + 6) - at);
 }
 
 class GameReplayTest : public GameDataFolderTest {
 protected:
-
     // The game starts the same way in the recording and in every playback:
     // loaded, then the first level opened before the first update.
-    std::unique_ptr<ReplayGame> StartGame(const std::string& demoSwitch) {
+    std::unique_ptr<ReplayGame> StartGame(const std::string& demoSwitch)
+    {
         auto game = std::make_unique<ReplayGame>(demoSwitch, folder.Path("game.dmo"));
         EXPECT_TRUE(game->Load()) << (game->popups.empty() ? "" : game->popups.front());
         game->StartGame(kScene, kFirstLevel, kStartingLives);
@@ -56,24 +57,28 @@ protected:
         int closedAt = -1;
     };
 
-    static Run Outcome(const ReplayGame& game) {
+    static Run Outcome(const ReplayGame& game)
+    {
         return Run{game.levelEnds, game.checkpoints, game.mUpdateCount};
     }
 
-    Run Record() {
+    Run Record()
+    {
         std::unique_ptr<ReplayGame> game = StartGame("-record");
         EXPECT_TRUE(game->RecordGame(kLevelEnds, kPilotSeed)) << "the recording never closed";
         return Outcome(*game);
     }
 
-    Run Play(const std::string& paceKeys) {
+    Run Play(const std::string& paceKeys)
+    {
         std::unique_ptr<ReplayGame> game = StartGame("-play");
         EXPECT_TRUE(game->PlayBack(paceKeys)) << "the recorded close never came";
         EXPECT_TRUE(game->popups.empty()) << (game->popups.empty() ? "" : game->popups.front());
         return Outcome(*game);
     }
 
-    static void ExpectSame(const Run& recorded, const Run& played, const char* pace) {
+    static void ExpectSame(const Run& recorded, const Run& played, const char* pace)
+    {
         EXPECT_EQ(recorded.levelEnds, played.levelEnds) << pace;
         EXPECT_EQ(recorded.checkpoints, played.checkpoints) << pace;
         EXPECT_EQ(recorded.closedAt, played.closedAt) << pace;
@@ -82,7 +87,8 @@ protected:
     TestFolder folder{"game-replay"};
 };
 
-TEST_F(GameReplayTest, ARecordedGamePlaysBackToTheSameStateAtEveryLevelEnd) {
+TEST_F(GameReplayTest, ARecordedGamePlaysBackToTheSameStateAtEveryLevelEnd)
+{
     Run recorded = Record();
     ASSERT_EQ((size_t)kLevelEnds, recorded.levelEnds.size());
     // Two level ends are two levels: the game went on to the next one.

@@ -39,40 +39,45 @@ struct [[maybe_unused]] DriverLeaksIgnored {
 #endif
 };
 
-bool EndsLevel(int boardState) {
+bool EndsLevel(int boardState)
+{
     return boardState == StateLevelCleared || boardState == StateGameOver;
 }
 
 }  // namespace
 
-std::string GameStateFingerprint(const GameApp& app, int boardState) {
+std::string GameStateFingerprint(const GameApp& app, int boardState)
+{
     std::ostringstream out;
     out.precision(kFingerprintDigits);
     out << "update " << app.mUpdateCount << ": level " << app.Scene << "_" << app.Level << " state "
         << boardState << ", score " << app.Score << ", lives " << app.Lives << "; bricks";
     for (Sprite* brick : gSpriteManager.ListOf(KindBrick))
-        out << " " << BrickCodeOf(brick) << "/" << brick->Hits << (brick->Live ? "/live@" : "/gone@")
-            << brick->X << "," << brick->Y;
+        out << " " << BrickCodeOf(brick) << "/" << brick->Hits
+            << (brick->Live ? "/live@" : "/gone@") << brick->X << "," << brick->Y;
     out << "; balls";
     for (Sprite* ball : gSpriteManager.ListOf(KindBall))
         out << " " << ball->X << "," << ball->Y;
     return out.str();
 }
 
-ReplayGame::ReplayGame(const std::string& demoSwitch, const std::string& demoFile) {
+ReplayGame::ReplayGame(const std::string& demoSwitch, const std::string& demoFile)
+{
     ParseCommandLineText(demoSwitch + " -demofile=" + demoFile);
     // Silent: what is heard has no part in what is played.
     mNoSound = true;
 }
 
-bool ReplayGame::RunUpdate() {
+bool ReplayGame::RunUpdate()
+{
     if (!AutopilotGame::RunUpdate())
         return false;
     NoteState();
     return true;
 }
 
-void ReplayGame::NoteState() {
+void ReplayGame::NoteState()
+{
     int state = mBoard != nullptr ? mBoard->State : 0;
     if (state != mLastBoardState && EndsLevel(state))
         levelEnds.push_back(GameStateFingerprint(*this, state));
@@ -81,7 +86,8 @@ void ReplayGame::NoteState() {
     mLastBoardState = state;
 }
 
-bool ReplayGame::RecordGame(int wantedLevelEnds, uint32_t pilotSeed) {
+bool ReplayGame::RecordGame(int wantedLevelEnds, uint32_t pilotSeed)
+{
     DriverLeaksIgnored ignored;
     Autopilot pilot(this, pilotSeed, PilotHand::WindowMessages);
     mUpdateMultiplier = kRecordingPace;
@@ -106,7 +112,8 @@ bool ReplayGame::RecordGame(int wantedLevelEnds, uint32_t pilotSeed) {
     return mShuttingDown;
 }
 
-bool ReplayGame::PlayBack(const std::string& paceKeys) {
+bool ReplayGame::PlayBack(const std::string& paceKeys)
+{
     DriverLeaksIgnored ignored;
     for (char key : paceKeys)
         HandleDemoPlaybackKey(key);

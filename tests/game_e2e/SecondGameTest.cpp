@@ -34,8 +34,8 @@ struct LevelOutcome {
 
 class SecondGameTest : public GameDataFolderTest {
 protected:
-
-    static LevelOutcome PlayInNewGame(int scene, int level) {
+    static LevelOutcome PlayInNewGame(int scene, int level)
+    {
         auto game = std::make_unique<AutopilotGame>();
         EXPECT_TRUE(game->Load()) << (game->popups.empty() ? "" : game->popups.front());
         int updates = game->PlayLevel(scene, level, kMaxUpdates);
@@ -44,7 +44,8 @@ protected:
 
     // A game that leaves everything it can behind: the menus' particles, a
     // level played, and the next one left paused.
-    static void PlayAndLeavePaused() {
+    static void PlayAndLeavePaused()
+    {
         auto game = std::make_unique<AutopilotGame>();
         ASSERT_TRUE(game->Load());
         for (int i = 0; i < kEmittersTheMenusStart; i++)
@@ -57,7 +58,8 @@ protected:
     }
 };
 
-TEST_F(SecondGameTest, AGameAfterAnotherInTheSameProcessStartsClean) {
+TEST_F(SecondGameTest, AGameAfterAnotherInTheSameProcessStartsClean)
+{
     LevelOutcome first = PlayInNewGame(kScene, kLevel);
     ASSERT_GT(first.updates, 0);
 

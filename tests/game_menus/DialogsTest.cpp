@@ -82,9 +82,10 @@ TEST_F(GameDialogTest, OptionsSetVolumesAtOnceAndKeepOneSpeedTicked)
     mApp.RegisterDialog(OptionsDialog::DialogId, options);
     EXPECT_FALSE(options->m3DBox->mChecked) << "no 3D here";
     EXPECT_FALSE(options->mFullScreenBox->mChecked);
-    EXPECT_EQ((std::vector<bool>{false, true, false}),
-              (std::vector<bool>{options->mSpeedBoxes[0]->mChecked, options->mSpeedBoxes[1]->mChecked,
-                                 options->mSpeedBoxes[2]->mChecked}));
+    EXPECT_EQ(
+        (std::vector<bool>{false, true, false}),
+        (std::vector<bool>{options->mSpeedBoxes[0]->mChecked, options->mSpeedBoxes[1]->mChecked,
+                           options->mSpeedBoxes[2]->mChecked}));
 
     options->SliderValueChanged(OptionsDialog::MusicSlider, 0.25);
     options->SliderValueChanged(OptionsDialog::SoundSlider, 0.5);
@@ -95,7 +96,8 @@ TEST_F(GameDialogTest, OptionsSetVolumesAtOnceAndKeepOneSpeedTicked)
         int box;
         std::vector<bool> ticks;
     };
-    for (const Click& click : std::vector<Click>{{0, {true, false, false}}, {2, {false, false, true}}, {2, {false, false, true}}}) {
+    for (const Click& click : std::vector<Click>{
+             {0, {true, false, false}}, {2, {false, false, true}}, {2, {false, false, true}}}) {
         Vell::Checkbox* box = options->mSpeedBoxes[click.box];
         box->SetTicked(!box->mChecked, true);  // as a click does
         std::vector<bool> ticks;
@@ -124,7 +126,8 @@ TEST_F(GameDialogTest, ThreeDWithout3DAndARefusedWindowWarnAndTheWarningCloses)
     ASSERT_NE(nullptr, warning);
     EXPECT_EQ("Not Supported", warning->mDialogHeader);
     warning->ButtonReleased(Vell::DialogButtonYes);
-    EXPECT_EQ(nullptr, mApp.FindDialog(OptionsDialog::WarningDialogId)) << "the warning's button closes it";
+    EXPECT_EQ(nullptr, mApp.FindDialog(OptionsDialog::WarningDialogId))
+        << "the warning's button closes it";
     EXPECT_EQ(options, mApp.FindDialog(OptionsDialog::DialogId));
 
     mApp.mWindowedImpossible = true;
@@ -150,7 +153,8 @@ TEST_F(GameDialogTest, PlayerSelectActsOnTheSelectedLineOnly)
     mApp.RegisterDialog(PlayerSelectDialog::DialogId, select);
     EXPECT_EQ(2, select->mList->LineCount());
     EXPECT_EQ(-1, select->mList->mSelectIdx) << "no profile is current";
-    for (int id : {PlayerSelectDialog::RenameButton, PlayerSelectDialog::DeleteButton, PlayerSelectDialog::SelectButton})
+    for (int id : {PlayerSelectDialog::RenameButton, PlayerSelectDialog::DeleteButton,
+                   PlayerSelectDialog::SelectButton})
         select->ButtonReleased(id);
     EXPECT_EQ(2u, gPlayerData.Players.size());
     EXPECT_EQ(nullptr, gPlayerData.CurrentPlayer);
@@ -205,10 +209,26 @@ TEST_F(GameDialogTest, NameChecksKeepTheQuestionOpenUntilANewNameIsGiven)
     const std::vector<Case> cases = {
         {"empty name", PlayerNameDialog::NewPlayerMode, "", false, {"Ann"}},
         {"name in use", PlayerNameDialog::NewPlayerMode, "Ann", false, {"Ann"}},
-        {"letter case makes a new name", PlayerNameDialog::NewPlayerMode, "ann", true, {"Ann", "ann"}},
-        {"spaces only are a name", PlayerNameDialog::NewPlayerMode, "   ", true, {"Ann", "ann", "   "}},
-        {"renaming to the same name", PlayerNameDialog::RenameMode, "Ann", false, {"Ann", "ann", "   "}},
-        {"renaming to a new name", PlayerNameDialog::RenameMode, "Anna", true, {"Anna", "ann", "   "}},
+        {"letter case makes a new name",
+         PlayerNameDialog::NewPlayerMode,
+         "ann",
+         true,
+         {"Ann", "ann"}},
+        {"spaces only are a name",
+         PlayerNameDialog::NewPlayerMode,
+         "   ",
+         true,
+         {"Ann", "ann", "   "}},
+        {"renaming to the same name",
+         PlayerNameDialog::RenameMode,
+         "Ann",
+         false,
+         {"Ann", "ann", "   "}},
+        {"renaming to a new name",
+         PlayerNameDialog::RenameMode,
+         "Anna",
+         true,
+         {"Anna", "ann", "   "}},
     };
     for (const Case& c : cases) {
         PlayerNameDialog* dialog = PlayerNameDialog::Open(c.mode);
@@ -259,7 +279,8 @@ TEST_F(GameDialogTest, PlayQueuesTheTickedFilesInListOrderWithTheirFullPaths)
     EXPECT_EQ(190, dialog->mFileList->mHeight);
     mApp.RegisterDialog(CustomLevelDialog::DialogId, dialog);
     FileListWidget* list = dialog->mFileList;
-    EXPECT_EQ(UnicodeFont::ToWide(AppFolder() + "custom"), list->mFolder) << "the dialog starts in custom";
+    EXPECT_EQ(UnicodeFont::ToWide(AppFolder() + "custom"), list->mFolder)
+        << "the dialog starts in custom";
     list->mFolder.clear();
     list->EnterFolder(UnicodeFont::ToWide(mFolder.Path("levels")));
     ASSERT_EQ(5, list->ItemCount());  // UP, sub, a, b, c
@@ -276,7 +297,8 @@ TEST_F(GameDialogTest, PlayQueuesTheTickedFilesInListOrderWithTheirFullPaths)
     const std::string levels = mFolder.Path("levels");
     // List order, not tick order.
     dialog->QueueTickedFiles();
-    EXPECT_EQ((std::list<std::string>{levels + "\\a.lvq", levels + "\\c.lvq"}), mApp.CustomLevelQueue);
+    EXPECT_EQ((std::list<std::string>{levels + "\\a.lvq", levels + "\\c.lvq"}),
+              mApp.CustomLevelQueue);
     dialog->StartCustomGame();
     ASSERT_TRUE(mApp.CustomMode);
     ASSERT_NE(nullptr, mApp.mLevelStartScreen);
@@ -293,4 +315,4 @@ TEST_F(GameDialogTest, PlayQueuesTheTickedFilesInListOrderWithTheirFullPaths)
     mApp.DismissDialog(CustomLevelDialog::DialogId);
 }
 
-} // namespace
+}  // namespace

@@ -89,10 +89,22 @@ TEST_F(FileListWidgetTest, FoldersThenFilesOfTheExtensionInSearchOrder)
     };
     const std::vector<Case> cases = {
         {"empty folder", {}, u"lvq", {"1:UP"}},
-        {"folders b and a, other files", {{"b", true}, {"a", true}, {"x.txt", false}}, u"lvq", {"1:UP", "2:a", "2:b"}},
-        {"case and order", {{"Zed.LVQ", false}, {"beta.lvq", false}, {"Alpha.lvq", false}, {"sub", true}, {"note.lvq.txt", false}},
-         u"lvq", {"1:UP", "2:sub", "3:Alpha.lvq", "3:beta.lvq", "3:Zed.LVQ"}},
-        {"no extension lists every file", {{"one.txt", false}, {"two", false}}, u"", {"1:UP", "3:one.txt", "3:two"}},
+        {"folders b and a, other files",
+         {{"b", true}, {"a", true}, {"x.txt", false}},
+         u"lvq",
+         {"1:UP", "2:a", "2:b"}},
+        {"case and order",
+         {{"Zed.LVQ", false},
+          {"beta.lvq", false},
+          {"Alpha.lvq", false},
+          {"sub", true},
+          {"note.lvq.txt", false}},
+         u"lvq",
+         {"1:UP", "2:sub", "3:Alpha.lvq", "3:beta.lvq", "3:Zed.LVQ"}},
+        {"no extension lists every file",
+         {{"one.txt", false}, {"two", false}},
+         u"",
+         {"1:UP", "3:one.txt", "3:two"}},
     };
     int round = 0;
     for (const Case& c : cases) {
@@ -120,17 +132,21 @@ TEST_F(FileListWidgetTest, ClicksTickFilesAndDoubleClicksMoveBetweenFolders)
 
     ClickRow(0);
     ClickRow(1);
-    EXPECT_FALSE(mList.IsChecked(0) || mList.IsChecked(1)) << "a click on UP or a folder ticks nothing";
+    EXPECT_FALSE(mList.IsChecked(0) || mList.IsChecked(1))
+        << "a click on UP or a folder ticks nothing";
     ClickRow(2);
     EXPECT_TRUE(mList.IsChecked(2));
     DoubleClickRow(2);
-    EXPECT_FALSE(mList.IsChecked(2)) << "a double click on a file toggles it once, with its first click";
+    EXPECT_FALSE(mList.IsChecked(2))
+        << "a double click on a file toggles it once, with its first click";
     EXPECT_EQ(mFolder.Path("top"), UnicodeFont::ToNarrow(mList.mFolder));
 
     DoubleClickRow(1);
     EXPECT_EQ(mFolder.Path("top") + "\\inner", UnicodeFont::ToNarrow(mList.mFolder));
-    EXPECT_EQ((std::vector<std::string>{"1:UP", "3:deep.lvq"}), Rows()) << "entering drops every tick";
-    EXPECT_EQ("top/inner/deep.lvq", ReadBytes(VellTranslatePath(UnicodeFont::ToNarrow(mList.ItemPath(1)).c_str())));
+    EXPECT_EQ((std::vector<std::string>{"1:UP", "3:deep.lvq"}), Rows())
+        << "entering drops every tick";
+    EXPECT_EQ("top/inner/deep.lvq",
+              ReadBytes(VellTranslatePath(UnicodeFont::ToNarrow(mList.ItemPath(1)).c_str())));
 
     DoubleClickRow(0);
     EXPECT_EQ(mFolder.Path("top"), UnicodeFont::ToNarrow(mList.mFolder));
@@ -167,9 +183,12 @@ TEST_F(FileListWidgetTest, UpClimbsToTheRootAndStopsThere)
 TEST_F(FileListWidgetTest, NonAsciiNamesListInTheAnsiCodePageAndOpen)
 {
     Make("names", true);
-    Make("names/caf\xC3\xA9.lvq", false);            // e-acute: in the code page
-    Make("names/\xE5\x85\xB3\xE5\x8D\xA1.lvq", false); // two CJK characters: not in it
-    Make("names/\xC3\x9C" "ber", true);
+    Make("names/caf\xC3\xA9.lvq", false);               // e-acute: in the code page
+    Make("names/\xE5\x85\xB3\xE5\x8D\xA1.lvq", false);  // two CJK characters: not in it
+    Make(
+        "names/\xC3\x9C"
+        "ber",
+        true);
     Open(mFolder.Path("names"));
     ASSERT_EQ(4, mList.ItemCount());
     EXPECT_EQ(u"\u00dcber", mList.ItemText(1));
@@ -181,13 +200,18 @@ TEST_F(FileListWidgetTest, NonAsciiNamesListInTheAnsiCodePageAndOpen)
         ASSERT_NE(nullptr, file) << narrow;
         fclose(file);
     }
-    EXPECT_EQ("names/caf\xC3\xA9.lvq", ReadBytes(VellTranslatePath(UnicodeFont::ToNarrow(mList.ItemPath(3)).c_str())));
+    EXPECT_EQ("names/caf\xC3\xA9.lvq",
+              ReadBytes(VellTranslatePath(UnicodeFont::ToNarrow(mList.ItemPath(3)).c_str())));
     DoubleClickRow(1);
     EXPECT_EQ((std::vector<std::string>{"1:UP"}), Rows()) << "a folder with a non-ASCII name opens";
-    EXPECT_EQ(mFolder.Path("names/\xC3\x9C" "ber"), VellTranslatePath(UnicodeFont::ToNarrow(mList.mFolder).c_str()));
+    EXPECT_EQ(mFolder.Path("names/\xC3\x9C"
+                           "ber"),
+              VellTranslatePath(UnicodeFont::ToNarrow(mList.mFolder).c_str()));
     // A new file named in the code page is made with its UTF-8 name.
-    WriteBytes(VellTranslatePath((UnicodeFont::ToNarrow(mList.mFolder) + "\\n\xE9w.lvq").c_str()), "x");
-    EXPECT_EQ("x", ReadBytes(mFolder.Path("names/\xC3\x9C" "ber/n\xC3\xA9w.lvq")));
+    WriteBytes(VellTranslatePath((UnicodeFont::ToNarrow(mList.mFolder) + "\\n\xE9w.lvq").c_str()),
+               "x");
+    EXPECT_EQ("x", ReadBytes(mFolder.Path("names/\xC3\x9C"
+                                          "ber/n\xC3\xA9w.lvq")));
 }
 
 TEST_F(FileListWidgetTest, HoverRowsVisibleRowsAndTheWheel)
@@ -208,7 +232,8 @@ TEST_F(FileListWidgetTest, HoverRowsVisibleRowsAndTheWheel)
         int y;
         int row;
     };
-    for (const Hover& h : std::vector<Hover>{{0, 0}, {3, 0}, {4, 0}, {19, 0}, {20, 1}, {-13, -1}, {185, 11}}) {
+    for (const Hover& h :
+         std::vector<Hover>{{0, 0}, {3, 0}, {4, 0}, {19, 0}, {20, 1}, {-13, -1}, {185, 11}}) {
         mList.OnMouseMove(10, h.y);
         EXPECT_EQ(h.row, mList.mHoverRow) << "y " << h.y;
     }
@@ -223,7 +248,16 @@ TEST_F(FileListWidgetTest, HoverRowsVisibleRowsAndTheWheel)
         double first;
     };
     const double last = 31 - 11.375;
-    for (const Wheel& w : std::vector<Wheel>{{-1, 5}, {-3, 10}, {-1, 15}, {-1, last}, {-1, last}, {2, last - 5}, {1, last - 10}, {1, last - 15}, {1, 0}, {1, 0}}) {
+    for (const Wheel& w : std::vector<Wheel>{{-1, 5},
+                                             {-3, 10},
+                                             {-1, 15},
+                                             {-1, last},
+                                             {-1, last},
+                                             {2, last - 5},
+                                             {1, last - 10},
+                                             {1, last - 15},
+                                             {1, 0},
+                                             {1, 0}}) {
         mList.OnMouseWheel(w.notches);
         EXPECT_DOUBLE_EQ(w.first, mList.mFirstRow) << "after " << w.notches;
     }
@@ -239,4 +273,4 @@ TEST_F(FileListWidgetTest, HoverRowsVisibleRowsAndTheWheel)
     EXPECT_FALSE(mScrollbar.mVisible) << "ten rows fit in 190 pixels";
 }
 
-} // namespace
+}  // namespace

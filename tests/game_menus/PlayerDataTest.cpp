@@ -122,8 +122,11 @@ TEST_F(PlayerDataTest, ReadingPicksTheLastYesAndAppendsToTheList)
         size_t count;
     };
     const std::vector<Case> cases = {
-        {"two yes: the later wins", Int32(2) + Profile("A", "0000000000", "yes") + Profile("B", "1000000000", "yes"), "B", 2},
-        {"no yes: none current", Int32(2) + Profile("A", "0000000000", "no") + Profile("B", "0000000000", "no"), nullptr, 2},
+        {"two yes: the later wins",
+         Int32(2) + Profile("A", "0000000000", "yes") + Profile("B", "1000000000", "yes"), "B", 2},
+        {"no yes: none current",
+         Int32(2) + Profile("A", "0000000000", "no") + Profile("B", "0000000000", "no"), nullptr,
+         2},
         {"count 0", Int32(0), nullptr, 0},
         {"trailing bytes are ignored", Int32(1) + Profile("A", "0", "yes") + "xyz", "A", 1},
     };
@@ -155,7 +158,9 @@ TEST_F(PlayerDataTest, DamagedProfileFilesAreSetAsideAndNothingIsRead)
         {"negative count", Int32(-1) + ann},
         {"huge count", Int32(0x7FFFFFFF) + ann},
         {"count beyond the data", Int32(3) + ann},
-        {"name cut by the end", Int32(1) + std::string("\x03\x00" "An", 4)},
+        {"name cut by the end", Int32(1) + std::string("\x03\x00"
+                                                       "An",
+                                                       4)},
         {"flag cut by the end", Int32(1) + ann.substr(0, ann.size() - 1)},
     };
     for (const Case& c : cases) {
@@ -168,7 +173,8 @@ TEST_F(PlayerDataTest, DamagedProfileFilesAreSetAsideAndNothingIsRead)
         data.ReadPlayers(path);
         EXPECT_EQ((std::vector<std::string>{"Kept:yes"}), Names(data)) << c.what;
         EXPECT_EQ("", ReadBytes(path)) << c.what << ": the damaged file is no longer in the way";
-        EXPECT_EQ(c.file, ReadBytes(path + ".damaged")) << c.what << ": the damaged file is kept aside";
+        EXPECT_EQ(c.file, ReadBytes(path + ".damaged"))
+            << c.what << ": the damaged file is kept aside";
         auto log = VellMessageBoxLog();
         ASSERT_EQ(1u, log.size()) << c.what;
         EXPECT_EQ("Could not read player data.", log[0].text) << c.what;
@@ -272,7 +278,10 @@ TEST_F(PlayerDataTest, HeroFilesYieldAtMostFiveWholeEntries)
     const std::vector<Case> cases = {
         {"seven entries", seven, {"n7=70", "n6=60", "n5=50", "n4=40", "n3=30"}},
         {"score cut", Hero("a", 5) + Text16("b") + "\x01\x00", {"a=5"}},
-        {"name longer than the data", Hero("a", 5) + "\xFF\xFF" "abc", {"a=5"}},
+        {"name longer than the data",
+         Hero("a", 5) + "\xFF\xFF"
+                        "abc",
+         {"a=5"}},
         {"empty file", "", {}},
         {"negative score", Hero("neg", -3), {"neg=-3"}},
     };
@@ -299,7 +308,9 @@ TEST_F(PlayerDataTest, DamagedHeroFilesAreReportedAndKeptAsideBeforeTheNextSave)
     for (int i = 0; i < 64; ++i)
         random += char((i * 97 + 13) & 0xFF);
     const std::vector<Case> cases = {
-        {"cut in its third entry", Hero("a", 50) + Hero("b", 40) + Hero("c", 30).substr(0, 4), {"a=50", "b=40"}},
+        {"cut in its third entry",
+         Hero("a", 50) + Hero("b", 40) + Hero("c", 30).substr(0, 4),
+         {"a=50", "b=40"}},
         {"random bytes", random, {}},
     };
     for (const Case& c : cases) {
@@ -323,10 +334,12 @@ TEST_F(PlayerDataTest, DamagedHeroFilesAreReportedAndKeptAsideBeforeTheNextSave)
 
 TEST_F(PlayerDataTest, AnUnsortedHeroTableIsReadBestFirst)
 {
-    WriteBytes(HeroesPath(), Hero("zero", 0) + Hero("max", 2147483647) + Hero("five", 5) + Hero("five2", 5));
+    WriteBytes(HeroesPath(),
+               Hero("zero", 0) + Hero("max", 2147483647) + Hero("five", 5) + Hero("five2", 5));
     PlayerData data;
     data.ReadHeroes(HeroesPath());
-    EXPECT_EQ((std::vector<std::string>{"max=2147483647", "five=5", "five2=5", "zero=0"}), HeroLines(data));
+    EXPECT_EQ((std::vector<std::string>{"max=2147483647", "five=5", "five2=5", "zero=0"}),
+              HeroLines(data));
     EXPECT_TRUE(VellMessageBoxLog().empty());
     // A new 0 goes ahead of the equal 0 only, never above the best.
     data.AddHero("new", 0);
@@ -351,7 +364,10 @@ TEST_F(PlayerDataTest, ProgressCharactersOfShortAndOddTexts)
         {"tenth level gives the colon", "0000000000", 3, 10, '0', true, "00:0000000"},
         {"empty text is lengthened to ten places", "", 3, 1, '0', true, "0010000000"},
         {"short text reads 0 past its end", "12", 10, 2, '0', true, "1200000002"},
-        {"a signed high byte counts as low", "\x90" "000000000", 1, 1, '\x90', true, "1000000000"},
+        {"a signed high byte counts as low",
+         "\x90"
+         "000000000",
+         1, 1, '\x90', true, "1000000000"},
     };
     for (const Case& c : cases) {
         PlayerRecord player{"p", c.progress, "yes"};
@@ -365,4 +381,4 @@ TEST_F(PlayerDataTest, ProgressCharactersOfShortAndOddTexts)
     EXPECT_FALSE(PlayerData::RaiseProgress(player, 11, 1));
 }
 
-} // namespace
+}  // namespace

@@ -75,4 +75,4 @@ TEST(SaveKillTest, AKillDuringSavingNeverLeavesAnEmptyOrTornProfileFile)
     EXPECT_GT(lastCount, 0u);
 }
 
-} // namespace
+}  // namespace

@@ -35,8 +35,8 @@ protected:
 TEST_F(ScreensTest, EscapeOnThePauseMenuResumesLikeItsFirstButton)
 {
     auto* pause = new PauseDialog("", "");
-    pause->Resize((800 - PauseDialog::Width) / 2, (600 - PauseDialog::Height) / 2 - 20, PauseDialog::Width,
-                  PauseDialog::Height);
+    pause->Resize((800 - PauseDialog::Width) / 2, (600 - PauseDialog::Height) / 2 - 20,
+                  PauseDialog::Width, PauseDialog::Height);
     EXPECT_EQ(330, pause->mButtons[0]->mX);
     EXPECT_EQ(104 + 56, pause->mButtons[0]->mY);
     EXPECT_EQ(104 + 56 + 3 * 70, pause->mButtons[3]->mY);
@@ -68,14 +68,21 @@ TEST_F(ScreensTest, FinishingALevelRecordsProgressOnceAndOpensTheNextScreen)
         bool sceneSelect;
     };
     const std::vector<Case> cases = {
-        {"level 4 of scene 2 raises 2 to 4", true, "0200000000", 2, 4, false, 0, "0400000000", true, 5, true, false},
-        {"level 1 later changes nothing", true, "0400000000", 2, 1, false, 0, "0400000000", false, 2, true, false},
-        {"level 10 gives the colon and the scene select", true, "0900000000", 1, 10, false, 0, ":900000000"
-         "", true, 11, false, true},
-        {"a short progress text is lengthened", true, "01", 5, 3, false, 0, "0100300000", true, 4, true, false},
+        {"level 4 of scene 2 raises 2 to 4", true, "0200000000", 2, 4, false, 0, "0400000000", true,
+         5, true, false},
+        {"level 1 later changes nothing", true, "0400000000", 2, 1, false, 0, "0400000000", false,
+         2, true, false},
+        {"level 10 gives the colon and the scene select", true, "0900000000", 1, 10, false, 0,
+         ":900000000"
+         "",
+         true, 11, false, true},
+        {"a short progress text is lengthened", true, "01", 5, 3, false, 0, "0100300000", true, 4,
+         true, false},
         {"no player: the game goes on", false, "", 3, 2, false, 0, "", false, 3, true, false},
-        {"custom with a queued file opens it", true, "0000000000", 1, 7, true, 1, "0000000000", false, 7, true, false},
-        {"custom with an empty queue returns to the title", true, "0000000000", 1, 7, true, 0, "0000000000", false, 7, false, false},
+        {"custom with a queued file opens it", true, "0000000000", 1, 7, true, 1, "0000000000",
+         false, 7, true, false},
+        {"custom with an empty queue returns to the title", true, "0000000000", 1, 7, true, 0,
+         "0000000000", false, 7, false, false},
     };
     for (const Case& c : cases) {
         gPlayerData.ClearPlayers();
@@ -222,14 +229,40 @@ TEST_F(ScreensTest, TheScoreLineCentresEachFieldInItsPlace)
     };
     // Every character is 10 pixels wide; halves are cut toward zero.
     const std::vector<Case> cases = {
-        {"level 7 with three lives", false, true, 7, 12345, 3,
-         {{"7/10", "105", "18"}, {"12345", "374", "18"}, {"Lives ", "633", "17"}, {"2", "698", "18"}}},
-        {"custom mode reads Custom", true, true, 7, 0, 1,
+        {"level 7 with three lives",
+         false,
+         true,
+         7,
+         12345,
+         3,
+         {{"7/10", "105", "18"},
+          {"12345", "374", "18"},
+          {"Lives ", "633", "17"},
+          {"2", "698", "18"}}},
+        {"custom mode reads Custom",
+         true,
+         true,
+         7,
+         0,
+         1,
          {{"Custom", "95", "17"}, {"0", "394", "18"}, {"Lives ", "633", "17"}, {"0", "698", "18"}}},
-        {"custom not allowed reads the level", true, false, 10, 0, 0,
+        {"custom not allowed reads the level",
+         true,
+         false,
+         10,
+         0,
+         0,
          {{"10/10", "100", "18"}, {"0", "394", "18"}, {"Lives ", "633", "17"}, {"0", "698", "18"}}},
-        {"a field wider than its place", false, true, 1, 7, 1000000000,
-         {{"1/10", "105", "18"}, {"7", "394", "18"}, {"Lives ", "594", "17"}, {"999999999", "659", "18"}}},
+        {"a field wider than its place",
+         false,
+         true,
+         1,
+         7,
+         1000000000,
+         {{"1/10", "105", "18"},
+          {"7", "394", "18"},
+          {"Lives ", "594", "17"},
+          {"999999999", "659", "18"}}},
     };
     FixedFont font;
     for (const Case& c : cases) {
@@ -262,7 +295,8 @@ TEST_F(ScreensTest, SceneSelectSlidesInThenShowsItsButtons)
     screen->Update();
     EXPECT_FLOAT_EQ(0.0f, screen->PanelY);
     EXPECT_EQ(SceneChoosing, screen->State);
-    EXPECT_TRUE(screen->mButtons[0]->mVisible && screen->mButtons[SceneSelectScreen::BackButtonId]->mVisible);
+    EXPECT_TRUE(screen->mButtons[0]->mVisible &&
+                screen->mButtons[SceneSelectScreen::BackButtonId]->mVisible);
 
     mApp.Scene = 3;
     mApp.Level = 4;
@@ -308,8 +342,9 @@ TEST(SceneSelectLabelTest, ProgressCharactersReadAsLevelsDone)
         char progress;
         const char* label;
     };
-    for (const Case& c : std::vector<Case>{{'0', "0/10"}, {'3', "3/10"}, {':', "10/10"}, {'/', "-1/10"}, {'\x90', "-160/10"}})
+    for (const Case& c : std::vector<Case>{
+             {'0', "0/10"}, {'3', "3/10"}, {':', "10/10"}, {'/', "-1/10"}, {'\x90', "-160/10"}})
         EXPECT_EQ(c.label, SceneSelectScreen::ProgressLabel(c.progress));
 }
 
-} // namespace
+}  // namespace

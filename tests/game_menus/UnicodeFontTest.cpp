@@ -54,14 +54,16 @@ TEST(UnicodeFontTest, GlyphTableLinesAsTheReaderTakesThem)
         EXPECT_EQ(c.height, glyph.Height) << what;
     }
     Glyph glyph;
-    EXPECT_FALSE(UnicodeFont::ParseLine(std::u16string(1024, u'(') + u")", glyph)) << "over 1023 units";
+    EXPECT_FALSE(UnicodeFont::ParseLine(std::u16string(1024, u'(') + u")", glyph))
+        << "over 1023 units";
 }
 
 TEST(UnicodeFontTest, LoadReadsAnsiLinesWithEitherLineEndAndAppends)
 {
     TestFolder folder("game_menus_font");
     // \xE9 is e-acute in the ANSI code page.
-    const std::string path = folder.WriteText("unicode.txt", "A(0,0,2,2)\r\n\xE9(2,0,3,2)\ncomment\n\nA(9,9,1,1)\nB(4,0,1,2)");
+    const std::string path = folder.WriteText(
+        "unicode.txt", "A(0,0,2,2)\r\n\xE9(2,0,3,2)\ncomment\n\nA(9,9,1,1)\nB(4,0,1,2)");
     UnicodeFont font;
     font.Load(path);
     ASSERT_EQ(4u, font.Glyphs.size());
@@ -156,4 +158,4 @@ TEST(UnicodeFontTest, NarrowAndWideRoundTripInTheAnsiCodePage)
     EXPECT_EQ(every, UnicodeFont::ToNarrow(UnicodeFont::ToWide(every)));
 }
 
-} // namespace
+}  // namespace

@@ -77,11 +77,11 @@ TEST(UserDataFolderTest, AReadOnlyProgramFolderKeepsUserDataInTheUsersDataFolder
     EXPECT_NE(0, stat((program + "/userdata").c_str(), &info));
     // A second run reads what the first wrote.
     EXPECT_EQ(0, RunAsUserIn(program, dataHome, [] {
-        Vell::VellAppBase app;
-        PlayerData data;
-        data.ReadPlayers(kPlayersPath);
-        return data.CurrentPlayer && data.CurrentPlayer->Name == "Ann" ? 0 : 4;
-    }));
+                  Vell::VellAppBase app;
+                  PlayerData data;
+                  data.ReadPlayers(kPlayersPath);
+                  return data.CurrentPlayer && data.CurrentPlayer->Name == "Ann" ? 0 : 4;
+              }));
 }
 
 TEST(UserDataFolderTest, AReadOnlyProgramFolderStillGivesThePlayerTheDataItHolds)
@@ -95,8 +95,18 @@ TEST(UserDataFolderTest, AReadOnlyProgramFolderStillGivesThePlayerTheDataItHolds
     ASSERT_EQ(0, mkdir(dataHome.c_str(), 0777));
     ASSERT_EQ(0, chmod(dataHome.c_str(), 0777));
     // The profiles and scores a player made while the folder was writable.
-    static const char kPlayers[] = "\x01\x00\x00\x00" "\x03\x00" "Ann" "\x0A\x00" "0300000000" "\x03\x00" "yes";
-    static const char kHeroes[] = "\x03\x00" "Ann" "\x2A\x00\x00\x00";
+    static const char kPlayers[] =
+        "\x01\x00\x00\x00"
+        "\x03\x00"
+        "Ann"
+        "\x0A\x00"
+        "0300000000"
+        "\x03\x00"
+        "yes";
+    static const char kHeroes[] =
+        "\x03\x00"
+        "Ann"
+        "\x2A\x00\x00\x00";
     const std::string players(kPlayers, sizeof kPlayers - 1);
     const std::string heroes(kHeroes, sizeof kHeroes - 1);
     WriteBytes(program + "/userdata/playerdata.dat", players);
@@ -105,28 +115,32 @@ TEST(UserDataFolderTest, AReadOnlyProgramFolderStillGivesThePlayerTheDataItHolds
         ASSERT_EQ(0, chmod((program + file).c_str(), 0755)) << file;
 
     EXPECT_EQ(0, RunAsUserIn(program, dataHome, [] {
-        Vell::VellAppBase app;
-        PlayerData data;
-        data.ReadPlayers(kPlayersPath);
-        if (!data.CurrentPlayer || data.CurrentPlayer->Name != "Ann" || data.CurrentPlayer->Progress != "0300000000")
-            return 5;
-        data.ReadHeroes(kHeroesPath);
-        if (data.Heroes.size() != 1 || data.Heroes[0]->Score != 42)
-            return 6;
-        data.AddPlayer("Bob");
-        return data.WritePlayers(kPlayersPath) ? 0 : 7;
-    }));
+                  Vell::VellAppBase app;
+                  PlayerData data;
+                  data.ReadPlayers(kPlayersPath);
+                  if (!data.CurrentPlayer || data.CurrentPlayer->Name != "Ann" ||
+                      data.CurrentPlayer->Progress != "0300000000")
+                      return 5;
+                  data.ReadHeroes(kHeroesPath);
+                  if (data.Heroes.size() != 1 || data.Heroes[0]->Score != 42)
+                      return 6;
+                  data.AddPlayer("Bob");
+                  return data.WritePlayers(kPlayersPath) ? 0 : 7;
+              }));
     // The program folder's files are as they were; the player's own copy
     // holds both profiles, and the next run reads it.
     EXPECT_EQ(players, ReadBytes(program + "/userdata/playerdata.dat"));
     const std::string stored = dataHome + "/" + ProgramName() + "/userdata/";
     EXPECT_EQ(heroes, ReadBytes(stored + "datascore.dat"));
     EXPECT_EQ(0, RunAsUserIn(program, dataHome, [] {
-        Vell::VellAppBase app;
-        PlayerData data;
-        data.ReadPlayers(kPlayersPath);
-        return data.Players.size() == 2 && data.CurrentPlayer && data.CurrentPlayer->Name == "Bob" ? 0 : 8;
-    }));
+                  Vell::VellAppBase app;
+                  PlayerData data;
+                  data.ReadPlayers(kPlayersPath);
+                  return data.Players.size() == 2 && data.CurrentPlayer &&
+                                 data.CurrentPlayer->Name == "Bob"
+                             ? 0
+                             : 8;
+              }));
 }
 
 TEST(UserDataFolderTest, AWritableProgramFolderKeepsUserDataBesideTheProgram)
@@ -140,4 +154,4 @@ TEST(UserDataFolderTest, AWritableProgramFolderKeepsUserDataBesideTheProgram)
     EXPECT_NE(0, stat(dataHome.c_str(), &info));
 }
 
-} // namespace
+}  // namespace

@@ -166,7 +166,10 @@ public:
         Shots.push_back(target);
     }
 
-    void Post(UINT message, WPARAM wParam, LPARAM lParam) { PostMessageA(mHWnd, message, wParam, lParam); }
+    void Post(UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        PostMessageA(mHWnd, message, wParam, lParam);
+    }
 
     void Click(int x, int y)
     {
@@ -241,13 +244,16 @@ void SpawnEffects()
 // Steps from the title to a level of scene 1 in play.
 void AddStartScene1(std::vector<Step>& steps, const std::string& shotPrefix)
 {
-    steps.push_back({"title shows", [](GameApp& app) { return app.mTitleScreen && !app.FindDialog(4); },
+    steps.push_back({"title shows",
+                     [](GameApp& app) { return app.mTitleScreen && !app.FindDialog(4); },
                      [](GameApp& app) {
                          auto& scripted = static_cast<ScriptedGameApp&>(app);
                          scripted.ClickWidget(app.mTitleScreen->mButtons[TitleScreen::StartButton]);
                      }});
-    steps.push_back({"scene select", [](GameApp& app) {
-                         return app.mSceneSelectScreen && app.mSceneSelectScreen->State == SceneChoosing;
+    steps.push_back({"scene select",
+                     [](GameApp& app) {
+                         return app.mSceneSelectScreen &&
+                                app.mSceneSelectScreen->State == SceneChoosing;
                      },
                      [shotPrefix](GameApp& app) {
                          auto& scripted = static_cast<ScriptedGameApp&>(app);
@@ -260,13 +266,16 @@ void AddStartScene1(std::vector<Step>& steps, const std::string& shotPrefix)
 std::vector<Step> FirstRunScript()
 {
     std::vector<Step> steps;
-    steps.push_back({"name question", [](GameApp& app) { return app.mTitleScreen && DialogAs<PlayerNameDialog>(app, 4); },
+    steps.push_back(
+        {"name question",
+         [](GameApp& app) { return app.mTitleScreen && DialogAs<PlayerNameDialog>(app, 4); },
+         [](GameApp& app) {
+             auto& scripted = static_cast<ScriptedGameApp&>(app);
+             scripted.Shot("01_title_name_question");
+             scripted.Type(kPlayerName);
+         }});
+    steps.push_back({"name typed",
                      [](GameApp& app) {
-                         auto& scripted = static_cast<ScriptedGameApp&>(app);
-                         scripted.Shot("01_title_name_question");
-                         scripted.Type(kPlayerName);
-                     }});
-    steps.push_back({"name typed", [](GameApp& app) {
                          auto* dialog = DialogAs<PlayerNameDialog>(app, 4);
                          return dialog && dialog->mEdit->mString == kPlayerName;
                      },
@@ -275,15 +284,16 @@ std::vector<Step> FirstRunScript()
                          scripted.Shot("02_name_typed");
                          scripted.ClickWidget(DialogAs<PlayerNameDialog>(app, 4)->mOkButton);
                      }});
-    steps.push_back({"new player current", [](GameApp& app) {
-                         return gPlayerData.CurrentPlayer && !app.FindDialog(4);
-                     },
+    steps.push_back({"new player current",
+                     [](GameApp& app) { return gPlayerData.CurrentPlayer && !app.FindDialog(4); },
                      [](GameApp& app) {
                          auto& scripted = static_cast<ScriptedGameApp&>(app);
                          scripted.Shot("03_title");
-                         scripted.ClickWidget(app.mTitleScreen->mButtons[TitleScreen::OptionsButton]);
+                         scripted.ClickWidget(
+                             app.mTitleScreen->mButtons[TitleScreen::OptionsButton]);
                      }});
-    steps.push_back({"options from the title", [](GameApp& app) { return DialogAs<OptionsDialog>(app, 10) != nullptr; },
+    steps.push_back({"options from the title",
+                     [](GameApp& app) { return DialogAs<OptionsDialog>(app, 10) != nullptr; },
                      [](GameApp& app) {
                          auto& scripted = static_cast<ScriptedGameApp&>(app);
                          scripted.Shot("03a_options");
@@ -294,12 +304,15 @@ std::vector<Step> FirstRunScript()
                          static_cast<ScriptedGameApp&>(app).ClickWidget(
                              app.mTitleScreen->mButtons[TitleScreen::ChangePlayerButton]);
                      }});
-    steps.push_back({"player select", [](GameApp& app) { return DialogAs<PlayerSelectDialog>(app, 8) != nullptr; },
-                     [](GameApp& app) {
-                         auto& scripted = static_cast<ScriptedGameApp&>(app);
-                         scripted.Shot("03b_player_select");
-                         scripted.ClickWidget(DialogAs<PlayerSelectDialog>(app, 8)->mButtons[PlayerSelectDialog::CloseButton]);
-                     }});
+    steps.push_back(
+        {"player select",
+         [](GameApp& app) { return DialogAs<PlayerSelectDialog>(app, 8) != nullptr; },
+         [](GameApp& app) {
+             auto& scripted = static_cast<ScriptedGameApp&>(app);
+             scripted.Shot("03b_player_select");
+             scripted.ClickWidget(
+                 DialogAs<PlayerSelectDialog>(app, 8)->mButtons[PlayerSelectDialog::CloseButton]);
+         }});
     steps.push_back({"player select closed", [](GameApp& app) { return !app.FindDialog(8); },
                      [](GameApp& app) {
                          static_cast<ScriptedGameApp&>(app).ClickWidget(
@@ -312,75 +325,97 @@ std::vector<Step> FirstRunScript()
                          scripted.ClickWidget(app.FindDialog(237)->mNoButton);
                      }});
     AddStartScene1(steps, "04");
-    steps.push_back({"level start", [](GameApp& app) { return app.mLevelStartScreen != nullptr; },
-                     [](GameApp& app) { static_cast<ScriptedGameApp&>(app).Shot("05_level_start"); }, 20});
+    steps.push_back(
+        {"level start", [](GameApp& app) { return app.mLevelStartScreen != nullptr; },
+         [](GameApp& app) { static_cast<ScriptedGameApp&>(app).Shot("05_level_start"); }, 20});
     steps.push_back({"board", [](GameApp& app) { return BoardInPlay(app); },
                      [](GameApp& app) {
                          auto& scripted = static_cast<ScriptedGameApp&>(app);
                          scripted.Shot("06_board");
                          scripted.Click(400, 300);
-                     }, 30});
-    steps.push_back({"ball launched", [](GameApp& app) { return app.mBoard && app.mBoard->State == StatePlaying; },
+                     },
+                     30});
+    steps.push_back({"ball launched",
+                     [](GameApp& app) { return app.mBoard && app.mBoard->State == StatePlaying; },
                      [](GameApp&) { SpawnEffects(); }, 5});
-    steps.push_back({"effects showing", [](GameApp&) { return CountLive(KindEffect) > 0 && CountLive(KindPowerUp) > 0; },
+    steps.push_back(
+        {"effects showing",
+         [](GameApp&) { return CountLive(KindEffect) > 0 && CountLive(KindPowerUp) > 0; },
+         [](GameApp& app) {
+             static_cast<ScriptedGameApp&>(app).Shot("06b_board_effects");
+             KillEvery(KindBrick);
+         },
+         2});
+    steps.push_back({"level complete",
                      [](GameApp& app) {
-                         static_cast<ScriptedGameApp&>(app).Shot("06b_board_effects");
-                         KillEvery(KindBrick);
-                     }, 2});
-    steps.push_back({"level complete", [](GameApp& app) {
-                         return app.mLevelCompleteScreen && app.mLevelCompleteScreen->State == AwaitingContinue;
+                         return app.mLevelCompleteScreen &&
+                                app.mLevelCompleteScreen->State == AwaitingContinue;
                      },
                      [](GameApp& app) {
                          auto& scripted = static_cast<ScriptedGameApp&>(app);
                          scripted.Shot("07_level_complete");
                          scripted.ClickWidget(app.mLevelCompleteScreen->mContinueButton);
                      }});
-    steps.push_back({"next level", [](GameApp& app) { return app.mLevelStartScreen && app.Level == 2; },
-                     [](GameApp& app) { static_cast<ScriptedGameApp&>(app).Shot("08_next_level_start"); }, 20});
+    steps.push_back(
+        {"next level", [](GameApp& app) { return app.mLevelStartScreen && app.Level == 2; },
+         [](GameApp& app) { static_cast<ScriptedGameApp&>(app).Shot("08_next_level_start"); }, 20});
     steps.push_back({"board of level 2", [](GameApp& app) { return BoardInPlay(app); },
                      [](GameApp& app) { static_cast<ScriptedGameApp&>(app).PressEscape(); }, 30});
     steps.push_back({"pause", [](GameApp& app) { return DialogAs<PauseDialog>(app, 4) != nullptr; },
                      [](GameApp& app) {
                          auto& scripted = static_cast<ScriptedGameApp&>(app);
                          scripted.Shot("09_pause");
-                         scripted.ClickWidget(DialogAs<PauseDialog>(app, 4)->mButtons[PauseDialog::OptionsButton]);
+                         scripted.ClickWidget(
+                             DialogAs<PauseDialog>(app, 4)->mButtons[PauseDialog::OptionsButton]);
                      }});
-    steps.push_back({"options", [](GameApp& app) { return DialogAs<OptionsDialog>(app, 10) != nullptr; },
+    steps.push_back({"options",
+                     [](GameApp& app) { return DialogAs<OptionsDialog>(app, 10) != nullptr; },
                      [](GameApp& app) {
                          auto& scripted = static_cast<ScriptedGameApp&>(app);
                          scripted.Shot("10_options");
                          scripted.ClickWidget(DialogAs<OptionsDialog>(app, 10)->mYesButton);
                      }});
-    steps.push_back({"options closed", [](GameApp& app) { return !app.FindDialog(10) && DialogAs<PauseDialog>(app, 4); },
-                     [](GameApp& app) {
-                         static_cast<ScriptedGameApp&>(app).ClickWidget(
-                             DialogAs<PauseDialog>(app, 4)->mButtons[PauseDialog::MenuButton]);
-                     }});
+    steps.push_back(
+        {"options closed",
+         [](GameApp& app) { return !app.FindDialog(10) && DialogAs<PauseDialog>(app, 4); },
+         [](GameApp& app) {
+             static_cast<ScriptedGameApp&>(app).ClickWidget(
+                 DialogAs<PauseDialog>(app, 4)->mButtons[PauseDialog::MenuButton]);
+         }});
     steps.push_back({"back question", [](GameApp& app) { return app.FindDialog(237) != nullptr; },
                      [](GameApp& app) {
                          auto& scripted = static_cast<ScriptedGameApp&>(app);
                          scripted.Shot("11_back_to_menus_question");
                          scripted.ClickWidget(app.FindDialog(237)->mYesButton);
                      }});
-    steps.push_back({"menus again", [](GameApp& app) { return !app.mBoard && !app.FindDialog(4) && !app.FindDialog(237); },
-                     [](GameApp& app) { static_cast<ScriptedGameApp&>(app).Shot("12_title_after_pause"); }});
+    steps.push_back(
+        {"menus again",
+         [](GameApp& app) { return !app.mBoard && !app.FindDialog(4) && !app.FindDialog(237); },
+         [](GameApp& app) { static_cast<ScriptedGameApp&>(app).Shot("12_title_after_pause"); }});
     AddStartScene1(steps, "");
-    steps.push_back({"board to lose", [](GameApp& app) { return app.mBoard && app.mBoard->State == StateAiming; },
+    steps.push_back({"board to lose",
+                     [](GameApp& app) { return app.mBoard && app.mBoard->State == StateAiming; },
                      [](GameApp& app) {
                          auto& scripted = static_cast<ScriptedGameApp&>(app);
                          scripted.Click(400, 300);
-                     }, 30});
-    steps.push_back({"ball in play", [](GameApp& app) { return app.mBoard && app.mBoard->State == StatePlaying; },
+                     },
+                     30});
+    steps.push_back({"ball in play",
+                     [](GameApp& app) { return app.mBoard && app.mBoard->State == StatePlaying; },
                      [](GameApp& app) {
                          app.Lives = 1;
                          app.Score = kLostGameScore;
                          KillEvery(KindBall);
-                     }, 5});
-    steps.push_back({"game over", [](GameApp& app) {
-                         return app.mGameOverScreen && app.mGameOverScreen->State == GameOverTextShown;
                      },
-                     [](GameApp& app) { static_cast<ScriptedGameApp&>(app).Shot("13_game_over"); }, 30});
-    steps.push_back({"heroes after the game", [](GameApp& app) { return DialogAs<HeroesDialog>(app, 2) != nullptr; },
+                     5});
+    steps.push_back(
+        {"game over",
+         [](GameApp& app) {
+             return app.mGameOverScreen && app.mGameOverScreen->State == GameOverTextShown;
+         },
+         [](GameApp& app) { static_cast<ScriptedGameApp&>(app).Shot("13_game_over"); }, 30});
+    steps.push_back({"heroes after the game",
+                     [](GameApp& app) { return DialogAs<HeroesDialog>(app, 2) != nullptr; },
                      [](GameApp& app) {
                          auto& scripted = static_cast<ScriptedGameApp&>(app);
                          scripted.Shot("14_heroes_new_score");
@@ -388,7 +423,8 @@ std::vector<Step> FirstRunScript()
                              scripted.Failure = "the new score is not ranked first";
                          scripted.ClickWidget(DialogAs<HeroesDialog>(app, 2)->mYesButton);
                      }});
-    steps.push_back({"title at the end", [](GameApp& app) {
+    steps.push_back({"title at the end",
+                     [](GameApp& app) {
                          return !app.mGameOverScreen && !app.FindDialog(2) && app.mTitleScreen;
                      },
                      [](GameApp& app) {
@@ -401,18 +437,25 @@ std::vector<Step> FirstRunScript()
 // Clicks a row of the folder browser.
 void ClickRow(ScriptedGameApp& app, FileListWidget* list, int row)
 {
-    app.Click(list->mX + list->mWidth / 2, list->mY + FileListWidget::Inset + row * list->mLineHeight + 8);
+    app.Click(list->mX + list->mWidth / 2,
+              list->mY + FileListWidget::Inset + row * list->mLineHeight + 8);
 }
 
 // Plays one custom level to its end and continues.
 void AddCustomLevel(std::vector<Step>& steps, const std::string& shotPrefix)
 {
-    steps.push_back({"custom board", [](GameApp& app) { return app.CustomMode && app.mBoard && app.mBoard->State == StateAiming; },
+    steps.push_back({"custom board",
+                     [](GameApp& app) {
+                         return app.CustomMode && app.mBoard && app.mBoard->State == StateAiming;
+                     },
                      [](GameApp& app) { static_cast<ScriptedGameApp&>(app).Click(400, 300); }, 30});
-    steps.push_back({"custom ball launched", [](GameApp& app) { return app.mBoard && app.mBoard->State == StatePlaying; },
+    steps.push_back({"custom ball launched",
+                     [](GameApp& app) { return app.mBoard && app.mBoard->State == StatePlaying; },
                      [](GameApp&) { KillEvery(KindBrick); }, 5});
-    steps.push_back({"custom level complete", [](GameApp& app) {
-                         return app.mLevelCompleteScreen && app.mLevelCompleteScreen->State == AwaitingContinue;
+    steps.push_back({"custom level complete",
+                     [](GameApp& app) {
+                         return app.mLevelCompleteScreen &&
+                                app.mLevelCompleteScreen->State == AwaitingContinue;
                      },
                      [shotPrefix](GameApp& app) {
                          auto& scripted = static_cast<ScriptedGameApp&>(app);
@@ -430,19 +473,23 @@ void AddCustomRun(std::vector<Step>& steps)
                          static_cast<ScriptedGameApp&>(app).ClickWidget(
                              app.mTitleScreen->mButtons[TitleScreen::CustomButton]);
                      }});
-    steps.push_back({"custom levels", [](GameApp& app) { return DialogAs<CustomLevelDialog>(app, 5) != nullptr; },
+    steps.push_back({"custom levels",
+                     [](GameApp& app) { return DialogAs<CustomLevelDialog>(app, 5) != nullptr; },
                      [](GameApp& app) {
                          FileListWidget* list = DialogAs<CustomLevelDialog>(app, 5)->mFileList;
                          // The player's own folder of levels, as if browsed to.
                          list->mFolder.clear();
-                         list->EnterFolder(UnicodeFont::ToWide(std::string(std::getenv(kFolderVariable)) + "/Niveaux"));
+                         list->EnterFolder(UnicodeFont::ToWide(
+                             std::string(std::getenv(kFolderVariable)) + "/Niveaux"));
                          auto& scripted = static_cast<ScriptedGameApp&>(app);
                          ClickRow(scripted, list, 2);
                          ClickRow(scripted, list, 3);
                      }});
-    steps.push_back({"two ticked", [](GameApp& app) {
+    steps.push_back({"two ticked",
+                     [](GameApp& app) {
                          auto* dialog = DialogAs<CustomLevelDialog>(app, 5);
-                         return dialog && dialog->mFileList->IsChecked(2) && dialog->mFileList->IsChecked(3);
+                         return dialog && dialog->mFileList->IsChecked(2) &&
+                                dialog->mFileList->IsChecked(3);
                      },
                      [](GameApp& app) {
                          auto& scripted = static_cast<ScriptedGameApp&>(app);
@@ -453,13 +500,16 @@ void AddCustomRun(std::vector<Step>& steps)
                          scripted.Shot("18_custom_levels_ticked");
                          scripted.ClickWidget(dialog->mPlayButton);
                      }});
-    steps.push_back({"custom level start", [](GameApp& app) { return app.CustomMode && app.mLevelStartScreen; },
-                     [](GameApp& app) { static_cast<ScriptedGameApp&>(app).Shot("19_custom_level_start"); }, 20});
+    steps.push_back(
+        {"custom level start", [](GameApp& app) { return app.CustomMode && app.mLevelStartScreen; },
+         [](GameApp& app) { static_cast<ScriptedGameApp&>(app).Shot("19_custom_level_start"); },
+         20});
     AddCustomLevel(steps, "20");
     AddCustomLevel(steps, "");
-    steps.push_back({"title after the custom run", [](GameApp& app) {
-                         return !app.mLevelCompleteScreen && !app.mLevelStartScreen && !app.mBoard &&
-                                app.CustomLevelQueue.empty();
+    steps.push_back({"title after the custom run",
+                     [](GameApp& app) {
+                         return !app.mLevelCompleteScreen && !app.mLevelStartScreen &&
+                                !app.mBoard && app.CustomLevelQueue.empty();
                      },
                      [](GameApp& app) {
                          static_cast<ScriptedGameApp&>(app).Shot("21_title_after_custom_run");
@@ -472,23 +522,31 @@ void AddCustomRun(std::vector<Step>& steps)
 // scene select screen comes back with the message.
 void AddLastLevelOfScene1(std::vector<Step>& steps)
 {
-    steps.push_back({"board of the last level", [](GameApp& app) {
+    steps.push_back({"board of the last level",
+                     [](GameApp& app) {
                          return !app.CustomMode && app.mBoard && app.mBoard->State == StateAiming;
                      },
                      [](GameApp& app) { static_cast<ScriptedGameApp&>(app).Click(400, 300); }, 30});
-    steps.push_back({"last level launched", [](GameApp& app) { return app.mBoard && app.mBoard->State == StatePlaying; },
+    steps.push_back({"last level launched",
+                     [](GameApp& app) { return app.mBoard && app.mBoard->State == StatePlaying; },
                      [](GameApp& app) {
                          app.Level = 10;
                          KillEvery(KindBrick);
-                     }, 5});
-    steps.push_back({"last level complete", [](GameApp& app) {
-                         return app.mLevelCompleteScreen && app.mLevelCompleteScreen->State == AwaitingContinue;
+                     },
+                     5});
+    steps.push_back({"last level complete",
+                     [](GameApp& app) {
+                         return app.mLevelCompleteScreen &&
+                                app.mLevelCompleteScreen->State == AwaitingContinue;
                      },
                      [](GameApp& app) {
-                         static_cast<ScriptedGameApp&>(app).ClickWidget(app.mLevelCompleteScreen->mContinueButton);
+                         static_cast<ScriptedGameApp&>(app).ClickWidget(
+                             app.mLevelCompleteScreen->mContinueButton);
                      }});
-    steps.push_back({"scene finished message", [](GameApp& app) {
-                         return app.mSceneSelectScreen && app.mSceneSelectScreen->State == SceneMessageShown &&
+    steps.push_back({"scene finished message",
+                     [](GameApp& app) {
+                         return app.mSceneSelectScreen &&
+                                app.mSceneSelectScreen->State == SceneMessageShown &&
                                 app.FindDialog(237);
                      },
                      [](GameApp& app) {
@@ -496,8 +554,10 @@ void AddLastLevelOfScene1(std::vector<Step>& steps)
                          scripted.Shot("31_scene_finished");
                          scripted.ClickWidget(app.FindDialog(237)->mYesButton);
                      }});
-    steps.push_back({"scene select after the message", [](GameApp& app) {
-                         return app.mSceneSelectScreen && app.mSceneSelectScreen->State == SceneChoosing &&
+    steps.push_back({"scene select after the message",
+                     [](GameApp& app) {
+                         return app.mSceneSelectScreen &&
+                                app.mSceneSelectScreen->State == SceneChoosing &&
                                 !app.FindDialog(237);
                      },
                      [](GameApp& app) {
@@ -510,14 +570,18 @@ void AddLastLevelOfScene1(std::vector<Step>& steps)
 std::vector<Step> FinishedSceneScript()
 {
     std::vector<Step> steps;
-    steps.push_back({"name question", [](GameApp& app) { return app.mTitleScreen && DialogAs<PlayerNameDialog>(app, 4); },
-                     [](GameApp& app) { static_cast<ScriptedGameApp&>(app).Type(kPlayerName); }});
-    steps.push_back({"name typed", [](GameApp& app) {
+    steps.push_back(
+        {"name question",
+         [](GameApp& app) { return app.mTitleScreen && DialogAs<PlayerNameDialog>(app, 4); },
+         [](GameApp& app) { static_cast<ScriptedGameApp&>(app).Type(kPlayerName); }});
+    steps.push_back({"name typed",
+                     [](GameApp& app) {
                          auto* dialog = DialogAs<PlayerNameDialog>(app, 4);
                          return dialog && dialog->mEdit->mString == kPlayerName;
                      },
                      [](GameApp& app) {
-                         static_cast<ScriptedGameApp&>(app).ClickWidget(DialogAs<PlayerNameDialog>(app, 4)->mOkButton);
+                         static_cast<ScriptedGameApp&>(app).ClickWidget(
+                             DialogAs<PlayerNameDialog>(app, 4)->mOkButton);
                      }});
     AddStartScene1(steps, "30");
     AddLastLevelOfScene1(steps);
@@ -527,23 +591,28 @@ std::vector<Step> FinishedSceneScript()
 std::vector<Step> SecondRunScript()
 {
     std::vector<Step> steps;
-    steps.push_back({"title without a question", [](GameApp& app) { return app.mTitleScreen != nullptr; },
-                     [](GameApp& app) {
-                         auto& scripted = static_cast<ScriptedGameApp&>(app);
-                         scripted.Shot("16_title_after_restart");
-                         if (app.FindDialog(4))
-                             scripted.Failure = "the name question came back";
-                         scripted.ClickWidget(app.mTitleScreen->mButtons[TitleScreen::HeroesButton]);
-                     }, 30});
-    steps.push_back({"heroes", [](GameApp& app) { return DialogAs<HeroesDialog>(app, 2) != nullptr; },
+    steps.push_back(
+        {"title without a question", [](GameApp& app) { return app.mTitleScreen != nullptr; },
+         [](GameApp& app) {
+             auto& scripted = static_cast<ScriptedGameApp&>(app);
+             scripted.Shot("16_title_after_restart");
+             if (app.FindDialog(4))
+                 scripted.Failure = "the name question came back";
+             scripted.ClickWidget(app.mTitleScreen->mButtons[TitleScreen::HeroesButton]);
+         },
+         30});
+    steps.push_back({"heroes",
+                     [](GameApp& app) { return DialogAs<HeroesDialog>(app, 2) != nullptr; },
                      [](GameApp& app) {
                          auto& scripted = static_cast<ScriptedGameApp&>(app);
                          scripted.Shot("17_heroes_after_restart");
                          scripted.ClickWidget(DialogAs<HeroesDialog>(app, 2)->mYesButton);
                      }});
     AddCustomRun(steps);
-    steps.push_back({"scene select after restart", [](GameApp& app) {
-                         return app.mSceneSelectScreen && app.mSceneSelectScreen->State == SceneChoosing;
+    steps.push_back({"scene select after restart",
+                     [](GameApp& app) {
+                         return app.mSceneSelectScreen &&
+                                app.mSceneSelectScreen->State == SceneChoosing;
                      },
                      [](GameApp& app) {
                          auto& scripted = static_cast<ScriptedGameApp&>(app);
@@ -566,8 +635,8 @@ void RunGame(std::vector<Step> steps, bool shootLoading)
     ASSERT_TRUE(app.mInitialized);
     app.Run();
     EXPECT_EQ("", app.Failure);
-    EXPECT_EQ(app.Steps.size(), app.Next) << "stopped before: "
-                                          << (app.Next < app.Steps.size() ? app.Steps[app.Next].name : "");
+    EXPECT_EQ(app.Steps.size(), app.Next)
+        << "stopped before: " << (app.Next < app.Steps.size() ? app.Steps[app.Next].name : "");
     EXPECT_FALSE(app.ShootLoading) << "the loading bar was never seen part-way";
     for (const std::string& shot : app.Shots)
         printf("screenshot %s\n", shot.c_str());
@@ -592,7 +661,9 @@ std::string MakeRunFolder(const std::string& root)
     mkdir(levels.c_str(), 0755);
     const std::pair<const char*, const char*> copies[] = {
         {"Sampler.lvq", "Caf\xC3\xA9.lvq"},
-        {"Crossfire.lvq", "\xC3\x9C" "bung.lvq"},
+        {"Crossfire.lvq",
+         "\xC3\x9C"
+         "bung.lvq"},
         {"Vortex Garden.lvq", "\xE5\x85\xB3\xE5\x8D\xA1.lvq"},
     };
     for (const auto& copy : copies) {
@@ -609,10 +680,11 @@ int RunPhase(const std::string& filter, const std::string& folder)
     // started by a parallel test does not make this one quit.
     const std::string runtime = folder + "/runtime";
     mkdir(runtime.c_str(), 0700);
-    ChildProcess child({"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=" + filter},
-                       {std::string(kFolderVariable) + "=" + folder, "VELL_SETTINGS_DIR=" + folder + "/settings",
-                        "SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + runtime},
-                       folder);
+    ChildProcess child(
+        {"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=" + filter},
+        {std::string(kFolderVariable) + "=" + folder, "VELL_SETTINGS_DIR=" + folder + "/settings",
+         "SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + runtime},
+        folder);
     // Generous: under a sanitizer on a slow machine a phase takes minutes.
     int code = child.WaitForExit(std::chrono::minutes(7));
     if (code != 0)
@@ -629,17 +701,23 @@ const KnownPart kKnownParts[] = {
     {"00_loading_bar", "loader_bar", 0, 0, 40, 24, 199, 279, 0, "03_title"},
     {"00_loading_bar", "loader_logo", 560, 279, 40, 24, 560, 279, 0, "03_title"},
     // The player name question (90, 175, 420 x 150), the title's menu column.
-    {"01_title_name_question", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 90, 175, 0, "03_title"},
-    {"01_title_name_question", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner, kDialogCorner, 490, 305, 0, "03_title"},
+    {"01_title_name_question", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 90, 175, 0,
+     "03_title"},
+    {"01_title_name_question", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner,
+     kDialogCorner, 490, 305, 0, "03_title"},
     {"03_title", "menu", 0, 0, 202, 90, 598, 0, 0, "04_scene_select"},
     // Options from the title (105, 120, 390 x 320).
     {"03a_options", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 105, 120, 0, "03_title"},
-    {"03a_options", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner, kDialogCorner, 475, 420, 0, "03_title"},
+    {"03a_options", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner, kDialogCorner,
+     475, 420, 0, "03_title"},
     // Player select (165, 138, 270 x 283).
-    {"03b_player_select", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 165, 138, 0, "03_title"},
-    {"03b_player_select", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner, kDialogCorner, 415, 401, 0, "03_title"},
+    {"03b_player_select", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 165, 138, 0,
+     "03_title"},
+    {"03b_player_select", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner,
+     kDialogCorner, 415, 401, 0, "03_title"},
     // The quit question at x 150, as high as its text.
-    {"03c_quit_question", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 150, 100, 200, "03_title"},
+    {"03c_quit_question", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 150, 100, 200,
+     "03_title"},
     // Scene select: the header plate, the panel between the rows, scene 1's
     // button, the back plate and button in the corner.
     {"04_scene_select", "scenetext", 0, 0, 364, 22, 218, 0, 0, "03_title"},
@@ -658,46 +736,80 @@ const KnownPart kKnownParts[] = {
     {"07_level_complete", "btn_nextlevel_up", 0, 0, 78, 24, 705, 570, 0, "06_board"},
     {"07_level_complete", "hintbar", 0, 0, 90, 22, 0, 0, 0, "03_title"},
     // Pause (299, 104, 202 x 351) on its own frame.
-    {"09_pause", "dialogm_box", 0, 0, kDialogCorner, kDialogCorner, 299, 104, 0, "08_next_level_start"},
-    {"09_pause", "dialogm_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner, kDialogCorner, 481, 435, 0, "08_next_level_start"},
+    {"09_pause", "dialogm_box", 0, 0, kDialogCorner, kDialogCorner, 299, 104, 0,
+     "08_next_level_start"},
+    {"09_pause", "dialogm_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner, kDialogCorner,
+     481, 435, 0, "08_next_level_start"},
     // Options from the pause menu (205, 120, 390 x 320).
     {"10_options", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 205, 120, 0, "09_pause"},
-    {"10_options", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner, kDialogCorner, 575, 420, 0, "09_pause"},
+    {"10_options", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner, kDialogCorner,
+     575, 420, 0, "09_pause"},
     // The back-to-menus question at x 250, as high as its text.
-    {"11_back_to_menus_question", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 250, 100, 200, "09_pause"},
+    {"11_back_to_menus_question", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 250, 100, 200,
+     "09_pause"},
     // Game over: the text and the left base where they stop.
     {"13_game_over", "gameover_text", 0, 0, 172, 74, 314, 263, 0, "06_board"},
     {"13_game_over", "gameover_base", 0, 0, 42, 102, 0, 249, 0, "06_board"},
     // Heroes after the game (205, 165, 390 x 230) and from the title (105, 165).
-    {"14_heroes_new_score", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 205, 165, 0, "13_game_over"},
-    {"14_heroes_new_score", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner, kDialogCorner, 575, 375, 0, "13_game_over"},
-    {"17_heroes_after_restart", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 105, 165, 0, "16_title_after_restart"},
-    {"17_heroes_after_restart", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner, kDialogCorner, 475, 375, 0, "16_title_after_restart"},
+    {"14_heroes_new_score", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 205, 165, 0,
+     "13_game_over"},
+    {"14_heroes_new_score", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner,
+     kDialogCorner, 575, 375, 0, "13_game_over"},
+    {"17_heroes_after_restart", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 105, 165, 0,
+     "16_title_after_restart"},
+    {"17_heroes_after_restart", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner,
+     kDialogCorner, 475, 375, 0, "16_title_after_restart"},
     // Custom levels (165, 138, 270 x 283).
-    {"18_custom_levels_ticked", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 165, 138, 0, "16_title_after_restart"},
-    {"18_custom_levels_ticked", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner, kDialogCorner, 415, 401, 0, "16_title_after_restart"},
+    {"18_custom_levels_ticked", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 165, 138, 0,
+     "16_title_after_restart"},
+    {"18_custom_levels_ticked", "dialog_box", kDialogFarCorner, kDialogFarCorner, kDialogCorner,
+     kDialogCorner, 415, 401, 0, "16_title_after_restart"},
     {"20_custom_level_complete", "nextlevel", 0, 0, 110, 30, 690, 538, 0, "19_custom_level_start"},
-    {"20_custom_level_complete", "btn_nextlevel_up", 0, 0, 78, 24, 705, 570, 0, "19_custom_level_start"},
+    {"20_custom_level_complete", "btn_nextlevel_up", 0, 0, 78, 24, 705, 570, 0,
+     "19_custom_level_start"},
 };
 
 // The scene-finished message at x 250, as high as its text, and the finished
 // scene's bar under its button.
 const KnownPart kFinishedSceneParts[] = {
-    {"31_scene_finished", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 250, 100, 225, "30_scene_select"},
+    {"31_scene_finished", "dialog_box", 0, 0, kDialogCorner, kDialogCorner, 250, 100, 225,
+     "30_scene_select"},
     {"32_scene_select_finished", "hibar", 0, 0, 184, 2, 9, 173, 0, "30_scene_select"},
 };
 
 // Every screen the two runs photograph.
 const char* const kShots[] = {
-    "00_loading_bar", "01_title_name_question", "02_name_typed", "03_title", "03a_options", "03b_player_select",
-    "03c_quit_question", "04_scene_select", "05_level_start", "06_board", "06b_board_effects",
-    "07_level_complete", "08_next_level_start", "09_pause", "10_options", "11_back_to_menus_question",
-    "12_title_after_pause", "13_game_over", "14_heroes_new_score", "15_title_after_game_over",
-    "16_title_after_restart", "17_heroes_after_restart", "18_custom_levels_ticked", "19_custom_level_start",
-    "20_custom_level_complete", "21_title_after_custom_run", "22_scene_select_progress",
+    "00_loading_bar",
+    "01_title_name_question",
+    "02_name_typed",
+    "03_title",
+    "03a_options",
+    "03b_player_select",
+    "03c_quit_question",
+    "04_scene_select",
+    "05_level_start",
+    "06_board",
+    "06b_board_effects",
+    "07_level_complete",
+    "08_next_level_start",
+    "09_pause",
+    "10_options",
+    "11_back_to_menus_question",
+    "12_title_after_pause",
+    "13_game_over",
+    "14_heroes_new_score",
+    "15_title_after_game_over",
+    "16_title_after_restart",
+    "17_heroes_after_restart",
+    "18_custom_levels_ticked",
+    "19_custom_level_start",
+    "20_custom_level_complete",
+    "21_title_after_custom_run",
+    "22_scene_select_progress",
 };
 
-const char* const kFinishedSceneShots[] = {"30_scene_select", "31_scene_finished", "32_scene_select_finished"};
+const char* const kFinishedSceneShots[] = {"30_scene_select", "31_scene_finished",
+                                           "32_scene_select_finished"};
 
 std::string ShotPath(const char* name)
 {
@@ -707,7 +819,8 @@ std::string ShotPath(const char* name)
 bool HaveGameData()
 {
     struct stat info {};
-    return stat((std::string(VELL_GAME_DATA_DIR) + "/properties/resources.xml").c_str(), &info) == 0;
+    return stat((std::string(VELL_GAME_DATA_DIR) + "/properties/resources.xml").c_str(), &info) ==
+           0;
 }
 
 // A new folder for a run; the shots of an earlier run are removed, so each
@@ -728,7 +841,8 @@ void CheckShots(const char* const (&shots)[Shots], const KnownPart (&parts)[Part
 {
     for (const char* shot : shots)
         EXPECT_EQ("", ScreenshotFault(ShotPath(shot), kScreenWidth, kScreenHeight));
-    EXPECT_EQ("", KnownPartFaults(ShotDir(), std::string(VELL_GAME_DATA_DIR) + "/images", parts, Parts));
+    EXPECT_EQ(
+        "", KnownPartFaults(ShotDir(), std::string(VELL_GAME_DATA_DIR) + "/images", parts, Parts));
 }
 
 TEST(GameMenusRun, DISABLED_FirstRun)
@@ -764,7 +878,8 @@ TEST(GameMenusRun, APlayerPlaysLosesAndFindsEverythingAfterARestart)
     }
     ASSERT_NE(nullptr, stored.CurrentPlayer);
     EXPECT_EQ(kPlayerName, stored.CurrentPlayer->Name);
-    EXPECT_EQ('1', PlayerData::ProgressOf(*stored.CurrentPlayer, 1)) << "level 1 of scene 1 is done";
+    EXPECT_EQ('1', PlayerData::ProgressOf(*stored.CurrentPlayer, 1))
+        << "level 1 of scene 1 is done";
     ASSERT_FALSE(stored.Heroes.empty());
     EXPECT_EQ(kPlayerName, stored.Heroes.front()->Name);
     EXPECT_EQ(kLostGameScore, stored.Heroes.front()->Score);
@@ -787,4 +902,4 @@ TEST(GameMenusRun, FinishingTheTenthLevelOfASceneShowsTheMessageAndTheSceneDone)
     CheckShots(kFinishedSceneShots, kFinishedSceneParts);
 }
 
-} // namespace
+}  // namespace

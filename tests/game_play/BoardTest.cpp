@@ -30,15 +30,18 @@ public:
     using Board::Board;
 
 protected:
-    Vell::Widget* CreateLevelCompleteScreen() override {
+    Vell::Widget* CreateLevelCompleteScreen() override
+    {
         ++levelCompleteScreens;
         return nextScreen = new Vell::Widget();
     }
-    Vell::Widget* CreateGameOverScreen() override {
+    Vell::Widget* CreateGameOverScreen() override
+    {
         ++gameOverScreens;
         return nextScreen = new Vell::Widget();
     }
-    Vell::Dialog* CreatePauseDialog() override {
+    Vell::Dialog* CreatePauseDialog() override
+    {
         ++pauseDialogs;
         return nullptr;
     }
@@ -48,7 +51,8 @@ class BoardTest : public PlayFixture {
 protected:
     RecordingBoard* mBoard = nullptr;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         PlayFixture::SetUp();
         mBoard = new RecordingBoard(mApp);
         mBoard->Resize(0, 0, 800, 600);
@@ -56,7 +60,8 @@ protected:
         mApp->mWidgetManager->AttachChild(mBoard);
         SetCursorPos(400, 300);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         Vell::Widget* nextScreen = mBoard->nextScreen;
         if (mApp->mBoard != nullptr) {
             mApp->mWidgetManager->DetachChild(mBoard);
@@ -72,18 +77,21 @@ protected:
         PlayFixture::TearDown();
     }
 
-    void Updates(int count) {
+    void Updates(int count)
+    {
         for (int i = 0; i < count; ++i) {
             mBoard->Update();
             mBoard->UpdateF(1.0f);
         }
     }
     // Serves and waits until the ball can be launched.
-    void ServeToAiming() {
+    void ServeToAiming()
+    {
         Updates(Board::ReadyUpdates);
         ASSERT_EQ(StateAiming, mBoard->State);
     }
-    void LaunchAt(int pointerX) {
+    void LaunchAt(int pointerX)
+    {
         SetCursorPos(pointerX, 300);
         mBoard->Update();
         mBoard->OnMouseUp(pointerX, 300, 1);
@@ -150,7 +158,7 @@ TEST_F(BoardTest, LaunchGoesStraightUpUnlessTheBallSticksOut)
     const LaunchCase cases[] = {
         {1, 400, true, -200.0f}, {2, 400, true, -400.0f}, {3, 400, true, -600.0f},
         {2, 10, false, 0.0f},  // ball x 0: refused
-        {2, 11, true, -400.0f}, {2, 789, true, -400.0f}, {2, 790, false, 0.0f},
+        {2, 11, true, -400.0f},  {2, 789, true, -400.0f}, {2, 790, false, 0.0f},
     };
     for (const LaunchCase& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.speedLevel) + " at x " +
@@ -178,8 +186,8 @@ TEST_F(BoardTest, ABallHalfAPixelIntoTheFieldIsNotLaunched)
 
 TEST_F(BoardTest, ThePaddleCentreStaysOnTheField)
 {
-    const std::pair<int, float> cases[] = {{0, -50.0f}, {-300, -50.0f}, {900, 750.0f},
-                                           {400, 350.0f}, {799, 749.0f}};
+    const std::pair<int, float> cases[] = {
+        {0, -50.0f}, {-300, -50.0f}, {900, 750.0f}, {400, 350.0f}, {799, 749.0f}};
     ServeToAiming();
     for (const auto& c : cases) {
         SetCursorPos(c.first, 590);
@@ -384,8 +392,8 @@ TEST_F(BoardTest, ThePaddleSendsTheBallOffByWhereItHits)
         float offset;  // ball centre minus paddle centre, in half widths
         double angle;  // from vertical, in pi, positive to the left
     };
-    const AngleCase cases[] = {{0.0f, 0.0}, {-0.5f, 0.225}, {0.5f, -0.225}, {-1.0f, 0.45},
-                               {1.1f, -0.495}};
+    const AngleCase cases[] = {
+        {0.0f, 0.0}, {-0.5f, 0.225}, {0.5f, -0.225}, {-1.0f, 0.45}, {1.1f, -0.495}};
     for (const AngleCase& c : cases) {
         SCOPED_TRACE("offset " + std::to_string(c.offset));
         gSpriteManager.Clear();
@@ -443,8 +451,8 @@ TEST_F(BoardTest, ABallBouncesOffTheBrickEdgesItsCentreCrossed)
         {"from above", 220, 178, 220, 182, 0, 400, 0, -400, true},
         {"from below", 220, 222, 220, 218, 0, -400, 0, 400, true},
         {"from the left", 178, 200, 182, 200, 400, 0, -400, 0, true},
-        {"through the top near the left corner, also across the left side", 178, 178, 183, 183,
-         500, 500, -500, -500, true},
+        {"through the top near the left corner, also across the left side", 178, 178, 183, 183, 500,
+         500, -500, -500, true},
         {"already touching before the move", 181, 200, 183, 200, 200, 0, 200, 0, false},
     };
     for (const BrickContactCase& c : cases) {
@@ -525,4 +533,4 @@ TEST_F(BoardTest, WithoutPaddleOrBallTemplatesTheServeWaitsSafely)
     EXPECT_EQ(nullptr, mBoard->FindBall());
 }
 
-} // namespace
+}  // namespace

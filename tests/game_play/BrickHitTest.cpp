@@ -19,7 +19,8 @@ namespace {
 
 class BrickHitTest : public PlayFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         PlayFixture::SetUp();
         for (const char* name : {"hit", "dead", "boom", "burn"})
             AddAnimation(name, 40, 8);
@@ -28,7 +29,8 @@ protected:
     }
 
     // Gives every listed brick one effect per key, named after the key.
-    void GiveEffects(std::initializer_list<const char*> bricks) {
+    void GiveEffects(std::initializer_list<const char*> bricks)
+    {
         std::string table;
         for (const char* brick : bricks) {
             table += std::string("brick=") + brick + "\n";
@@ -37,13 +39,15 @@ protected:
         gGameLogic.ReadEffectsText(table);
     }
 
-    std::vector<std::string> PendingNames() const {
+    std::vector<std::string> PendingNames() const
+    {
         std::vector<std::string> names;
         for (Sprite* sprite : gSpriteManager.PendingSprites)
             names.push_back(sprite->Name);
         return names;
     }
-    int PendingOfKind(int kind) const {
+    int PendingOfKind(int kind) const
+    {
         int count = 0;
         for (Sprite* sprite : gSpriteManager.PendingSprites)
             count += sprite->Kind == kind ? 1 : 0;
@@ -269,7 +273,8 @@ TEST_F(BrickHitTest, ANewBallLeavesASmallBallAtEveryBrickItDestroys)
         int drawn;
         int started;  // degrees, before wrapping
     };
-    const Case cases[] = {{5, 25}, {175, 195}, {355, 375}, {10, 10}, {170, 170}, {190, 190}, {350, 350}};
+    const Case cases[] = {{5, 25},    {175, 195}, {355, 375}, {10, 10},
+                          {170, 170}, {190, 190}, {350, 350}};
     GiveEffects({"brick_aa_001"});
     for (const Case& c : cases) {
         SCOPED_TRACE("drawn " + std::to_string(c.drawn));
@@ -404,4 +409,4 @@ TEST_F(BrickHitTest, PowerUpOfAnEmptyBrickIsNone)
     EXPECT_EQ(0, PendingOfKind(KindPowerUp));
 }
 
-} // namespace
+}  // namespace

@@ -32,10 +32,10 @@ struct LookupCase {
 const LookupCase kLookups[] = {
     {"a value holds two names", "brick=brick_aa_001\ndeadname=dead1:dead2\n", "brick_aa_001",
      "deadname", "dead1:dead2"},
-    {"a blank before = makes another key", "brick=brick_aa_001\nhitname =hit1\n",
-     "brick_aa_001", "hitname", ""},
-    {"keys are compared with case", "brick=brick_aa_001\nHitName=hit1\n", "brick_aa_001",
+    {"a blank before = makes another key", "brick=brick_aa_001\nhitname =hit1\n", "brick_aa_001",
      "hitname", ""},
+    {"keys are compared with case", "brick=brick_aa_001\nHitName=hit1\n", "brick_aa_001", "hitname",
+     ""},
     {"a line before any brick is ignored", "hitname=hit1\nbrick=brick_aa_001\n", "brick_aa_001",
      "hitname", ""},
     {"the later record of a brick wins", "brick=b\nhitname=one\nbrick=b\ndeadname=two\n", "b",
@@ -225,4 +225,4 @@ TEST_F(EffectTableTest, StartingHitPointsFollowCodeAndSpeedLevel)
     }
 }
 
-} // namespace
+}  // namespace

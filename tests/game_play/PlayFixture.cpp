@@ -163,4 +163,4 @@ void PlayFixture::Step()
     gSpriteManager.Update(0.01f, 1.0f);
 }
 
-} // namespace PlayTest
+}  // namespace PlayTest

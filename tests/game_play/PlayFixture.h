@@ -13,7 +13,9 @@
 #include "game/app/GameApp.h"
 #include "game/play/Sprite.h"
 
-namespace Common { class ObjectTemplate; }
+namespace Common {
+class ObjectTemplate;
+}
 
 using namespace Tessarine;
 using namespace Common;
@@ -52,4 +54,4 @@ private:
     Vell::MemoryImage* SolidImage(int width, int height, int cels);
 };
 
-} // namespace PlayTest
+}  // namespace PlayTest

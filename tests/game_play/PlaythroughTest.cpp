@@ -29,12 +29,14 @@ public:
     using Board::Board;
 
 protected:
-    Vell::Widget* CreateLevelCompleteScreen() override {
+    Vell::Widget* CreateLevelCompleteScreen() override
+    {
         screens.push_back("level complete");
         made.push_back(new Vell::Widget());
         return made.back();
     }
-    Vell::Widget* CreateGameOverScreen() override {
+    Vell::Widget* CreateGameOverScreen() override
+    {
         screens.push_back("game over");
         made.push_back(new Vell::Widget());
         return made.back();
@@ -48,7 +50,8 @@ protected:
     std::vector<int> mStates;  // every state the board went through, once
     int mUpdates = 0;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         PlayFixture::SetUp();
         AddTemplate("brick_aa_015", 60, 20);
         // A small level: two plain bricks and a two-hit brick in a row, an
@@ -63,7 +66,8 @@ protected:
         mApp->mWidgetManager->AttachChild(mBoard);
         mApp->mWidgetManager->SetFocusWidget(mBoard);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (mApp->mBoard != nullptr) {
             mApp->mWidgetManager->DetachChild(mBoard);
             delete mBoard;
@@ -80,7 +84,8 @@ protected:
 
     // Where the player puts the pointer: under the ball, a little to the
     // side that sends it towards the nearest brick still standing.
-    int AimPointer() {
+    int AimPointer()
+    {
         Sprite* ball = gSpriteManager.FindByName("ball");
         if (ball == nullptr)
             return 400;
@@ -101,7 +106,8 @@ protected:
     }
 
     // One update of the application: pointer, update pass, fractional pass.
-    void PlayOneUpdate(bool followBall) {
+    void PlayOneUpdate(bool followBall)
+    {
         // A player who does not follow keeps the paddle at the right, away
         // from the ball, which is served from the left edge.
         int pointerX = followBall ? AimPointer() : 780;
@@ -124,7 +130,8 @@ protected:
     }
 
     // Plays until the board has gone; false when it never does.
-    bool PlayUntilTheBoardEnds(bool followBall) {
+    bool PlayUntilTheBoardEnds(bool followBall)
+    {
         while (mApp->mBoard != nullptr && mUpdates < kMaxUpdates)
             PlayOneUpdate(followBall);
         if (mApp->mBoard != nullptr)
@@ -172,4 +179,4 @@ TEST_F(PlaythroughTest, APlayerWhoLetsTheBallFallLosesEveryLife)
     EXPECT_EQ(SONG_END, mApp->CurrentSong);
 }
 
-} // namespace
+}  // namespace

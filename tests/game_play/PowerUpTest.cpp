@@ -30,7 +30,8 @@ class PowerUpTest : public PlayFixture {
 protected:
     Board* mBoard = nullptr;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         PlayFixture::SetUp();
         for (int n = 1; n <= 19; ++n)
             AddTemplate(GameLogic::PowerUpNameOfNumber(n), 30, 15);
@@ -39,13 +40,15 @@ protected:
         AddTemplate("brick_cc_042", 60, 20);
         mBoard = new Board(mApp);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         delete mBoard;
         PlayFixture::TearDown();
     }
 
     // Catches a power-up of that name with the paddle, as the board does.
-    void Catch(const std::string& name) {
+    void Catch(const std::string& name)
+    {
         Sprite* paddle = gSpriteManager.FindByName("paddle");
         if (paddle == nullptr)
             paddle = AddPaddle("paddlemiddle", 350);
@@ -53,7 +56,8 @@ protected:
         powerUp.Name = name;
         mBoard->CatchPowerUp(&powerUp, paddle);
     }
-    static double DegreesOf(const Sprite* ball) {
+    static double DegreesOf(const Sprite* ball)
+    {
         double degrees = std::atan2(ball->VY, ball->VX) * 180.0 / kPi;
         return degrees < 0 ? degrees + 360.0 : degrees;
     }
@@ -72,57 +76,83 @@ TEST_F(PowerUpTest, EveryPowerUpScoresThreeActsAndSounds)
     static Sprite* ball;
     static Sprite* brick;
     const ActionCase cases[] = {
-        {"ups_largeball", [](T* t) { ball = t->AddBall("ballsmall", 100, 300, 0, -300); },
-         [](T*) { EXPECT_EQ("balllarge", ball->Name); EXPECT_EQ(20, ball->Width); },
+        {"ups_largeball",
+         [](T* t) { ball = t->AddBall("ballsmall", 100, 300, 0, -300); },
+         [](T*) {
+             EXPECT_EQ("balllarge", ball->Name);
+             EXPECT_EQ(20, ball->Width);
+         },
          {SOUND_BIGBALL}},
-        {"ups_smallball", [](T* t) { ball = t->AddBall("ballfire", 100, 300, 0, -300); },
+        {"ups_smallball",
+         [](T* t) { ball = t->AddBall("ballfire", 100, 300, 0, -300); },
          [](T*) {
              EXPECT_EQ("ballsmall", ball->Name);
              EXPECT_EQ(nullptr, ball->Overlay);
              EXPECT_FLOAT_EQ(5.0f, ball->Radius);
          },
          {SOUND_SMALLBALL}},
-        {"ups_addvel", [](T* t) { ball = t->AddBall("balllarge", 100, 300, 300, -400); },
-         [](T*) { EXPECT_NEAR(540.0, ball->Speed(), 0.01); EXPECT_NEAR(0.6, ball->VX / 540.0, 1e-5); },
+        {"ups_addvel",
+         [](T* t) { ball = t->AddBall("balllarge", 100, 300, 300, -400); },
+         [](T*) {
+             EXPECT_NEAR(540.0, ball->Speed(), 0.01);
+             EXPECT_NEAR(0.6, ball->VX / 540.0, 1e-5);
+         },
          {SOUND_ADDVEL}},
-        {"ups_subvel", [](T* t) { ball = t->AddBall("balllarge", 100, 300, 300, -400); },
+        {"ups_subvel",
+         [](T* t) { ball = t->AddBall("balllarge", 100, 300, 300, -400); },
          [](T*) { EXPECT_NEAR(460.0, ball->Speed(), 0.01); },
          {SOUND_SUBVEL}},
-        {"ups_threeball", [](T* t) { ball = t->AddBall("balllarge", 100, 300, 0, -300); },
+        {"ups_threeball",
+         [](T* t) { ball = t->AddBall("balllarge", 100, 300, 0, -300); },
          [](T* t) {
              gSpriteManager.AddPending();
              EXPECT_EQ(3u, t->Live(KindBall).size());
          },
          {SOUND_MULTIBALL}},
-        {"ups_eightball", [](T* t) { ball = t->AddBall("balllarge", 100, 300, 0, -300); },
+        {"ups_eightball",
+         [](T* t) { ball = t->AddBall("balllarge", 100, 300, 0, -300); },
          [](T* t) {
              gSpriteManager.AddPending();
              EXPECT_EQ(8u, t->Live(KindBall).size());
          },
          {SOUND_MULTIBALL}},
-        {"ups_fireball", [](T* t) { ball = t->AddBall("balllarge", 100, 300, 0, -300); },
-         [](T*) { EXPECT_EQ("ballfire", ball->Name); EXPECT_EQ("fire", ball->Overlay->Name); },
+        {"ups_fireball",
+         [](T* t) { ball = t->AddBall("balllarge", 100, 300, 0, -300); },
+         [](T*) {
+             EXPECT_EQ("ballfire", ball->Name);
+             EXPECT_EQ("fire", ball->Overlay->Name);
+         },
          {SOUND_FIREBALL}},
-        {"ups_thru", [](T* t) { ball = t->AddBall("balllarge", 100, 300, 0, -300); },
+        {"ups_thru",
+         [](T* t) { ball = t->AddBall("balllarge", 100, 300, 0, -300); },
          [](T*) { EXPECT_EQ("ballthru", ball->Name); },
          {SOUND_THRUBALL}},
-        {"ups_longpaddle", [](T*) {},
+        {"ups_longpaddle",
+         [](T*) {},
          [](T*) { EXPECT_EQ("paddlelong", gSpriteManager.FindByName("paddle")->Name); },
          {SOUND_CHANGEPADDLE}},
-        {"ups_shortpaddle", [](T*) {},
+        {"ups_shortpaddle",
+         [](T*) {},
          [](T*) { EXPECT_EQ("paddleshort", gSpriteManager.FindByName("paddle")->Name); },
          {SOUND_CHANGEPADDLE}},
-        {"ups_convert", [](T* t) { brick = t->AddBrick("brick_dd_001", 100, 100); },
-         [](T*) { EXPECT_EQ("brick_cc_018", brick->Name); EXPECT_EQ(3, brick->Hits); },
+        {"ups_convert",
+         [](T* t) { brick = t->AddBrick("brick_dd_001", 100, 100); },
+         [](T*) {
+             EXPECT_EQ("brick_cc_018", brick->Name);
+             EXPECT_EQ(3, brick->Hits);
+         },
          {SOUND_CONVERT}},
-        {"ups_down", [](T* t) { brick = t->AddBrick("brick_aa_001", 100, 100); },
+        {"ups_down",
+         [](T* t) { brick = t->AddBrick("brick_aa_001", 100, 100); },
          [](T*) { EXPECT_FLOAT_EQ(110.0f, brick->Y); },
          {SOUND_BRICKDOWN}},
-        {"ups_up", [](T* t) { brick = t->AddBrick("brick_aa_001", 100, 100); },
+        {"ups_up",
+         [](T* t) { brick = t->AddBrick("brick_aa_001", 100, 100); },
          [](T*) { EXPECT_FLOAT_EQ(90.0f, brick->Y); },
          {SOUND_BRICKUP}},
         {"ups_addlive", [](T*) {}, [](T* t) { EXPECT_EQ(4, t->mApp->Lives); }, {SOUND_ADDLIVE}},
-        {"ups_sublive", [](T* t) { ball = t->AddBall("balllarge", 100, 300, 0, -300); },
+        {"ups_sublive",
+         [](T* t) { ball = t->AddBall("balllarge", 100, 300, 0, -300); },
          [](T*) {
              EXPECT_EQ(0, ball->Object->Visible);
              EXPECT_EQ(1, ball->Live);
@@ -132,24 +162,32 @@ TEST_F(PowerUpTest, EveryPowerUpScoresThreeActsAndSounds)
              EXPECT_FLOAT_EQ(90.0f, gSpriteManager.PendingSprites.front()->X);
          },
          {SOUND_SUBLIVE}},
-        {"ups_explode", [](T* t) { brick = t->AddBrick("brick_ee_001", 100, 100); },
+        {"ups_explode",
+         [](T* t) { brick = t->AddBrick("brick_ee_001", 100, 100); },
          [](T*) { EXPECT_EQ(0, brick->Live); },
          {SOUND_FIREEXPLODE}},
-        {"ups_bounce", [](T*) {},
+        {"ups_bounce",
+         [](T*) {},
          [](T*) {
              ASSERT_EQ(1u, gSpriteManager.PendingSprites.size());
              EXPECT_FLOAT_EQ(590.0f, gSpriteManager.PendingSprites.front()->Y);
              EXPECT_EQ("bounce", gSpriteManager.PendingSprites.front()->Name);
          },
          {SOUND_BOUNCE}},
-        {"ups_newball", [](T* t) { ball = t->AddBall("balllarge", 100, 300, 0, -300); },
+        {"ups_newball",
+         [](T* t) { ball = t->AddBall("balllarge", 100, 300, 0, -300); },
          [](T*) { EXPECT_EQ("ballnew", ball->Name); },
          {SOUND_NEWBALL}},
-        {"ups_cannon", [](T* t) { ball = t->AddBall("balllarge", 100, 300, 0, -300); },
+        {"ups_cannon",
+         [](T* t) { ball = t->AddBall("balllarge", 100, 300, 0, -300); },
          [](T*) { EXPECT_EQ(-300.0f, ball->VY); },
          {}},
-        {"ups_reverse", [](T* t) { ball = t->AddBall("balllarge", 100, 300, 10, -300); },
-         [](T*) { EXPECT_EQ(-10.0f, ball->VX); EXPECT_EQ(300.0f, ball->VY); },
+        {"ups_reverse",
+         [](T* t) { ball = t->AddBall("balllarge", 100, 300, 10, -300); },
+         [](T*) {
+             EXPECT_EQ(-10.0f, ball->VX);
+             EXPECT_EQ(300.0f, ball->VY);
+         },
          {SOUND_REVERSE}},
         {"ups_unknown", [](T*) {}, [](T* t) { EXPECT_EQ(3, t->mApp->Lives); }, {}},
     };
@@ -172,10 +210,10 @@ TEST_F(PowerUpTest, EveryPowerUpScoresThreeActsAndSounds)
 TEST_F(PowerUpTest, TheRandomDrawKeepsToItsSpeedLevel)
 {
     const std::vector<std::string> byNumber = {
-        "ups_up",        "ups_thru",       "ups_threeball", "ups_subvel",   "ups_newball",
+        "ups_up",         "ups_thru",      "ups_threeball", "ups_subvel",    "ups_newball",
         "ups_longpaddle", "ups_largeball", "ups_fireball",  "ups_eightball", "ups_explode",
-        "ups_convert",   "ups_bounce",     "ups_addlive",   "ups_addvel",   "ups_shortpaddle",
-        "ups_reverse",   "ups_down",       "ups_smallball", "ups_sublive",
+        "ups_convert",    "ups_bounce",    "ups_addlive",   "ups_addvel",    "ups_shortpaddle",
+        "ups_reverse",    "ups_down",      "ups_smallball", "ups_sublive",
     };
     for (int number = 1; number <= 19; ++number)
         EXPECT_EQ(byNumber[number - 1], GameLogic::PowerUpNameOfNumber(number)) << number;
@@ -183,14 +221,14 @@ TEST_F(PowerUpTest, TheRandomDrawKeepsToItsSpeedLevel)
     EXPECT_EQ(std::string(), GameLogic::PowerUpNameOfNumber(20));
 
     using Names = std::set<std::string>;
-    const Names levelOne = {"ups_up",        "ups_thru",      "ups_threeball", "ups_subvel",
-                            "ups_newball",   "ups_longpaddle", "ups_largeball", "ups_fireball",
-                            "ups_eightball", "ups_explode",   "ups_convert",   "ups_bounce",
-                            "ups_addlive",   "ups_addvel",    "ups_shortpaddle"};
+    const Names levelOne = {"ups_up",        "ups_thru",       "ups_threeball",  "ups_subvel",
+                            "ups_newball",   "ups_longpaddle", "ups_largeball",  "ups_fireball",
+                            "ups_eightball", "ups_explode",    "ups_convert",    "ups_bounce",
+                            "ups_addlive",   "ups_addvel",     "ups_shortpaddle"};
     Names levelTwo = levelOne;
     levelTwo.insert({"ups_reverse", "ups_down", "ups_smallball", "ups_sublive"});
-    const Names levelThree = {"ups_bounce",      "ups_addlive", "ups_addvel",    "ups_shortpaddle",
-                              "ups_reverse",     "ups_down",    "ups_smallball", "ups_sublive"};
+    const Names levelThree = {"ups_bounce",  "ups_addlive", "ups_addvel",    "ups_shortpaddle",
+                              "ups_reverse", "ups_down",    "ups_smallball", "ups_sublive"};
     const std::pair<int, Names> levels[] = {{1, levelOne}, {2, levelTwo}, {3, levelThree}};
     std::srand(12345);
     for (const auto& level : levels) {
@@ -378,8 +416,10 @@ struct MoveCase {
 TEST_F(PowerUpTest, BricksMoveOnlyWhileEveryBrickStaysWithinItsLine)
 {
     const MoveCase cases[] = {
-        {"ups_down", 480.0f, 20.0f, 490.0f}, {"ups_down", 480.5f, 20.0f, 480.5f},
-        {"ups_up", 25.0f, 20.0f, 15.0f},     {"ups_up", 24.0f, 20.0f, 24.0f},
+        {"ups_down", 480.0f, 20.0f, 490.0f},
+        {"ups_down", 480.5f, 20.0f, 480.5f},
+        {"ups_up", 25.0f, 20.0f, 15.0f},
+        {"ups_up", 24.0f, 20.0f, 24.0f},
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(std::string(c.action) + " at " + std::to_string(c.y));
@@ -444,4 +484,4 @@ TEST_F(PowerUpTest, AddLiveHasNoUpperLimit)
     EXPECT_EQ(100, mApp->Lives);
 }
 
-} // namespace
+}  // namespace

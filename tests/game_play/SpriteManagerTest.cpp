@@ -21,7 +21,8 @@ public:
     std::vector<std::tuple<Sprite*, Sprite*, int>> contacts;
     std::function<void(Sprite*, Sprite*, int)> onContact;
 
-    void OnCollision(Sprite* a, Sprite* b, int kind) override {
+    void OnCollision(Sprite* a, Sprite* b, int kind) override
+    {
         contacts.emplace_back(a, b, kind);
         if (onContact)
             onContact(a, b, kind);
@@ -31,7 +32,8 @@ public:
 class SpriteManagerTest : public PlayFixture {
 protected:
     ContactLog mLog;
-    void SetUp() override {
+    void SetUp() override
+    {
         PlayFixture::SetUp();
         gSpriteManager.SetContactListener(&mLog);
     }
@@ -71,7 +73,7 @@ TEST_F(SpriteManagerTest, BoxesTouchAlongSharedEdges)
 TEST_F(SpriteManagerTest, HoleContactReachesBallRadiusPlusFive)
 {
     Sprite* hole = AddBrick("brick_gg_001", 200, 200, 30, 30);  // centre (215, 215)
-    Sprite* ball = AddBall("balllarge", 0, 0, 0, 0);             // radius 10
+    Sprite* ball = AddBall("balllarge", 0, 0, 0, 0);            // radius 10
     const float reach = 10.0f + 5.0f;
     ball->X = 215.0f + reach - 10.0f;
     ball->Y = 205.0f;
@@ -192,9 +194,9 @@ TEST_F(SpriteManagerTest, ABlastHitsEveryBrickInReachOnEachUpdateAtCelFive)
     mLog.onContact = nullptr;
     ObjectTemplate* blastObject = AddAnimation("blast", 40, 8);
     (void)blastObject;
-    Sprite* nearHole = AddBrick("brick_gg_001", 130, 100, 30, 30);   // centre 25 off
-    Sprite* nearIron = AddBrick("brick_aa_002", 100, 160, 40, 20);   // centre 50 off
-    Sprite* far = AddBrick("brick_aa_003", 100, 200, 40, 20);        // centre 90 off
+    Sprite* nearHole = AddBrick("brick_gg_001", 130, 100, 30, 30);  // centre 25 off
+    Sprite* nearIron = AddBrick("brick_aa_002", 100, 160, 40, 20);  // centre 50 off
+    Sprite* far = AddBrick("brick_aa_003", 100, 200, 40, 20);       // centre 90 off
     ObjectTemplate* object = gLevelData.Instance("blast");
     Sprite* blast = gSpriteManager.CreateForObject(object, KindEffect);
     blast->X = 100;
@@ -271,4 +273,4 @@ TEST_F(SpriteManagerTest, AHoleWhoseHeldBallDiesForgetsItAndSlowsDownAgain)
     }
 }
 
-} // namespace
+}  // namespace

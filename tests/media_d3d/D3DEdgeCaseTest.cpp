@@ -178,10 +178,10 @@ TEST_F(D3DEdgeCaseTest, DisplayTurnsThreeDOffForMemoryFailuresAndFreshWarningsOn
         const char* name;
         int minimumMB;
         int recommendedMB;
-        bool autoEnable;     // no stored choice: the test decides
-        bool storedChoice;   // the stored choice is to use 3D
+        bool autoEnable;    // no stored choice: the test decides
+        bool storedChoice;  // the stored choice is to use 3D
         bool firstStart3D;
-        bool laterStart3D;   // the same machine started again
+        bool laterStart3D;  // the same machine started again
     };
     const DecisionCase cases[] = {
         {"enough memory, no stored choice", 6, 14, true, false, true, true},

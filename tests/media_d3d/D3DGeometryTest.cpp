@@ -26,8 +26,8 @@ using Vell::TextureGrid;
 
 namespace {
 
-const DWORD kAllFormats = Vell::TEXFMT_A8R8G8B8 | Vell::TEXFMT_A4R4G4B4 | Vell::TEXFMT_R5G6B5 |
-                          Vell::TEXFMT_PALETTE8;
+const DWORD kAllFormats =
+    Vell::TEXFMT_A8R8G8B8 | Vell::TEXFMT_A4R4G4B4 | Vell::TEXFMT_R5G6B5 | Vell::TEXFMT_PALETTE8;
 
 void SetTextureLimits(int minimum, int maximum, int aspect, DWORD formats)
 {
@@ -79,8 +79,8 @@ protected:
 
 TEST(TileSizeTable, KeepsWasteBelowSixtyFourTexelsWhereAFinerCutAllows)
 {
-    const int cases[][2] = {{0, 1}, {1, 1}, {100, 128}, {300, 256}, {400, 128}, {1000, 1024},
-                            {64, 64}, {129, 128}, {200, 256}};
+    const int cases[][2] = {{0, 1},       {1, 1},   {100, 128}, {300, 256}, {400, 128},
+                            {1000, 1024}, {64, 64}, {129, 128}, {200, 256}};
     for (const auto& c : cases)
         EXPECT_EQ(c[1], TextureGrid::TileSizeFor(c[0])) << c[0];
 }
@@ -135,8 +135,7 @@ TEST_F(D3DGeometryTest, TextureFormatFollowsTransparencyFlagsAndWhatTheDeviceOff
         {kAllFormats, translucent, Vell::TEXFLAG_PREFER_4444, false, Vell::TEXFMT_A4R4G4B4},
         {Vell::TEXFMT_A4R4G4B4, translucent, 0, false, Vell::TEXFMT_A4R4G4B4},
         {kAllFormats, translucent, 0, true, Vell::TEXFMT_PALETTE8},
-        {kAllFormats & ~DWORD(Vell::TEXFMT_PALETTE8), translucent, 0, true,
-         Vell::TEXFMT_A8R8G8B8},
+        {kAllFormats & ~DWORD(Vell::TEXFMT_PALETTE8), translucent, 0, true, Vell::TEXFMT_A8R8G8B8},
     };
     for (const FormatCase& c : cases) {
         SetTextureLimits(1, 1024, 65536, c.offered);
@@ -169,8 +168,7 @@ TEST_F(D3DGeometryTest, UnscaledImagePutsTexelCentresOnPixelCentres)
 
 TEST_F(D3DGeometryTest, WideImageIsDrawnOneTileAtATime)
 {
-    mRenderer->DrawImage(Image(300, 100), 0.0f, 0.0f, Rect(0, 0, 300, 100), Color::White, 0,
-                         false);
+    mRenderer->DrawImage(Image(300, 100), 0.0f, 0.0f, Rect(0, 0, 300, 100), Color::White, 0, false);
     ASSERT_EQ(2u, mDevice.mPrimitives.size());
     const RecordedPrimitive& right = mDevice.mPrimitives[1];
     EXPECT_FLOAT_EQ(255.5f, right.vertices[0].x);
@@ -269,8 +267,7 @@ TEST_F(D3DGeometryTest, TrianglesOverSeveralTilesAreCutAlongTheTileEdges)
 {
     SetTextureLimits(1, 64, 65536, kAllFormats);
     // One triangle over the whole of a 128 x 64 picture: two 64 x 64 tiles.
-    Vell::TriVertex triangle[1][3] = {
-        {{0, 0, 0, 0}, {128, 0, 1, 0}, {0, 64, 0, 1}}};
+    Vell::TriVertex triangle[1][3] = {{{0, 0, 0, 0}, {128, 0, 1, 0}, {0, 64, 0, 1}}};
     mRenderer->DrawTexturedTriangles(triangle, 1, Color::White, 0, Image(128, 64), 0, 0, false);
     ASSERT_EQ(2u, mDevice.mPrimitives.size());
     for (const RecordedPrimitive& piece : mDevice.mPrimitives) {

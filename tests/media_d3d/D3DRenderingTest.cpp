@@ -79,36 +79,34 @@ TEST_F(D3DRenderingTest, OneToOneDrawsAgreeBetweenTwoDAndThreeD)
         {"opaque blit",
          [this]() {
              Screen()->DrawImage(MakeImage(16, 12, Solid(16, 12, 0xFF336699)), 10, 20,
-                                    Rect(0, 0, 16, 12), Color::White, 0);
+                                 Rect(0, 0, 16, 12), Color::White, 0);
          }},
         {"alpha blit",
          [this]() {
-             Screen()->DrawImage(MakeImage(16, 16, Gradient(16, 16)), 30, 5,
-                                    Rect(0, 0, 16, 16), Color::White, 0);
+             Screen()->DrawImage(MakeImage(16, 16, Gradient(16, 16)), 30, 5, Rect(0, 0, 16, 16),
+                                 Color::White, 0);
          }},
         {"part of an image",
          [this]() {
-             Screen()->DrawImage(MakeImage(16, 16, Gradient(16, 16)), 3, 7,
-                                    Rect(4, 2, 9, 11), Color::White, 0);
+             Screen()->DrawImage(MakeImage(16, 16, Gradient(16, 16)), 3, 7, Rect(4, 2, 9, 11),
+                                 Color::White, 0);
          }},
         {"additive blit",
          [this]() {
-             Screen()->DrawImage(MakeImage(16, 16, Gradient(16, 16)), 50, 40,
-                                    Rect(0, 0, 16, 16), Color::White, 1);
+             Screen()->DrawImage(MakeImage(16, 16, Gradient(16, 16)), 50, 40, Rect(0, 0, 16, 16),
+                                 Color::White, 1);
          }},
         {"coloured blit",
          [this]() {
              Screen()->DrawImage(MakeImage(16, 16, Solid(16, 16, 0xFFC0C0C0)), 70, 40,
-                                    Rect(0, 0, 16, 16), Color(255, 128, 64, 200), 0);
+                                 Rect(0, 0, 16, 16), Color(255, 128, 64, 200), 0);
          }},
         {"translucent fill",
-         [this]() {
-             Screen()->FillRect(Rect(5, 60, 40, 30), Color(200, 30, 10, 100), 0);
-         }},
+         [this]() { Screen()->FillRect(Rect(5, 60, 40, 30), Color(200, 30, 10, 100), 0); }},
         {"wide image over two tiles",
          [this]() {
              Screen()->DrawImage(MakeImage(150, 20, Gradient(150, 20)), 20, 100,
-                                    Rect(0, 0, 150, 20), Color::White, 0);
+                                 Rect(0, 0, 150, 20), Color::White, 0);
          }},
     };
     for (int bits : {32, 16}) {

@@ -5,7 +5,10 @@ ForwardingDirectDraw::ForwardingDirectDraw(IDirectDraw7* inner) : mInner(inner)
     mInner->AddRef();
 }
 
-ForwardingDirectDraw::~ForwardingDirectDraw() { mInner->Release(); }
+ForwardingDirectDraw::~ForwardingDirectDraw()
+{
+    mInner->Release();
+}
 
 HRESULT ForwardingDirectDraw::QueryInterface(REFIID iid, void** object)
 {
@@ -53,9 +56,15 @@ HRESULT ForwardingDirectDraw::GetMonitorFrequency(LPDWORD frequency)
     return mInner->GetMonitorFrequency(frequency);
 }
 
-HRESULT ForwardingDirectDraw::GetScanLine(LPDWORD line) { return mInner->GetScanLine(line); }
+HRESULT ForwardingDirectDraw::GetScanLine(LPDWORD line)
+{
+    return mInner->GetScanLine(line);
+}
 
-HRESULT ForwardingDirectDraw::RestoreDisplayMode() { return mInner->RestoreDisplayMode(); }
+HRESULT ForwardingDirectDraw::RestoreDisplayMode()
+{
+    return mInner->RestoreDisplayMode();
+}
 
 HRESULT ForwardingDirectDraw::SetCooperativeLevel(HWND window, DWORD flags)
 {

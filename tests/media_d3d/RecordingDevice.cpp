@@ -16,8 +16,7 @@ HRESULT RecordingDevice::GetCaps(LPD3DDEVICEDESC7 desc)
     return D3D_OK;
 }
 
-HRESULT RecordingDevice::EnumTextureFormats(LPD3DENUMPIXELFORMATSCALLBACK callback,
-                                            LPVOID context)
+HRESULT RecordingDevice::EnumTextureFormats(LPD3DENUMPIXELFORMATSCALLBACK callback, LPVOID context)
 {
     for (int id : {1, 2, 4, 8}) {
         if (!(mOfferedFormats & DWORD(id)))
@@ -73,8 +72,7 @@ HRESULT RecordingDevice::SetTexture(DWORD, LPDIRECTDRAWSURFACE7 texture)
     return D3D_OK;
 }
 
-HRESULT RecordingDevice::GetTextureStageState(DWORD, D3DTEXTURESTAGESTATETYPE state,
-                                              LPDWORD value)
+HRESULT RecordingDevice::GetTextureStageState(DWORD, D3DTEXTURESTAGESTATETYPE state, LPDWORD value)
 {
     *value = mStageStates[state];
     return D3D_OK;

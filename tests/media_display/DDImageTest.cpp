@@ -119,9 +119,11 @@ TEST_F(SurfaceImageTest, LinesAreTheSameFromEitherEndAndMirrorAcrossTheDiagonal)
                             const DWORD p = SurfacePixel(*line, x, y);
                             drawn += p != background ? 1 : 0;
                             ASSERT_EQ(p, SurfacePixel(*reversed, x, y))
-                                << depth << " mode " << mode << " line " << n << " at " << x << "," << y;
+                                << depth << " mode " << mode << " line " << n << " at " << x << ","
+                                << y;
                             ASSERT_EQ(p, SurfacePixel(*mirrored, y, x))
-                                << depth << " mode " << mode << " line " << n << " at " << x << "," << y;
+                                << depth << " mode " << mode << " line " << n << " at " << x << ","
+                                << y;
                         }
                     EXPECT_GE(drawn, 2) << depth << " mode " << mode << " line " << n;
                 }
@@ -314,8 +316,8 @@ TEST_F(SurfaceImageTest, RotationByZeroDropsTheBorderColumnsAndLastRow)
     for (int i = 0; i < w * h; ++i)
         pixels[i] = 0xFF000000 | DWORD(10 + i);
     source.SetBits(pixels.data(), w, h);
-    target->DrawImageRotated(&source, 3.0f, 2.0f, Rect(0, 0, w, h), Rect(0, 0, 16, 16), Color::White,
-                             0, 0.0, 1.0f, 1.0f);
+    target->DrawImageRotated(&source, 3.0f, 2.0f, Rect(0, 0, w, h), Rect(0, 0, 16, 16),
+                             Color::White, 0, 0.0, 1.0f, 1.0f);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             const bool drawn = x >= 3 + 1 && x <= 3 + w - 2 && y >= 2 && y <= 2 + h - 2;

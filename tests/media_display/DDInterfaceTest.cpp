@@ -12,8 +12,12 @@ namespace {
 
 TEST(DDInterfaceResultName, NamesEveryCodeAndCallsTheRestUnknown)
 {
-    const char* names[] = {"RESULT_OK",          "RESULT_FAIL",          "RESULT_DD_CREATE_FAIL",
-                           "RESULT_SURFACE_FAIL", "RESULT_EXCLUSIVE_FAIL", "RESULT_DISPCHANGE_FAIL",
+    const char* names[] = {"RESULT_OK",
+                           "RESULT_FAIL",
+                           "RESULT_DD_CREATE_FAIL",
+                           "RESULT_SURFACE_FAIL",
+                           "RESULT_EXCLUSIVE_FAIL",
+                           "RESULT_DISPCHANGE_FAIL",
                            "RESULT_INVALID_COLORDEPTH"};
     for (int code = 0; code <= 6; ++code)
         EXPECT_EQ(names[code], DDInterface::ResultName(code));
@@ -72,8 +76,11 @@ TEST_F(DisplayTest, MonitorRatesOutsideSixtyToAHundredAreReplacedAndStopVsyncPac
         int period;
         bool pacingOff;
     };
-    const RateCase cases[] = {{-1, 60, 16, true}, {59, 60, 16, true}, {120, 100, 10, true},
-                              {75, 75, 13, false}, {60, 60, 16, false}};
+    const RateCase cases[] = {{-1, 60, 16, true},
+                              {59, 60, 16, true},
+                              {120, 100, 10, true},
+                              {75, 75, 13, false},
+                              {60, 60, 16, false}};
     for (const RateCase& c : cases) {
         mApp->mVSyncBroken = false;
         DDrawTestSetMonitorFrequency(c.reported);
@@ -173,7 +180,8 @@ TEST_F(CursorTest, CursorIsDrawnCentredOnItsHotSpotAndTheFrameIsCleanAfterwards)
     desc.dwSize = sizeof(desc);
     ASSERT_EQ(DD_OK, primary->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr));
     auto at = [&](int x, int y) {
-        return reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(desc.lpSurface) + y * desc.lPitch)[x];
+        return reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(desc.lpSurface) +
+                                              y * desc.lPitch)[x];
     };
     EXPECT_EQ(0u, at(91, 92) & 0xFFFFFF);
     EXPECT_EQ(0xFF0000u, at(92, 92) & 0xFFFFFF);

@@ -27,14 +27,15 @@ TEST(DirectXErrorString, NamesKnownCodesAsTheSdkSpellsThem)
         {0x887800AAu, "DSERR_UNINITIALIZED"},
     };
     for (const NameCase& c : cases)
-        EXPECT_EQ(c.name, GetDirectXErrorString(static_cast<HRESULT>(c.code))) << std::hex << c.code;
+        EXPECT_EQ(c.name, GetDirectXErrorString(static_cast<HRESULT>(c.code)))
+            << std::hex << c.code;
 }
 
 TEST(DirectXErrorString, SharedCodesGetTheirOneFixedName)
 {
     const NameCase cases[] = {
-        {0x80004001u, "DDERR_UNSUPPORTED"},   {0x80004002u, "DSERR_NOINTERFACE"},
-        {0x80004005u, "DSERR_GENERIC"},       {0x80040110u, "DSERR_NOAGGREGATION"},
+        {0x80004001u, "DDERR_UNSUPPORTED"},    {0x80004002u, "DSERR_NOINTERFACE"},
+        {0x80004005u, "DSERR_GENERIC"},        {0x80040110u, "DSERR_NOAGGREGATION"},
         {0x800401F0u, "DDERR_NOTINITIALIZED"}, {0x8007000Eu, "E_OUTOFMEMORY"},
         {0x80070057u, "DDERR_INVALIDPARAMS"},
     };

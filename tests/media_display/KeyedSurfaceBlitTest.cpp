@@ -100,8 +100,8 @@ protected:
         std::vector<DWORD> expected = ReadAll(*target);
         for (int row = 0; row < srcRect.mHeight; ++row)
             for (int col = 0; col < srcRect.mWidth; ++col) {
-                const DWORD p =
-                    pixels[size_t(srcRect.mY + row) * size_t(sprite.mWidth) + size_t(srcRect.mX + col)];
+                const DWORD p = pixels[size_t(srcRect.mY + row) * size_t(sprite.mWidth) +
+                                       size_t(srcRect.mX + col)];
                 if (p >> 24)
                     expected[size_t(y + row) * kTargetWidth + size_t(x + col)] = Native(p);
             }
@@ -141,8 +141,8 @@ TEST_F(KeyedSurfaceBlitTest, KeyedSpritesFromMemoryFollowThePerPixelRuleAtEveryW
             sprite.SetBits(pixels.data(), width, height);
             for (int x = 0; x < 8; ++x)
                 CheckDraw(sprite, pixels, x + 1, 2, Rect(0, 0, width, height),
-                          std::string(layout.name) + ", width " + std::to_string(width) +
-                              ", x " + std::to_string(x + 1));
+                          std::string(layout.name) + ", width " + std::to_string(width) + ", x " +
+                              std::to_string(x + 1));
         }
     }
 }
@@ -191,8 +191,8 @@ TEST_F(KeyedSurfaceBlitTest, KeyedSpritesFromSurfacesDrawTheSameUnderAHeldLock)
                             const size_t from = size_t(part.srcRect.mY + row) * kWidth +
                                                 size_t(part.srcRect.mX + col);
                             if (pixels[from] >> 24)
-                                expected[size_t(part.y + row) * kTargetWidth + size_t(part.x + col)] =
-                                    values[from];
+                                expected[size_t(part.y + row) * kTargetWidth +
+                                         size_t(part.x + col)] = values[from];
                         }
                     if (held) {
                         ASSERT_TRUE(target->LockSurface()) << label;
@@ -201,7 +201,8 @@ TEST_F(KeyedSurfaceBlitTest, KeyedSpritesFromSurfacesDrawTheSameUnderAHeldLock)
                     target->DrawImage(&sprite, part.x, part.y, part.srcRect, Color::White, 0);
                     EXPECT_EQ(held ? 1 : 0, target->mLockCount) << label;
                     if (held) {
-                        EXPECT_EQ(0, std::memcmp(&before, &target->mLockedSurfaceDesc, sizeof(before)))
+                        EXPECT_EQ(0,
+                                  std::memcmp(&before, &target->mLockedSurfaceDesc, sizeof(before)))
                             << label << ": the lock's description is as it was";
                         DDSURFACEDESC fresh = {};
                         fresh.dwSize = sizeof(fresh);
@@ -233,7 +234,8 @@ TEST_F(KeyedSurfaceBlitTest, PartsOfKeyedSpritesAndChangedSpritesFollowTheRule)
         MemoryImage sprite(mApp.get());
         sprite.SetBits(pixels.data(), kWidth, kHeight);
         for (const auto& part : parts)
-            CheckDraw(sprite, pixels, 5, 3, part.srcRect, std::string(layout.name) + ", " + part.name);
+            CheckDraw(sprite, pixels, 5, 3, part.srcRect,
+                      std::string(layout.name) + ", " + part.name);
 
         // Changed pixels, announced, are drawn at the next blit.
         const Rect whole(0, 0, kWidth, kHeight);

@@ -179,10 +179,10 @@ TEST_F(SurfaceLayoutKernelTest, EveryBlitMatchesTheRunTimeLayoutPixelForPixel)
                     for (int mode = 0; mode < 2; ++mode)
                         ExpectSameBothWays(
                             [&](DDImage& target) {
-                                target.DrawImageRotated(
-                                    &source, 20.0f + turn * 0.37f, 4.0f + turn * 0.11f,
-                                    Rect(3, 0, 40, 12), Rect(0, 0, kTargetWidth, kTargetHeight),
-                                    tint, mode, angle, 20.0f, 6.0f);
+                                target.DrawImageRotated(&source, 20.0f + turn * 0.37f,
+                                                        4.0f + turn * 0.11f, Rect(3, 0, 40, 12),
+                                                        Rect(0, 0, kTargetWidth, kTargetHeight),
+                                                        tint, mode, angle, 20.0f, 6.0f);
                             },
                             std::string(layout.name) + " rotated by " + std::to_string(angle) +
                                 " mode " + std::to_string(mode));
@@ -278,12 +278,13 @@ void AddRotationCases(std::vector<RowCase<F>>& cases, std::mt19937& random)
                                         int64_t(walk.sy * 65536),
                                         int64_t(walk.c * 65536),
                                         int64_t(walk.s * 65536)};
-            cases.push_back(MakeRowCase<F>("rotate", [=](const auto& rows, auto* out, const DWORD*, int n) {
-                RotationWalk row = steps;
-                row.k1 = n + 3;
-                rows.RotateRow(out, n, draw, row);
-                (void)source;  // kept alive with the case
-            }));
+            cases.push_back(
+                MakeRowCase<F>("rotate", [=](const auto& rows, auto* out, const DWORD*, int n) {
+                    RotationWalk row = steps;
+                    row.k1 = n + 3;
+                    rows.RotateRow(out, n, draw, row);
+                    (void)source;  // kept alive with the case
+                }));
         }
     }
 }
@@ -298,25 +299,26 @@ std::vector<RowCase<F>> RowCases(std::mt19937& random)
     const DWORD k[3] = {DWORD(random() & 0xFF), 255, DWORD(random() & 0x7F)};
     std::vector<RowCase<F>> cases;
     for (DWORD alpha : {0u, 1u, 77u, 128u, 254u})
-        cases.push_back(MakeRowCase<F>("fill blended", [=](const auto& rows, auto* out, const DWORD*, int n) {
-            rows.FillBlended(out, n, source, alpha);
-        }));
-    cases.push_back(MakeRowCase<F>("fill added", [=](const auto& rows, auto* out, const DWORD*, int n) {
-        rows.FillAdded(out, n, q);
-    }));
+        cases.push_back(
+            MakeRowCase<F>("fill blended", [=](const auto& rows, auto* out, const DWORD*, int n) {
+                rows.FillBlended(out, n, source, alpha);
+            }));
+    cases.push_back(MakeRowCase<F>("fill added", [=](const auto& rows, auto* out, const DWORD*,
+                                                     int n) { rows.FillAdded(out, n, q); }));
     cases.push_back(MakeRowCase<F>("copy", [](const auto& rows, auto* out, const DWORD* in, int n) {
         rows.CopyRow(out, in, n);
     }));
-    cases.push_back(MakeRowCase<F>("blend", [](const auto& rows, auto* out, const DWORD* in, int n) {
-        rows.BlendRow(out, in, n);
-    }));
-    cases.push_back(MakeRowCase<F>("tint opaque", [=](const auto& rows, auto* out, const DWORD* in, int n) {
-        rows.TintOpaqueRow(out, in, n, k);
-    }));
-    for (DWORD colorAlpha : {0u, 1u, 140u, 255u})
-        cases.push_back(MakeRowCase<F>("tint", [=](const auto& rows, auto* out, const DWORD* in, int n) {
-            rows.TintRow(out, in, n, k, colorAlpha);
+    cases.push_back(MakeRowCase<F>("blend", [](const auto& rows, auto* out, const DWORD* in,
+                                               int n) { rows.BlendRow(out, in, n); }));
+    cases.push_back(
+        MakeRowCase<F>("tint opaque", [=](const auto& rows, auto* out, const DWORD* in, int n) {
+            rows.TintOpaqueRow(out, in, n, k);
         }));
+    for (DWORD colorAlpha : {0u, 1u, 140u, 255u})
+        cases.push_back(
+            MakeRowCase<F>("tint", [=](const auto& rows, auto* out, const DWORD* in, int n) {
+                rows.TintRow(out, in, n, k, colorAlpha);
+            }));
     for (bool white : {true, false})
         cases.push_back(MakeRowCase<F>(white ? "add" : "add tinted",
                                        [=](const auto& rows, auto* out, const DWORD* in, int n) {
@@ -353,9 +355,9 @@ void ExpectKernelsFollowTheRules(const SurfaceRowKernels<F>& kernels, const char
                 rowCase.kernel(kernels, actual + kGuard + start, in, width);
                 for (int i = 0; i < kLength && !failed; ++i)
                     if (expected[i] != actual[i]) {
-                        ADD_FAILURE() << what << " width " << width << " from " << start << ": pixel "
-                                      << i - kGuard - start << " is " << std::hex << DWORD(actual[i])
-                                      << " instead of " << DWORD(expected[i]);
+                        ADD_FAILURE() << what << " width " << width << " from " << start
+                                      << ": pixel " << i - kGuard - start << " is " << std::hex
+                                      << DWORD(actual[i]) << " instead of " << DWORD(expected[i]);
                         failed = true;
                     }
             }

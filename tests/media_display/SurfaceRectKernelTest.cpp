@@ -190,16 +190,18 @@ void ExpectRectsFollowTheRules(const Kernels& kernels, const std::string& what)
                         const int at = c.mirrored ? blit.width - 1 - col : col;
                         Pixel& d = expected[size_t(kGuard + start) + size_t(row) * pitch + at];
                         DWORD result = 0;
-                        if (RulePixel<F>(c, k, d, values[size_t(row) * stride + offset + col], &result))
+                        if (RulePixel<F>(c, k, d, values[size_t(row) * stride + offset + col],
+                                         &result))
                             d = Pixel(result);
                     }
                 for (size_t i = 0; i < destLength && !failed; ++i)
                     if (expected[i] != actual[i]) {
                         const long place = long(i) - kGuard - start;
-                        ADD_FAILURE() << what << " " << c.name << " width " << blit.width << " from "
-                                      << start << " pitch " << pitch << ": row " << place / pitch
-                                      << " pixel " << place % pitch << " is " << std::hex
-                                      << DWORD(actual[i]) << " instead of " << DWORD(expected[i]);
+                        ADD_FAILURE()
+                            << what << " " << c.name << " width " << blit.width << " from " << start
+                            << " pitch " << pitch << ": row " << place / pitch << " pixel "
+                            << place % pitch << " is " << std::hex << DWORD(actual[i])
+                            << " instead of " << DWORD(expected[i]);
                         failed = true;
                     }
             }

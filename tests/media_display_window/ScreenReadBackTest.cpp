@@ -53,8 +53,14 @@ Rgb At(const std::vector<unsigned char>& rgb, int x, int y)
     return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
-bool IsRed(Rgb c) { return c.r > 200 && c.g < 40 && c.b < 40; }
-bool IsBlue(Rgb c) { return c.b > 200 && c.r < 40 && c.g < 40; }
+bool IsRed(Rgb c)
+{
+    return c.r > 200 && c.g < 40 && c.b < 40;
+}
+bool IsBlue(Rgb c)
+{
+    return c.b > 200 && c.r < 40 && c.g < 40;
+}
 
 class ScreenReadBackTest : public DisplayFixture {
 protected:

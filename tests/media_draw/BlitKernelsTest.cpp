@@ -23,7 +23,8 @@ const DWORD kGuardValue = 0x4BEEFADE;
 
 enum KernelSet { SET_SCALAR, SET_SSE2, SET_AVX2 };
 
-const BlitKernels* KernelsOf(KernelSet set) {
+const BlitKernels* KernelsOf(KernelSet set)
+{
     switch (set) {
     case SET_SCALAR:
         return &BlitKernels::Scalar();
@@ -36,7 +37,8 @@ const BlitKernels* KernelsOf(KernelSet set) {
 }
 
 // Alpha classes as sprites have them: transparent, opaque and in between.
-DWORD RandomSourcePixel(std::mt19937& random) {
+DWORD RandomSourcePixel(std::mt19937& random)
+{
     DWORD kind = random() % 4;
     DWORD alpha = kind == 0 ? 0 : kind == 1 ? 255 : DWORD(random() & 0xFF);
     return (alpha << 24) | (DWORD(random()) & 0xFFFFFF);
@@ -44,7 +46,8 @@ DWORD RandomSourcePixel(std::mt19937& random) {
 
 // Mostly opaque, so the vector paths run, with some translucent pixels so
 // their fallbacks run too.
-DWORD RandomDestPixel(std::mt19937& random, bool allOpaque) {
+DWORD RandomDestPixel(std::mt19937& random, bool allOpaque)
+{
     DWORD p = random();
     if (allOpaque || random() % 5 != 0)
         p |= 0xFF000000;
@@ -58,7 +61,8 @@ struct GuardedRow {
     DWORD* Data() { return buffer.data() + start; }
 };
 
-GuardedRow MakeRow(const std::vector<DWORD>& pixels, int misalign) {
+GuardedRow MakeRow(const std::vector<DWORD>& pixels, int misalign)
+{
     GuardedRow row;
     row.start = kGuard + misalign;
     row.buffer.assign(pixels.size() + size_t(2 * kGuard + 4), kGuardValue);
@@ -66,7 +70,8 @@ GuardedRow MakeRow(const std::vector<DWORD>& pixels, int misalign) {
     return row;
 }
 
-void ExpectRow(GuardedRow& row, const std::vector<DWORD>& expected, const std::string& what) {
+void ExpectRow(GuardedRow& row, const std::vector<DWORD>& expected, const std::string& what)
+{
     for (int i = 0; i < row.start; ++i)
         ASSERT_EQ(row.buffer[size_t(i)], kGuardValue) << what << " wrote before the row";
     for (size_t i = 0; i < expected.size(); ++i)
@@ -77,7 +82,8 @@ void ExpectRow(GuardedRow& row, const std::vector<DWORD>& expected, const std::s
 
 // Runs check(width, misalign, random) for every width up to kMaxWidth and
 // every start offset of a 32-byte vector.
-void ForEachShape(unsigned seed, const std::function<void(int, int, std::mt19937&)>& check) {
+void ForEachShape(unsigned seed, const std::function<void(int, int, std::mt19937&)>& check)
+{
     std::mt19937 random(seed);
     for (int width = 0; width <= kMaxWidth; ++width)
         for (int misalign = 0; misalign < 8; ++misalign) {
@@ -87,7 +93,8 @@ void ForEachShape(unsigned seed, const std::function<void(int, int, std::mt19937
         }
 }
 
-Color RandomColor(std::mt19937& random) {
+Color RandomColor(std::mt19937& random)
+{
     // The edges of each channel come up often: 0 and 255 are where
     // rounding differences show.
     auto channel = [&random]() {
@@ -98,14 +105,16 @@ Color RandomColor(std::mt19937& random) {
     return Color(r, g, b, a);
 }
 
-std::string SetName(const ::testing::TestParamInfo<KernelSet>& info) {
+std::string SetName(const ::testing::TestParamInfo<KernelSet>& info)
+{
     const char* names[] = {"Scalar", "Sse2", "Avx2"};
     return names[info.param];
 }
 
 class BlitKernelsTest : public ::testing::TestWithParam<KernelSet> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         mKernels = KernelsOf(GetParam());
         if (!mKernels)
             GTEST_SKIP() << "the processor lacks this instruction set";
@@ -113,16 +122,18 @@ protected:
     const BlitKernels* mKernels = nullptr;
 };
 
-std::vector<DWORD> Generate(int width, const std::function<DWORD()>& pixel) {
+std::vector<DWORD> Generate(int width, const std::function<DWORD()>& pixel)
+{
     std::vector<DWORD> pixels(static_cast<size_t>(width));
     for (DWORD& p : pixels)
         p = pixel();
     return pixels;
 }
 
-} // namespace
+}  // namespace
 
-TEST_P(BlitKernelsTest, OpaqueDestinationBlendsEqualTheOverRule) {
+TEST_P(BlitKernelsTest, OpaqueDestinationBlendsEqualTheOverRule)
+{
     ForEachShape(1, [this](int width, int misalign, std::mt19937& random) {
         std::vector<DWORD> dest = Generate(width, [&] { return DWORD(random()); });
         std::vector<DWORD> src = Generate(width, [&] { return RandomSourcePixel(random); });
@@ -135,7 +146,8 @@ TEST_P(BlitKernelsTest, OpaqueDestinationBlendsEqualTheOverRule) {
     });
 }
 
-TEST_P(BlitKernelsTest, WhiteBlitsCopySkipAndBlendByClass) {
+TEST_P(BlitKernelsTest, WhiteBlitsCopySkipAndBlendByClass)
+{
     ForEachShape(2, [this](int width, int misalign, std::mt19937& random) {
         // Half the rows keyed (no translucent pixel), as keyed sprites are.
         bool keyed = random() % 2 == 0;
@@ -155,7 +167,8 @@ TEST_P(BlitKernelsTest, WhiteBlitsCopySkipAndBlendByClass) {
     });
 }
 
-TEST_P(BlitKernelsTest, WhiteBlitsOntoAnyPixelsFollowTheOverRule) {
+TEST_P(BlitKernelsTest, WhiteBlitsOntoAnyPixelsFollowTheOverRule)
+{
     ForEachShape(10, [this](int width, int misalign, std::mt19937& random) {
         bool allOpaque = random() % 2 == 0;
         std::vector<DWORD> dest =
@@ -171,7 +184,8 @@ TEST_P(BlitKernelsTest, WhiteBlitsOntoAnyPixelsFollowTheOverRule) {
     });
 }
 
-TEST_P(BlitKernelsTest, TintedRowsEqualTheTintRule) {
+TEST_P(BlitKernelsTest, TintedRowsEqualTheTintRule)
+{
     ForEachShape(3, [this](int width, int misalign, std::mt19937& random) {
         Color c = RandomColor(random);
         bool allOpaque = random() % 2 == 0;
@@ -187,7 +201,8 @@ TEST_P(BlitKernelsTest, TintedRowsEqualTheTintRule) {
     });
 }
 
-TEST_P(BlitKernelsTest, TintCoversEveryPairOfColourAndSourceAlpha) {
+TEST_P(BlitKernelsTest, TintCoversEveryPairOfColourAndSourceAlpha)
+{
     std::mt19937 random(4);
     std::vector<DWORD> src(256);
     for (DWORD a = 0; a < 256; ++a)
@@ -206,7 +221,8 @@ TEST_P(BlitKernelsTest, TintCoversEveryPairOfColourAndSourceAlpha) {
     }
 }
 
-TEST_P(BlitKernelsTest, FillsSetEveryPixelAndNothingElse) {
+TEST_P(BlitKernelsTest, FillsSetEveryPixelAndNothingElse)
+{
     ForEachShape(5, [this](int width, int misalign, std::mt19937& random) {
         DWORD value = random();
         std::vector<DWORD> dest = Generate(width, [&] { return DWORD(random()); });
@@ -221,7 +237,8 @@ TEST_P(BlitKernelsTest, FillsSetEveryPixelAndNothingElse) {
     ExpectRow(row, std::vector<DWORD>(203, 0xFF0AC81E), "long fill");
 }
 
-TEST_P(BlitKernelsTest, BlendedFillsEqualTheFillRuleForEveryAlpha) {
+TEST_P(BlitKernelsTest, BlendedFillsEqualTheFillRuleForEveryAlpha)
+{
     std::mt19937 random(6);
     for (int alpha = 0; alpha < 256; ++alpha) {
         Color c = RandomColor(random);
@@ -243,7 +260,8 @@ TEST_P(BlitKernelsTest, BlendedFillsEqualTheFillRuleForEveryAlpha) {
     }
 }
 
-TEST_P(BlitKernelsTest, AdditiveRowsSaturateEachChannel) {
+TEST_P(BlitKernelsTest, AdditiveRowsSaturateEachChannel)
+{
     ForEachShape(7, [this](int width, int misalign, std::mt19937& random) {
         bool weigh = random() % 2 == 0;
         std::vector<DWORD> dest = Generate(width, [&] { return DWORD(random()); });
@@ -257,7 +275,8 @@ TEST_P(BlitKernelsTest, AdditiveRowsSaturateEachChannel) {
     });
 }
 
-TEST_P(BlitKernelsTest, StretchedRowsBlendTheChosenColumnsByTheOverRule) {
+TEST_P(BlitKernelsTest, StretchedRowsBlendTheChosenColumnsByTheOverRule)
+{
     ForEachShape(8, [this](int width, int misalign, std::mt19937& random) {
         int sourceWidth = 1 + int(random() % 20);
         std::vector<DWORD> source =
@@ -282,7 +301,8 @@ TEST_P(BlitKernelsTest, StretchedRowsBlendTheChosenColumnsByTheOverRule) {
 
 // The rectangle routines: each row as the row rule has it, rows found by
 // their pitches, and the pixels between rows left alone.
-TEST_P(BlitKernelsTest, RectangleRoutinesDrawEachRowAtItsPitchAndNothingBetween) {
+TEST_P(BlitKernelsTest, RectangleRoutinesDrawEachRowAtItsPitchAndNothingBetween)
+{
     struct Case {
         const char* name;
         std::function<void(DWORD*, int, const DWORD*, int, int, int)> draw;
@@ -331,14 +351,16 @@ TEST_P(BlitKernelsTest, RectangleRoutinesDrawEachRowAtItsPitchAndNothingBetween)
         });
 }
 
-TEST(BlitKernelsChoiceTest, ActiveSetIsTheWidestTheProcessorRunsUnlessSse2IsForced) {
+TEST(BlitKernelsChoiceTest, ActiveSetIsTheWidestTheProcessorRunsUnlessSse2IsForced)
+{
     const BlitKernels& expected = BlitKernels::Avx2Supported() && !BlitKernels::Sse2Forced()
                                       ? BlitKernels::Avx2()
                                       : BlitKernels::Sse2();
     EXPECT_EQ(&BlitKernels::Active(), &expected) << BlitKernels::Active().mName;
 }
 
-TEST(BlitKernelsChoiceTest, OnlyTheWordSse2ForcesTheSse2Forms) {
+TEST(BlitKernelsChoiceTest, OnlyTheWordSse2ForcesTheSse2Forms)
+{
     const char* saved = std::getenv("VELL_SIMD");
     const std::string before = saved ? saved : "";
     const struct {

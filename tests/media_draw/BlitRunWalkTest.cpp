@@ -18,14 +18,16 @@ namespace {
 const int kSourceWidth = 700;
 const int kSourceHeight = 3;
 
-DWORD WithAlpha(DWORD alpha, std::mt19937& random) {
+DWORD WithAlpha(DWORD alpha, std::mt19937& random)
+{
     return (alpha << 24) | (DWORD(random()) & 0xFFFFFF);
 }
 
 // Rows made of runs of the given lengths, cycling opaque, then the given
 // other class.
 std::vector<DWORD> RunPattern(const std::vector<int>& lengths, DWORD otherAlpha,
-                              std::mt19937& random) {
+                              std::mt19937& random)
+{
     std::vector<DWORD> pixels;
     size_t k = 0;
     bool opaque = true;
@@ -44,21 +46,27 @@ struct RunCase {
     std::function<std::vector<DWORD>(std::mt19937&)> make;
 };
 
-DWORD ExpectedPixel(DWORD d, DWORD s) {
+DWORD ExpectedPixel(DWORD d, DWORD s)
+{
     DWORD a = AlphaOf(s);
     return a == 255 ? s : a == 0 ? d : BlendOntoOpaque(d, s);
 }
 
-} // namespace
+}  // namespace
 
-TEST(BlitRunWalkTest, WhiteBlitsOntoOpaqueImagesFollowTheRuleWhateverTheRuns) {
+TEST(BlitRunWalkTest, WhiteBlitsOntoOpaqueImagesFollowTheRuleWhateverTheRuns)
+{
     const RunCase cases[] = {
         {"all opaque, runs split by the table's cap",
          [](std::mt19937& r) { return RunPattern({kSourceWidth * kSourceHeight}, 255, r); }},
         {"long opaque runs between short transparent ones",
-         [](std::mt19937& r) { return RunPattern({300, 3, 17, 1, 256}, 0, r); }},
+         [](std::mt19937& r) {
+             return RunPattern({300, 3, 17, 1, 256}, 0, r);
+         }},
         {"runs just around the copy length, translucent between",
-         [](std::mt19937& r) { return RunPattern({15, 16, 17, 15, 31}, 77, r); }},
+         [](std::mt19937& r) {
+             return RunPattern({15, 16, 17, 15, 31}, 77, r);
+         }},
         {"random keyed pixels",
          [](std::mt19937& r) {
              std::vector<DWORD> p(size_t(kSourceWidth) * kSourceHeight);
@@ -75,9 +83,12 @@ TEST(BlitRunWalkTest, WhiteBlitsOntoOpaqueImagesFollowTheRuleWhateverTheRuns) {
          }},
     };
     // Source rects cutting into runs, destinations partly outside.
-    const Rect sourceRects[] = {Rect(0, 0, kSourceWidth, kSourceHeight), Rect(7, 1, 650, 2),
-                                Rect(290, 0, 40, 3), Rect(255, 0, 300, 1),
-                                Rect(3, 0, 5, 3),    Rect(100, 2, 1, 1),
+    const Rect sourceRects[] = {Rect(0, 0, kSourceWidth, kSourceHeight),
+                                Rect(7, 1, 650, 2),
+                                Rect(290, 0, 40, 3),
+                                Rect(255, 0, 300, 1),
+                                Rect(3, 0, 5, 3),
+                                Rect(100, 2, 1, 1),
                                 Rect(41, 0, 13, 3)};
     const int destXs[] = {0, 3, -11, 150};
     std::mt19937 random(31);
@@ -102,19 +113,20 @@ TEST(BlitRunWalkTest, WhiteBlitsOntoOpaqueImagesFollowTheRuleWhateverTheRuns) {
                         bool inside = sx >= rect.mX && sx < rect.mX + rect.mWidth &&
                                       sy >= rect.mY && sy < rect.mY + rect.mHeight;
                         DWORD expected =
-                            inside ? ExpectedPixel(d, sourcePixels[size_t(sy) * kSourceWidth +
-                                                                   size_t(sx)])
+                            inside ? ExpectedPixel(
+                                         d, sourcePixels[size_t(sy) * kSourceWidth + size_t(sx)])
                                    : d;
                         ASSERT_EQ(Pixel(*dest, x, y), expected)
-                            << c.name << " rect x " << rect.mX << " dest x " << destX
-                            << " at " << x << "," << y;
+                            << c.name << " rect x " << rect.mX << " dest x " << destX << " at " << x
+                            << "," << y;
                     }
                 ASSERT_TRUE(SentinelIntact(*dest));
             }
     }
 }
 
-TEST(BlitRunWalkTest, OpaqueSourcesCopyAndForcedFlagsNeverHideTransparentPixels) {
+TEST(BlitRunWalkTest, OpaqueSourcesCopyAndForcedFlagsNeverHideTransparentPixels)
+{
     struct FlagCase {
         const char* name;
         bool transparentPixel;

@@ -23,7 +23,8 @@ struct BlitCase {
     DWORD expected;
 };
 
-TEST(BlitTest, NormalAdditiveAndTintedTable) {
+TEST(BlitTest, NormalAdditiveAndTintedTable)
+{
     const BlitCase cases[] = {
         {"opaque copy onto opaque", 0xFF102030, 0xFFA0B0C0, Color::White, 0, 0xFFA0B0C0},
         {"alpha 128 onto opaque", 0xFF204060, 0x80A0B0C0, Color::White, 0,
@@ -49,7 +50,8 @@ TEST(BlitTest, NormalAdditiveAndTintedTable) {
     }
 }
 
-TEST(BlitTest, AdditiveWithoutSourceAlphaAddsTransparentPixelsToo) {
+TEST(BlitTest, AdditiveWithoutSourceAlphaAddsTransparentPixelsToo)
+{
     std::vector<DWORD> pixels = {0x00400000, 0xFF004000};
     MemoryImage source(nullptr);
     source.SetBits(pixels.data(), 2, 1);
@@ -60,7 +62,8 @@ TEST(BlitTest, AdditiveWithoutSourceAlphaAddsTransparentPixelsToo) {
     EXPECT_EQ(Pixel(*dest, 1, 0), 0xFF105010u);
 }
 
-TEST(BlitTest, AdditiveWithSourceAlphaWeighsByAlpha) {
+TEST(BlitTest, AdditiveWithSourceAlphaWeighsByAlpha)
+{
     auto source = MakeImage(1, 1, 0x80FF0000);
     ASSERT_TRUE(source->HasAlpha);
     auto dest = MakeImage(1, 1, 0xFF000000);
@@ -68,7 +71,8 @@ TEST(BlitTest, AdditiveWithSourceAlphaWeighsByAlpha) {
     EXPECT_EQ(Pixel(*dest, 0, 0), 0xFF7F0000u);
 }
 
-TEST(BlitTest, PalettizedSourceDrawsLikeItsPixels) {
+TEST(BlitTest, PalettizedSourceDrawsLikeItsPixels)
+{
     std::vector<DWORD> pixels = {0xFF0000FF, 0x80FF0000, 0x00000000, 0xFF00FF00};
     MemoryImage plain(nullptr), palettized(nullptr);
     plain.SetBits(pixels.data(), 2, 2);
@@ -87,7 +91,8 @@ TEST(BlitTest, PalettizedSourceDrawsLikeItsPixels) {
 // An image type that is not a software image.
 class ForeignImage : public Image {};
 
-TEST(BlitTest, SourcesThatAreNotMemoryImagesDrawNothing) {
+TEST(BlitTest, SourcesThatAreNotMemoryImagesDrawNothing)
+{
     ForeignImage foreign;
     foreign.mWidth = 4;
     foreign.mHeight = 4;
@@ -102,7 +107,8 @@ TEST(BlitTest, SourcesThatAreNotMemoryImagesDrawNothing) {
         ASSERT_EQ(dest->mBits[i], 0xFF010203u);
 }
 
-TEST(BlitTest, SourceRectsOutsideTheSourceAreCutToIt) {
+TEST(BlitTest, SourceRectsOutsideTheSourceAreCutToIt)
+{
     auto source = MakeImage(2, 2, 0xFFFFFFFF);
     auto dest = MakeImage(6, 6, 0xFF000000);
     dest->DrawImage(source.get(), 2, 2, Rect(-1, -1, 4, 4), Color::White, 0);
@@ -115,7 +121,8 @@ TEST(BlitTest, SourceRectsOutsideTheSourceAreCutToIt) {
     EXPECT_TRUE(SentinelIntact(*dest));
 }
 
-TEST(RotationTest, AngleZeroDropsTheBorderAndWeighsOpaquePixelsAt254) {
+TEST(RotationTest, AngleZeroDropsTheBorderAndWeighsOpaquePixelsAt254)
+{
     auto source = MakeImage(4, 4, 0xFFFFFFFF);
     auto dest = MakeImage(8, 8, 0xFF000000);
     dest->DrawImageF(source.get(), 2, 2, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), Color::White, 0);
@@ -127,7 +134,8 @@ TEST(RotationTest, AngleZeroDropsTheBorderAndWeighsOpaquePixelsAt254) {
     }
 }
 
-TEST(RotationTest, TranslucentPixelsOntoOpaqueOnesDivideByTheFullWeight) {
+TEST(RotationTest, TranslucentPixelsOntoOpaqueOnesDivideByTheFullWeight)
+{
     auto source = MakeImage(4, 4, 0x80FFFFFF);
     auto dest = MakeImage(8, 8, 0xFF000000);
     dest->DrawImageF(source.get(), 2, 2, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), Color::White, 0);
@@ -138,11 +146,12 @@ TEST(RotationTest, TranslucentPixelsOntoOpaqueOnesDivideByTheFullWeight) {
             EXPECT_EQ(Pixel(*dest, x, y), 0xFF7E7E7Eu) << x << "," << y;
 }
 
-TEST(RotationTest, QuarterTurnStaysInsideTheRotatedBox) {
+TEST(RotationTest, QuarterTurnStaysInsideTheRotatedBox)
+{
     auto source = MakeImage(8, 4, 0xFFFF0000);
     auto dest = MakeImage(20, 20, 0xFF000000);
-    dest->DrawImageRotated(source.get(), 6, 8, Rect(0, 0, 8, 4), Rect(0, 0, 20, 20),
-                           Color::White, 0, M_PI / 2, 4, 2);
+    dest->DrawImageRotated(source.get(), 6, 8, Rect(0, 0, 8, 4), Rect(0, 0, 20, 20), Color::White,
+                           0, M_PI / 2, 4, 2);
     // About the centre (10, 10) the 8 x 4 picture becomes 4 wide, 8 high.
     int lit = 0;
     for (int y = 0; y < 20; ++y) {
@@ -159,7 +168,8 @@ TEST(RotationTest, QuarterTurnStaysInsideTheRotatedBox) {
     EXPECT_GT(lit, 8);
 }
 
-TEST(RotationTest, AdditiveRotationAddsAndKeepsAlpha) {
+TEST(RotationTest, AdditiveRotationAddsAndKeepsAlpha)
+{
     auto source = MakeImage(4, 4, 0xFF100000);
     auto dest = MakeImage(8, 8, 0x20F00000);
     dest->DrawImageRotated(source.get(), 2, 2, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), Color::White,
@@ -167,7 +177,8 @@ TEST(RotationTest, AdditiveRotationAddsAndKeepsAlpha) {
     EXPECT_EQ(Pixel(*dest, 3, 3), PackARGB(0x20, 0xF0 + ((0x10 * 254) >> 8), 0, 0));
 }
 
-TEST(StretchTest, QuickStretchRepeatsEachSourcePixel) {
+TEST(StretchTest, QuickStretchRepeatsEachSourcePixel)
+{
     std::vector<DWORD> pixels = {0xFFFF0000, 0xFF0000FF};
     MemoryImage source(nullptr);
     source.SetBits(pixels.data(), 2, 1);
@@ -180,7 +191,8 @@ TEST(StretchTest, QuickStretchRepeatsEachSourcePixel) {
         EXPECT_EQ(Pixel(*dest, i, 0), expected[i]) << i;
 }
 
-TEST(StretchTest, ClipStretchMapsTheClippedAreaAndFailsOutside) {
+TEST(StretchTest, ClipStretchMapsTheClippedAreaAndFailsOutside)
+{
     Rect clipped;
     double sx, sy, sw, sh;
     ASSERT_TRUE(MemoryImage::ClipStretch(Rect(0, 0, 10, 10), Rect(5, 0, 100, 100),
@@ -193,11 +205,12 @@ TEST(StretchTest, ClipStretchMapsTheClippedAreaAndFailsOutside) {
     EXPECT_DOUBLE_EQ(sx, 0.0);
     EXPECT_FALSE(MemoryImage::ClipStretch(Rect(0, 0, 10, 10), Rect(50, 50, 10, 10),
                                           Rect(0, 0, 20, 20), clipped, sx, sy, sw, sh));
-    EXPECT_FALSE(MemoryImage::ClipStretch(Rect(0, 0, 10, 10), Rect(0, 0, 10, 10),
-                                          Rect(0, 0, 0, 20), clipped, sx, sy, sw, sh));
+    EXPECT_FALSE(MemoryImage::ClipStretch(Rect(0, 0, 10, 10), Rect(0, 0, 10, 10), Rect(0, 0, 0, 20),
+                                          clipped, sx, sy, sw, sh));
 }
 
-TEST(StretchTest, SmoothStretchOfAFlatImageStaysFlat) {
+TEST(StretchTest, SmoothStretchOfAFlatImageStaysFlat)
+{
     auto source = MakeImage(3, 3, 0xFF4080C0);
     auto grow = MakeImage(7, 5, 0x00000000);
     grow->DrawImageStretched(source.get(), Rect(0, 0, 7, 5), Rect(0, 0, 3, 3), Rect(0, 0, 7, 5),
@@ -217,17 +230,19 @@ TEST(StretchTest, SmoothStretchOfAFlatImageStaysFlat) {
     }
 }
 
-TEST(StretchTest, SmoothStretchOntoOpaqueDividesBySourcePlusDestAlpha) {
+TEST(StretchTest, SmoothStretchOntoOpaqueDividesBySourcePlusDestAlpha)
+{
     auto source = MakeImage(2, 2, 0xFFFFFFFF);
     auto dest = MakeImage(4, 4, 0xFF000000);
     dest->DrawImageStretched(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4),
                              Color::White, 0, false);
     // f = 255 * 255 / (255 + 255) = 127.
-    EXPECT_EQ(Pixel(*dest, 1, 1), PackARGB(255, (255 * 127) >> 8, (255 * 127) >> 8,
-                                           (255 * 127) >> 8));
+    EXPECT_EQ(Pixel(*dest, 1, 1),
+              PackARGB(255, (255 * 127) >> 8, (255 * 127) >> 8, (255 * 127) >> 8));
 }
 
-TEST(StretchTest, SmoothStretchSkipsTransparentSource) {
+TEST(StretchTest, SmoothStretchSkipsTransparentSource)
+{
     auto source = MakeImage(2, 2, 0x00FFFFFF);
     auto dest = MakeImage(6, 6, 0xFF102030);
     dest->DrawImageStretched(source.get(), Rect(0, 0, 6, 6), Rect(0, 0, 2, 2), Rect(0, 0, 6, 6),
@@ -241,7 +256,8 @@ namespace {
 // One pass of the smooth stretch's resampling, destination position by
 // position: the source positions it reads and their weights, adding up to
 // total.
-std::vector<std::pair<int, int>> SmoothTaps(int n, int m, int i, int total) {
+std::vector<std::pair<int, int>> SmoothTaps(int n, int m, int i, int total)
+{
     std::vector<std::pair<int, int>> taps;
     if (m > n) {
         double pos = (m > 1 ? double(n - 1) / (m - 1) : 0.0) * i;
@@ -265,7 +281,8 @@ std::vector<std::pair<int, int>> SmoothTaps(int n, int m, int i, int total) {
 // The smooth stretch of the whole source over the whole destination, pixel
 // by pixel: channel sums over both passes' taps, then the blend rule.
 std::vector<DWORD> SmoothStretchByPixel(const std::vector<DWORD>& source, int sw, int sh,
-                                        std::vector<DWORD> dest, int dw, int dh) {
+                                        std::vector<DWORD> dest, int dw, int dh)
+{
     for (int dy = 0; dy < dh; ++dy)
         for (int dx = 0; dx < dw; ++dx) {
             DWORD sum[4] = {0, 0, 0, 0};
@@ -283,22 +300,24 @@ std::vector<DWORD> SmoothStretchByPixel(const std::vector<DWORD>& source, int sw
             if (S[0] == 0)
                 continue;
             DWORD dA = AlphaOf(d), f = (S[0] * 255) / (S[0] + dA), inv = 256 - f;
-            d = PackARGB(dA + ((255 - dA) * S[0]) / 255, ((RedOf(d) * inv) >> 8) + ((S[1] * f) >> 8),
+            d = PackARGB(dA + ((255 - dA) * S[0]) / 255,
+                         ((RedOf(d) * inv) >> 8) + ((S[1] * f) >> 8),
                          ((GreenOf(d) * inv) >> 8) + ((S[2] * f) >> 8),
                          ((BlueOf(d) * inv) >> 8) + ((S[3] * f) >> 8));
         }
     return dest;
 }
 
-} // namespace
+}  // namespace
 
 // Both stretches draw a palette image exactly as its pixels, and the smooth
 // one equals the resampling worked out pixel by pixel, growing, shrinking
 // and both at once.
-TEST(StretchTest, StretchesEqualTheirPerPixelRulesFromPixelsAndFromPalettes) {
+TEST(StretchTest, StretchesEqualTheirPerPixelRulesFromPixelsAndFromPalettes)
+{
     const struct {
         int sw, sh, dw, dh;
-    } cases[] = {{3, 3, 7, 5}, {9, 9, 2, 2}, {5, 3, 3, 8}, {7, 5, 11, 13},
+    } cases[] = {{3, 3, 7, 5}, {9, 9, 2, 2}, {5, 3, 3, 8},   {7, 5, 11, 13},
                  {4, 4, 4, 4}, {1, 1, 3, 3}, {16, 12, 37, 5}};
     std::mt19937 random(21);
     for (const auto& c : cases) {
@@ -330,15 +349,16 @@ TEST(StretchTest, StretchesEqualTheirPerPixelRulesFromPixelsAndFromPalettes) {
                     << (quick ? "quick " : "smooth ") << c.sw << "x" << c.sh << " to " << c.dw
                     << "x" << c.dh << " pixel " << i << " from the palette";
                 if (!quick) {
-                    ASSERT_EQ(drawn[0][i], smooth[i]) << c.sw << "x" << c.sh << " to " << c.dw
-                                                      << "x" << c.dh << " pixel " << i;
+                    ASSERT_EQ(drawn[0][i], smooth[i])
+                        << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh << " pixel " << i;
                 }
             }
         }
     }
 }
 
-TEST(TriangleTest, StripsMakeCountMinusTwoTrianglesAndTheSoftwarePathDrawsNothing) {
+TEST(TriangleTest, StripsMakeCountMinusTwoTrianglesAndTheSoftwarePathDrawsNothing)
+{
     auto texture = MakeImage(4, 4, 0xFFFFFFFF);
     auto dest = MakeImage(16, 16, 0xFF000000);
     Transform2D rotate;
@@ -347,15 +367,16 @@ TEST(TriangleTest, StripsMakeCountMinusTwoTrianglesAndTheSoftwarePathDrawsNothin
                                Rect(0, 0, 4, 4), true);
     const TriVertex triangles[1][3] = {
         {TriVertex(0, 0, 0, 0), TriVertex(10, 0, 1, 0), TriVertex(0, 10, 0, 1)}};
-    dest->DrawTexturedTriangles(texture.get(), triangles, 1, Rect(0, 0, 16, 16), Color::White, 0,
-                                1, 1, false);
+    dest->DrawTexturedTriangles(texture.get(), triangles, 1, Rect(0, 0, 16, 16), Color::White, 0, 1,
+                                1, false);
     for (int i = 0; i < 256; ++i)
         ASSERT_EQ(dest->mBits[i], 0xFF000000u);
     for (int index = 0; index < TriangleRasterizer::kRoutineCount; ++index)
         EXPECT_EQ(TriangleRasterizer::RoutineFor(index), nullptr);
 }
 
-TEST(TriangleTest, ClippingKeepsInsidePointsAndAddsCrossings) {
+TEST(TriangleTest, ClippingKeepsInsidePointsAndAddsCrossings)
+{
     TriVertex a(-10, 5, 0, 0, 0xFF000000), b(10, 5, 1, 0, 0xFFFFFFFF), c(10, 15, 1, 1);
     std::vector<TriVertex> polygon = TriangleRasterizer::ClipTriangle(a, b, c, Rect(0, 0, 20, 20));
     ASSERT_EQ(polygon.size(), 4u);
@@ -369,6 +390,5 @@ TEST(TriangleTest, ClippingKeepsInsidePointsAndAddsCrossings) {
         }
     }
     EXPECT_TRUE(foundCrossing);
-    EXPECT_TRUE(
-        TriangleRasterizer::ClipTriangle(a, b, c, Rect(50, 50, 10, 10)).empty());
+    EXPECT_TRUE(TriangleRasterizer::ClipTriangle(a, b, c, Rect(50, 50, 10, 10)).empty());
 }

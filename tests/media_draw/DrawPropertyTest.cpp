@@ -25,7 +25,8 @@ class RandomDraws {
 public:
     explicit RandomDraws(unsigned seed) : mRandom(seed) {}
 
-    int Coordinate() {
+    int Coordinate()
+    {
         switch (Below(10)) {
         case 0:
             return Pick({INT_MIN, INT_MAX, INT_MIN + 1, INT_MAX - 1});
@@ -38,7 +39,8 @@ public:
         }
     }
 
-    int Size() {
+    int Size()
+    {
         switch (Below(8)) {
         case 0:
             return Pick({0, -1, INT_MAX, INT_MIN, 2000000000});
@@ -49,7 +51,8 @@ public:
         }
     }
 
-    int Channel() {
+    int Channel()
+    {
         switch (Below(10)) {
         case 0:
             return Pick({-1, -255, 256, 1000, INT_MIN, INT_MAX});
@@ -63,7 +66,8 @@ public:
     Color AnyColor() { return Color(Channel(), Channel(), Channel(), Channel()); }
     Rect AnyRect() { return Rect(Coordinate(), Coordinate(), Size(), Size()); }
 
-    double Angle() {
+    double Angle()
+    {
         switch (Below(6)) {
         case 0:
             return 0.0;
@@ -75,9 +79,13 @@ public:
     }
 
     int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(mRandom); }
-    int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(mRandom); }
+    int Between(int low, int high)
+    {
+        return std::uniform_int_distribution<int>(low, high)(mRandom);
+    }
     template <typename T>
-    T Pick(std::initializer_list<T> values) {
+    T Pick(std::initializer_list<T> values)
+    {
         return *(values.begin() + Below(int(values.size())));
     }
 
@@ -85,7 +93,8 @@ private:
     std::mt19937 mRandom;
 };
 
-std::vector<std::unique_ptr<MemoryImage>> MakeSources(RandomDraws& random) {
+std::vector<std::unique_ptr<MemoryImage>> MakeSources(RandomDraws& random)
+{
     std::vector<std::unique_ptr<MemoryImage>> sources;
     const int sizes[][2] = {{0, 0}, {1, 1}, {2, 3}, {7, 5}, {16, 16}, {33, 9}};
     for (const auto& size : sizes) {
@@ -111,7 +120,8 @@ std::vector<std::unique_ptr<MemoryImage>> MakeSources(RandomDraws& random) {
     return sources;
 }
 
-void DrawOne(Graphics& g, RandomDraws& random, MemoryImage* source) {
+void DrawOne(Graphics& g, RandomDraws& random, MemoryImage* source)
+{
     const Rect r = random.AnyRect();
     switch (random.Below(14)) {
     case 0:
@@ -178,9 +188,10 @@ void DrawOne(Graphics& g, RandomDraws& random, MemoryImage* source) {
     }
 }
 
-} // namespace
+}  // namespace
 
-TEST(DrawPropertyTest, RandomClippedDrawsNeverTouchPixelsOutsideTheClip) {
+TEST(DrawPropertyTest, RandomClippedDrawsNeverTouchPixelsOutsideTheClip)
+{
     RandomDraws random(20261214);
     std::vector<std::unique_ptr<MemoryImage>> sources = MakeSources(random);
     auto dest = MakeImage(kDestWidth, kDestHeight, 0xFF336699);
@@ -216,12 +227,13 @@ TEST(DrawPropertyTest, RandomClippedDrawsNeverTouchPixelsOutsideTheClip) {
         }
         // Now and then start from a fresh, partly transparent picture.
         if (random.Below(200) == 0)
-            dest->FillRect(Rect(0, 0, kDestWidth, kDestHeight), Color(random.Channel() & 255, 0, 0,
-                                                                       random.Between(0, 255)), 0);
+            dest->FillRect(Rect(0, 0, kDestWidth, kDestHeight),
+                           Color(random.Channel() & 255, 0, 0, random.Between(0, 255)), 0);
     }
 }
 
-TEST(DrawPropertyTest, DirectImageCallsWithWildArgumentsStayInsideTheImage) {
+TEST(DrawPropertyTest, DirectImageCallsWithWildArgumentsStayInsideTheImage)
+{
     RandomDraws random(77);
     std::vector<std::unique_ptr<MemoryImage>> sources = MakeSources(random);
     auto dest = MakeImage(kDestWidth, kDestHeight, 0x80102030);
@@ -238,8 +250,8 @@ TEST(DrawPropertyTest, DirectImageCallsWithWildArgumentsStayInsideTheImage) {
             dest->ClearRect(random.AnyRect());
             break;
         case 2:
-            dest->DrawLine(wild[random.Below(10)], wild[random.Below(10)],
-                           wild[random.Below(10)], wild[random.Below(10)], color, mode);
+            dest->DrawLine(wild[random.Below(10)], wild[random.Below(10)], wild[random.Below(10)],
+                           wild[random.Below(10)], color, mode);
             break;
         case 3: {
             Rect r = random.AnyRect();

@@ -24,32 +24,37 @@ class RecordingImage : public Image {
 public:
     std::vector<Call> calls;
 
-    RecordingImage(int width, int height) {
+    RecordingImage(int width, int height)
+    {
         mWidth = width;
         mHeight = height;
     }
-    void FillRect(const Rect& rect, const Color& color, int) override {
+    void FillRect(const Rect& rect, const Color& color, int) override
+    {
         Call c;
         c.op = "fill";
         c.rect = rect;
         c.color = color;
         calls.push_back(c);
     }
-    void DrawRect(const Rect& rect, const Color& color, int) override {
+    void DrawRect(const Rect& rect, const Color& color, int) override
+    {
         Call c;
         c.op = "rect";
         c.rect = rect;
         c.color = color;
         calls.push_back(c);
     }
-    void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int) override {
+    void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int) override
+    {
         Call c;
         c.op = "line";
         c.x1 = x1, c.y1 = y1, c.x2 = x2, c.y2 = y2;
         c.color = color;
         calls.push_back(c);
     }
-    void DrawImage(Image*, int x, int y, const Rect& src, const Color& color, int) override {
+    void DrawImage(Image*, int x, int y, const Rect& src, const Color& color, int) override
+    {
         Call c;
         c.op = "image";
         c.rect = Rect(x, y, src.mWidth, src.mHeight);
@@ -57,8 +62,8 @@ public:
         c.color = color;
         calls.push_back(c);
     }
-    void DrawImageMirrored(Image*, int x, int y, const Rect& src, const Color& color,
-                           int) override {
+    void DrawImageMirrored(Image*, int x, int y, const Rect& src, const Color& color, int) override
+    {
         Call c;
         c.op = "mirror";
         c.rect = Rect(x, y, src.mWidth, src.mHeight);
@@ -67,7 +72,8 @@ public:
         calls.push_back(c);
     }
     void DrawImageRotated(Image*, float x, float y, const Rect& src, const Rect& clip,
-                          const Color& color, int, double, float cx, float cy) override {
+                          const Color& color, int, double, float cx, float cy) override
+    {
         Call c;
         c.op = "rotated";
         c.x1 = x, c.y1 = y, c.x2 = cx, c.y2 = cy;
@@ -77,7 +83,8 @@ public:
         calls.push_back(c);
     }
     void DrawImageStretched(Image*, const Rect& dest, const Rect& src, const Rect& clip,
-                            const Color& color, int, bool) override {
+                            const Color& color, int, bool) override
+    {
         Call c;
         c.op = "stretch";
         c.rect = dest;
@@ -97,7 +104,8 @@ struct TextCall {
 class FixedFont : public Font {
 public:
     std::vector<TextCall> draws;
-    FixedFont() {
+    FixedFont()
+    {
         ascent = 8;
         ascentPadding = 1;
         height = 12;
@@ -105,22 +113,25 @@ public:
     }
     int TextWidth(const std::string& text) override { return int(text.size()) * 10; }
     void DrawText(Graphics*, int x, int y, const std::string& text, const Color& color,
-                  const Rect&) override {
+                  const Rect&) override
+    {
         draws.push_back({text, x, y, color});
     }
     Font* Clone() override { return new FixedFont(*this); }
 };
 
-Image SizedImage(int width, int height) {
+Image SizedImage(int width, int height)
+{
     Image image;
     image.mWidth = width;
     image.mHeight = height;
     return image;
 }
 
-} // namespace
+}  // namespace
 
-TEST(GraphicsStateTest, DefaultsCopiesAndTheSavedStateStack) {
+TEST(GraphicsStateTest, DefaultsCopiesAndTheSavedStateStack)
+{
     RecordingImage dest(100, 50);
     Graphics g(&dest);
     EXPECT_EQ(g.GetClipRect(), Rect(0, 0, 100, 50));
@@ -153,7 +164,8 @@ TEST(GraphicsStateTest, DefaultsCopiesAndTheSavedStateStack) {
     EXPECT_EQ(created->GetColor(), Color(1, 2, 3));
 }
 
-TEST(GraphicsStateTest, ClipRectsAreTranslatedAndIntersected) {
+TEST(GraphicsStateTest, ClipRectsAreTranslatedAndIntersected)
+{
     RecordingImage dest(100, 50);
     Graphics g(&dest);
     g.Translate(10, 10);
@@ -167,7 +179,8 @@ TEST(GraphicsStateTest, ClipRectsAreTranslatedAndIntersected) {
     EXPECT_EQ(g.GetClipRect(), Rect(0, 0, 100, 50));
 }
 
-TEST(GraphicsStateTest, WithoutDestinationEverythingIsClippedAway) {
+TEST(GraphicsStateTest, WithoutDestinationEverythingIsClippedAway)
+{
     Graphics g;
     EXPECT_EQ(g.GetClipRect(), Rect(0, 0, 0, 0));
     g.SetColor(Color::White);
@@ -183,7 +196,8 @@ struct TranslationCase {
     int expectedX;
 };
 
-TEST(GraphicsDrawTest, IntegerPositionsTruncateTowardZero) {
+TEST(GraphicsDrawTest, IntegerPositionsTruncateTowardZero)
+{
     const TranslationCase cases[] = {{0.5f, 2, 2}, {-0.5f, 0, 0}, {1.75f, 3, 4}, {-1.5f, 3, 1}};
     for (const TranslationCase& c : cases) {
         RecordingImage dest(100, 100);
@@ -195,7 +209,8 @@ TEST(GraphicsDrawTest, IntegerPositionsTruncateTowardZero) {
     }
 }
 
-TEST(GraphicsDrawTest, FillSkipsAlphaZeroButLinesDoNot) {
+TEST(GraphicsDrawTest, FillSkipsAlphaZeroButLinesDoNot)
+{
     RecordingImage dest(10, 10);
     Graphics g(&dest);
     g.SetColor(Color(255, 0, 0, 0));
@@ -212,7 +227,8 @@ TEST(GraphicsDrawTest, FillSkipsAlphaZeroButLinesDoNot) {
     EXPECT_EQ(dest.calls.back().rect, Rect(0, 0, 0, 0));
 }
 
-TEST(GraphicsDrawTest, OutlineInsideClipIsOneImageRectOtherwiseFourFills) {
+TEST(GraphicsDrawTest, OutlineInsideClipIsOneImageRectOtherwiseFourFills)
+{
     RecordingImage dest(20, 20);
     Graphics g(&dest);
     g.SetColor(Color::White);
@@ -238,14 +254,12 @@ struct LineCase {
     double ex1, ey1, ex2, ey2;
 };
 
-TEST(GraphicsDrawTest, LinesAreClippedToTheLastInsidePixel) {
+TEST(GraphicsDrawTest, LinesAreClippedToTheLastInsidePixel)
+{
     const LineCase cases[] = {
-        {-10, 5, 20, 5, true, 0, 5, 9, 5},
-        {20, 5, -10, 5, true, 0, 5, 9, 5},
-        {5, -10, 5, 30, true, 5, 0, 5, 9},
-        {-10, -10, -1, 20, false, 0, 0, 0, 0},
-        {0, 0, 9, 9, true, 0, 0, 9, 9},
-        {-5, 0, 5, 10, true, 0, 5, 4, 9},
+        {-10, 5, 20, 5, true, 0, 5, 9, 5}, {20, 5, -10, 5, true, 0, 5, 9, 5},
+        {5, -10, 5, 30, true, 5, 0, 5, 9}, {-10, -10, -1, 20, false, 0, 0, 0, 0},
+        {0, 0, 9, 9, true, 0, 0, 9, 9},    {-5, 0, 5, 10, true, 0, 5, 4, 9},
         {10, 0, 12, 5, false, 0, 0, 0, 0},
     };
     for (const LineCase& c : cases) {
@@ -263,7 +277,8 @@ TEST(GraphicsDrawTest, LinesAreClippedToTheLastInsidePixel) {
     }
 }
 
-TEST(GraphicsImageTest, ImagesAreClippedAndTintedOnlyWhenAsked) {
+TEST(GraphicsImageTest, ImagesAreClippedAndTintedOnlyWhenAsked)
+{
     RecordingImage dest(20, 20);
     Image image = SizedImage(10, 8);
     Graphics g(&dest);
@@ -287,7 +302,8 @@ TEST(GraphicsImageTest, ImagesAreClippedAndTintedOnlyWhenAsked) {
     EXPECT_EQ(dest.calls.size(), before);
 }
 
-TEST(GraphicsImageTest, NegativeSourceCornersAreCutToTheImage) {
+TEST(GraphicsImageTest, NegativeSourceCornersAreCutToTheImage)
+{
     RecordingImage dest(20, 20);
     Image image = SizedImage(10, 10);
     Graphics g(&dest);
@@ -297,7 +313,8 @@ TEST(GraphicsImageTest, NegativeSourceCornersAreCutToTheImage) {
     EXPECT_EQ(dest.calls[0].rect, Rect(7, 8, 4, 3));
 }
 
-TEST(GraphicsImageTest, MirroredDrawTakesTheSourceFromTheRightEnd) {
+TEST(GraphicsImageTest, MirroredDrawTakesTheSourceFromTheRightEnd)
+{
     RecordingImage dest(20, 20);
     Image image = SizedImage(10, 4);
     Graphics g(&dest);
@@ -311,7 +328,8 @@ TEST(GraphicsImageTest, MirroredDrawTakesTheSourceFromTheRightEnd) {
     EXPECT_EQ(dest.calls[1].src, Rect(0, 0, 6, 4));
 }
 
-TEST(GraphicsImageTest, RotatedAndStretchedDrawsPassTranslationAndCentre) {
+TEST(GraphicsImageTest, RotatedAndStretchedDrawsPassTranslationAndCentre)
+{
     RecordingImage dest(50, 50);
     Image image = SizedImage(9, 7);
     Graphics g(&dest);
@@ -328,7 +346,8 @@ TEST(GraphicsImageTest, RotatedAndStretchedDrawsPassTranslationAndCentre) {
     EXPECT_EQ(dest.calls[1].rect, Rect(3, 4, 30, 30));
 }
 
-TEST(GraphicsImageTest, CelsOutsideTheGridDrawNothing) {
+TEST(GraphicsImageTest, CelsOutsideTheGridDrawNothing)
+{
     RecordingImage dest(100, 100);
     Image image = SizedImage(40, 20);
     image.mNumCols = 4;
@@ -350,7 +369,8 @@ TEST(GraphicsImageTest, CelsOutsideTheGridDrawNothing) {
     g.DrawCel(&image, 0, 0, 3);
 }
 
-TEST(GraphicsImageTest, NinePartBoxCoversTheDestinationOnce) {
+TEST(GraphicsImageTest, NinePartBoxCoversTheDestinationOnce)
+{
     auto source = drawtest::MakeImage(6, 6, 0xFFFFFFFF);
     auto dest = drawtest::MakeImage(40, 40, 0xFF000000);
     Graphics g(dest.get());
@@ -367,7 +387,8 @@ TEST(GraphicsImageTest, NinePartBoxCoversTheDestinationOnce) {
     }
 }
 
-TEST(GraphicsImageTest, NinePartBoxOfAnEmptyImageDrawsNothing) {
+TEST(GraphicsImageTest, NinePartBoxOfAnEmptyImageDrawsNothing)
+{
     RecordingImage dest(50, 50);
     Image empty;
     Graphics g(&dest);
@@ -376,7 +397,8 @@ TEST(GraphicsImageTest, NinePartBoxOfAnEmptyImageDrawsNothing) {
     EXPECT_TRUE(dest.calls.empty());
 }
 
-TEST(GraphicsTextTest, StringsNeedAFontAndUseTheCurrentColour) {
+TEST(GraphicsTextTest, StringsNeedAFontAndUseTheCurrentColour)
+{
     RecordingImage dest(100, 100);
     Graphics g(&dest);
     g.DrawString("abc", 1, 2);
@@ -389,7 +411,8 @@ TEST(GraphicsTextTest, StringsNeedAFontAndUseTheCurrentColour) {
     EXPECT_EQ(font.draws[0].color, Color(9, 9, 9));
 }
 
-TEST(GraphicsTextTest, ColourEscapesSplitTheTextAndStayAfterwards) {
+TEST(GraphicsTextTest, ColourEscapesSplitTheTextAndStayAfterwards)
+{
     RecordingImage dest(200, 100);
     FixedFont font;
     Graphics g(&dest);
@@ -406,7 +429,8 @@ TEST(GraphicsTextTest, ColourEscapesSplitTheTextAndStayAfterwards) {
     EXPECT_EQ(g.GetColor(), Color(255, 0, 0, 77));
 }
 
-TEST(GraphicsTextTest, CaretRulesTable) {
+TEST(GraphicsTextTest, CaretRulesTable)
+{
     struct CaretCase {
         const char* text;
         const char* drawn;
@@ -436,7 +460,8 @@ TEST(GraphicsTextTest, CaretRulesTable) {
     EXPECT_EQ(g.DrawColoredString("a^FF0000^", 0, 0, 0, JUSTIFY_LEFT), 90);
 }
 
-TEST(GraphicsTextTest, JustificationMovesTheStart) {
+TEST(GraphicsTextTest, JustificationMovesTheStart)
+{
     RecordingImage dest(200, 100);
     FixedFont font;
     Graphics g(&dest);
@@ -450,7 +475,8 @@ TEST(GraphicsTextTest, JustificationMovesTheStart) {
     EXPECT_EQ(font.draws[2].text, "cde");
 }
 
-TEST(GraphicsTextTest, WrappedTextBreaksAtSpacesAndNewlines) {
+TEST(GraphicsTextTest, WrappedTextBreaksAtSpacesAndNewlines)
+{
     RecordingImage dest(200, 200);
     FixedFont font;
     Graphics g(&dest);
@@ -490,7 +516,8 @@ TEST(GraphicsTextTest, WrappedTextBreaksAtSpacesAndNewlines) {
     EXPECT_TRUE(font.draws.empty());
 }
 
-TEST(GraphicsTextTest, WrappedHeightMeasuresWithoutDrawing) {
+TEST(GraphicsTextTest, WrappedHeightMeasuresWithoutDrawing)
+{
     RecordingImage dest(200, 200);
     FixedFont font;
     Graphics g(&dest);
@@ -502,7 +529,8 @@ TEST(GraphicsTextTest, WrappedHeightMeasuresWithoutDrawing) {
     EXPECT_EQ(g.GetColor(), Color(3, 4, 5));
 }
 
-TEST(FontTest, BaseMetricsAndGlyphWidths) {
+TEST(FontTest, BaseMetricsAndGlyphWidths)
+{
     FixedFont font;
     EXPECT_EQ(font.Descent(), 4);
     EXPECT_EQ(font.LineSpacing(), 14);

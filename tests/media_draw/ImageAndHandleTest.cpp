@@ -9,7 +9,8 @@
 
 using namespace Vell;
 
-TEST(ImageAnimationTest, PingPongBuildsFrameMapAndTotals) {
+TEST(ImageAnimationTest, PingPongBuildsFrameMapAndTotals)
+{
     ImageAnimation anim;
     anim.mKind = ImageAnimation::ANIM_PINGPONG;
     anim.mFrameDelay = 5;
@@ -26,7 +27,8 @@ TEST(ImageAnimationTest, PingPongBuildsFrameMapAndTotals) {
     EXPECT_EQ(delayed.mTotal, 45);
 }
 
-TEST(ImageAnimationTest, SingleCelEndDelayAndCutLists) {
+TEST(ImageAnimationTest, SingleCelEndDelayAndCutLists)
+{
     for (int cels : {0, 1}) {
         ImageAnimation anim;
         anim.mKind = ImageAnimation::ANIM_PINGPONG;
@@ -50,7 +52,8 @@ TEST(ImageAnimationTest, SingleCelEndDelayAndCutLists) {
     EXPECT_EQ(longList.mTotal, 8);
 }
 
-TEST(ImageTest, CopiesDeepCopyTheAnimationAndBadGridsCountAsOne) {
+TEST(ImageTest, CopiesDeepCopyTheAnimationAndBadGridsCountAsOne)
+{
     Image image;
     image.mWidth = 40;
     image.mHeight = 20;
@@ -84,7 +87,8 @@ public:
     void FillRect(const Rect& rect, const Color&, int) override { fills.push_back(rect); }
 };
 
-TEST(ImageTest, BaseOutlineIsFourFillsCoveringEachPixelOnce) {
+TEST(ImageTest, BaseOutlineIsFourFillsCoveringEachPixelOnce)
+{
     FillRecorder image;
     image.DrawRect(Rect(10, 10, 4, 2), Color::White, 0);
     ASSERT_EQ(image.fills.size(), 4u);
@@ -101,7 +105,8 @@ TEST(ImageTest, BaseOutlineIsFourFillsCoveringEachPixelOnce) {
     EXPECT_FALSE(spans.FillPolygon(nullptr, 0, Rect(), Color::White, 0, 0, 0, false));
 }
 
-TEST(SharedImageHandleTest, CountsReferencesAndReleasesOnce) {
+TEST(SharedImageHandleTest, CountsReferencesAndReleasesOnce)
+{
     SharedImageEntry entry;
     {
         SharedImageHandle first(&entry);
@@ -115,7 +120,8 @@ TEST(SharedImageHandleTest, CountsReferencesAndReleasesOnce) {
     EXPECT_EQ(entry.mRefCount.load(), 0);
 }
 
-TEST(SharedImageHandleTest, SelfAssignmentKeepsTheReference) {
+TEST(SharedImageHandleTest, SelfAssignmentKeepsTheReference)
+{
     SharedImageEntry entry;
     SharedImageHandle handle(&entry);
     SharedImageHandle& alias = handle;
@@ -126,7 +132,8 @@ TEST(SharedImageHandleTest, SelfAssignmentKeepsTheReference) {
     EXPECT_EQ(entry.mRefCount.load(), 1);
 }
 
-TEST(SharedImageHandleTest, UnsharedImagesAreNotPassedOnByAssignment) {
+TEST(SharedImageHandleTest, UnsharedImagesAreNotPassedOnByAssignment)
+{
     Image image;
     SharedImageHandle unshared;
     unshared = &image;

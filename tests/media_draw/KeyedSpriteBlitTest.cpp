@@ -22,17 +22,26 @@ const int kDestHeight = 40;
 // A sprite whose rows cover the shapes that matter: clear rows, full rows,
 // single pixels, runs at both edges, a disc; its runs are long enough on
 // the whole to be moved run by run once it is a few pixels wide.
-std::vector<DWORD> KeyedSprite(int width, int height, unsigned seed) {
+std::vector<DWORD> KeyedSprite(int width, int height, unsigned seed)
+{
     std::mt19937 random(seed);
     std::vector<DWORD> pixels(size_t(width) * size_t(height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             bool shown;
             switch (y % 8) {
-            case 0: shown = false; break;
-            case 1: shown = true; break;
-            case 2: shown = x % 7 == 3; break;
-            case 3: shown = x < 3 || x >= width - 2; break;
+            case 0:
+                shown = false;
+                break;
+            case 1:
+                shown = true;
+                break;
+            case 2:
+                shown = x % 7 == 3;
+                break;
+            case 3:
+                shown = x < 3 || x >= width - 2;
+                break;
             default: {
                 const int dx = 2 * x + 1 - width, dy = 2 * y + 1 - height;
                 shown = dx * dx + dy * dy <= width * width;
@@ -44,7 +53,8 @@ std::vector<DWORD> KeyedSprite(int width, int height, unsigned seed) {
     return pixels;
 }
 
-std::vector<DWORD> Backdrop() {
+std::vector<DWORD> Backdrop()
+{
     std::mt19937 random(3);
     std::vector<DWORD> pixels(size_t(kDestWidth) * kDestHeight);
     for (DWORD& p : pixels)
@@ -54,7 +64,8 @@ std::vector<DWORD> Backdrop() {
 
 // The per-pixel rule onto an opaque image, clipped to it.
 std::vector<DWORD> Expected(std::vector<DWORD> dest, const std::vector<DWORD>& sprite,
-                            int spriteWidth, int x, int y, const Rect& srcRect) {
+                            int spriteWidth, int x, int y, const Rect& srcRect)
+{
     for (int row = 0; row < srcRect.mHeight; ++row)
         for (int col = 0; col < srcRect.mWidth; ++col) {
             const int dx = x + col, dy = y + row;
@@ -70,7 +81,8 @@ std::vector<DWORD> Expected(std::vector<DWORD> dest, const std::vector<DWORD>& s
     return dest;
 }
 
-std::vector<DWORD> DrawOnce(MemoryImage& sprite, int x, int y, const Rect& srcRect) {
+std::vector<DWORD> DrawOnce(MemoryImage& sprite, int x, int y, const Rect& srcRect)
+{
     const std::vector<DWORD> backdrop = Backdrop();
     MemoryImage dest(nullptr);
     dest.SetBits(backdrop.data(), kDestWidth, kDestHeight);
@@ -85,9 +97,10 @@ struct Placement {
     Rect srcRect;  // of a 33 x 24 sprite
 };
 
-} // namespace
+}  // namespace
 
-TEST(KeyedSpriteBlitTest, KeyedSpritesFollowThePerPixelRuleWhereverTheyAreClipped) {
+TEST(KeyedSpriteBlitTest, KeyedSpritesFollowThePerPixelRuleWhereverTheyAreClipped)
+{
     const int kWidth = 33, kHeight = 24;
     const Placement placements[] = {
         {"whole, inside", 5, 7, Rect(0, 0, kWidth, kHeight)},
@@ -109,7 +122,8 @@ TEST(KeyedSpriteBlitTest, KeyedSpritesFollowThePerPixelRuleWhereverTheyAreClippe
     }
 }
 
-TEST(KeyedSpriteBlitTest, EveryWidthUpToAWholeVectorRowFollowsTheRule) {
+TEST(KeyedSpriteBlitTest, EveryWidthUpToAWholeVectorRowFollowsTheRule)
+{
     for (int width = 1; width <= 40; ++width) {
         MemoryImage sprite(nullptr);
         const std::vector<DWORD> pixels = KeyedSprite(width, 12, unsigned(width));
@@ -120,7 +134,8 @@ TEST(KeyedSpriteBlitTest, EveryWidthUpToAWholeVectorRowFollowsTheRule) {
     }
 }
 
-TEST(KeyedSpriteBlitTest, ChangedSpritePixelsAreDrawnAtTheNextBlit) {
+TEST(KeyedSpriteBlitTest, ChangedSpritePixelsAreDrawnAtTheNextBlit)
+{
     const int kWidth = 20, kHeight = 10;
     const Rect whole(0, 0, kWidth, kHeight);
     MemoryImage sprite(nullptr);
@@ -145,8 +160,7 @@ TEST(KeyedSpriteBlitTest, ChangedSpritePixelsAreDrawnAtTheNextBlit) {
         SCOPED_TRACE(change.name);
         SetPixel(sprite, change.x, change.y, change.value);
         pixels[size_t(change.y) * kWidth + size_t(change.x)] = change.value;
-        EXPECT_EQ(Expected(Backdrop(), pixels, kWidth, 4, 4, whole),
-                  DrawOnce(sprite, 4, 4, whole));
+        EXPECT_EQ(Expected(Backdrop(), pixels, kWidth, 4, 4, whole), DrawOnce(sprite, 4, 4, whole));
     }
 
     // New pixels of another size altogether.
@@ -156,7 +170,8 @@ TEST(KeyedSpriteBlitTest, ChangedSpritePixelsAreDrawnAtTheNextBlit) {
     EXPECT_EQ(Expected(Backdrop(), pixels, kWidth + 9, 2, 3, next), DrawOnce(sprite, 2, 3, next));
 }
 
-TEST(KeyedSpriteBlitTest, ScatteredHolesAndCopiedImagesFollowTheRule) {
+TEST(KeyedSpriteBlitTest, ScatteredHolesAndCopiedImagesFollowTheRule)
+{
     const int kWidth = 32, kHeight = 16;
     std::mt19937 random(9);
     std::vector<DWORD> pixels(size_t(kWidth) * kHeight);
@@ -180,7 +195,8 @@ TEST(KeyedSpriteBlitTest, ScatteredHolesAndCopiedImagesFollowTheRule) {
     EXPECT_EQ(Expected(Backdrop(), disc, kWidth, 9, 2, whole), DrawOnce(keyed, 9, 2, whole));
 }
 
-TEST(KeyedSpriteBlitTest, SixteenBitValuesFollowTheNativeValuesTheyComeFrom) {
+TEST(KeyedSpriteBlitTest, SixteenBitValuesFollowTheNativeValuesTheyComeFrom)
+{
     const int kWidth = 24, kHeight = 9;
     MemoryImage sprite(nullptr);
     std::vector<DWORD> pixels = KeyedSprite(kWidth, kHeight, 12);

@@ -15,7 +15,8 @@ struct FillCase {
     DWORD expected;
 };
 
-TEST(MemoryImageFillTest, BlendTable) {
+TEST(MemoryImageFillTest, BlendTable)
+{
     const FillCase cases[] = {
         {"opaque colour is stored exactly", 0x80112233, Color(1, 2, 3, 255), 0xFF010203},
         {"half red over transparent", 0x00000000, Color(255, 0, 0, 128), 0x80FE0000},
@@ -34,7 +35,8 @@ TEST(MemoryImageFillTest, BlendTable) {
     }
 }
 
-TEST(MemoryImageFillTest, AdditiveFillDrawsLikeNormalAndClearZeroes) {
+TEST(MemoryImageFillTest, AdditiveFillDrawsLikeNormalAndClearZeroes)
+{
     auto a = MakeImage(4, 4, 0xFF204060);
     auto b = MakeImage(4, 4, 0xFF204060);
     a->FillRect(Rect(0, 0, 4, 4), Color(10, 20, 30, 100), DRAWMODE_NORMAL);
@@ -47,14 +49,16 @@ TEST(MemoryImageFillTest, AdditiveFillDrawsLikeNormalAndClearZeroes) {
     EXPECT_EQ(Pixel(*a, 0, 0), 0u);
 }
 
-TEST(MemoryImageLineTest, OpaqueWhiteLineWrites254) {
+TEST(MemoryImageLineTest, OpaqueWhiteLineWrites254)
+{
     auto image = MakeImage(8, 8, 0xFF000000);
     image->DrawLine(0, 0, 7, 3, Color(255, 255, 255), DRAWMODE_NORMAL);
     EXPECT_EQ(Pixel(*image, 0, 0), 0xFFFEFEFEu);
     EXPECT_EQ(Pixel(*image, 7, 3), 0xFFFEFEFEu);
 }
 
-TEST(MemoryImageLineTest, HorizontalAdditiveLineIsAFill) {
+TEST(MemoryImageLineTest, HorizontalAdditiveLineIsAFill)
+{
     auto image = MakeImage(8, 2, 0xFF808080);
     image->DrawLine(1.7, 1, 5.2, 1, Color(255, 0, 0, 128), DRAWMODE_ADDITIVE);
     DWORD filled = BlendFill(0xFF808080, Color(255, 0, 0, 128));
@@ -64,7 +68,8 @@ TEST(MemoryImageLineTest, HorizontalAdditiveLineIsAFill) {
     EXPECT_EQ(Pixel(*image, 0, 1), 0xFF808080u);
 }
 
-TEST(MemoryImageLineTest, DiagonalLinesVisitEachMajorStepOnce) {
+TEST(MemoryImageLineTest, DiagonalLinesVisitEachMajorStepOnce)
+{
     auto image = MakeImage(10, 10, 0xFF000000);
     image->DrawLine(0, 0, 9, 9, Color(255, 255, 255), DRAWMODE_NORMAL);
     for (int i = 0; i < 10; ++i)
@@ -85,15 +90,17 @@ TEST(MemoryImageLineTest, DiagonalLinesVisitEachMajorStepOnce) {
     }
 }
 
-TEST(MemoryImageLineTest, AdditiveLineSaturates) {
+TEST(MemoryImageLineTest, AdditiveLineSaturates)
+{
     auto image = MakeImage(6, 6, 0x00F01010);
     image->DrawLine(0, 0, 5, 2, Color(100, 20, 0, 255), DRAWMODE_ADDITIVE);
     EXPECT_EQ(Pixel(*image, 0, 0), 0xFFFF2410u);
 }
 
-TEST(MemoryImageTablesTest, RLAlphaRunsPerRow) {
-    std::vector<DWORD> pixels = {0x00000000, 0x00FFFFFF, 0x00123456, 0x80000000, 0x10000000,
-                                 0xFF000000};
+TEST(MemoryImageTablesTest, RLAlphaRunsPerRow)
+{
+    std::vector<DWORD> pixels = {0x00000000, 0x00FFFFFF, 0x00123456,
+                                 0x80000000, 0x10000000, 0xFF000000};
     MemoryImage image(nullptr);
     image.SetBits(pixels.data(), 6, 1);
     BYTE* runs = image.GetRLAlphaData();
@@ -116,7 +123,8 @@ TEST(MemoryImageTablesTest, RLAlphaRunsPerRow) {
     EXPECT_EQ(runs[2], 1);
 }
 
-TEST(MemoryImageTablesTest, RLAdditiveSeparatesBlackAndColoured) {
+TEST(MemoryImageTablesTest, RLAdditiveSeparatesBlackAndColoured)
+{
     std::vector<DWORD> pixels = {0xFF000000, 0x00000000, 0xFF010000, 0xFF000001};
     MemoryImage image(nullptr);
     image.SetBits(pixels.data(), 4, 1);
@@ -126,7 +134,8 @@ TEST(MemoryImageTablesTest, RLAdditiveSeparatesBlackAndColoured) {
         EXPECT_EQ(runs[i], expected[i]) << i;
 }
 
-TEST(MemoryImagePaletteTest, PalettizesUpTo256Colours) {
+TEST(MemoryImagePaletteTest, PalettizesUpTo256Colours)
+{
     std::vector<DWORD> pixels;
     for (DWORD i = 0; i < 256; ++i)
         pixels.push_back(0xFF000000 | (i * 0x010101));
@@ -144,7 +153,8 @@ TEST(MemoryImagePaletteTest, PalettizesUpTo256Colours) {
     EXPECT_EQ(image.mPalette, nullptr);
 }
 
-TEST(MemoryImagePaletteTest, RefusesA257thColourAndKeepsPixels) {
+TEST(MemoryImagePaletteTest, RefusesA257thColourAndKeepsPixels)
+{
     std::vector<DWORD> pixels;
     for (DWORD i = 0; i < 257; ++i)
         pixels.push_back(0xFF000000 | i);
@@ -161,7 +171,8 @@ TEST(MemoryImagePaletteTest, RefusesA257thColourAndKeepsPixels) {
     EXPECT_TRUE(empty.Palletize());
 }
 
-TEST(MemoryImageStateTest, SetSizeMarksBothTransparencyFlagsUntilTheNextScan) {
+TEST(MemoryImageStateTest, SetSizeMarksBothTransparencyFlagsUntilTheNextScan)
+{
     auto image = MakeImage(2, 2, 0xFF000000);
     EXPECT_FALSE(image->HasTrans);
     EXPECT_FALSE(image->HasAlpha);
@@ -175,7 +186,8 @@ TEST(MemoryImageStateTest, SetSizeMarksBothTransparencyFlagsUntilTheNextScan) {
     EXPECT_TRUE(SentinelIntact(*image));
 }
 
-TEST(MemoryImageStateTest, ForcedFlagsAreNotRescanned) {
+TEST(MemoryImageStateTest, ForcedFlagsAreNotRescanned)
+{
     auto image = MakeImage(2, 2, 0x80000000);
     EXPECT_TRUE(image->HasAlpha);
     image->SetForcedTransparency(false, false);
@@ -185,7 +197,8 @@ TEST(MemoryImageStateTest, ForcedFlagsAreNotRescanned) {
     EXPECT_FALSE(image->HasTrans);
 }
 
-TEST(MemoryImageStateTest, PixelChangesDropCachesAndCountChanges) {
+TEST(MemoryImageStateTest, PixelChangesDropCachesAndCountChanges)
+{
     auto image = MakeImage(4, 4, 0x80FF0000);
     image->GetRLAlphaData();
     image->GetNativeAlphaData(nullptr);
@@ -196,7 +209,8 @@ TEST(MemoryImageStateTest, PixelChangesDropCachesAndCountChanges) {
     EXPECT_EQ(image->NativeAlpha, nullptr);
 }
 
-TEST(MemoryImageStateTest, ReleasedBitsComeBackFromTheNativeCache) {
+TEST(MemoryImageStateTest, ReleasedBitsComeBackFromTheNativeCache)
+{
     std::vector<DWORD> pixels = {0xFF102030, 0x00000000, 0xFFFFFFFF, 0xFF000000};
     MemoryImage image(nullptr);
     image.SetBits(pixels.data(), 2, 2);
@@ -208,7 +222,8 @@ TEST(MemoryImageStateTest, ReleasedBitsComeBackFromTheNativeCache) {
         EXPECT_EQ(rebuilt[i], pixels[size_t(i)]) << i;
 }
 
-TEST(MemoryImageStateTest, CopyDuplicatesEveryForm) {
+TEST(MemoryImageStateTest, CopyDuplicatesEveryForm)
+{
     std::vector<DWORD> pixels = {0xFF102030, 0x00000000, 0xFF102030, 0x80000000};
     MemoryImage image(nullptr);
     image.SetBits(pixels.data(), 2, 2);
@@ -229,7 +244,8 @@ struct LayoutCase {
     DWORD native;
 };
 
-TEST(NativeAlphaTest, PremultipliesIntoTheDisplayLayout) {
+TEST(NativeAlphaTest, PremultipliesIntoTheDisplayLayout)
+{
     const ChannelLayout l8888 = DefaultChannelLayout();
     const ChannelLayout l565 = {{0xF800, 0x07E0, 0x001F}, {5, 6, 5}, {11, 5, 0}};
     const ChannelLayout l555 = {{0x7C00, 0x03E0, 0x001F}, {5, 5, 5}, {10, 5, 0}};
@@ -248,7 +264,8 @@ TEST(NativeAlphaTest, PremultipliesIntoTheDisplayLayout) {
         EXPECT_EQ(PremultiplyNative(c.pixel, c.layout), c.native) << c.name;
 }
 
-TEST(NativeAlphaTest, UnpremultiplyRestoresOpaqueColours) {
+TEST(NativeAlphaTest, UnpremultiplyRestoresOpaqueColours)
+{
     const ChannelLayout l8888 = DefaultChannelLayout();
     for (DWORD pixel : {0xFF000000u, 0xFF123456u, 0xFFFFFFFFu, 0xFF800080u})
         EXPECT_EQ(UnpremultiplyNative(PremultiplyNative(pixel, l8888), l8888), pixel)

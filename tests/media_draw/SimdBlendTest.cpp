@@ -10,16 +10,18 @@ using namespace Vell;
 
 namespace {
 
-std::vector<DWORD> RandomPixels(std::mt19937& random, size_t count) {
+std::vector<DWORD> RandomPixels(std::mt19937& random, size_t count)
+{
     std::vector<DWORD> pixels(count);
     for (DWORD& p : pixels)
         p = random();
     return pixels;
 }
 
-} // namespace
+}  // namespace
 
-TEST(SimdBlendTest, RunBlendsEqualTheScalarRulesForEveryLength) {
+TEST(SimdBlendTest, RunBlendsEqualTheScalarRulesForEveryLength)
+{
     std::mt19937 random(5);
     for (int length = 0; length < 40; ++length) {
         for (int round = 0; round < 50; ++round) {
@@ -49,11 +51,11 @@ TEST(SimdBlendTest, RunBlendsEqualTheScalarRulesForEveryLength) {
     }
 }
 
-TEST(SimdBlendTest, FillTableEqualsTheFillRule) {
+TEST(SimdBlendTest, FillTableEqualsTheFillRule)
+{
     std::mt19937 random(9);
     for (int round = 0; round < 200; ++round) {
-        Color c(int(random() & 255), int(random() & 255), int(random() & 255),
-                int(random() & 255));
+        Color c(int(random() & 255), int(random() & 255), int(random() & 255), int(random() & 255));
         FillBlendTable table(c);
         for (int i = 0; i < 256; ++i) {
             DWORD d = random();
@@ -62,11 +64,11 @@ TEST(SimdBlendTest, FillTableEqualsTheFillRule) {
     }
 }
 
-TEST(SimdBlendTest, RowFillsEqualTheFillRuleOverMixedAlphas) {
+TEST(SimdBlendTest, RowFillsEqualTheFillRuleOverMixedAlphas)
+{
     std::mt19937 random(13);
     for (int length = 0; length < 30; ++length) {
-        Color c(int(random() & 255), int(random() & 255), int(random() & 255),
-                int(random() & 255));
+        Color c(int(random() & 255), int(random() & 255), int(random() & 255), int(random() & 255));
         FillBlendTable table(c);
         std::vector<DWORD> row(static_cast<size_t>(length));
         for (DWORD& p : row)
@@ -78,7 +80,8 @@ TEST(SimdBlendTest, RowFillsEqualTheFillRuleOverMixedAlphas) {
     }
 }
 
-TEST(SimdBlendTest, KeyedRowsCopySkipAndBlendLikeTheRunWalk) {
+TEST(SimdBlendTest, KeyedRowsCopySkipAndBlendLikeTheRunWalk)
+{
     std::mt19937 random(21);
     for (int length = 0; length < 37; ++length) {
         for (int round = 0; round < 40; ++round) {
@@ -94,10 +97,11 @@ TEST(SimdBlendTest, KeyedRowsCopySkipAndBlendLikeTheRunWalk) {
             for (int i = 0; i < length; ++i) {
                 DWORD s = src[size_t(i)], d = dest[size_t(i)], a = AlphaOf(s), inv = 256 - a;
                 DWORD expected = a == 255 ? s
-                                 : a == 0 ? d
-                                          : PackARGB(255, (RedOf(d) * inv + RedOf(s) * a) >> 8,
-                                                     (GreenOf(d) * inv + GreenOf(s) * a) >> 8,
-                                                     ((BlueOf(d) * inv) >> 8) + ((BlueOf(s) * a) >> 8));
+                                 : a == 0
+                                     ? d
+                                     : PackARGB(255, (RedOf(d) * inv + RedOf(s) * a) >> 8,
+                                                (GreenOf(d) * inv + GreenOf(s) * a) >> 8,
+                                                ((BlueOf(d) * inv) >> 8) + ((BlueOf(s) * a) >> 8));
                 ASSERT_EQ(out[size_t(i)], expected) << length << " " << i;
             }
         }

@@ -13,13 +13,11 @@ struct PackedCase {
     int red, green, blue, alpha;
 };
 
-TEST(ColorTest, PackedWordsUnpackWithTopByteZeroOpaque) {
+TEST(ColorTest, PackedWordsUnpackWithTopByteZeroOpaque)
+{
     const PackedCase cases[] = {
-        {0x00123456, 0x12, 0x34, 0x56, 255},
-        {0x01000000, 0, 0, 0, 1},
-        {0xFF000000, 0, 0, 0, 255},
-        {0x80FF0000, 255, 0, 0, 128},
-        {0x00000000, 0, 0, 0, 255},
+        {0x00123456, 0x12, 0x34, 0x56, 255}, {0x01000000, 0, 0, 0, 1},   {0xFF000000, 0, 0, 0, 255},
+        {0x80FF0000, 255, 0, 0, 128},        {0x00000000, 0, 0, 0, 255},
     };
     for (const PackedCase& c : cases) {
         Color color(c.packed);
@@ -30,7 +28,8 @@ TEST(ColorTest, PackedWordsUnpackWithTopByteZeroOpaque) {
     }
 }
 
-TEST(ColorTest, ConstructorsDefaultsAndPacking) {
+TEST(ColorTest, ConstructorsDefaultsAndPacking)
+{
     EXPECT_EQ(Color(), Color(0, 0, 0, 255));
     EXPECT_EQ(Color(1, 2, 3), Color(1, 2, 3, 255));
     const int rgb[3] = {7, 8, 9};
@@ -45,7 +44,8 @@ struct IntersectCase {
     Rect a, b, expected;
 };
 
-TEST(RectTest, IntersectionKeepsTouchingEdgesAndEmptiesDisjoint) {
+TEST(RectTest, IntersectionKeepsTouchingEdgesAndEmptiesDisjoint)
+{
     const IntersectCase cases[] = {
         {Rect(0, 0, 10, 10), Rect(5, 5, 10, 10), Rect(5, 5, 5, 5)},
         {Rect(0, 0, 10, 10), Rect(10, 0, 5, 5), Rect(10, 0, 0, 5)},
@@ -57,12 +57,13 @@ TEST(RectTest, IntersectionKeepsTouchingEdgesAndEmptiesDisjoint) {
     };
     for (const IntersectCase& c : cases) {
         Rect result = c.a.Intersection(c.b);
-        EXPECT_EQ(result, c.expected) << c.b.mX << "," << c.b.mY << " " << c.b.mWidth << "x"
-                                      << c.b.mHeight;
+        EXPECT_EQ(result, c.expected)
+            << c.b.mX << "," << c.b.mY << " " << c.b.mWidth << "x" << c.b.mHeight;
     }
 }
 
-TEST(RectTest, ContainsExcludesRightAndBottomEdges) {
+TEST(RectTest, ContainsExcludesRightAndBottomEdges)
+{
     Rect r(2, 3, 4, 5);
     EXPECT_TRUE(r.Contains(2, 3));
     EXPECT_TRUE(r.Contains(5, 7));
@@ -71,7 +72,8 @@ TEST(RectTest, ContainsExcludesRightAndBottomEdges) {
     EXPECT_FALSE(r.Contains(1, 3));
 }
 
-TEST(TransformTest, StepsApplyInTheOrderGiven) {
+TEST(TransformTest, StepsApplyInTheOrderGiven)
+{
     const float halfPi = float(M_PI / 2);
     Transform2D translateThenRotate;
     translateThenRotate.Translate(10, 0);
@@ -88,7 +90,8 @@ TEST(TransformTest, StepsApplyInTheOrderGiven) {
     EXPECT_NEAR(p.mY, 0.0f, 1e-4);
 }
 
-TEST(TransformTest, ScaleAndFullVectorProduct) {
+TEST(TransformTest, ScaleAndFullVectorProduct)
+{
     Transform2D t;
     t.Scale(2, 3);
     t.Translate(1, 1);
@@ -98,7 +101,8 @@ TEST(TransformTest, ScaleAndFullVectorProduct) {
     EXPECT_FLOAT_EQ(v.mZ, 1);
 }
 
-TEST(Mat3Test, MultiplyMayTargetAnOperand) {
+TEST(Mat3Test, MultiplyMayTargetAnOperand)
+{
     Mat3 a;
     a.LoadIdentity();
     a.m[0][1] = 2;

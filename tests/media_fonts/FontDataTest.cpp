@@ -21,13 +21,15 @@ const char kImageLayer[] =
 
 class FontDataTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         FontTest::WriteGlyphImage(folder, "glyphs.png",
                                   {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
     }
 
     // Loads the descriptor text; the font data is kept for inspection.
-    bool Load(const std::string& text) {
+    bool Load(const std::string& text)
+    {
         data.reset(new FontData());
         data->ReadDescriptor(&app, folder.WriteFile("font.txt", text));
         return data->loaded;
@@ -52,7 +54,8 @@ struct DescriptorErrorCase {
 class DescriptorErrorTest : public FontDataTest,
                             public ::testing::WithParamInterface<DescriptorErrorCase> {};
 
-TEST_P(DescriptorErrorTest, ReportsTheErrorAndSetsLoaded) {
+TEST_P(DescriptorErrorTest, ReportsTheErrorAndSetsLoaded)
+{
     const DescriptorErrorCase& c = GetParam();
     EXPECT_EQ(c.loads, Load(c.descriptor)) << c.label;
     if (*c.error)
@@ -61,7 +64,8 @@ TEST_P(DescriptorErrorTest, ReportsTheErrorAndSetsLoaded) {
         EXPECT_TRUE(app.popups.empty()) << c.label << ": " << FirstPopup();
 }
 
-std::string ImageMap(const std::string& rect) {
+std::string ImageMap(const std::string& rect)
+{
     return std::string(kImageLayer) + "LayerSetImageMap Main (\"A\") ((" + rect + "));\n";
 }
 
@@ -74,28 +78,31 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptorErrorCase{"count", "CreateLayer A B;", "Invalid Number of Parameters", false},
         DescriptorErrorCase{"duplicate layer", "CreateLayer A; CreateLayer a;",
                             "Layer Already Exists", true},
-        DescriptorErrorCase{"undefined layer", "LayerSetSpacing Nope 2;", "Undefined Layer",
-                            false},
-        DescriptorErrorCase{"map before image", "CreateLayer Main; LayerSetImageMap Main (\"A\") ((0 0 1 1));",
+        DescriptorErrorCase{"undefined layer", "LayerSetSpacing Nope 2;", "Undefined Layer", false},
+        DescriptorErrorCase{"map before image",
+                            "CreateLayer Main; LayerSetImageMap Main (\"A\") ((0 0 1 1));",
                             "Layer image not set", false},
         DescriptorErrorCase{"rect at edge", ImageMap("12 0 4 6"), "", true},
-        DescriptorErrorCase{"rect past edge", ImageMap("13 0 4 6"),
-                            "Image rectangle out of bounds", false},
+        DescriptorErrorCase{"rect past edge", ImageMap("13 0 4 6"), "Image rectangle out of bounds",
+                            false},
         DescriptorErrorCase{"rect past bottom", ImageMap("0 1 4 6"),
                             "Image rectangle out of bounds", false},
-        DescriptorErrorCase{"negative width", ImageMap("4 0 -4 6"),
-                            "Image rectangle out of bounds", false},
+        DescriptorErrorCase{"negative width", ImageMap("4 0 -4 6"), "Image rectangle out of bounds",
+                            false},
         DescriptorErrorCase{"negative x", ImageMap("-1 0 2 2"), "Image rectangle out of bounds",
                             false},
         DescriptorErrorCase{"overflowing rect", ImageMap("2147483647 0 2147483647 6"),
                             "Image rectangle out of bounds", false},
         DescriptorErrorCase{"draw mode 2", "CreateLayer Main; LayerSetDrawMode Main 2;",
                             "Invalid Paramater Type", false},
-        DescriptorErrorCase{"range from define", "Define Low 5; CreateLayer Main; LayerPointRange Main Low 9;",
+        DescriptorErrorCase{"range from define",
+                            "Define Low 5; CreateLayer Main; LayerPointRange Main Low 9;",
                             "Invalid Paramater Type", false},
-        DescriptorErrorCase{"offset from define", "Define Off (1 2); CreateLayer Main; LayerSetOffset Main Off;",
-                            "", true},
-        DescriptorErrorCase{"negative layer point size", "CreateLayer Main; LayerSetPointSize Main -3;",
+        DescriptorErrorCase{"offset from define",
+                            "Define Off (1 2); CreateLayer Main; LayerSetOffset Main Off;", "",
+                            true},
+        DescriptorErrorCase{"negative layer point size",
+                            "CreateLayer Main; LayerSetPointSize Main -3;",
                             "Invalid Paramater Type", false},
         DescriptorErrorCase{"negative default point size", "SetDefaultPointSize -1;",
                             "Invalid Paramater Type", false},
@@ -104,14 +111,16 @@ INSTANTIATE_TEST_SUITE_P(
                             "Invalid Paramater Type", false},
         DescriptorErrorCase{"huge color", "CreateLayer Main; LayerSetColorAdd Main (1 1 1 1e300);",
                             "Invalid Paramater Type", false},
-        DescriptorErrorCase{"widths mismatch", "CreateLayer Main; LayerSetCharWidths Main (\"A\" \"B\") (1);",
+        DescriptorErrorCase{"widths mismatch",
+                            "CreateLayer Main; LayerSetCharWidths Main (\"A\" \"B\") (1);",
                             "List Size Mismatch", false},
-        DescriptorErrorCase{"kerning single char", "CreateLayer Main; LayerSetKerningPairs Main (\"A\") (1);",
+        DescriptorErrorCase{"kerning single char",
+                            "CreateLayer Main; LayerSetKerningPairs Main (\"A\") (1);",
                             "Invalid Paramater Type", false},
         DescriptorErrorCase{"missing image", "CreateLayer Main; LayerSetImage Main \"none.png\";",
                             "Failed to Load Image", false},
-        DescriptorErrorCase{"deep nesting", "Define X " + std::string(5000, '(') +
-                                                std::string(5000, ')') + ";",
+        DescriptorErrorCase{"deep nesting",
+                            "Define X " + std::string(5000, '(') + std::string(5000, ')') + ";",
                             "List Nesting Too Deep", false},
         DescriptorErrorCase{"exponential defines",
                             "Define A (1 1 1 1 1 1 1 1); Define B (A A A A A A A A);"
@@ -125,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST_F(FontDataTest, PopupNamesFileLineAndCommand) {
+TEST_F(FontDataTest, PopupNamesFileLineAndCommand)
+{
     std::string path = folder.Path("font.txt");
     EXPECT_FALSE(Load("CreateLayer Main;\n\nLayerSetDrawMode Main 7;\n"));
     ASSERT_EQ(1u, app.popups.size());
@@ -134,14 +144,16 @@ TEST_F(FontDataTest, PopupNamesFileLineAndCommand) {
               app.popups[0]);
 }
 
-TEST_F(FontDataTest, UndefinedLayerIsFollowedByInvalidParameter) {
+TEST_F(FontDataTest, UndefinedLayerIsFollowedByInvalidParameter)
+{
     EXPECT_FALSE(Load("LayerSetAscent Missing 3;"));
     ASSERT_EQ(2u, app.popups.size());
     EXPECT_NE(std::string::npos, app.popups[0].find("Undefined Layer"));
     EXPECT_NE(std::string::npos, app.popups[1].find("Invalid Paramater Type"));
 }
 
-TEST_F(FontDataTest, DuplicateLayerKeepsNamelessSecondLayerWithConstructionValues) {
+TEST_F(FontDataTest, DuplicateLayerKeepsNamelessSecondLayerWithConstructionValues)
+{
     EXPECT_TRUE(Load("CreateLayer A; LayerSetSpacing A 4; CreateLayer A;"));
     ASSERT_EQ(2u, data->layers.size());
     EXPECT_EQ(4, Layer("A").spacing);
@@ -151,14 +163,16 @@ TEST_F(FontDataTest, DuplicateLayerKeepsNamelessSecondLayerWithConstructionValue
     EXPECT_EQ(nullptr, second.image.GetImage());
 }
 
-TEST_F(FontDataTest, CharMapAppliesGoodPairsBeforeFailing) {
+TEST_F(FontDataTest, CharMapAppliesGoodPairsBeforeFailing)
+{
     EXPECT_FALSE(Load("SetCharMap (\"a\" \"bb\" \"c\") (\"x\" \"y\" \"z\");"));
     EXPECT_EQ('x', data->charMap['a']);
     EXPECT_EQ('b', data->charMap['b']);
     EXPECT_EQ('z', data->charMap['c']);
 }
 
-TEST_F(FontDataTest, CommandValuesReachTheLayer) {
+TEST_F(FontDataTest, CommandValuesReachTheLayer)
+{
     ASSERT_TRUE(Load(std::string(kImageLayer) +
                      "LayerSetColorMult Main (1 1 1 0.5);\n"
                      "LayerSetColorAdd Main (0 0.5 0 1);\n"
@@ -195,14 +209,17 @@ TEST_F(FontDataTest, CommandValuesReachTheLayer) {
     EXPECT_EQ(-2, layer.baseOrder);
 }
 
-TEST_F(FontDataTest, HorizontalSpanRectListDefinesOneRectPerWidth) {
+TEST_F(FontDataTest, HorizontalSpanRectListDefinesOneRectPerWidth)
+{
     ASSERT_TRUE(Load("CreateHorzSpanRectList Spans (5 7 99 20) (3 4);"));
-    EXPECT_EQ("((5, 7, 3, 20), (8, 7, 4, 20))", DescParser::ElementText(data->LookupDefine("SPANS")));
+    EXPECT_EQ("((5, 7, 3, 20), (8, 7, 4, 20))",
+              DescParser::ElementText(data->LookupDefine("SPANS")));
 }
 
-TEST_F(FontDataTest, LayerFromCopiesTheSourceAndItsImage) {
-    ASSERT_TRUE(Load(std::string(kImageLayer) +
-                     "LayerSetSpacing Main 3; CreateLayerFrom Shadow Main;"));
+TEST_F(FontDataTest, LayerFromCopiesTheSourceAndItsImage)
+{
+    ASSERT_TRUE(
+        Load(std::string(kImageLayer) + "LayerSetSpacing Main 3; CreateLayerFrom Shadow Main;"));
     FontLayer& shadow = Layer("SHADOW");
     EXPECT_EQ(3, shadow.spacing);
     EXPECT_EQ(data.get(), shadow.owner);
@@ -210,13 +227,15 @@ TEST_F(FontDataTest, LayerFromCopiesTheSourceAndItsImage) {
     EXPECT_EQ(Layer("MAIN").image.GetImage(), shadow.image.GetImage());
 }
 
-TEST_F(FontDataTest, SecondLoadDoesNotRun) {
+TEST_F(FontDataTest, SecondLoadDoesNotRun)
+{
     ASSERT_TRUE(Load("CreateLayer A;"));
     EXPECT_FALSE(data->ReadDescriptor(&app, folder.WriteFile("other.txt", "Bogus;")));
     EXPECT_TRUE(app.popups.empty());
 }
 
-TEST_F(FontDataTest, MissingDescriptorIsNotReported) {
+TEST_F(FontDataTest, MissingDescriptorIsNotReported)
+{
     FontData font;
     EXPECT_TRUE(font.ReadDescriptor(&app, folder.Path("absent.txt")));
     EXPECT_FALSE(font.loaded);
@@ -226,14 +245,16 @@ TEST_F(FontDataTest, MissingDescriptorIsNotReported) {
 // ---------------------------------------------------------------------------
 // Image-and-widths fonts
 
-Image* MakeImage(int width, int height) {
+Image* MakeImage(int width, int height)
+{
     Image* image = new Image();
     image->mWidth = width;
     image->mHeight = height;
     return image;
 }
 
-TEST_F(FontDataTest, WidthsFilePlacesGlyphsSideBySideAndMapsMissingCases) {
+TEST_F(FontDataTest, WidthsFilePlacesGlyphsSideBySideAndMapsMissingCases)
+{
     FontData font;
     ASSERT_TRUE(font.LoadFromImageAndWidths(MakeImage(30, 9),
                                             folder.WriteFile("w.txt", "5 7\nA 4\nB 6\nc 3\n")));
@@ -252,7 +273,8 @@ TEST_F(FontDataTest, WidthsFilePlacesGlyphsSideBySideAndMapsMissingCases) {
     EXPECT_EQ('d', font.charMap['d']);
 }
 
-TEST_F(FontDataTest, AWidthsFileNamedWithWindowsSeparatorsIsFound) {
+TEST_F(FontDataTest, AWidthsFileNamedWithWindowsSeparatorsIsFound)
+{
     ASSERT_EQ(0, mkdir(folder.Path("fonts").c_str(), 0755));
     folder.WriteFile("fonts/w.txt", "5 7\nA 4\n");
     FontData font;
@@ -267,26 +289,28 @@ struct BadWidthsCase {
 
 class BadWidthsTest : public FontDataTest, public ::testing::WithParamInterface<BadWidthsCase> {};
 
-TEST_P(BadWidthsTest, FailsWithoutLeakingTheImage) {
+TEST_P(BadWidthsTest, FailsWithoutLeakingTheImage)
+{
     FontData font;
-    EXPECT_FALSE(font.LoadFromImageAndWidths(MakeImage(30, 9),
-                                             folder.WriteFile("w.txt", GetParam().text)));
+    EXPECT_FALSE(
+        font.LoadFromImageAndWidths(MakeImage(30, 9), folder.WriteFile("w.txt", GetParam().text)));
     EXPECT_FALSE(font.loaded) << GetParam().label;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BadWidthsTest,
-    ::testing::Values(BadWidthsCase{"negative glyph", "5 7\nA 4\nB -6\n"},
-                      BadWidthsCase{"negative space", "-5 7\nA 4\n"},
-                      BadWidthsCase{"overflowing sum", "5 7\nA 2147483647\nB 2\n"}),
-    [](const ::testing::TestParamInfo<BadWidthsCase>& info) {
-        std::string name;
-        for (char c : std::string(info.param.label))
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Files, BadWidthsTest,
+                         ::testing::Values(BadWidthsCase{"negative glyph", "5 7\nA 4\nB -6\n"},
+                                           BadWidthsCase{"negative space", "-5 7\nA 4\n"},
+                                           BadWidthsCase{"overflowing sum",
+                                                         "5 7\nA 2147483647\nB 2\n"}),
+                         [](const ::testing::TestParamInfo<BadWidthsCase>& info) {
+                             std::string name;
+                             for (char c : std::string(info.param.label))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
-TEST_F(FontDataTest, UnreadableWidthEndsTheReadingAfterThatGlyph) {
+TEST_F(FontDataTest, UnreadableWidthEndsTheReadingAfterThatGlyph)
+{
     FontData font;
     ASSERT_TRUE(font.LoadFromImageAndWidths(MakeImage(30, 9),
                                             folder.WriteFile("w.txt", "5 7\nA 4\nB x\nC 3\n")));
@@ -296,7 +320,8 @@ TEST_F(FontDataTest, UnreadableWidthEndsTheReadingAfterThatGlyph) {
     EXPECT_EQ(0, layer.glyphs['C'].width);
 }
 
-TEST_F(FontDataTest, MissingWidthsFileFailsAndStillFreesTheImage) {
+TEST_F(FontDataTest, MissingWidthsFileFailsAndStillFreesTheImage)
+{
     FontData font;
     EXPECT_FALSE(font.LoadFromImageAndWidths(MakeImage(30, 9), folder.Path("absent.txt")));
     EXPECT_FALSE(font.loaded);

@@ -9,7 +9,8 @@
 namespace FontTest {
 
 std::string WriteGlyphImage(const TempFolder& folder, const std::string& name,
-                            const std::vector<uint32_t>& colours) {
+                            const std::vector<uint32_t>& colours)
+{
     Vell::ImageLib::Image image;
     image.Allocate(kCellWidth * static_cast<int>(colours.size()), kCellHeight);
     for (int y = 0; y < image.height; ++y)

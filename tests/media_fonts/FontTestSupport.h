@@ -21,7 +21,8 @@ public:
 class TempFolder : public TestFolder {
 public:
     TempFolder() : TestFolder("vell_fonts") {}
-    std::string WriteFile(const std::string& name, const std::string& text) const {
+    std::string WriteFile(const std::string& name, const std::string& text) const
+    {
         return WriteText(name, text);
     }
 };

@@ -32,19 +32,22 @@ const char kOneLayer[] =
     "LayerSetAscent Main 6;\n";
 
 // Stretched glyphs may lose a step of intensity to filtering.
-bool IsNearlyRed(uint32_t pixel) {
+bool IsNearlyRed(uint32_t pixel)
+{
     return (pixel >> 24) == 0xFF && ((pixel >> 16) & 0xFF) >= 0xF0 && (pixel & 0xFFFF) == 0;
 }
 
 class ImageFontTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         FontTest::WriteGlyphImage(folder, "glyphs.png", {kRed, kGreen, kBlue, kWhite});
         dest.reset(new MemoryImage(nullptr));
         dest->SetSize(64, 32);
     }
 
-    std::unique_ptr<ImageFont> MakeFont(const std::string& descriptor) {
+    std::unique_ptr<ImageFont> MakeFont(const std::string& descriptor)
+    {
         std::unique_ptr<ImageFont> font(
             new ImageFont(&app, folder.WriteFile("font.txt", descriptor)));
         EXPECT_TRUE(font->fontData->loaded) << (app.popups.empty() ? "" : app.popups[0]);
@@ -54,7 +57,8 @@ protected:
     uint32_t Pixel(int x, int y) { return dest->GetBits()[y * dest->mWidth + x]; }
 
     std::vector<Rect> Draw(ImageFont& font, const std::string& text, int* width = nullptr,
-                           const Color& color = Color::White) {
+                           const Color& color = Color::White)
+    {
         Graphics g(dest.get());
         std::vector<Rect> rects;
         font.DrawTextFull(&g, 2, 10, text, color, Rect(0, 0, 64, 32), &rects, width);
@@ -66,7 +70,8 @@ protected:
     std::unique_ptr<MemoryImage> dest;
 };
 
-TEST_F(ImageFontTest, KerningAndSpacingMoveTheNextGlyphButNotPastTheLast) {
+TEST_F(ImageFontTest, KerningAndSpacingMoveTheNextGlyphButNotPastTheLast)
+{
     auto font = MakeFont(std::string(kOneLayer) +
                          "LayerSetKerningPairs Main (\"AB\") (-2); LayerSetSpacing Main 3;");
     int width = 0;
@@ -82,14 +87,16 @@ TEST_F(ImageFontTest, KerningAndSpacingMoveTheNextGlyphButNotPastTheLast) {
     EXPECT_EQ(6 - 2 + 3, font->KernedGlyphWidth('B', 'A'));
 }
 
-TEST_F(ImageFontTest, FirstCharacterAndGlyphZeroGetNoKerning) {
+TEST_F(ImageFontTest, FirstCharacterAndGlyphZeroGetNoKerning)
+{
     auto font = MakeFont(std::string(kOneLayer) + "LayerSetSpacing Main 3;");
     EXPECT_EQ(5, font->TextWidth("A"));
     // A character mapping to glyph 0 takes no spacing towards it.
     EXPECT_EQ(5, font->TextWidth(std::string("A") + '\0'));
 }
 
-TEST_F(ImageFontTest, DrawsGlyphsWithTheGivenColourAndMetrics) {
+TEST_F(ImageFontTest, DrawsGlyphsWithTheGivenColourAndMetrics)
+{
     auto font = MakeFont(kOneLayer);
     EXPECT_EQ(6, font->Ascent());
     EXPECT_EQ(6, font->Height());
@@ -100,13 +107,15 @@ TEST_F(ImageFontTest, DrawsGlyphsWithTheGivenColourAndMetrics) {
     EXPECT_EQ(0u, Pixel(2, 3));
 }
 
-TEST_F(ImageFontTest, ColourAddOfFullAlphaAlwaysGivesOpaqueGlyphs) {
+TEST_F(ImageFontTest, ColourAddOfFullAlphaAlwaysGivesOpaqueGlyphs)
+{
     auto font = MakeFont(std::string(kOneLayer) + "LayerSetColorAdd Main (0 0 0 1);");
     Draw(*font, "D", nullptr, Color(255, 255, 255, 0));
     EXPECT_PRED2(IsNear, kWhite, Pixel(3, 5));
 }
 
-TEST_F(ImageFontTest, LowerDrawOrderIsDrawnFirstWhateverTheLayer) {
+TEST_F(ImageFontTest, LowerDrawOrderIsDrawnFirstWhateverTheLayer)
+{
     // Two layers at one place: the second layer's glyph (blue C) has order
     // -300, the first's (red A) order 200, so red ends on top.
     auto font = MakeFont(std::string(kOneLayer) +
@@ -127,7 +136,8 @@ TEST_F(ImageFontTest, LowerDrawOrderIsDrawnFirstWhateverTheLayer) {
     EXPECT_PRED2(IsNear, kRed, Pixel(3, 6));
 }
 
-TEST_F(ImageFontTest, TagsAreUpperCasedStoredOnceAndChooseLayers) {
+TEST_F(ImageFontTest, TagsAreUpperCasedStoredOnceAndChooseLayers)
+{
     auto font = MakeFont(std::string(kOneLayer) +
                          "CreateLayerFrom Bold Main;\n"
                          "LayerRequireTags Bold (\"bold\");\n"
@@ -144,7 +154,8 @@ TEST_F(ImageFontTest, TagsAreUpperCasedStoredOnceAndChooseLayers) {
     EXPECT_EQ(5, font->GlyphWidth('A'));
 }
 
-TEST_F(ImageFontTest, LayerForTwelvePointsIsScaledByOneAndAHalfAtEighteen) {
+TEST_F(ImageFontTest, LayerForTwelvePointsIsScaledByOneAndAHalfAtEighteen)
+{
     auto font = MakeFont(std::string(kOneLayer) +
                          "LayerSetPointSize Main 12; SetDefaultPointSize 12;"
                          "LayerSetOffset Main (3 0);");
@@ -166,9 +177,11 @@ TEST_F(ImageFontTest, LayerForTwelvePointsIsScaledByOneAndAHalfAtEighteen) {
     EXPECT_TRUE(IsNearlyRed(Pixel(2 + 4, 5)));
 }
 
-TEST_F(ImageFontTest, OpenEndedPointRangesStayActiveAboveTheirMinimum) {
-    auto font = MakeFont(std::string(kOneLayer) + "LayerPointRange Main 10 -1;"
-                                                  "SetDefaultPointSize 10;");
+TEST_F(ImageFontTest, OpenEndedPointRangesStayActiveAboveTheirMinimum)
+{
+    auto font = MakeFont(std::string(kOneLayer) +
+                         "LayerPointRange Main 10 -1;"
+                         "SetDefaultPointSize 10;");
     for (int size : {10, 11, 40, 1000}) {
         font->ChoosePointSize(size);
         EXPECT_EQ(5, font->GlyphWidth('A')) << size;
@@ -177,7 +190,8 @@ TEST_F(ImageFontTest, OpenEndedPointRangesStayActiveAboveTheirMinimum) {
     EXPECT_EQ(0, font->GlyphWidth('A'));
 }
 
-TEST_F(ImageFontTest, MoreThanThePoolDrawsOnlyTheFirstGlyphs) {
+TEST_F(ImageFontTest, MoreThanThePoolDrawsOnlyTheFirstGlyphs)
+{
     auto font = MakeFont(std::string(kOneLayer) + "CreateLayerFrom Second Main;");
     std::string text(ImageFont::kDrawPoolSize / 2 + 10, 'A');
     int width = 0;
@@ -186,7 +200,8 @@ TEST_F(ImageFontTest, MoreThanThePoolDrawsOnlyTheFirstGlyphs) {
     EXPECT_EQ(5 * ImageFont::kDrawPoolSize / 2, width);
 }
 
-TEST_F(ImageFontTest, NegativeOrHugePointSizesAndScalesNeitherCrashNorAllocateWildly) {
+TEST_F(ImageFontTest, NegativeOrHugePointSizesAndScalesNeitherCrashNorAllocateWildly)
+{
     auto font = MakeFont(std::string(kOneLayer) + "LayerSetPointSize Main 12;");
     // Far above what four 4 x 6 glyphs could ever need, far below what the
     // sizes below would ask for if they were believed.
@@ -204,9 +219,11 @@ TEST_F(ImageFontTest, NegativeOrHugePointSizesAndScalesNeitherCrashNorAllocateWi
     EXPECT_LT(largest, kMostBytes);
 }
 
-TEST_F(ImageFontTest, CloneSharesTheDataAndOutlivesTheOriginal) {
-    auto font = MakeFont(std::string(kOneLayer) + "LayerSetPointSize Main 12;"
-                                                  "SetDefaultPointSize 12; Define Name \"x\";");
+TEST_F(ImageFontTest, CloneSharesTheDataAndOutlivesTheOriginal)
+{
+    auto font = MakeFont(std::string(kOneLayer) +
+                         "LayerSetPointSize Main 12;"
+                         "SetDefaultPointSize 12; Define Name \"x\";");
     font->ChoosePointSize(24);
     font->TextWidth("A");
     std::unique_ptr<Font> clone(font->Clone());
@@ -222,7 +239,8 @@ TEST_F(ImageFontTest, CloneSharesTheDataAndOutlivesTheOriginal) {
     EXPECT_TRUE(IsNearlyRed(Pixel(2, 4)));
 }
 
-TEST_F(ImageFontTest, ImageAndWidthsFontOwnsItsImageForEveryClone) {
+TEST_F(ImageFontTest, ImageAndWidthsFontOwnsItsImageForEveryClone)
+{
     MemoryImage* image = new MemoryImage(nullptr);
     image->SetSize(16, 6);
     for (int i = 0; i < 16 * 6; ++i)
@@ -239,7 +257,8 @@ TEST_F(ImageFontTest, ImageAndWidthsFontOwnsItsImageForEveryClone) {
     EXPECT_PRED2(IsNear, kGreen, Pixel(2, 4));
 }
 
-TEST_F(ImageFontTest, FontWhoseDataFailedMeasuresZeroAndDrawsNothing) {
+TEST_F(ImageFontTest, FontWhoseDataFailedMeasuresZeroAndDrawsNothing)
+{
     ImageFont font(&app, folder.WriteFile("bad.txt", "Nonsense;"));
     EXPECT_FALSE(font.fontData->loaded);
     EXPECT_EQ(0, font.TextWidth("ABC"));

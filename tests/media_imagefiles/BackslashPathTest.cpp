@@ -57,14 +57,16 @@ void MakeBall(const TestFolder& folder, const FormatCase& format)
     const std::string unixName = folder.Path("images/ball") + format.extension;
     if (format.writer) {
         std::unique_ptr<Image> image(MakeSolidImage(kWidth, kHeight, kGrey));
-        ASSERT_TRUE(format.writer(folder.Root() + "\\images\\ball" + format.extension, image.get()));
+        ASSERT_TRUE(
+            format.writer(folder.Root() + "\\images\\ball" + format.extension, image.get()));
         // The writer must have made the file inside images/, not a file
         // whose own name holds backslashes.
         ASSERT_TRUE(FileExists(unixName));
         return;
     }
     if (std::string(format.extension) == ".tga") {
-        WriteBytes(unixName, TgaBytes(kWidth, kHeight, std::vector<uint32_t>(kWidth * kHeight, kGrey)));
+        WriteBytes(unixName,
+                   TgaBytes(kWidth, kHeight, std::vector<uint32_t>(kWidth * kHeight, kGrey)));
     } else {
         GifSpec spec;
         spec.width = kWidth;

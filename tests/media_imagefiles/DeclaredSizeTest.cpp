@@ -166,8 +166,8 @@ TEST(DeclaredSizes, LargeFilesThatHoldTheirPixelsStillLoad)
     ImageFolder folder;
 
     const int tgaWidth = 1024, tgaHeight = 768;
-    folder.WriteBytes("large.tga",
-                      TgaBytes(tgaWidth, tgaHeight, Pixels(size_t(tgaWidth) * tgaHeight, 0x80C0FFEE)));
+    folder.WriteBytes("large.tga", TgaBytes(tgaWidth, tgaHeight,
+                                            Pixels(size_t(tgaWidth) * tgaHeight, 0x80C0FFEE)));
     std::unique_ptr<Image> tga(ImageLib::GetTGAImage(folder / "large.tga"));
     ASSERT_TRUE(tga);
     EXPECT_EQ(0x80C0FFEEu, tga->bits[size_t(tgaWidth) * tgaHeight - 1]);
@@ -176,7 +176,8 @@ TEST(DeclaredSizes, LargeFilesThatHoldTheirPixelsStillLoad)
     // holds just enough data, with no clear or end code to spare.
     const int codes = 2000;
     const int gifWidth = 2001, gifHeight = 1000;
-    folder.WriteBytes("large.gif", GifFrame(gifWidth, gifHeight, 11, PackCodes(LongestStrings(codes))));
+    folder.WriteBytes("large.gif",
+                      GifFrame(gifWidth, gifHeight, 11, PackCodes(LongestStrings(codes))));
     std::unique_ptr<Image> gif(ImageLib::GetGIFImage(folder / "large.gif"));
     ASSERT_TRUE(gif);
     EXPECT_EQ(0xFF000000u, gif->bits[0]);

@@ -26,7 +26,8 @@ void ReadDamagedCopies(ImageFolder& folder, const std::string& name, Reader read
     ASSERT_FALSE(good.empty());
     size_t step = good.size() > 400 ? good.size() / 200 : 1;
     for (size_t length = 0; length < good.size(); length += step) {
-        folder.WriteBytes("cut", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(length)));
+        folder.WriteBytes(
+            "cut", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(length)));
         std::unique_ptr<Image> image(reader(folder / "cut"));
         if (image) {
             EXPECT_TRUE(image->bits != nullptr || image->width * image->height == 0);

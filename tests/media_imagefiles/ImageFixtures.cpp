@@ -109,14 +109,16 @@ std::vector<uint8_t> GifBytes(const GifSpec& spec)
     bytes.push_back(0);
     if (!spec.globalTable.empty()) {
         PutTable(bytes, spec.globalTable);
-        for (size_t i = spec.globalTable.size(); i < (size_t(2) << TableSizeBits(spec.globalTable.size())); ++i)
+        for (size_t i = spec.globalTable.size();
+             i < (size_t(2) << TableSizeBits(spec.globalTable.size())); ++i)
             PutTable(bytes, {0});
     }
     // Extensions that must be passed over.
     const uint8_t comment[] = {0x21, 0xFE, 3, 'a', 'b', 'c', 0};
     bytes.insert(bytes.end(), comment, comment + sizeof comment);
     if (spec.transparentIndex >= 0) {
-        const uint8_t control[] = {0x21, 0xF9, 4, 1, 0, 0, static_cast<uint8_t>(spec.transparentIndex), 0};
+        const uint8_t control[] = {
+            0x21, 0xF9, 4, 1, 0, 0, static_cast<uint8_t>(spec.transparentIndex), 0};
         bytes.insert(bytes.end(), control, control + sizeof control);
     }
     bytes.push_back(0x2C);
@@ -130,7 +132,8 @@ std::vector<uint8_t> GifBytes(const GifSpec& spec)
     bytes.push_back(flags);
     if (!spec.localTable.empty()) {
         PutTable(bytes, spec.localTable);
-        for (size_t i = spec.localTable.size(); i < (size_t(2) << TableSizeBits(spec.localTable.size())); ++i)
+        for (size_t i = spec.localTable.size();
+             i < (size_t(2) << TableSizeBits(spec.localTable.size())); ++i)
             PutTable(bytes, {0});
     }
     bytes.push_back(static_cast<uint8_t>(spec.rootSize));

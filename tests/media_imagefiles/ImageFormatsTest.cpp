@@ -29,8 +29,8 @@ uint32_t Noise(int x, int y)
 
 uint32_t Gradient(int x, int y)
 {
-    return 0xFF000000u | static_cast<uint32_t>((x * 4) << 16) | static_cast<uint32_t>((y * 4) << 8) |
-           static_cast<uint32_t>(128);
+    return 0xFF000000u | static_cast<uint32_t>((x * 4) << 16) |
+           static_cast<uint32_t>((y * 4) << 8) | static_cast<uint32_t>(128);
 }
 
 int Channel(uint32_t pixel, int shift)
@@ -41,7 +41,8 @@ int Channel(uint32_t pixel, int shift)
 // Writes a PNG with libpng directly, for layouts our writer never makes.
 void WriteRawPng(const std::string& path, int width, int height, int bitDepth, int colourType,
                  int interlace, const std::vector<uint8_t>& rows,
-                 const std::vector<png_color>& palette = {}, const std::vector<png_byte>& trans = {})
+                 const std::vector<png_color>& palette = {},
+                 const std::vector<png_byte>& trans = {})
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_TRUE(file);
@@ -156,25 +157,50 @@ TEST(PngFiles, EveryLayoutArrivesAsEightBitBlueGreenRedAlpha)
         std::vector<uint32_t> expected;
     };
     const std::vector<uint8_t> rgba16 = {
-        0x12, 0x99, 0x34, 0x99, 0x56, 0x99, 0xFF, 0xFF,  0xAB, 0, 0xCD, 0, 0xEF, 0, 0x80, 0,
-        0x01, 0, 0x02, 0, 0x03, 0, 0x04, 0,              0xFF, 0, 0xFF, 0, 0xFF, 0, 0x00, 0};
+        0x12, 0x99, 0x34, 0x99, 0x56, 0x99, 0xFF, 0xFF, 0xAB, 0, 0xCD, 0, 0xEF, 0, 0x80, 0,
+        0x01, 0,    0x02, 0,    0x03, 0,    0x04, 0,    0xFF, 0, 0xFF, 0, 0xFF, 0, 0x00, 0};
     const Case cases[] = {
-        {"grey 8", 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, {0x00, 0x40, 0x80, 0xFF},
+        {"grey 8",
+         8,
+         PNG_COLOR_TYPE_GRAY,
+         PNG_INTERLACE_NONE,
+         {0x00, 0x40, 0x80, 0xFF},
          {0xFF000000, 0xFF404040, 0xFF808080, 0xFFFFFFFF}},
-        {"grey 1", 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, {0x40, 0x80},
+        {"grey 1",
+         1,
+         PNG_COLOR_TYPE_GRAY,
+         PNG_INTERLACE_NONE,
+         {0x40, 0x80},
          {0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000}},
-        {"grey alpha", 8, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_INTERLACE_NONE,
+        {"grey alpha",
+         8,
+         PNG_COLOR_TYPE_GRAY_ALPHA,
+         PNG_INTERLACE_NONE,
          {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80},
          {0x20101010, 0x40303030, 0x60505050, 0x80707070}},
-        {"rgb 8", 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+        {"rgb 8",
+         8,
+         PNG_COLOR_TYPE_RGB,
+         PNG_INTERLACE_NONE,
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
          {0xFF010203, 0xFF040506, 0xFF070809, 0xFF0A0B0C}},
-        {"rgba 16", 16, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, rgba16,
+        {"rgba 16",
+         16,
+         PNG_COLOR_TYPE_RGB_ALPHA,
+         PNG_INTERLACE_NONE,
+         rgba16,
          {0xFF123456, 0x80ABCDEF, 0x04010203, 0x00FFFFFF}},
-        {"rgb interlaced", 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7,
+        {"rgb interlaced",
+         8,
+         PNG_COLOR_TYPE_RGB,
+         PNG_INTERLACE_ADAM7,
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
          {0xFF010203, 0xFF040506, 0xFF070809, 0xFF0A0B0C}},
-        {"rgba 16 interlaced", 16, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_ADAM7, rgba16,
+        {"rgba 16 interlaced",
+         16,
+         PNG_COLOR_TYPE_RGB_ALPHA,
+         PNG_INTERLACE_ADAM7,
+         rgba16,
          {0xFF123456, 0x80ABCDEF, 0x04010203, 0x00FFFFFF}},
     };
     for (const Case& c : cases) {
@@ -198,12 +224,14 @@ TEST(PngFiles, LargerInterlacedImageReadsEveryRow)
             rows.push_back(static_cast<uint8_t>(y * 10));
             rows.push_back(static_cast<uint8_t>(x + y));
         }
-    WriteRawPng(folder / "adam7.png", width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7, rows);
+    WriteRawPng(folder / "adam7.png", width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7,
+                rows);
     std::unique_ptr<Image> image(ImageLib::GetPNGImage(folder / "adam7.png"));
     ASSERT_TRUE(image);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            ASSERT_EQ(0xFF000000u | (x * 10) << 16 | (y * 10) << 8 | (x + y), image->bits[y * width + x])
+            ASSERT_EQ(0xFF000000u | (x * 10) << 16 | (y * 10) << 8 | (x + y),
+                      image->bits[y * width + x])
                 << x << "," << y;
 }
 
@@ -232,7 +260,8 @@ TEST(JpegFiles, RoundTripStaysWithinTolerance)
     for (int i = 0; i < 48 * 32; ++i) {
         EXPECT_EQ(0xFFu, back->bits[i] >> 24);
         for (int shift = 0; shift < 24; shift += 8)
-            worst = std::max(worst, std::abs(Channel(image->bits[i], shift) - Channel(back->bits[i], shift)));
+            worst = std::max(
+                worst, std::abs(Channel(image->bits[i], shift) - Channel(back->bits[i], shift)));
     }
     EXPECT_LE(worst, 12);
 }

@@ -116,7 +116,8 @@ TEST(JpegLimits, TinyFilesDeclaringHugeImagesAreRefused)
     };
     for (const auto& c : cases) {
         folder.WriteBytes("claim.jpg", Declaring(SmallJpeg(c.progressive), c.width, c.height));
-        EXPECT_FALSE(std::unique_ptr<Image>(ImageLib::GetJPEGImage(folder / "claim.jpg"))) << c.name;
+        EXPECT_FALSE(std::unique_ptr<Image>(ImageLib::GetJPEGImage(folder / "claim.jpg")))
+            << c.name;
     }
 }
 
@@ -142,7 +143,8 @@ TEST(GifLimits, RootCodeSizeAboveElevenIsRefused)
         gif.rootSize = rootSize;
         gif.indices = {0, 1};
         folder.WriteBytes("root.gif", GifBytes(gif));
-        EXPECT_FALSE(std::unique_ptr<Image>(ImageLib::GetGIFImage(folder / "root.gif"))) << rootSize;
+        EXPECT_FALSE(std::unique_ptr<Image>(ImageLib::GetGIFImage(folder / "root.gif")))
+            << rootSize;
     }
     GifSpec plain;
     plain.width = 2;

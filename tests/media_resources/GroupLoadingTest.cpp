@@ -37,7 +37,8 @@ const char kWidths[] = "3 6\nA 4\nB 4\n";
 
 class GroupLoadingTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         folder.WriteSolidPng("a.png", 4, 2, kRed);
         folder.WriteSolidPng("b.png", 3, 3, kGreen);
         folder.WriteWav("s.wav");
@@ -47,22 +48,28 @@ protected:
 
     ResourceManager& Manager() { return *app.mResourceManager; }
 
-    void ReadManifest(const std::string& groups) {
+    void ReadManifest(const std::string& groups)
+    {
         std::string path = folder.WriteText("resources.xml", restest::Manifest(folder, groups));
         ASSERT_TRUE(Manager().ReadManifestFile(path)) << Manager().FirstErrorText();
     }
 
     // The group of the small loading cases: 2 images, 1 sound, 1 font.
-    void ReadSmallGroup(const std::string& extra = "") {
-        ReadManifest("<Resources id=\"G\">\n"
-                     "<Font path=\"w.txt\" image=\"" + folder.Path("glyphs.png") + "\" id=\"F\"/>\n"
-                     "<Sound path=\"s\" id=\"S\" volume=\"0.5\" pan=\"-200\"/>\n"
-                     "<Image path=\"b.png\" id=\"IB\"/>\n"
-                     "<Image path=\"a.png\" id=\"IA\"/>\n" + extra +
-                     "</Resources>\n");
+    void ReadSmallGroup(const std::string& extra = "")
+    {
+        ReadManifest(
+            "<Resources id=\"G\">\n"
+            "<Font path=\"w.txt\" image=\"" +
+            folder.Path("glyphs.png") +
+            "\" id=\"F\"/>\n"
+            "<Sound path=\"s\" id=\"S\" volume=\"0.5\" pan=\"-200\"/>\n"
+            "<Image path=\"b.png\" id=\"IB\"/>\n"
+            "<Image path=\"a.png\" id=\"IA\"/>\n" +
+            extra + "</Resources>\n");
     }
 
-    bool HoldsAll() {
+    bool HoldsAll()
+    {
         try {
             Manager().ImageOrThrow("IA");
             Manager().ImageOrThrow("IB");
@@ -76,7 +83,8 @@ protected:
 
     // Exactly the error a getter throws for that id.
     template <typename Getter>
-    std::string ThrownText(Getter getter) {
+    std::string ThrownText(Getter getter)
+    {
         try {
             getter();
         } catch (const ResourceManagerException& error) {
@@ -89,7 +97,8 @@ protected:
     restest::TestApp app;
 };
 
-TEST_F(GroupLoadingTest, StepByStepLoadsImagesThenSoundsThenFontsInIdOrder) {
+TEST_F(GroupLoadingTest, StepByStepLoadsImagesThenSoundsThenFontsInIdOrder)
+{
     ReadSmallGroup();
     ResourceManager& rm = Manager();
     rm.BeginGroupLoad("G");
@@ -116,7 +125,8 @@ TEST_F(GroupLoadingTest, StepByStepLoadsImagesThenSoundsThenFontsInIdOrder) {
     EXPECT_EQ(4, rm.CountGroupResources("G"));
 }
 
-TEST_F(GroupLoadingTest, ProgramRecordsAreNeitherLoadedNorCounted) {
+TEST_F(GroupLoadingTest, ProgramRecordsAreNeitherLoadedNorCounted)
+{
     ReadSmallGroup("<Image path=\"!program\" id=\"P\"/>\n");
     ResourceManager& rm = Manager();
     EXPECT_EQ(4, rm.CountGroupResources("G"));
@@ -129,13 +139,15 @@ TEST_F(GroupLoadingTest, ProgramRecordsAreNeitherLoadedNorCounted) {
     EXPECT_EQ("Image resource not found: P", ThrownText([&] { rm.ImageOrThrow("P"); }));
 }
 
-TEST_F(GroupLoadingTest, WholeGroupAndStepByStepGiveTheSameResources) {
+TEST_F(GroupLoadingTest, WholeGroupAndStepByStepGiveTheSameResources)
+{
     struct Snapshot {
         std::vector<uint32_t> pixels;
         std::vector<int> sizes;
         int soundId = -1;
         int textWidth = -1;
-        bool operator==(const Snapshot& o) const {
+        bool operator==(const Snapshot& o) const
+        {
             return pixels == o.pixels && sizes == o.sizes && soundId == o.soundId &&
                    textWidth == o.textWidth;
         }
@@ -175,14 +187,16 @@ TEST_F(GroupLoadingTest, WholeGroupAndStepByStepGiveTheSameResources) {
     EXPECT_EQ((std::vector<int>{4, 2, 3, 3}), whole.sizes);
 }
 
-TEST_F(GroupLoadingTest, SoundsGetIdsInLoadingOrderWithTheirVolumeAndPan) {
+TEST_F(GroupLoadingTest, SoundsGetIdsInLoadingOrderWithTheirVolumeAndPan)
+{
     ReadSmallGroup();
     ASSERT_TRUE(Manager().LoadGroup("G")) << Manager().FirstErrorText();
     EXPECT_EQ(0, Manager().SoundOrThrow("S"));
     EXPECT_EQ(1, Manager().mNextSoundId);
 }
 
-TEST_F(GroupLoadingTest, UnloadingFreesTheGroupAndReloadingGivesNewSoundIds) {
+TEST_F(GroupLoadingTest, UnloadingFreesTheGroupAndReloadingGivesNewSoundIds)
+{
     ReadSmallGroup();
     ResourceManager& rm = Manager();
     ASSERT_TRUE(rm.LoadGroup("G"));
@@ -199,7 +213,8 @@ TEST_F(GroupLoadingTest, UnloadingFreesTheGroupAndReloadingGivesNewSoundIds) {
     EXPECT_EQ(1, rm.SoundOrThrow("S"));
 }
 
-TEST_F(GroupLoadingTest, UnloadingAnotherGroupLeavesThisOneAndEmptyNameUnloadsAll) {
+TEST_F(GroupLoadingTest, UnloadingAnotherGroupLeavesThisOneAndEmptyNameUnloadsAll)
+{
     ReadSmallGroup();
     ResourceManager& rm = Manager();
     ASSERT_TRUE(rm.LoadGroup("G"));
@@ -209,7 +224,8 @@ TEST_F(GroupLoadingTest, UnloadingAnotherGroupLeavesThisOneAndEmptyNameUnloadsAl
     EXPECT_FALSE(HoldsAll());
 }
 
-TEST_F(GroupLoadingTest, GettersOfUnknownOrUnloadedIdsThrowTheFirstError) {
+TEST_F(GroupLoadingTest, GettersOfUnknownOrUnloadedIdsThrowTheFirstError)
+{
     ReadSmallGroup();
     ResourceManager& rm = Manager();
     struct Case {
@@ -233,7 +249,8 @@ TEST_F(GroupLoadingTest, GettersOfUnknownOrUnloadedIdsThrowTheFirstError) {
     EXPECT_EQ("Font resource not found: %s%n", ThrownText([&] { rm.SoundOrThrow("S"); }));
 }
 
-TEST_F(GroupLoadingTest, GetterAfterAFailedLoadThrowsTheLoadFailure) {
+TEST_F(GroupLoadingTest, GetterAfterAFailedLoadThrowsTheLoadFailure)
+{
     ReadManifest("<Resources id=\"G\"><Image path=\"missing.png\" id=\"M\"/></Resources>\n");
     ResourceManager& rm = Manager();
     EXPECT_FALSE(rm.LoadGroup("G"));
@@ -242,9 +259,11 @@ TEST_F(GroupLoadingTest, GetterAfterAFailedLoadThrowsTheLoadFailure) {
     EXPECT_EQ(failure, ThrownText([&] { rm.ImageOrThrow("M"); }));
 }
 
-TEST_F(GroupLoadingTest, AfterAnErrorStepsDoNothingUntilLoadGroupRetries) {
-    ReadManifest("<Resources id=\"G\"><Image path=\"a.png\" id=\"A\"/>"
-                 "<Image path=\"late.png\" id=\"B\"/><Sound path=\"s\" id=\"S\"/></Resources>\n");
+TEST_F(GroupLoadingTest, AfterAnErrorStepsDoNothingUntilLoadGroupRetries)
+{
+    ReadManifest(
+        "<Resources id=\"G\"><Image path=\"a.png\" id=\"A\"/>"
+        "<Image path=\"late.png\" id=\"B\"/><Sound path=\"s\" id=\"S\"/></Resources>\n");
     ResourceManager& rm = Manager();
     EXPECT_FALSE(rm.LoadGroup("G"));
     EXPECT_EQ("Failed to load image: " + folder.Path("late.png"), rm.FirstErrorText());
@@ -264,22 +283,26 @@ TEST_F(GroupLoadingTest, AfterAnErrorStepsDoNothingUntilLoadGroupRetries) {
     EXPECT_EQ(0, rm.SoundOrThrow("S"));
 }
 
-TEST_F(GroupLoadingTest, EmptyGroupNameLoadsEveryGroup) {
-    ReadManifest("<Resources id=\"One\"><Image path=\"a.png\" id=\"A\"/></Resources>\n"
-                 "<Resources id=\"Two\"><Image path=\"b.png\" id=\"B\"/></Resources>\n");
+TEST_F(GroupLoadingTest, EmptyGroupNameLoadsEveryGroup)
+{
+    ReadManifest(
+        "<Resources id=\"One\"><Image path=\"a.png\" id=\"A\"/></Resources>\n"
+        "<Resources id=\"Two\"><Image path=\"b.png\" id=\"B\"/></Resources>\n");
     ASSERT_TRUE(Manager().LoadGroup("")) << Manager().FirstErrorText();
     EXPECT_NE(nullptr, Manager().ImageOrThrow("A").GetImage());
     EXPECT_NE(nullptr, Manager().ImageOrThrow("B").GetImage());
 }
 
-TEST_F(GroupLoadingTest, SoundIdsEndAtTheSoundManagersLimit) {
+TEST_F(GroupLoadingTest, SoundIdsEndAtTheSoundManagersLimit)
+{
     ReadManifest("<Resources id=\"G\"><Sound path=\"s\" id=\"S\"/></Resources>\n");
     Manager().mNextSoundId = Vell::SoundManager::kMaxSounds;
     EXPECT_FALSE(Manager().LoadGroup("G"));
     EXPECT_EQ("Failed to load sound: " + folder.Path("s"), Manager().FirstErrorText());
 }
 
-TEST_F(GroupLoadingTest, MissingSoundFileIsReported) {
+TEST_F(GroupLoadingTest, MissingSoundFileIsReported)
+{
     ReadManifest("<Resources id=\"G\"><Sound path=\"silence\"/></Resources>\n");
     EXPECT_FALSE(Manager().LoadGroup("G"));
     EXPECT_EQ("Failed to load sound: " + folder.Path("silence"), Manager().FirstErrorText());

@@ -22,13 +22,15 @@ const char kSound[] =
     "<Sound path=\"s\" volume=\"0.5\" pan=\"-20\"/>\n"
     "<Font path=\"f.txt\" image=\"f.png\" tags=\"a b\"/>\n"
     "<Font path=\"!ref:f\" id=\"g\"/>\n"
-    "</Resources>\n<!-- a comment -->\n<Resources id=\"Game\"><Image path=\"!program\"/></Resources>\n"
+    "</Resources>\n<!-- a comment -->\n<Resources id=\"Game\"><Image "
+    "path=\"!program\"/></Resources>\n"
     "</ResourceManifest>\n";
 
 class HostileManifestTest : public ::testing::Test {
 protected:
     // Reads, and when the read fails checks that a reason was given.
-    bool ReadChecked(const std::string& bytes, const std::string& label) {
+    bool ReadChecked(const std::string& bytes, const std::string& label)
+    {
         std::string path = folder.WriteText("m.xml", bytes);
         ResourceManager rm(nullptr);
         bool read = rm.ReadManifestFile(path);
@@ -43,11 +45,13 @@ protected:
     restest::TempFolder folder;
 };
 
-TEST_F(HostileManifestTest, TheSoundSeedReads) {
+TEST_F(HostileManifestTest, TheSoundSeedReads)
+{
     EXPECT_TRUE(ReadChecked(kSound, "seed"));
 }
 
-TEST_F(HostileManifestTest, BrokenFilesGiveAnError) {
+TEST_F(HostileManifestTest, BrokenFilesGiveAnError)
+{
     std::string allBytes;
     for (int i = 0; i < 256; ++i)
         allBytes.push_back(static_cast<char>(i));
@@ -75,18 +79,26 @@ TEST_F(HostileManifestTest, BrokenFilesGiveAnError) {
         EXPECT_FALSE(ReadChecked(c.bytes, c.label)) << c.label;
 }
 
-TEST_F(HostileManifestTest, HugeValuesAreBounded) {
+TEST_F(HostileManifestTest, HugeValuesAreBounded)
+{
     const std::string huge(1 << 20, '9');
     const std::string manyCommas(1 << 16, ',');
-    std::string text = "<ResourceManifest><Resources id=\"G\">"
-                       "<Image path=\"a\" rows=\"" + huge + "\" cols=\"-" + huge +
-                       "\" anim=\"pingpong\" enddelay=\"" + huge + "\" framedelay=\"" + huge +
-                       "\" alphacolor=\"" + huge + "\"/>"
-                       "<Image path=\"b\" anim=\"loop\" framemap=\"" + manyCommas +
-                       "\" perframedelay=\"-" + huge + "," + huge + "\"/>"
-                       "<Sound path=\"s\" volume=\"1e999999\" pan=\"" + huge + "\"/>"
-                       "<Font path=\"f\" tags=\"" + huge + "\"/>"
-                       "</Resources></ResourceManifest>";
+    std::string text =
+        "<ResourceManifest><Resources id=\"G\">"
+        "<Image path=\"a\" rows=\"" +
+        huge + "\" cols=\"-" + huge + "\" anim=\"pingpong\" enddelay=\"" + huge +
+        "\" framedelay=\"" + huge + "\" alphacolor=\"" + huge +
+        "\"/>"
+        "<Image path=\"b\" anim=\"loop\" framemap=\"" +
+        manyCommas + "\" perframedelay=\"-" + huge + "," + huge +
+        "\"/>"
+        "<Sound path=\"s\" volume=\"1e999999\" pan=\"" +
+        huge +
+        "\"/>"
+        "<Font path=\"f\" tags=\"" +
+        huge +
+        "\"/>"
+        "</Resources></ResourceManifest>";
     std::string path = folder.WriteText("m.xml", text);
     ResourceManager rm(nullptr);
     ASSERT_TRUE(rm.ReadManifestFile(path)) << rm.FirstErrorText();
@@ -98,7 +110,8 @@ TEST_F(HostileManifestTest, HugeValuesAreBounded) {
     EXPECT_EQ(size_t(1 << 16) + 1, b->mAnim.mFrameMap.size());
 }
 
-TEST_F(HostileManifestTest, MutatedManifestsNeverCrash) {
+TEST_F(HostileManifestTest, MutatedManifestsNeverCrash)
+{
     std::mt19937 random(20261214);
     const std::string seed = kSound;
     for (int round = 0; round < 400; ++round) {

@@ -41,51 +41,60 @@ const char kDescriptor[] =
 
 class ImageAndFontLoadingTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder.WritePng("glyphs.png", 8, 6, [](int x, int) { return x < 4 ? kOpaqueRed : kOpaqueGreen; });
+    void SetUp() override
+    {
+        folder.WritePng("glyphs.png", 8, 6,
+                        [](int x, int) { return x < 4 ? kOpaqueRed : kOpaqueGreen; });
         folder.WriteText("w.txt", kWidths);
         folder.WriteText("font.txt", kDescriptor);
     }
 
     ResourceManager& Manager() { return *app.mResourceManager; }
 
-    void ReadManifest(const std::string& groups) {
+    void ReadManifest(const std::string& groups)
+    {
         std::string path = folder.WriteText("resources.xml", restest::Manifest(folder, groups));
         ASSERT_TRUE(Manager().ReadManifestFile(path)) << Manager().FirstErrorText();
     }
 
-    bool LoadOneGroup(const std::string& resources) {
+    bool LoadOneGroup(const std::string& resources)
+    {
         ReadManifest("<Resources id=\"G\">" + resources + "</Resources>\n");
         return Manager().LoadGroup("G");
     }
 
-    DDImage* ImageOf(const std::string& id) {
+    DDImage* ImageOf(const std::string& id)
+    {
         return static_cast<DDImage*>(Manager().ImageOrThrow(id).GetImage());
     }
 
-    std::string ImageAttr(const std::string& name) {
-        return "image=\"" + folder.Path(name) + "\"";
-    }
+    std::string ImageAttr(const std::string& name) { return "image=\"" + folder.Path(name) + "\""; }
 
     restest::TempFolder folder;
     restest::TestApp app;
 };
 
-TEST_F(ImageAndFontLoadingTest, AlphaImageGivesEachPixelTheLowByteAsAlpha) {
+TEST_F(ImageAndFontLoadingTest, AlphaImageGivesEachPixelTheLowByteAsAlpha)
+{
     folder.WriteSolidPng("p.png", 3, 2, kOpaqueRed);
-    folder.WritePng("p_alpha.png", 3, 2, [](int x, int y) { return 0xFF000000u | uint32_t(x * 40 + y); });
+    folder.WritePng("p_alpha.png", 3, 2,
+                    [](int x, int y) { return 0xFF000000u | uint32_t(x * 40 + y); });
     ASSERT_TRUE(LoadOneGroup("<Image nopal path=\"p.png\" alphaimage=\"p_alpha.png\"/>"))
         << Manager().FirstErrorText();
     DDImage* image = ImageOf("p");
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
-            EXPECT_EQ((uint32_t(x * 40 + y) << 24) | 0xFF0000u, image->PixelAt(x, y)) << x << "," << y;
+            EXPECT_EQ((uint32_t(x * 40 + y) << 24) | 0xFF0000u, image->PixelAt(x, y))
+                << x << "," << y;
 }
 
-TEST_F(ImageAndFontLoadingTest, AlphaGridRepeatsInEveryCel) {
+TEST_F(ImageAndFontLoadingTest, AlphaGridRepeatsInEveryCel)
+{
     folder.WriteSolidPng("cels.png", 4, 6, kOpaqueGreen);
-    folder.WritePng("grid.png", 2, 3, [](int x, int y) { return uint32_t(0x10 * (1 + x + 2 * y)); });
-    ASSERT_TRUE(LoadOneGroup("<Image nopal path=\"cels.png\" alphagrid=\"grid.png\" rows=\"2\" cols=\"2\"/>"))
+    folder.WritePng("grid.png", 2, 3,
+                    [](int x, int y) { return uint32_t(0x10 * (1 + x + 2 * y)); });
+    ASSERT_TRUE(LoadOneGroup(
+        "<Image nopal path=\"cels.png\" alphagrid=\"grid.png\" rows=\"2\" cols=\"2\"/>"))
         << Manager().FirstErrorText();
     DDImage* image = ImageOf("cels");
     EXPECT_EQ(2, image->mNumRows);
@@ -97,7 +106,8 @@ TEST_F(ImageAndFontLoadingTest, AlphaGridRepeatsInEveryCel) {
         }
 }
 
-TEST_F(ImageAndFontLoadingTest, LoadFailuresGiveTheirTexts) {
+TEST_F(ImageAndFontLoadingTest, LoadFailuresGiveTheirTexts)
+{
     folder.WriteSolidPng("p.png", 3, 2, kOpaqueRed);
     folder.WriteSolidPng("wrong.png", 2, 2, kOpaqueRed);
     folder.WriteText("notanimage.png", "garbage");
@@ -107,11 +117,13 @@ TEST_F(ImageAndFontLoadingTest, LoadFailuresGiveTheirTexts) {
     };
     const Case cases[] = {
         {"<Image path=\"none.png\"/>", "Failed to load image: " + folder.Path("none.png")},
-        {"<Image path=\"notanimage.png\"/>", "Failed to load image: " + folder.Path("notanimage.png")},
+        {"<Image path=\"notanimage.png\"/>",
+         "Failed to load image: " + folder.Path("notanimage.png")},
         {"<Image path=\"p.png\" alphaimage=\"gone.png\"/>",
          "Failed to load image: " + folder.Path("gone.png")},
-        {"<Image path=\"p.png\" alphaimage=\"wrong.png\"/>",
-         "AlphaImage size mismatch between " + folder.Path("p.png") + " and " + folder.Path("wrong.png")},
+        {"<Image path=\"p.png\" alphaimage=\"wrong.png\"/>", "AlphaImage size mismatch between " +
+                                                                 folder.Path("p.png") + " and " +
+                                                                 folder.Path("wrong.png")},
         {"<Image path=\"p.png\" alphagrid=\"wrong.png\" cols=\"2\"/>",
          "GridAlphaImage size mismatch between " + folder.Path("p.png") + " and " +
              folder.Path("wrong.png")},
@@ -125,22 +137,24 @@ TEST_F(ImageAndFontLoadingTest, LoadFailuresGiveTheirTexts) {
     for (const Case& c : cases) {
         restest::TestApp caseApp;
         ResourceManager& rm = *caseApp.mResourceManager;
-        std::string path = folder.WriteText("resources.xml",
-                                            restest::Manifest(folder, "<Resources id=\"G\">" + c.resources +
-                                                                          "</Resources>\n"));
+        std::string path = folder.WriteText(
+            "resources.xml",
+            restest::Manifest(folder, "<Resources id=\"G\">" + c.resources + "</Resources>\n"));
         ASSERT_TRUE(rm.ReadManifestFile(path)) << rm.FirstErrorText();
         EXPECT_FALSE(rm.LoadGroup("G")) << c.resources;
         EXPECT_EQ(c.error, rm.FirstErrorText()) << c.resources;
     }
 }
 
-TEST_F(ImageAndFontLoadingTest, TwoRecordsOfOneImageShareItAndMergeAlphaOnce) {
+TEST_F(ImageAndFontLoadingTest, TwoRecordsOfOneImageShareItAndMergeAlphaOnce)
+{
     folder.WriteSolidPng("p.png", 2, 2, kOpaqueRed);
     folder.WriteSolidPng("half.png", 2, 2, 0x80);
     folder.WriteSolidPng("zero.png", 2, 2, 0x00);
-    ASSERT_TRUE(LoadOneGroup("<Image nopal path=\"p.png\" id=\"A\" alphaimage=\"half.png\"/>"
-                             "<Image nopal path=\"p.png\" id=\"B\" alphaimage=\"zero.png\" rows=\"2\" "
-                             "anim=\"loop\"/>"))
+    ASSERT_TRUE(
+        LoadOneGroup("<Image nopal path=\"p.png\" id=\"A\" alphaimage=\"half.png\"/>"
+                     "<Image nopal path=\"p.png\" id=\"B\" alphaimage=\"zero.png\" rows=\"2\" "
+                     "anim=\"loop\"/>"))
         << Manager().FirstErrorText();
     DDImage* image = ImageOf("A");
     EXPECT_EQ(image, ImageOf("B"));
@@ -152,20 +166,24 @@ TEST_F(ImageAndFontLoadingTest, TwoRecordsOfOneImageShareItAndMergeAlphaOnce) {
     EXPECT_EQ(Vell::ImageAnimation::ANIM_LOOP, image->mAnimation->mKind);
 }
 
-TEST_F(ImageAndFontLoadingTest, VariantsAreSeparateImages) {
+TEST_F(ImageAndFontLoadingTest, VariantsAreSeparateImages)
+{
     folder.WriteSolidPng("p.png", 2, 2, kOpaqueRed);
-    ASSERT_TRUE(LoadOneGroup("<Image path=\"p.png\" id=\"A\"/><Image path=\"p.png\" id=\"B\" variant=\"v\"/>"));
+    ASSERT_TRUE(LoadOneGroup(
+        "<Image path=\"p.png\" id=\"A\"/><Image path=\"p.png\" id=\"B\" variant=\"v\"/>"));
     EXPECT_NE(ImageOf("A"), ImageOf("B"));
 }
 
-TEST_F(ImageAndFontLoadingTest, StorageFlagsReachTheImage) {
+TEST_F(ImageAndFontLoadingTest, StorageFlagsReachTheImage)
+{
     folder.WriteSolidPng("solid.png", 2, 2, kOpaqueRed);
     folder.WritePng("soft.png", 2, 2, [](int x, int) { return x ? 0x80FF0000u : kOpaqueRed; });
-    ASSERT_TRUE(LoadOneGroup("<Image a4r4g4b4 a8r8g8b8 minsubdivide path=\"solid.png\" id=\"T\" variant=\"t\"/>"
-                             "<Image nopal ddsurface path=\"solid.png\" id=\"S\"/>"
-                             "<Image nopal ddsurface path=\"soft.png\" id=\"H\"/>"
-                             "<Image path=\"soft.png\" id=\"P\" variant=\"p\"/>"
-                             "<Image nopal nobits path=\"soft.png\" id=\"N\" variant=\"n\"/>"))
+    ASSERT_TRUE(LoadOneGroup(
+        "<Image a4r4g4b4 a8r8g8b8 minsubdivide path=\"solid.png\" id=\"T\" variant=\"t\"/>"
+        "<Image nopal ddsurface path=\"solid.png\" id=\"S\"/>"
+        "<Image nopal ddsurface path=\"soft.png\" id=\"H\"/>"
+        "<Image path=\"soft.png\" id=\"P\" variant=\"p\"/>"
+        "<Image nopal nobits path=\"soft.png\" id=\"N\" variant=\"n\"/>"))
         << Manager().FirstErrorText();
     EXPECT_EQ(Vell::TEXFLAG_PREFER_4444 | Vell::TEXFLAG_NO_565 | Vell::TEXFLAG_EXACT_POW2,
               ImageOf("T")->mTextureFlags);
@@ -180,15 +198,18 @@ TEST_F(ImageAndFontLoadingTest, StorageFlagsReachTheImage) {
     EXPECT_TRUE(ImageOf("N")->mPurgeBits);
 }
 
-TEST_F(ImageAndFontLoadingTest, EmptyImagePathGivesAnEmptyImage) {
+TEST_F(ImageAndFontLoadingTest, EmptyImagePathGivesAnEmptyImage)
+{
     ASSERT_TRUE(LoadOneGroup("<Image path=\"!scratch\" id=\"E\"/>")) << Manager().FirstErrorText();
     EXPECT_EQ(0, ImageOf("E")->mWidth);
     EXPECT_EQ(0, ImageOf("E")->mHeight);
 }
 
-TEST_F(ImageAndFontLoadingTest, DescriptorFontGetsItsTags) {
-    ASSERT_TRUE(LoadOneGroup("<Font path=\"font.txt\" id=\"Plain\"/>"
-                             "<Font path=\"font.txt\" id=\"Tagged\" tags=\" shadow,,other\tthird\"/>"))
+TEST_F(ImageAndFontLoadingTest, DescriptorFontGetsItsTags)
+{
+    ASSERT_TRUE(
+        LoadOneGroup("<Font path=\"font.txt\" id=\"Plain\"/>"
+                     "<Font path=\"font.txt\" id=\"Tagged\" tags=\" shadow,,other\tthird\"/>"))
         << Manager().FirstErrorText() << (app.popups.empty() ? "" : " / " + app.popups[0]);
     auto* plain = static_cast<ImageFont*>(Manager().FontOrThrow("Plain"));
     auto* tagged = static_cast<ImageFont*>(Manager().FontOrThrow("Tagged"));
@@ -199,14 +220,17 @@ TEST_F(ImageAndFontLoadingTest, DescriptorFontGetsItsTags) {
     EXPECT_EQ(11, plain->TextWidth("AB"));
 }
 
-TEST_F(ImageAndFontLoadingTest, RefFontNeedsItsTargetLoadedFirst) {
-    ReadManifest("<Resources id=\"G\"><Font path=\"!ref:Z\" id=\"A\"/>"
-                 "<Font path=\"font.txt\" id=\"Z\"/></Resources>\n");
+TEST_F(ImageAndFontLoadingTest, RefFontNeedsItsTargetLoadedFirst)
+{
+    ReadManifest(
+        "<Resources id=\"G\"><Font path=\"!ref:Z\" id=\"A\"/>"
+        "<Font path=\"font.txt\" id=\"Z\"/></Resources>\n");
     EXPECT_FALSE(Manager().LoadGroup("G"));
     EXPECT_EQ("Ref font not found: Z", Manager().FirstErrorText());
 }
 
-TEST_F(ImageAndFontLoadingTest, RefCopyOfAnImageFontOutlivesItsSourceGroup) {
+TEST_F(ImageAndFontLoadingTest, RefCopyOfAnImageFontOutlivesItsSourceGroup)
+{
     ReadManifest("<Resources id=\"Src\"><Font path=\"w.txt\" " + ImageAttr("glyphs.png") +
                  " id=\"Orig\"/></Resources>\n"
                  "<Resources id=\"Copy\"><SetDefaults idprefix=\"C_\"/>"
@@ -233,7 +257,8 @@ TEST_F(ImageAndFontLoadingTest, RefCopyOfAnImageFontOutlivesItsSourceGroup) {
     EXPECT_TRUE(IsNear(kOpaqueGreen, target.PixelAt(5, 1))) << std::hex << target.PixelAt(5, 1);
 }
 
-TEST_F(ImageAndFontLoadingTest, ImageOfAnUnloadedImageFontIsFreed) {
+TEST_F(ImageAndFontLoadingTest, ImageOfAnUnloadedImageFontIsFreed)
+{
     ASSERT_TRUE(LoadOneGroup("<Font path=\"w.txt\" " + ImageAttr("glyphs.png") + " id=\"F\"/>"))
         << Manager().FirstErrorText();
     auto* res = static_cast<ResourceManager::FontRes*>(Manager().mFontMap.at("F"));
@@ -244,7 +269,8 @@ TEST_F(ImageAndFontLoadingTest, ImageOfAnUnloadedImageFontIsFreed) {
     EXPECT_EQ(nullptr, res->mFont);
 }
 
-TEST_F(ImageAndFontLoadingTest, FailedImageFontFreesItsImage) {
+TEST_F(ImageAndFontLoadingTest, FailedImageFontFreesItsImage)
+{
     folder.WriteText("negative.txt", "3 6\nA -4\n");
     // The leak check of the sanitizer build sees an image left behind.
     EXPECT_FALSE(LoadOneGroup("<Font path=\"negative.txt\" " + ImageAttr("glyphs.png") + "/>"));

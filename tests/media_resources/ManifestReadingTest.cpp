@@ -22,19 +22,22 @@ namespace {
 class ManifestReadingTest : public ::testing::Test {
 protected:
     // Reads a manifest made of the given lines (joined with line feeds).
-    bool Read(const std::string& text) {
+    bool Read(const std::string& text)
+    {
         path = folder.WriteText("manifest.xml", text);
         manager.reset(new ResourceManager(&app));
         return manager->ReadManifestFile(path);
     }
 
-    ResourceManager::ImageRes* Image(const std::string& id) {
+    ResourceManager::ImageRes* Image(const std::string& id)
+    {
         auto found = manager->mImageMap.find(id);
         return found == manager->mImageMap.end()
                    ? nullptr
                    : static_cast<ResourceManager::ImageRes*>(found->second);
     }
-    ResourceManager::SoundRes* Sound(const std::string& id) {
+    ResourceManager::SoundRes* Sound(const std::string& id)
+    {
         auto found = manager->mSoundMap.find(id);
         return found == manager->mSoundMap.end()
                    ? nullptr
@@ -42,7 +45,8 @@ protected:
     }
 
     // One image element in a group "G", read on its own.
-    ResourceManager::ImageRes* ReadOneImage(const std::string& attributes) {
+    ResourceManager::ImageRes* ReadOneImage(const std::string& attributes)
+    {
         // Bare attributes go first: only a quoted value may end a self-closed element.
         bool read = Read("<ResourceManifest><Resources id=\"G\"><Image " + attributes +
                          " path=\"p.png\" id=\"X\"/></Resources></ResourceManifest>");
@@ -56,7 +60,8 @@ protected:
     std::string path;
 };
 
-TEST_F(ManifestReadingTest, DefaultsAndPrefixesShapePathsAndIds) {
+TEST_F(ManifestReadingTest, DefaultsAndPrefixesShapePathsAndIds)
+{
     struct Case {
         const char* defaults;
         const char* element;
@@ -68,7 +73,8 @@ TEST_F(ManifestReadingTest, DefaultsAndPrefixesShapePathsAndIds) {
         {"path=\"images\\\" idprefix=\"IMAGE_\"", "<Image path=\"a.png\"/>", "image", "IMAGE_a",
          "images/a.png"},
         {"path=\"images/\"", "<Image path=\"a.png\"/>", "image", "a", "images/a.png"},
-        {"path=\"images\"", "<Image path=\"sub/b.tga\" id=\"B\"/>", "image", "B", "images/sub/b.tga"},
+        {"path=\"images\"", "<Image path=\"sub/b.tga\" id=\"B\"/>", "image", "B",
+         "images/sub/b.tga"},
         {"path=\"\"", "<Image path=\"a\"/>", "image", "a", "/a"},
         {"idprefix=\"SND_/\"", "<Sound path=\"s/boom\"/>", "sound", "SND_boom", "s/boom"},
         {"path=\"x\" idprefix=\"P_\"", "<Image path=\"!empty\"/>", "image", "P_!empty", "!empty"},
@@ -93,10 +99,12 @@ TEST_F(ManifestReadingTest, DefaultsAndPrefixesShapePathsAndIds) {
     }
 }
 
-TEST_F(ManifestReadingTest, ProgramPathIsMarkedAndKeptVerbatim) {
-    ASSERT_TRUE(Read("<ResourceManifest><Resources id=\"G\">"
-                     "<SetDefaults path=\"img\"/><Image path=\"!program\" id=\"P\"/>"
-                     "<Image path=\"a.png\"/></Resources></ResourceManifest>"));
+TEST_F(ManifestReadingTest, ProgramPathIsMarkedAndKeptVerbatim)
+{
+    ASSERT_TRUE(
+        Read("<ResourceManifest><Resources id=\"G\">"
+             "<SetDefaults path=\"img\"/><Image path=\"!program\" id=\"P\"/>"
+             "<Image path=\"a.png\"/></Resources></ResourceManifest>"));
     ASSERT_NE(nullptr, Image("P"));
     EXPECT_TRUE(Image("P")->mFromProgram);
     EXPECT_EQ("!program", Image("P")->mPath);
@@ -105,7 +113,8 @@ TEST_F(ManifestReadingTest, ProgramPathIsMarkedAndKeptVerbatim) {
     EXPECT_EQ(2, manager->CountImages(""));
 }
 
-TEST_F(ManifestReadingTest, ImageAttributeDefaults) {
+TEST_F(ManifestReadingTest, ImageAttributeDefaults)
+{
     ResourceManager::ImageRes* res = ReadOneImage("");
     ASSERT_NE(nullptr, res);
     EXPECT_TRUE(res->mPalletize);
@@ -120,7 +129,8 @@ TEST_F(ManifestReadingTest, ImageAttributeDefaults) {
     EXPECT_EQ("p.png", res->mAttributes.at("path"));
 }
 
-TEST_F(ManifestReadingTest, ImageAttributesAreReadWithBounds) {
+TEST_F(ManifestReadingTest, ImageAttributesAreReadWithBounds)
+{
     struct Case {
         const char* attributes;
         std::function<bool(const ResourceManager::ImageRes&)> check;
@@ -129,7 +139,9 @@ TEST_F(ManifestReadingTest, ImageAttributesAreReadWithBounds) {
     const Case cases[] = {
         {"nopal=\"false\"", [](Res r) { return !r.mPalletize; }},
         {"a4r4g4b4=\"\" a8r8g8b8=\"0\" minsubdivide ddsurface",
-         [](Res r) { return r.mA4R4G4B4 && r.mA8R8G8B8 && r.mMinimizeSubdivisions && r.mDDSurface; }},
+         [](Res r) {
+             return r.mA4R4G4B4 && r.mA8R8G8B8 && r.mMinimizeSubdivisions && r.mDDSurface;
+         }},
         {"nobits", [](Res r) { return r.mPurgeBits; }},
         // No display: the program runs in 2D.
         {"nobits2d", [](Res r) { return r.mPurgeBits; }},
@@ -157,11 +169,13 @@ TEST_F(ManifestReadingTest, ImageAttributesAreReadWithBounds) {
     }
 }
 
-TEST_F(ManifestReadingTest, AlphaPathsTakeTheDefaultPath) {
-    ASSERT_TRUE(Read("<ResourceManifest><Resources id=\"G\"><SetDefaults path=\"img\"/>"
-                     "<Image path=\"p\" alphaimage=\"p_\" alphagrid=\"!g\"/>"
-                     "<Font path=\"w.txt\" image=\"glyphs.png\" tags=\"a, b\"/>"
-                     "</Resources></ResourceManifest>"));
+TEST_F(ManifestReadingTest, AlphaPathsTakeTheDefaultPath)
+{
+    ASSERT_TRUE(
+        Read("<ResourceManifest><Resources id=\"G\"><SetDefaults path=\"img\"/>"
+             "<Image path=\"p\" alphaimage=\"p_\" alphagrid=\"!g\"/>"
+             "<Font path=\"w.txt\" image=\"glyphs.png\" tags=\"a, b\"/>"
+             "</Resources></ResourceManifest>"));
     EXPECT_EQ("img/p_", Image("p")->mAlphaImagePath);
     EXPECT_EQ("img/!g", Image("p")->mAlphaGridPath);
     auto* font = static_cast<ResourceManager::FontRes*>(manager->mFontMap.at("w"));
@@ -170,7 +184,8 @@ TEST_F(ManifestReadingTest, AlphaPathsTakeTheDefaultPath) {
     EXPECT_EQ("a, b", font->mTags);
 }
 
-TEST_F(ManifestReadingTest, AnimationRecords) {
+TEST_F(ManifestReadingTest, AnimationRecords)
+{
     struct Case {
         const char* attributes;
         int kind;
@@ -183,16 +198,36 @@ TEST_F(ManifestReadingTest, AnimationRecords) {
         {"anim=\"none\" framedelay=\"9\" rows=\"4\"", ImageAnimation::ANIM_NONE, 1, {}, {}, 0},
         {"anim=\"Loop\" cols=\"3\" framedelay=\"5\"", ImageAnimation::ANIM_LOOP, 3, {}, {}, 15},
         {"anim=\"ONCE\" rows=\"2\" cols=\"3\"", ImageAnimation::ANIM_ONCE, 3, {}, {}, 3},
-        {"anim=\"loop\" rows=\"4\" framemap=\"0,2,,1\"", ImageAnimation::ANIM_LOOP, 4,
-         {0, 2, 0, 1}, {}, 4},
-        {"anim=\"pingpong\" rows=\"3\" framedelay=\"2\"", ImageAnimation::ANIM_PINGPONG, 4,
-         {0, 1, 2, 1}, {}, 8},
+        {"anim=\"loop\" rows=\"4\" framemap=\"0,2,,1\"",
+         ImageAnimation::ANIM_LOOP,
+         4,
+         {0, 2, 0, 1},
+         {},
+         4},
+        {"anim=\"pingpong\" rows=\"3\" framedelay=\"2\"",
+         ImageAnimation::ANIM_PINGPONG,
+         4,
+         {0, 1, 2, 1},
+         {},
+         8},
         {"anim=\"loop\" cols=\"3\" perframedelay=\"4,,6\" framedelay=\"2\"",
-         ImageAnimation::ANIM_LOOP, 3, {}, {4, 2, 6}, 12},
-        {"anim=\"once\" cols=\"3\" begindelay=\"10\" enddelay=\"20\"", ImageAnimation::ANIM_ONCE,
-         3, {}, {10, 1, 20}, 31},
-        {"anim=\"loop\" cols=\"2\" framedelay=\"99999999999\"", ImageAnimation::ANIM_LOOP, 2, {},
-         {}, -1},
+         ImageAnimation::ANIM_LOOP,
+         3,
+         {},
+         {4, 2, 6},
+         12},
+        {"anim=\"once\" cols=\"3\" begindelay=\"10\" enddelay=\"20\"",
+         ImageAnimation::ANIM_ONCE,
+         3,
+         {},
+         {10, 1, 20},
+         31},
+        {"anim=\"loop\" cols=\"2\" framedelay=\"99999999999\"",
+         ImageAnimation::ANIM_LOOP,
+         2,
+         {},
+         {},
+         -1},
     };
     for (const Case& c : cases) {
         ResourceManager::ImageRes* res = ReadOneImage(c.attributes);
@@ -209,7 +244,8 @@ TEST_F(ManifestReadingTest, AnimationRecords) {
     }
 }
 
-TEST_F(ManifestReadingTest, SoundAttributes) {
+TEST_F(ManifestReadingTest, SoundAttributes)
+{
     struct Case {
         const char* attributes;
         double volume;
@@ -235,16 +271,19 @@ TEST_F(ManifestReadingTest, SoundAttributes) {
     }
 }
 
-TEST_F(ManifestReadingTest, SameIdInAnotherKindIsAccepted) {
-    ASSERT_TRUE(Read("<ResourceManifest><Resources id=\"G\"><Sound path=\"a\" id=\"X\"/>"
-                     "<Image path=\"b\" id=\"X\"/><Font path=\"c\" id=\"X\"/>"
-                     "</Resources></ResourceManifest>"));
+TEST_F(ManifestReadingTest, SameIdInAnotherKindIsAccepted)
+{
+    ASSERT_TRUE(
+        Read("<ResourceManifest><Resources id=\"G\"><Sound path=\"a\" id=\"X\"/>"
+             "<Image path=\"b\" id=\"X\"/><Font path=\"c\" id=\"X\"/>"
+             "</Resources></ResourceManifest>"));
     EXPECT_EQ(1u, manager->mSoundMap.size());
     EXPECT_EQ(1u, manager->mImageMap.size());
     EXPECT_EQ(1u, manager->mFontMap.size());
 }
 
-TEST_F(ManifestReadingTest, FirstErrorTextNamesLineAndFile) {
+TEST_F(ManifestReadingTest, FirstErrorTextNamesLineAndFile)
+{
     struct Case {
         const char* text;
         const char* error;  // before the suffix
@@ -262,8 +301,8 @@ TEST_F(ManifestReadingTest, FirstErrorTextNamesLineAndFile) {
         {"<ResourceManifest>\n<Resources id=\"G\">\n<Image path=\"a\"/>\ntext\n</Resources>\n"
          "</ResourceManifest>\n",
          "Element Not Expected 'text'", 5},
-        {"<ResourceManifest>\n<Resources>\n</Resources>\n</ResourceManifest>\n",
-         "No id specified.", 2},
+        {"<ResourceManifest>\n<Resources>\n</Resources>\n</ResourceManifest>\n", "No id specified.",
+         2},
         {"<ResourceManifest>\n<Resources id=\"\">\n</Resources>\n</ResourceManifest>\n",
          "No id specified.", 2},
         {"<ResourceManifest>\n<Resources id=\"G\">\n<Image path=\"a\">\n<Sound path=\"b\"/>\n"
@@ -293,50 +332,59 @@ TEST_F(ManifestReadingTest, FirstErrorTextNamesLineAndFile) {
     }
 }
 
-TEST_F(ManifestReadingTest, MissingManifestGivesItsNameWithoutSuffix) {
+TEST_F(ManifestReadingTest, MissingManifestGivesItsNameWithoutSuffix)
+{
     manager.reset(new ResourceManager(&app));
     std::string missing = folder.Path("properties/none.xml");
     EXPECT_FALSE(manager->ReadManifestFile(missing));
     EXPECT_EQ("Resource file not found: " + missing, manager->FirstErrorText());
 }
 
-TEST_F(ManifestReadingTest, ManifestNamedWithBackslashesIsFound) {
-    folder.WriteText("resources.xml", "<ResourceManifest><Resources id=\"G\">"
-                                      "<Image path=\"a\"/></Resources></ResourceManifest>");
+TEST_F(ManifestReadingTest, ManifestNamedWithBackslashesIsFound)
+{
+    folder.WriteText("resources.xml",
+                     "<ResourceManifest><Resources id=\"G\">"
+                     "<Image path=\"a\"/></Resources></ResourceManifest>");
     manager.reset(new ResourceManager(&app));
     std::string windowsName = folder.Root() + "\\resources.xml";
     EXPECT_TRUE(manager->ReadManifestFile(windowsName)) << manager->FirstErrorText();
     EXPECT_EQ(1u, manager->mImageMap.size());
 }
 
-TEST_F(ManifestReadingTest, ParserErrorIsTheFirstError) {
+TEST_F(ManifestReadingTest, ParserErrorIsTheFirstError)
+{
     EXPECT_FALSE(Read("<ResourceManifest>\n<Resources id=\"G\">\n</Other>\n</ResourceManifest>\n"));
     std::string text = manager->FirstErrorText();
     EXPECT_FALSE(text.empty());
     EXPECT_NE(std::string::npos, text.find(" in File '" + path + "'")) << text;
 }
 
-TEST_F(ManifestReadingTest, RecordsBeforeAnErrorStayAndTheRestIsNotRead) {
-    EXPECT_FALSE(Read("<ResourceManifest><Resources id=\"G\"><Image path=\"a\"/>"
-                      "<Image path=\"b\" anim=\"x\"/><Image path=\"c\"/></Resources>"
-                      "</ResourceManifest>"));
+TEST_F(ManifestReadingTest, RecordsBeforeAnErrorStayAndTheRestIsNotRead)
+{
+    EXPECT_FALSE(
+        Read("<ResourceManifest><Resources id=\"G\"><Image path=\"a\"/>"
+             "<Image path=\"b\" anim=\"x\"/><Image path=\"c\"/></Resources>"
+             "</ResourceManifest>"));
     EXPECT_NE(nullptr, Image("a"));
     // The record with the bad animation was already stored.
     EXPECT_NE(nullptr, Image("b"));
     EXPECT_EQ(nullptr, Image("c"));
 }
 
-TEST_F(ManifestReadingTest, WrongRootIsReportedButTheRestIsStillRead) {
+TEST_F(ManifestReadingTest, WrongRootIsReportedButTheRestIsStillRead)
+{
     EXPECT_FALSE(Read("<Manifest/>\n<Resources id=\"G\"><Image path=\"a\"/></Resources>\n"));
     EXPECT_NE(std::string::npos, manager->FirstErrorText().find("Expecting ResourceManifest tag"));
     EXPECT_NE(nullptr, Image("a"));
 }
 
-TEST_F(ManifestReadingTest, SecondManifestAddsToTheSameMapsAndKeepsTheFirstError) {
+TEST_F(ManifestReadingTest, SecondManifestAddsToTheSameMapsAndKeepsTheFirstError)
+{
     std::string first = folder.WriteText("one.xml", "<Resources/>");
-    std::string second = folder.WriteText(
-        "two.xml", "<ResourceManifest><Resources id=\"G\"><Image path=\"a\"/></Resources>"
-                   "</ResourceManifest>");
+    std::string second =
+        folder.WriteText("two.xml",
+                         "<ResourceManifest><Resources id=\"G\"><Image path=\"a\"/></Resources>"
+                         "</ResourceManifest>");
     ResourceManager rm(&app);
     EXPECT_FALSE(rm.ReadManifestFile(first));
     std::string error = rm.FirstErrorText();

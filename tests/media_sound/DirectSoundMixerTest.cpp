@@ -19,8 +19,10 @@ constexpr int kCaptureMs = 450;
 class OutputHolder : public ::testing::Environment {
 public:
     void SetUp() override { DirectSoundCreate(nullptr, &mDevice, nullptr); }
-    void TearDown() override {
-        if (mDevice) mDevice->Release();
+    void TearDown() override
+    {
+        if (mDevice)
+            mDevice->Release();
     }
 
 private:
@@ -28,7 +30,8 @@ private:
 };
 ::testing::Environment* const gOutputHolder = ::testing::AddGlobalTestEnvironment(new OutputHolder);
 
-WAVEFORMATEX Pcm(WORD channels, DWORD rate, WORD bits) {
+WAVEFORMATEX Pcm(WORD channels, DWORD rate, WORD bits)
+{
     WAVEFORMATEX format = {};
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = channels;
@@ -41,15 +44,19 @@ WAVEFORMATEX Pcm(WORD channels, DWORD rate, WORD bits) {
 
 class DirectSoundMixerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_EQ(DS_OK, DirectSoundCreate(nullptr, &mDevice, nullptr));
         ASSERT_EQ(DS_OK, mDevice->SetCooperativeLevel(reinterpret_cast<HWND>(1), DSSCL_PRIORITY));
     }
-    void TearDown() override {
-        if (mDevice) mDevice->Release();
+    void TearDown() override
+    {
+        if (mDevice)
+            mDevice->Release();
     }
 
-    LPDIRECTSOUNDBUFFER MakeTone(DWORD rate, double seconds, double frequency, int amplitude) {
+    LPDIRECTSOUNDBUFFER MakeTone(DWORD rate, double seconds, double frequency, int amplitude)
+    {
         std::vector<int16_t> samples = soundtest::Sine(rate, 1, seconds, frequency, amplitude);
         WAVEFORMATEX format = Pcm(1, rate, 16);
         DSBUFFERDESC desc = {};
@@ -59,7 +66,8 @@ protected:
         desc.lpwfxFormat = &format;
         LPDIRECTSOUNDBUFFER buffer = nullptr;
         EXPECT_EQ(DS_OK, mDevice->CreateSoundBuffer(&desc, &buffer, nullptr));
-        if (!buffer) return nullptr;
+        if (!buffer)
+            return nullptr;
         void* data = nullptr;
         DWORD bytes = 0;
         EXPECT_EQ(DS_OK, buffer->Lock(0, 0, &data, &bytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER));
@@ -68,14 +76,16 @@ protected:
         return buffer;
     }
 
-    std::vector<int16_t> PlayAndCapture(LPDIRECTSOUNDBUFFER buffer) {
+    std::vector<int16_t> PlayAndCapture(LPDIRECTSOUNDBUFFER buffer)
+    {
         return Capture([&] { buffer->Play(0, 0, 0); }, kCaptureMs);
     }
 
     LPDIRECTSOUND mDevice = nullptr;
 };
 
-TEST_F(DirectSoundMixerTest, VolumeInHundredthsOfADecibelScalesTheAmplitude) {
+TEST_F(DirectSoundMixerTest, VolumeInHundredthsOfADecibelScalesTheAmplitude)
+{
     LPDIRECTSOUNDBUFFER buffer = MakeTone(22050, 0.2, 1000, 8000);
     ASSERT_TRUE(buffer);
     const double full = Energy(PlayAndCapture(buffer)).left;
@@ -89,7 +99,8 @@ TEST_F(DirectSoundMixerTest, VolumeInHundredthsOfADecibelScalesTheAmplitude) {
     buffer->Release();
 }
 
-TEST_F(DirectSoundMixerTest, PanMovesEnergyBetweenTheChannels) {
+TEST_F(DirectSoundMixerTest, PanMovesEnergyBetweenTheChannels)
+{
     LPDIRECTSOUNDBUFFER buffer = MakeTone(22050, 0.2, 1000, 8000);
     ASSERT_TRUE(buffer);
     ASSERT_EQ(DS_OK, buffer->SetPan(DSBPAN_LEFT));
@@ -103,7 +114,8 @@ TEST_F(DirectSoundMixerTest, PanMovesEnergyBetweenTheChannels) {
     buffer->Release();
 }
 
-TEST_F(DirectSoundMixerTest, FrequencyChangesPitchWithInterpolation) {
+TEST_F(DirectSoundMixerTest, FrequencyChangesPitchWithInterpolation)
+{
     LPDIRECTSOUNDBUFFER buffer = MakeTone(22050, 0.2, 500, 8000);
     ASSERT_TRUE(buffer);
     const double original = soundtest::AudibleFrequency(PlayAndCapture(buffer));
@@ -116,7 +128,8 @@ TEST_F(DirectSoundMixerTest, FrequencyChangesPitchWithInterpolation) {
     buffer->Release();
 }
 
-TEST_F(DirectSoundMixerTest, DuplicatePlaysAfterItsOriginalIsReleased) {
+TEST_F(DirectSoundMixerTest, DuplicatePlaysAfterItsOriginalIsReleased)
+{
     LPDIRECTSOUNDBUFFER original = MakeTone(22050, 0.2, 1000, 8000);
     ASSERT_TRUE(original);
     LPDIRECTSOUNDBUFFER duplicate = nullptr;
@@ -130,7 +143,8 @@ TEST_F(DirectSoundMixerTest, DuplicatePlaysAfterItsOriginalIsReleased) {
     duplicate->Release();
 }
 
-TEST_F(DirectSoundMixerTest, LoudVoicesAreLimitedInsteadOfClippingOrWrapping) {
+TEST_F(DirectSoundMixerTest, LoudVoicesAreLimitedInsteadOfClippingOrWrapping)
+{
     LPDIRECTSOUNDBUFFER a = MakeTone(44100, 0.2, 100, 30000);
     LPDIRECTSOUNDBUFFER b = MakeTone(44100, 0.2, 100, 30000);
     ASSERT_TRUE(a && b);
@@ -154,7 +168,8 @@ TEST_F(DirectSoundMixerTest, LoudVoicesAreLimitedInsteadOfClippingOrWrapping) {
     b->Release();
 }
 
-TEST_F(DirectSoundMixerTest, StatusFollowsPlayAndTheEndOfTheSound) {
+TEST_F(DirectSoundMixerTest, StatusFollowsPlayAndTheEndOfTheSound)
+{
     LPDIRECTSOUNDBUFFER buffer = MakeTone(22050, 0.05, 1000, 8000);
     ASSERT_TRUE(buffer);
     DWORD status = 0;
@@ -177,7 +192,8 @@ struct BadBufferCase {
     HRESULT expected;
 };
 
-TEST_F(DirectSoundMixerTest, CreationRefusesBadFormatsAndSizes) {
+TEST_F(DirectSoundMixerTest, CreationRefusesBadFormatsAndSizes)
+{
     const BadBufferCase cases[] = {
         {"not PCM", 3, 1, 16, 22050, 100, DSERR_BADFORMAT},
         {"three channels", 1, 3, 16, 22050, 100, DSERR_BADFORMAT},
@@ -209,7 +225,8 @@ TEST_F(DirectSoundMixerTest, CreationRefusesBadFormatsAndSizes) {
     EXPECT_EQ(DSERR_BADFORMAT, mDevice->CreateSoundBuffer(&desc, &buffer, nullptr));
 }
 
-TEST_F(DirectSoundMixerTest, PrimaryBufferTakesTheOutputFormatAtPriorityLevel) {
+TEST_F(DirectSoundMixerTest, PrimaryBufferTakesTheOutputFormatAtPriorityLevel)
+{
     DSBUFFERDESC desc = {};
     desc.dwSize = sizeof(desc);
     desc.dwFlags = DSBCAPS_PRIMARYBUFFER;
@@ -222,7 +239,8 @@ TEST_F(DirectSoundMixerTest, PrimaryBufferTakesTheOutputFormatAtPriorityLevel) {
     primary->Release();
 }
 
-TEST_F(DirectSoundMixerTest, WaveOutVolumeScalesTheWholeMixOnly) {
+TEST_F(DirectSoundMixerTest, WaveOutVolumeScalesTheWholeMixOnly)
+{
     LPDIRECTSOUNDBUFFER buffer = MakeTone(22050, 0.2, 1000, 8000);
     ASSERT_TRUE(buffer);
     HMIXER mixer = nullptr;
@@ -235,9 +253,8 @@ TEST_F(DirectSoundMixerTest, WaveOutVolumeScalesTheWholeMixOnly) {
     details.cbDetails = sizeof(value);
     details.paDetails = &value;
     const double full = Energy(PlayAndCapture(buffer)).left;
-    ASSERT_EQ(MMSYSERR_NOERROR,
-              mixerSetControlDetails(reinterpret_cast<HMIXEROBJ>(mixer), &details,
-                                     MIXER_OBJECTF_HMIXER));
+    ASSERT_EQ(MMSYSERR_NOERROR, mixerSetControlDetails(reinterpret_cast<HMIXEROBJ>(mixer), &details,
+                                                       MIXER_OBJECTF_HMIXER));
     const double half = Energy(PlayAndCapture(buffer)).left;
     value.dwValue = 0xFFFF;
     mixerSetControlDetails(reinterpret_cast<HMIXEROBJ>(mixer), &details, MIXER_OBJECTF_HMIXER);

@@ -6,7 +6,8 @@
 #include <time.h>
 #include <vorbis/vorbisenc.h>
 
-static void WritePages(FILE* out, ogg_stream_state* stream, int flush) {
+static void WritePages(FILE* out, ogg_stream_state* stream, int flush)
+{
     ogg_page page;
     while (flush ? ogg_stream_flush(stream, &page) : ogg_stream_pageout(stream, &page)) {
         fwrite(page.header, 1, (size_t)page.header_len, out);
@@ -14,17 +15,21 @@ static void WritePages(FILE* out, ogg_stream_state* stream, int flush) {
     }
 }
 
-int main(int argc, char** argv) {
-    if (argc != 6) return 2;
+int main(int argc, char** argv)
+{
+    if (argc != 6)
+        return 2;
     FILE* out = fopen(argv[1], "wb");
     int channels = atoi(argv[2]);
     long rate = atol(argv[3]);
     double seconds = atof(argv[4]);
     double frequency = atof(argv[5]);
-    if (!out) return 1;
+    if (!out)
+        return 1;
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, channels, rate, 0.4f) != 0) return 1;
+    if (vorbis_encode_init_vbr(&info, channels, rate, 0.4f) != 0)
+        return 1;
     vorbis_comment comment;
     vorbis_comment_init(&comment);
     vorbis_dsp_state dsp;
@@ -47,7 +52,8 @@ int main(int argc, char** argv) {
         float** buffer = vorbis_analysis_buffer(&dsp, (int)count);
         for (long i = 0; i < count; ++i) {
             float value = 0.5f * (float)sin(2.0 * M_PI * frequency * (double)(done + i) / rate);
-            for (int c = 0; c < channels; ++c) buffer[c][i] = value;
+            for (int c = 0; c < channels; ++c)
+                buffer[c][i] = value;
         }
         vorbis_analysis_wrote(&dsp, (int)count);
         done += count;

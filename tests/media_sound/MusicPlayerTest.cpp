@@ -21,19 +21,22 @@
 
 namespace {
 
+using soundtest::Capture;
+using soundtest::Energy;
 using Vell::BassMusicInterface;
 using Vell::FModMusicInterface;
 using Vell::MusicInfo;
-using soundtest::Capture;
-using soundtest::Energy;
 
-void WriteToneWav(const std::string& path, double seconds) {
-    soundtest::WriteFile(path, soundtest::WavBytes16(2, 44100, soundtest::Sine(44100, 2, seconds, 440, 8000)));
+void WriteToneWav(const std::string& path, double seconds)
+{
+    soundtest::WriteFile(
+        path, soundtest::WavBytes16(2, 44100, soundtest::Sine(44100, 2, seconds, 440, 8000)));
 }
 
 class BassPlayerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         WriteToneWav("song.wav", 0.6);
         mPlayer = new BassMusicInterface(nullptr);
     }
@@ -43,11 +46,13 @@ protected:
     BassMusicInterface* mPlayer = nullptr;
 };
 
-TEST_F(BassPlayerTest, FadeInFromSilenceTakesFiveHundredUpdates) {
+TEST_F(BassPlayerTest, FadeInFromSilenceTakesFiveHundredUpdates)
+{
     ASSERT_TRUE(mPlayer->LoadSong(1, "song.wav"));
     mPlayer->StopSong(1);
     mPlayer->FadeSongIn(1, 0, 0.002, false);
-    for (int i = 0; i < 499; ++i) mPlayer->Update();
+    for (int i = 0; i < 499; ++i)
+        mPlayer->Update();
     EXPECT_LT(mPlayer->FindSong(1)->level, 0.999);
     mPlayer->Update();
     EXPECT_NEAR(1.0, mPlayer->FindSong(1)->level, 1e-9);
@@ -56,7 +61,8 @@ TEST_F(BassPlayerTest, FadeInFromSilenceTakesFiveHundredUpdates) {
     EXPECT_EQ(0.0, mPlayer->FindSong(1)->levelStep);
 }
 
-TEST_F(BassPlayerTest, FadeOutStopsTheSongOnlyBelowSilence) {
+TEST_F(BassPlayerTest, FadeOutStopsTheSongOnlyBelowSilence)
+{
     ASSERT_TRUE(mPlayer->LoadSong(1, "song.wav"));
     mPlayer->PlaySong(1, 0, false);
     mPlayer->FadeSongOut(1, true, 0.25);
@@ -72,14 +78,16 @@ TEST_F(BassPlayerTest, FadeOutStopsTheSongOnlyBelowSilence) {
     EXPECT_FALSE(mPlayer->IsSongPlaying(1));
 }
 
-TEST_F(BassPlayerTest, FadeOutOfASilentSongSetsNoStep) {
+TEST_F(BassPlayerTest, FadeOutOfASilentSongSetsNoStep)
+{
     ASSERT_TRUE(mPlayer->LoadSong(1, "song.wav"));
     mPlayer->FadeSongOut(1, true, 0.1);
     EXPECT_EQ(0.0, mPlayer->FindSong(1)->levelStep);
     EXPECT_TRUE(mPlayer->FindSong(1)->stopWhenSilent);
 }
 
-TEST_F(BassPlayerTest, MaxLevelOnlyLowersALouderSong) {
+TEST_F(BassPlayerTest, MaxLevelOnlyLowersALouderSong)
+{
     ASSERT_TRUE(mPlayer->LoadSong(1, "song.wav"));
     const struct {
         double level, cap, expected;
@@ -92,7 +100,8 @@ TEST_F(BassPlayerTest, MaxLevelOnlyLowersALouderSong) {
     }
 }
 
-TEST_F(BassPlayerTest, StreamIsHeardWhilePlaying) {
+TEST_F(BassPlayerTest, StreamIsHeardWhilePlaying)
+{
     ASSERT_TRUE(mPlayer->LoadSong(1, "song.wav"));
     std::vector<int16_t> heard = Capture([&] { mPlayer->PlaySong(1, -1, true); }, 300);
     EXPECT_TRUE(mPlayer->IsSongPlaying(1));
@@ -100,7 +109,8 @@ TEST_F(BassPlayerTest, StreamIsHeardWhilePlaying) {
     EXPECT_NEAR(soundtest::AudibleFrequency(heard), 440, 25);
 }
 
-TEST_F(BassPlayerTest, PauseAndResumeHoldThePosition) {
+TEST_F(BassPlayerTest, PauseAndResumeHoldThePosition)
+{
     ASSERT_TRUE(mPlayer->LoadSong(1, "song.wav"));
     // Everything heard is counted, so a late audio thread on a loaded machine
     // moves sound between the phases but cannot change the sum.
@@ -113,13 +123,14 @@ TEST_F(BassPlayerTest, PauseAndResumeHoldThePosition) {
     EXPECT_GT(soundtest::AudibleFrames(played), 0);
     EXPECT_LT(soundtest::AudibleFrames(paused), 44100 * 0.15);
     EXPECT_GT(soundtest::AudibleFrames(rest), 44100 * 0.05);
-    const double heard =
-        soundtest::AudibleFrames(played) + soundtest::AudibleFrames(paused) + soundtest::AudibleFrames(rest);
+    const double heard = soundtest::AudibleFrames(played) + soundtest::AudibleFrames(paused) +
+                         soundtest::AudibleFrames(rest);
     EXPECT_NEAR(heard, songFrames, 44100 * 0.08) << "resuming neither restarts nor skips the song";
     EXPECT_FALSE(mPlayer->IsSongPlaying(1));
 }
 
-TEST_F(BassPlayerTest, ModulePlaysThroughTheTrackerDecoder) {
+TEST_F(BassPlayerTest, ModulePlaysThroughTheTrackerDecoder)
+{
     soundtest::WriteFile("tune.mod", soundtest::TinyModule());
     ASSERT_TRUE(mPlayer->LoadSong(2, "tune.mod"));
     EXPECT_NE(0u, mPlayer->FindSong(2)->firstHandle);
@@ -129,7 +140,8 @@ TEST_F(BassPlayerTest, ModulePlaysThroughTheTrackerDecoder) {
     EXPECT_GT(Energy(heard).left, 0);
 }
 
-TEST_F(BassPlayerTest, ExtensionDecidesBetweenStreamAndModule) {
+TEST_F(BassPlayerTest, ExtensionDecidesBetweenStreamAndModule)
+{
     ASSERT_TRUE(soundtest::MakeOgg("upper.OGG", 1, 22050, 0.2, 440));
     soundtest::WriteFile("tune", soundtest::TinyModule());
     soundtest::WriteFile("tune.xm", soundtest::TinyModule());
@@ -143,7 +155,8 @@ TEST_F(BassPlayerTest, ExtensionDecidesBetweenStreamAndModule) {
     EXPECT_EQ(nullptr, mPlayer->FindSong(4));
 }
 
-TEST_F(BassPlayerTest, LoadingAnIdTwiceKeepsTheFirstSongAndFreesTheSecond) {
+TEST_F(BassPlayerTest, LoadingAnIdTwiceKeepsTheFirstSongAndFreesTheSecond)
+{
     ASSERT_TRUE(mPlayer->LoadSong(1, "song.wav"));
     const uintptr_t first = mPlayer->FindSong(1)->secondHandle;
     EXPECT_TRUE(mPlayer->LoadSong(1, "song.wav"));
@@ -151,7 +164,8 @@ TEST_F(BassPlayerTest, LoadingAnIdTwiceKeepsTheFirstSongAndFreesTheSecond) {
     EXPECT_FALSE(music::MusicEngine::Instance().Exists(static_cast<uint32_t>(first + 1)));
 }
 
-TEST_F(BassPlayerTest, HostileMusicFilesAreNotLoaded) {
+TEST_F(BassPlayerTest, HostileMusicFilesAreNotLoaded)
+{
     std::vector<uint8_t> ogg = {'O', 'g', 'g', 'S'};
     ogg.resize(300, 0x5A);
     soundtest::WriteFile("bad.ogg", ogg);
@@ -164,7 +178,8 @@ TEST_F(BassPlayerTest, HostileMusicFilesAreNotLoaded) {
     EXPECT_FALSE(mPlayer->IsSongPlaying(9));
 }
 
-TEST_F(BassPlayerTest, UnloadedSongsAreForgotten) {
+TEST_F(BassPlayerTest, UnloadedSongsAreForgotten)
+{
     ASSERT_TRUE(mPlayer->LoadSong(1, "song.wav"));
     ASSERT_TRUE(mPlayer->LoadSong(2, "song.wav"));
     mPlayer->PlaySong(1, 0, false);
@@ -180,7 +195,8 @@ struct MissingLibraryCase {
     const char* message;
 };
 
-TEST(AudioLibraryBindingTest, MissingLibraryOrFunctionEndsTheProgram) {
+TEST(AudioLibraryBindingTest, MissingLibraryOrFunctionEndsTheProgram)
+{
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     // The child ends inside a constructor on purpose; what it holds then is
     // not a leak.
@@ -199,20 +215,24 @@ TEST(AudioLibraryBindingTest, MissingLibraryOrFunctionEndsTheProgram) {
             // The process ends inside the constructor; what it holds then is
             // not a leak.
             VELL_IGNORE_LEAKS_FROM_HERE();
-            if (c.exports.empty()) VellRemoveModule(c.module);
-            for (const char* name : c.exports) VellRemoveModuleExport(c.module, name);
+            if (c.exports.empty())
+                VellRemoveModule(c.module);
+            for (const char* name : c.exports)
+                VellRemoveModuleExport(c.module, name);
             if (std::string(c.module) == "bass.dll")
                 delete new BassMusicInterface(nullptr);
             else
                 delete new FModMusicInterface(nullptr);
             exit(3);
         };
-        EXPECT_EXIT(makePlayer(), ::testing::ExitedWithCode(0), std::string("\\[Error\\] ") + c.message)
+        EXPECT_EXIT(makePlayer(), ::testing::ExitedWithCode(0),
+                    std::string("\\[Error\\] ") + c.message)
             << c.message;
     }
 }
 
-TEST(AudioLibraryBindingTest, SetVolumeAloneIsEnough) {
+TEST(AudioLibraryBindingTest, SetVolumeAloneIsEnough)
+{
     WorkingFolder folder("vell_sound");
     WriteToneWav("song.wav", 0.6);
     VellRemoveModuleExport("bass.dll", "BASS_SetGlobalVolumes");
@@ -229,12 +249,14 @@ TEST(AudioLibraryBindingTest, SetVolumeAloneIsEnough) {
 
 class FModPlayerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         mDSound = LoadLibraryA("dsound.dll");
         mSound = new Vell::DSoundManager(reinterpret_cast<HWND>(1), true);
         mPlayer = new FModMusicInterface(nullptr);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         delete mPlayer;
         delete mSound;
         FreeLibrary(mDSound);
@@ -246,7 +268,8 @@ protected:
     FModMusicInterface* mPlayer = nullptr;
 };
 
-TEST_F(FModPlayerTest, ModuleSongPlaysAndStops) {
+TEST_F(FModPlayerTest, ModuleSongPlaysAndStops)
+{
     soundtest::WriteFile("tune.mod", soundtest::TinyModule());
     ASSERT_TRUE(mPlayer->LoadSong(1, "tune.mod"));
     std::vector<int16_t> heard = Capture([&] { mPlayer->PlaySong(1, 0, false); }, 300);
@@ -256,7 +279,8 @@ TEST_F(FModPlayerTest, ModuleSongPlaysAndStops) {
     EXPECT_FALSE(mPlayer->IsSongPlaying(1));
 }
 
-TEST_F(FModPlayerTest, SampleSongReportsItsOwnChannel) {
+TEST_F(FModPlayerTest, SampleSongReportsItsOwnChannel)
+{
     ASSERT_TRUE(soundtest::MakeOgg("loop.ogg", 1, 22050, 0.2, 440));
     ASSERT_TRUE(mPlayer->LoadSample(5, "loop", true));
     EXPECT_TRUE(soundtest::FileExists("cached_loop.wav"));
@@ -270,16 +294,19 @@ TEST_F(FModPlayerTest, SampleSongReportsItsOwnChannel) {
 }
 
 // The stereo frames of the audible stretch from `from` to `to` seconds in.
-std::vector<int16_t> AudibleStretch(const std::vector<int16_t>& stereo, double from, double to) {
+std::vector<int16_t> AudibleStretch(const std::vector<int16_t>& stereo, double from, double to)
+{
     size_t first = 0;
-    while (first < stereo.size() && std::abs(stereo[first]) < 64) ++first;
+    while (first < stereo.size() && std::abs(stereo[first]) < 64)
+        ++first;
     first &= ~size_t(1);
     const size_t begin = std::min(stereo.size(), first + size_t(from * 44100) * 2);
     const size_t end = std::min(stereo.size(), first + size_t(to * 44100) * 2);
     return std::vector<int16_t>(stereo.begin() + begin, stereo.begin() + end);
 }
 
-TEST_F(FModPlayerTest, IntroThenLoopKeepsPlayingTheLoop) {
+TEST_F(FModPlayerTest, IntroThenLoopKeepsPlayingTheLoop)
+{
     ASSERT_TRUE(soundtest::MakeOgg("intro.ogg", 1, 22050, 0.1, 300));
     ASSERT_TRUE(soundtest::MakeOgg("body.ogg", 1, 22050, 0.1, 600));
     ASSERT_TRUE(soundtest::MakeOgg("other.ogg", 1, 44100, 0.1, 600));
@@ -291,7 +318,8 @@ TEST_F(FModPlayerTest, IntroThenLoopKeepsPlayingTheLoop) {
     EXPECT_NEAR(soundtest::AudibleFrequency(AudibleStretch(heard, 0.15, 0.4)), 600, 40);
 }
 
-TEST_F(FModPlayerTest, FadeOutOfASilentSongStopsItAtTheNextUpdate) {
+TEST_F(FModPlayerTest, FadeOutOfASilentSongStopsItAtTheNextUpdate)
+{
     soundtest::WriteFile("tune.mod", soundtest::TinyModule());
     ASSERT_TRUE(mPlayer->LoadSong(1, "tune.mod"));
     mPlayer->PlaySong(1, 0, false);

@@ -14,32 +14,41 @@
 
 namespace {
 
-using Vell::DSoundManager;
-using Vell::SoundInstance;
 using soundtest::Capture;
 using soundtest::Energy;
+using Vell::DSoundManager;
+using Vell::SoundInstance;
 
 constexpr int kCaptureMs = 450;
-HWND FakeWindow() { return reinterpret_cast<HWND>(1); }
+HWND FakeWindow()
+{
+    return reinterpret_cast<HWND>(1);
+}
 
 class SoundManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         mDSound = LoadLibraryA("dsound.dll");
         ASSERT_NE(nullptr, mDSound);
         mManager = new DSoundManager(FakeWindow(), false);
         ASSERT_TRUE(mManager->IsReady());
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         delete mManager;
         FreeLibrary(mDSound);
     }
 
-    void WriteTone(const std::string& name, int rate, double seconds, double frequency) {
-        soundtest::WriteFile(name, soundtest::WavBytes16(1, rate, soundtest::Sine(rate, 1, seconds, frequency, 8000)));
+    void WriteTone(const std::string& name, int rate, double seconds, double frequency)
+    {
+        soundtest::WriteFile(
+            name,
+            soundtest::WavBytes16(1, rate, soundtest::Sine(rate, 1, seconds, frequency, 8000)));
     }
 
-    std::vector<int16_t> PlayAndCapture(SoundInstance* instance) {
+    std::vector<int16_t> PlayAndCapture(SoundInstance* instance)
+    {
         return Capture([&] { instance->Play(false, false); }, kCaptureMs);
     }
 
@@ -48,15 +57,19 @@ protected:
     DSoundManager* mManager = nullptr;
 };
 
-TEST(SoundLevelTest, LevelsMapToHundredthsOfADecibel) {
+TEST(SoundLevelTest, LevelsMapToHundredthsOfADecibel)
+{
     const struct {
         double level;
         LONG volume;
-    } cases[] = {{1.0, 0}, {0.5, -605}, {0.85, -146}, {0.0, -10000}, {0.043, -10000}, {0.05, -1956}};
-    for (const auto& c : cases) EXPECT_EQ(c.volume, DSoundManager::LevelToVolume(c.level)) << c.level;
+    } cases[] = {{1.0, 0},      {0.5, -605},     {0.85, -146},
+                 {0.0, -10000}, {0.043, -10000}, {0.05, -1956}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.volume, DSoundManager::LevelToVolume(c.level)) << c.level;
 }
 
-TEST_F(SoundManagerTest, CacheFolderOfASlashNameIsMadeSoTheSecondLoadReadsTheCache) {
+TEST_F(SoundManagerTest, CacheFolderOfASlashNameIsMadeSoTheSecondLoadReadsTheCache)
+{
     soundtest::MakeFolders("sfx/hits");
     ASSERT_TRUE(soundtest::MakeOgg("sfx/hits/bounce.ogg", 1, 22050, 0.1, 440));
     ASSERT_TRUE(mManager->LoadSoundFile(7, "sfx/hits/bounce"));
@@ -70,7 +83,8 @@ TEST_F(SoundManagerTest, CacheFolderOfASlashNameIsMadeSoTheSecondLoadReadsTheCac
     EXPECT_TRUE(mManager->LoadSoundFile(7, "sfx/hits/bounce"));
 }
 
-TEST(SoundLevelTest, CacheNamesSkipShortAndAbsoluteNames) {
+TEST(SoundLevelTest, CacheNamesSkipShortAndAbsoluteNames)
+{
     EXPECT_EQ("cached\\sounds/bounce.wav", DSoundManager::CacheFileName("sounds/bounce"));
     EXPECT_EQ("", DSoundManager::CacheFileName("ab"));
     EXPECT_EQ("", DSoundManager::CacheFileName("/abs/bounce"));
@@ -78,7 +92,8 @@ TEST(SoundLevelTest, CacheNamesSkipShortAndAbsoluteNames) {
     EXPECT_EQ("", DSoundManager::CacheFileName("c:\\bounce"));
 }
 
-TEST_F(SoundManagerTest, InstanceLevelFollowsTheVolumeMapping) {
+TEST_F(SoundManagerTest, InstanceLevelFollowsTheVolumeMapping)
+{
     WriteTone("tone.wav", 22050, 0.2, 1000);
     ASSERT_TRUE(mManager->LoadSoundFile(3, "tone"));
     SoundInstance* instance = mManager->NewInstance(3);
@@ -93,7 +108,8 @@ TEST_F(SoundManagerTest, InstanceLevelFollowsTheVolumeMapping) {
     EXPECT_EQ(0, muted);
 }
 
-TEST_F(SoundManagerTest, PanAndPitchReachTheDuplicate) {
+TEST_F(SoundManagerTest, PanAndPitchReachTheDuplicate)
+{
     WriteTone("tone.wav", 22050, 0.2, 500);
     ASSERT_TRUE(mManager->LoadSoundFile(4, "tone"));
     ASSERT_TRUE(mManager->SetSoundPan(4, -5000));
@@ -109,7 +125,8 @@ TEST_F(SoundManagerTest, PanAndPitchReachTheDuplicate) {
     EXPECT_NEAR(soundtest::AudibleFrequency(pitched), 1000, 50);
 }
 
-TEST_F(SoundManagerTest, CopyPlaysOnAfterItsSoundIsFreed) {
+TEST_F(SoundManagerTest, CopyPlaysOnAfterItsSoundIsFreed)
+{
     WriteTone("tone.wav", 22050, 0.2, 1000);
     ASSERT_TRUE(mManager->LoadSoundFile(5, "tone"));
     SoundInstance* instance = mManager->NewInstance(5);
@@ -125,7 +142,8 @@ TEST_F(SoundManagerTest, CopyPlaysOnAfterItsSoundIsFreed) {
     EXPECT_EQ(nullptr, mManager->NewInstance(5));
 }
 
-TEST_F(SoundManagerTest, IdsOutsideTheTableAreRefused) {
+TEST_F(SoundManagerTest, IdsOutsideTheTableAreRefused)
+{
     WriteTone("tone.wav", 22050, 0.1, 1000);
     EXPECT_FALSE(mManager->LoadSoundFile(-1, "tone"));
     EXPECT_FALSE(mManager->LoadSoundFile(256, "tone"));
@@ -136,7 +154,8 @@ TEST_F(SoundManagerTest, IdsOutsideTheTableAreRefused) {
     mManager->FreeSound(-1);
 }
 
-TEST_F(SoundManagerTest, LoadingByNameHandsOutTheHighestFreeIdOnce) {
+TEST_F(SoundManagerTest, LoadingByNameHandsOutTheHighestFreeIdOnce)
+{
     WriteTone("tone.wav", 22050, 0.1, 1000);
     EXPECT_EQ(255, mManager->LoadSoundFile("tone"));
     EXPECT_EQ(255, mManager->LoadSoundFile("tone"));
@@ -146,27 +165,32 @@ TEST_F(SoundManagerTest, LoadingByNameHandsOutTheHighestFreeIdOnce) {
     EXPECT_FALSE(soundtest::FileExists("cached/tone.wav"));
 }
 
-TEST_F(SoundManagerTest, ThirtyThreeCopiesAtOnceLeaveTheLastWithoutASlot) {
+TEST_F(SoundManagerTest, ThirtyThreeCopiesAtOnceLeaveTheLastWithoutASlot)
+{
     WriteTone("tone.wav", 22050, 0.1, 1000);
     ASSERT_TRUE(mManager->LoadSoundFile(1, "tone"));
-    for (int i = 0; i < DSoundManager::kMaxInstances; ++i) ASSERT_NE(nullptr, mManager->NewInstance(1));
+    for (int i = 0; i < DSoundManager::kMaxInstances; ++i)
+        ASSERT_NE(nullptr, mManager->NewInstance(1));
     EXPECT_EQ(nullptr, mManager->NewInstance(1));
     mManager->FreeAllInstances();
     EXPECT_NE(nullptr, mManager->NewInstance(1));
 }
 
-TEST_F(SoundManagerTest, FinishedAutoReleaseCopyGivesUpItsSlot) {
+TEST_F(SoundManagerTest, FinishedAutoReleaseCopyGivesUpItsSlot)
+{
     WriteTone("tone.wav", 22050, 0.02, 1000);
     ASSERT_TRUE(mManager->LoadSoundFile(1, "tone"));
     SoundInstance* first = mManager->NewInstance(1);
     ASSERT_NE(nullptr, first);
     first->Play(false, true);
-    for (int i = 1; i < DSoundManager::kMaxInstances; ++i) ASSERT_NE(nullptr, mManager->NewInstance(1));
+    for (int i = 1; i < DSoundManager::kMaxInstances; ++i)
+        ASSERT_NE(nullptr, mManager->NewInstance(1));
     Capture([] {}, 200);
     EXPECT_NE(nullptr, mManager->NewInstance(1));
 }
 
-TEST_F(SoundManagerTest, OggIsDecodedOnceAndThenReadFromTheCache) {
+TEST_F(SoundManagerTest, OggIsDecodedOnceAndThenReadFromTheCache)
+{
     soundtest::MakeFolders("sounds");
     ASSERT_TRUE(soundtest::MakeOgg("sounds/bounce.ogg", 1, 22050, 0.3, 440));
     ASSERT_TRUE(mManager->LoadSoundFile(7, "sounds/bounce"));
@@ -186,7 +210,8 @@ TEST_F(SoundManagerTest, OggIsDecodedOnceAndThenReadFromTheCache) {
     EXPECT_EQ("sounds/bounce", mManager->SoundName(7));
 }
 
-TEST_F(SoundManagerTest, CachedOggPlaysAsTheTone) {
+TEST_F(SoundManagerTest, CachedOggPlaysAsTheTone)
+{
     ASSERT_TRUE(soundtest::MakeOgg("tone.ogg", 2, 44100, 0.3, 440));
     ASSERT_TRUE(mManager->LoadSoundFile(8, "tone"));
     SoundInstance* instance = mManager->NewInstance(8);
@@ -195,10 +220,12 @@ TEST_F(SoundManagerTest, CachedOggPlaysAsTheTone) {
 }
 
 std::vector<uint8_t> AuFile(uint32_t encoding, uint32_t channels, const std::vector<uint8_t>& data,
-                            uint32_t statedSize) {
+                            uint32_t statedSize)
+{
     std::vector<uint8_t> out = {'.', 's', 'n', 'd'};
     auto be = [&out](uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<uint8_t>(v >> shift));
     };
     be(24);
     be(statedSize);
@@ -209,11 +236,14 @@ std::vector<uint8_t> AuFile(uint32_t encoding, uint32_t channels, const std::vec
     return out;
 }
 
-std::vector<uint8_t> CachedData(const std::string& cacheFile) {
+std::vector<uint8_t> CachedData(const std::string& cacheFile)
+{
     std::vector<uint8_t> bytes = soundtest::ReadFile(cacheFile);
-    for (size_t i = 12; i + 8 <= bytes.size(); ) {
-        const uint32_t size = bytes[i + 4] | (bytes[i + 5] << 8) | (bytes[i + 6] << 16) | (uint32_t(bytes[i + 7]) << 24);
-        if (memcmp(&bytes[i], "data", 4) == 0) return {bytes.begin() + i + 8, bytes.begin() + i + 8 + size};
+    for (size_t i = 12; i + 8 <= bytes.size();) {
+        const uint32_t size = bytes[i + 4] | (bytes[i + 5] << 8) | (bytes[i + 6] << 16) |
+                              (uint32_t(bytes[i + 7]) << 24);
+        if (memcmp(&bytes[i], "data", 4) == 0)
+            return {bytes.begin() + i + 8, bytes.begin() + i + 8 + size};
         i += 8 + size + (size & 1);
     }
     return {};
@@ -221,7 +251,8 @@ std::vector<uint8_t> CachedData(const std::string& cacheFile) {
 
 // The G.711 reference decoder in its textbook form: the 14-bit magnitude is
 // (2M + 33) * 2^E - 33, scaled to 16 bits.
-int16_t G711MuLaw(uint8_t code) {
+int16_t G711MuLaw(uint8_t code)
+{
     const uint8_t inverted = static_cast<uint8_t>(~code);
     const int e = (inverted >> 4) & 7;
     const int m = inverted & 0x0F;
@@ -229,16 +260,19 @@ int16_t G711MuLaw(uint8_t code) {
     return static_cast<int16_t>(inverted & 0x80 ? -magnitude : magnitude);
 }
 
-std::vector<int16_t> Samples16(const std::vector<uint8_t>& bytes) {
+std::vector<int16_t> Samples16(const std::vector<uint8_t>& bytes)
+{
     std::vector<int16_t> samples(bytes.size() / 2);
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<int16_t>(bytes[i * 2] | (bytes[i * 2 + 1] << 8));
     return samples;
 }
 
-TEST_F(SoundManagerTest, AuMuLawDecodesAsG711) {
+TEST_F(SoundManagerTest, AuMuLawDecodesAsG711)
+{
     std::vector<uint8_t> everyCode(256);
-    for (int i = 0; i < 256; ++i) everyCode[i] = static_cast<uint8_t>(i);
+    for (int i = 0; i < 256; ++i)
+        everyCode[i] = static_cast<uint8_t>(i);
     soundtest::WriteFile("mulaw.au", AuFile(1, 1, everyCode, 256));
     ASSERT_TRUE(mManager->LoadSoundFile(9, "mulaw"));
     const std::vector<int16_t> decoded = Samples16(CachedData("cached/mulaw.wav"));
@@ -247,14 +281,18 @@ TEST_F(SoundManagerTest, AuMuLawDecodesAsG711) {
         uint8_t code;
         int16_t value;
     } known[] = {{0x80, 32124}, {0x00, -32124}, {0xFF, 0}, {0x7F, 0}, {0x8E, 17788}, {0xF0, 120}};
-    for (const auto& k : known) EXPECT_EQ(k.value, decoded[k.code]) << int(k.code);
-    for (int code = 0; code < 256; ++code) ASSERT_EQ(G711MuLaw(code), decoded[code]) << code;
+    for (const auto& k : known)
+        EXPECT_EQ(k.value, decoded[k.code]) << int(k.code);
+    for (int code = 0; code < 256; ++code)
+        ASSERT_EQ(G711MuLaw(code), decoded[code]) << code;
 }
 
 // A sweep written by sox, with the annotation sox puts before the samples.
 // The sums are those of Python's audioop.ulaw2lin over the same bytes.
-TEST_F(SoundManagerTest, MuLawFileWrittenBySoxMatchesTheReferenceDecoder) {
-    const std::vector<uint8_t> file = soundtest::ReadFile(VELL_SOUND_FIXTURES "/sox-sweep-mulaw.au");
+TEST_F(SoundManagerTest, MuLawFileWrittenBySoxMatchesTheReferenceDecoder)
+{
+    const std::vector<uint8_t> file =
+        soundtest::ReadFile(VELL_SOUND_FIXTURES "/sox-sweep-mulaw.au");
     ASSERT_EQ(2044u, file.size());
     soundtest::WriteFile("sweep.au", file);
     ASSERT_TRUE(mManager->LoadSoundFile(9, "sweep"));
@@ -271,13 +309,15 @@ TEST_F(SoundManagerTest, MuLawFileWrittenBySoxMatchesTheReferenceDecoder) {
     EXPECT_EQ(29468336, absoluteSum);
 }
 
-TEST_F(SoundManagerTest, AuLinearBytesBecomeUnsigned) {
+TEST_F(SoundManagerTest, AuLinearBytesBecomeUnsigned)
+{
     soundtest::WriteFile("linear.au", AuFile(2, 1, {0x00, 0x7F, 0x80, 0xFF}, 4));
     ASSERT_TRUE(mManager->LoadSoundFile(10, "linear"));
     EXPECT_EQ((std::vector<uint8_t>{0x80, 0xFF, 0x00, 0x7F}), CachedData("cached/linear.wav"));
 }
 
-TEST_F(SoundManagerTest, OddSizedChunkIsFollowedByItsPadByte) {
+TEST_F(SoundManagerTest, OddSizedChunkIsFollowedByItsPadByte)
+{
     std::vector<uint8_t> wav = soundtest::WavBytes(1, 22050, 8, std::vector<uint8_t>(100, 0x90));
     const std::vector<uint8_t> list = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
     wav.insert(wav.begin() + 36, list.begin(), list.end());
@@ -292,18 +332,23 @@ struct HostileFile {
     std::vector<uint8_t> bytes;
 };
 
-std::vector<uint8_t> Truncated(std::vector<uint8_t> bytes, size_t keep) {
+std::vector<uint8_t> Truncated(std::vector<uint8_t> bytes, size_t keep)
+{
     bytes.resize(keep);
     return bytes;
 }
 
-std::vector<uint8_t> WithDword(std::vector<uint8_t> bytes, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+std::vector<uint8_t> WithDword(std::vector<uint8_t> bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
     return bytes;
 }
 
-TEST_F(SoundManagerTest, HostileFilesFailCleanly) {
-    const std::vector<uint8_t> wav = soundtest::WavBytes(1, 22050, 16, std::vector<uint8_t>(400, 1));
+TEST_F(SoundManagerTest, HostileFilesFailCleanly)
+{
+    const std::vector<uint8_t> wav =
+        soundtest::WavBytes(1, 22050, 16, std::vector<uint8_t>(400, 1));
     std::vector<uint8_t> oggHeaderOnly = {'O', 'g', 'g', 'S', 0, 2};
     oggHeaderOnly.resize(200, 0xAB);
     ASSERT_TRUE(soundtest::MakeOgg("good.ogg", 1, 22050, 0.5, 440));
@@ -334,7 +379,8 @@ TEST_F(SoundManagerTest, HostileFilesFailCleanly) {
     }
 }
 
-TEST(SilentSoundManagerTest, NullWindowGivesASilentManager) {
+TEST(SilentSoundManagerTest, NullWindowGivesASilentManager)
+{
     DSoundManager manager(nullptr, false);
     EXPECT_FALSE(manager.IsReady());
     EXPECT_TRUE(manager.LoadSoundFile(1, "nothing"));
@@ -345,15 +391,18 @@ TEST(SilentSoundManagerTest, NullWindowGivesASilentManager) {
     EXPECT_TRUE(instance->IsDiscarded());
 }
 
-TEST_F(SoundManagerTest, MasterLevelReadsBackWhatWasSet) {
+TEST_F(SoundManagerTest, MasterLevelReadsBackWhatWasSet)
+{
     mManager->SetMasterLevel(0.5);
     EXPECT_NEAR(0.5, mManager->MasterLevel(), 1.0 / 65535);
     mManager->SetMasterLevel(1.0);
     EXPECT_EQ(1.0, mManager->MasterLevel());
 }
 
-TEST_F(SoundManagerTest, Mp3PathDecodesThroughFmod) {
-    soundtest::WriteFile("effect.mp3", soundtest::WavBytes16(1, 22050, soundtest::Sine(22050, 1, 0.1, 1000, 8000)));
+TEST_F(SoundManagerTest, Mp3PathDecodesThroughFmod)
+{
+    soundtest::WriteFile(
+        "effect.mp3", soundtest::WavBytes16(1, 22050, soundtest::Sine(22050, 1, 0.1, 1000, 8000)));
     DSoundManager withFmod(FakeWindow(), true);
     ASSERT_TRUE(withFmod.LoadSoundFile(2, "effect"));
     EXPECT_EQ(2205u * 2, withFmod.SoundSize(2));

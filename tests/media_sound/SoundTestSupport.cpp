@@ -19,7 +19,8 @@ constexpr int kAudibleThreshold = 200;
 // The disk driver must be chosen before SDL's audio opens; this runs before
 // any test.
 struct DiskDriverSetup {
-    DiskDriverSetup() {
+    DiskDriverSetup()
+    {
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     }
@@ -27,34 +28,40 @@ struct DiskDriverSetup {
     const std::string file = folder.Path("output.raw");
 } gDiskDriverSetup;
 
-void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-void PutBe16(std::vector<uint8_t>& out, uint16_t value) {
+void PutBe16(std::vector<uint8_t>& out, uint16_t value)
+{
     out.push_back(static_cast<uint8_t>(value >> 8));
     out.push_back(static_cast<uint8_t>(value));
 }
 
-long FileSize(const std::string& path) {
+long FileSize(const std::string& path)
+{
     struct stat info;
     return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : 0;
 }
 
 }  // namespace
 
-std::vector<int16_t> Sine(int rate, int channels, double seconds, double frequency,
-                          int amplitude) {
+std::vector<int16_t> Sine(int rate, int channels, double seconds, double frequency, int amplitude)
+{
     const size_t frames = static_cast<size_t>(rate * seconds);
     std::vector<int16_t> samples;
     for (size_t i = 0; i < frames; ++i) {
         const double value = amplitude * std::sin(2.0 * M_PI * frequency * i / rate);
-        for (int c = 0; c < channels; ++c) samples.push_back(static_cast<int16_t>(value));
+        for (int c = 0; c < channels; ++c)
+            samples.push_back(static_cast<int16_t>(value));
     }
     return samples;
 }
 
-std::vector<uint8_t> WavBytes(int channels, int rate, int bits, const std::vector<uint8_t>& data) {
+std::vector<uint8_t> WavBytes(int channels, int rate, int bits, const std::vector<uint8_t>& data)
+{
     std::vector<uint8_t> out;
     const int blockAlign = channels * bits / 8;
     out.insert(out.end(), {'R', 'I', 'F', 'F'});
@@ -73,53 +80,67 @@ std::vector<uint8_t> WavBytes(int channels, int rate, int bits, const std::vecto
     return out;
 }
 
-std::vector<uint8_t> WavBytes16(int channels, int rate, const std::vector<int16_t>& samples) {
+std::vector<uint8_t> WavBytes16(int channels, int rate, const std::vector<int16_t>& samples)
+{
     std::vector<uint8_t> data;
-    for (int16_t s : samples) PutLe(data, static_cast<uint16_t>(s), 2);
+    for (int16_t s : samples)
+        PutLe(data, static_cast<uint16_t>(s), 2);
     return WavBytes(channels, rate, 16, data);
 }
 
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
     FILE* file = fopen(path.c_str(), "wb");
-    if (!file) return;
-    if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), file);
+    if (!file)
+        return;
+    if (!bytes.empty())
+        fwrite(bytes.data(), 1, bytes.size(), file);
     fclose(file);
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
+std::vector<uint8_t> ReadFile(const std::string& path)
+{
     std::vector<uint8_t> bytes;
     FILE* file = fopen(path.c_str(), "rb");
-    if (!file) return bytes;
+    if (!file)
+        return bytes;
     uint8_t chunk[4096];
     size_t got;
-    while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
     fclose(file);
     return bytes;
 }
 
-bool FileExists(const std::string& path) {
+bool FileExists(const std::string& path)
+{
     struct stat info;
     return stat(path.c_str(), &info) == 0;
 }
 
-void MakeFolders(const std::string& path) {
+void MakeFolders(const std::string& path)
+{
     std::string partial;
     for (size_t i = 0; i <= path.size(); ++i) {
         if (i == path.size() || path[i] == '/') {
-            if (!partial.empty()) mkdir(partial.c_str(), 0755);
+            if (!partial.empty())
+                mkdir(partial.c_str(), 0755);
         }
-        if (i < path.size()) partial += path[i];
+        if (i < path.size())
+            partial += path[i];
     }
 }
 
-bool MakeOgg(const std::string& path, int channels, int rate, double seconds, double frequency) {
+bool MakeOgg(const std::string& path, int channels, int rate, double seconds, double frequency)
+{
     const std::string command = std::string(VELL_MAKE_TEST_OGG) + " '" + path + "' " +
                                 std::to_string(channels) + " " + std::to_string(rate) + " " +
                                 std::to_string(seconds) + " " + std::to_string(frequency);
     return system(command.c_str()) == 0;
 }
 
-std::vector<uint8_t> TinyModule() {
+std::vector<uint8_t> TinyModule()
+{
     constexpr int kSampleBytes = 2000;
     std::vector<uint8_t> out(20, 0);
     memcpy(out.data(), "tone", 4);
@@ -150,15 +171,18 @@ std::vector<uint8_t> TinyModule() {
     pattern[1] = static_cast<uint8_t>(period & 0xFF);
     pattern[2] = 0x10;  // sample 1 low nibble, no effect
     out.insert(out.end(), pattern.begin(), pattern.end());
-    for (int i = 0; i < kSampleBytes; ++i) out.push_back(static_cast<uint8_t>((i / 16) % 2 ? 100 : -100));
+    for (int i = 0; i < kSampleBytes; ++i)
+        out.push_back(static_cast<uint8_t>((i / 16) % 2 ? 100 : -100));
     return out;
 }
 
-std::vector<int16_t> Capture(const std::function<void()>& action, int milliseconds) {
+std::vector<int16_t> Capture(const std::function<void()>& action, int milliseconds)
+{
     return CaptureTape().Capture(action, milliseconds);
 }
 
-std::vector<int16_t> CaptureTape::Capture(const std::function<void()>& action, int milliseconds) {
+std::vector<int16_t> CaptureTape::Capture(const std::function<void()>& action, int milliseconds)
+{
     const std::string& file = gDiskDriverSetup.file;
     const long start = mEnd >= 0 ? mEnd : FileSize(file);
     action();
@@ -178,7 +202,8 @@ std::vector<int16_t> CaptureTape::Capture(const std::function<void()>& action, i
     return samples;
 }
 
-ChannelEnergy Energy(const std::vector<int16_t>& stereo) {
+ChannelEnergy Energy(const std::vector<int16_t>& stereo)
+{
     ChannelEnergy energy;
     for (size_t i = 0; i + 1 < stereo.size(); i += 2) {
         energy.left += double(stereo[i]) * stereo[i];
@@ -187,32 +212,38 @@ ChannelEnergy Energy(const std::vector<int16_t>& stereo) {
     return energy;
 }
 
-static void AudibleRange(const std::vector<int16_t>& stereo, size_t* first, size_t* last) {
+static void AudibleRange(const std::vector<int16_t>& stereo, size_t* first, size_t* last)
+{
     *first = *last = 0;
     bool found = false;
     for (size_t frame = 0; frame * 2 < stereo.size(); ++frame) {
         if (std::abs(stereo[frame * 2]) > kAudibleThreshold ||
             std::abs(stereo[frame * 2 + 1]) > kAudibleThreshold) {
-            if (!found) *first = frame;
+            if (!found)
+                *first = frame;
             found = true;
             *last = frame;
         }
     }
 }
 
-size_t AudibleFrames(const std::vector<int16_t>& stereo) {
+size_t AudibleFrames(const std::vector<int16_t>& stereo)
+{
     size_t first, last;
     AudibleRange(stereo, &first, &last);
     return last > first ? last - first + 1 : 0;
 }
 
-double AudibleFrequency(const std::vector<int16_t>& stereo) {
+double AudibleFrequency(const std::vector<int16_t>& stereo)
+{
     size_t first, last;
     AudibleRange(stereo, &first, &last);
-    if (last <= first) return 0;
+    if (last <= first)
+        return 0;
     int crossings = 0;
     for (size_t frame = first + 1; frame <= last; ++frame)
-        if (stereo[(frame - 1) * 2] < 0 && stereo[frame * 2] >= 0) ++crossings;
+        if (stereo[(frame - 1) * 2] < 0 && stereo[frame * 2] >= 0)
+            ++crossings;
     return crossings * 44100.0 / double(last - first);
 }
 

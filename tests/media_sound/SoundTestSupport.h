@@ -12,8 +12,7 @@
 namespace soundtest {
 
 // Sine tone samples, interleaved when stereo (both channels equal).
-std::vector<int16_t> Sine(int rate, int channels, double seconds, double frequency,
-                          int amplitude);
+std::vector<int16_t> Sine(int rate, int channels, double seconds, double frequency, int amplitude);
 
 std::vector<uint8_t> WavBytes(int channels, int rate, int bits, const std::vector<uint8_t>& data);
 std::vector<uint8_t> WavBytes16(int channels, int rate, const std::vector<int16_t>& samples);

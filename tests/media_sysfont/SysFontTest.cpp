@@ -20,20 +20,23 @@ namespace {
 
 // Metrics and measuring need no display: the font measures on the main
 // window's context (or the screen's when there is no window).
-TEST(SysFontMetrics, MetricsComeFromTheSystemFontAtNinetySixDpi) {
+TEST(SysFontMetrics, MetricsComeFromTheSystemFontAtNinetySixDpi)
+{
     struct Case {
         const char* face;
         int points;
         bool bold;
     };
-    const Case cases[] = {{"SansSerif", 10, false}, {"SansSerif", 14, false}, {"Tahoma", 8, false},
+    const Case cases[] = {{"SansSerif", 10, false},
+                          {"SansSerif", 14, false},
+                          {"Tahoma", 8, false},
                           {"SansSerif", 12, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.face);
         SysFont font(nullptr, c.face, c.points, 0, c.bold, false, false);
         HDC dc = GetDC(nullptr);
-        HFONT reference = CreateFontA(-MulDiv(c.points, 96, 72), 0, 0, 0, c.bold ? 700 : 400, 0, 0, 0, 0,
-                                      OUT_TT_PRECIS, 0, ANTIALIASED_QUALITY, 0, c.face);
+        HFONT reference = CreateFontA(-MulDiv(c.points, 96, 72), 0, 0, 0, c.bold ? 700 : 400, 0, 0,
+                                      0, 0, OUT_TT_PRECIS, 0, ANTIALIASED_QUALITY, 0, c.face);
         SelectObject(dc, reference);
         TEXTMETRICA tm{};
         GetTextMetricsA(dc, &tm);
@@ -49,11 +52,13 @@ TEST(SysFontMetrics, MetricsComeFromTheSystemFontAtNinetySixDpi) {
     }
 }
 
-TEST(SysFontMetrics, WidthsOfGlyphsAddUpToTheWidthOfTheText) {
+TEST(SysFontMetrics, WidthsOfGlyphsAddUpToTheWidthOfTheText)
+{
     SysFont font(nullptr, "SansSerif", 12, 0, false, false, false);
     const std::string text = "Level 10: Bricks & Balls";
     int sum = 0;
-    for (char c : text) sum += font.GlyphWidth(c);
+    for (char c : text)
+        sum += font.GlyphWidth(c);
     EXPECT_EQ(sum, font.TextWidth(text));
     EXPECT_EQ(0, font.TextWidth(""));
     EXPECT_EQ(font.TextWidth("W"), font.GlyphWidth('W'));
@@ -63,7 +68,8 @@ TEST(SysFontMetrics, WidthsOfGlyphsAddUpToTheWidthOfTheText) {
     EXPECT_LT(font.TextWidth("iii"), font.TextWidth("WWW"));
 }
 
-TEST(SysFontMetrics, CloneMeasuresLikeTheOriginalAndOutlivesIt) {
+TEST(SysFontMetrics, CloneMeasuresLikeTheOriginalAndOutlivesIt)
+{
     std::unique_ptr<SysFont> original(new SysFont(nullptr, "Tahoma", 11, 0, true, true, false));
     std::unique_ptr<Vell::Font> copy(original->Clone());
     SysFont* clone = dynamic_cast<SysFont*>(copy.get());
@@ -76,7 +82,8 @@ TEST(SysFontMetrics, CloneMeasuresLikeTheOriginalAndOutlivesIt) {
     EXPECT_EQ(width, clone->TextWidth("Clone me"));
 }
 
-TEST(SysFontDrawing, AMemoryImageThatIsNoSurfaceIsLeftAlone) {
+TEST(SysFontDrawing, AMemoryImageThatIsNoSurfaceIsLeftAlone)
+{
     SysFont font(nullptr, "SansSerif", 12, 0, false, false, false);
     Vell::MemoryImage image(nullptr);
     std::vector<DWORD> pixels(40 * 20, 0xFF102030);
@@ -86,7 +93,8 @@ TEST(SysFontDrawing, AMemoryImageThatIsNoSurfaceIsLeftAlone) {
     g.SetColor(Color(255, 255, 255));
     g.DrawString("Hello", 2, 15);
     DWORD* bits = image.GetBits();
-    for (int i = 0; i < 40 * 20; ++i) ASSERT_EQ(0xFF102030u, bits[i]) << i;
+    for (int i = 0; i < 40 * 20; ++i)
+        ASSERT_EQ(0xFF102030u, bits[i]) << i;
 }
 
 class SysFontOnSurface : public DisplayFixture {
@@ -96,27 +104,34 @@ protected:
         bool Empty() const { return right < 0; }
     };
 
-    void Open(int bits) {
+    void Open(int bits)
+    {
         ASSERT_EQ(Vell::DDInterface::RESULT_OK, OpenWindowed(bits));
         screen_ = mDisplay->GetScreenImage();
         ASSERT_NE(nullptr, screen_);
         Clear();
     }
-    void Clear() {
+    void Clear()
+    {
         for (int y = 0; y < screen_->GetHeight(); ++y)
-            for (int x = 0; x < screen_->GetWidth(); ++x) SetSurfacePixel(*screen_, x, y, 0);
+            for (int x = 0; x < screen_->GetWidth(); ++x)
+                SetSurfacePixel(*screen_, x, y, 0);
     }
-    std::vector<DWORD> Snapshot() {
+    std::vector<DWORD> Snapshot()
+    {
         std::vector<DWORD> out;
         for (int y = 0; y < screen_->GetHeight(); ++y)
-            for (int x = 0; x < screen_->GetWidth(); ++x) out.push_back(SurfacePixel(*screen_, x, y));
+            for (int x = 0; x < screen_->GetWidth(); ++x)
+                out.push_back(SurfacePixel(*screen_, x, y));
         return out;
     }
-    Ink InkBox() {
+    Ink InkBox()
+    {
         Ink ink;
         for (int y = 0; y < screen_->GetHeight(); ++y) {
             for (int x = 0; x < screen_->GetWidth(); ++x) {
-                if ((SurfacePixel(*screen_, x, y) & 0xFFFFFF) == 0) continue;
+                if ((SurfacePixel(*screen_, x, y) & 0xFFFFFF) == 0)
+                    continue;
                 ink.left = std::min(ink.left, x);
                 ink.top = std::min(ink.top, y);
                 ink.right = std::max(ink.right, x);
@@ -129,7 +144,8 @@ protected:
     DDImage* screen_ = nullptr;
 };
 
-TEST_F(SysFontOnSurface, TextSitsOnTheBaselineInsideItsMeasuredBox) {
+TEST_F(SysFontOnSurface, TextSitsOnTheBaselineInsideItsMeasuredBox)
+{
     Open(32);
     SysFont font(mApp.get(), "SansSerif", 14, 0, false, false, false);
     Graphics g(screen_);
@@ -144,12 +160,13 @@ TEST_F(SysFontOnSurface, TextSitsOnTheBaselineInsideItsMeasuredBox) {
     EXPECT_GE(ink.top, top);
     EXPECT_LE(ink.top, top + font.Ascent() / 3);  // capitals reach near the ascent
     EXPECT_LT(ink.bottom, top + font.Height());
-    EXPECT_LE(ink.bottom, baseline + 5 + 1);    // no descenders in "Hello"
+    EXPECT_LE(ink.bottom, baseline + 5 + 1);  // no descenders in "Hello"
     EXPECT_GE(ink.left, x + 7);
     EXPECT_LT(ink.right, x + 7 + font.TextWidth("Hello"));
 }
 
-TEST_F(SysFontOnSurface, DrawingInPiecesAtMeasuredWidthsMatchesDrawingWhole) {
+TEST_F(SysFontOnSurface, DrawingInPiecesAtMeasuredWidthsMatchesDrawingWhole)
+{
     for (int bits : {16, 32}) {
         SCOPED_TRACE(bits);
         Open(bits);
@@ -166,7 +183,8 @@ TEST_F(SysFontOnSurface, DrawingInPiecesAtMeasuredWidthsMatchesDrawingWhole) {
     }
 }
 
-TEST_F(SysFontOnSurface, SolidPixelsTakeTheColourWithoutItsAlpha) {
+TEST_F(SysFontOnSurface, SolidPixelsTakeTheColourWithoutItsAlpha)
+{
     Open(16);
     SysFont font(mApp.get(), "SansSerif", 24, 0, true, false, false);
     Graphics g(screen_);
@@ -181,7 +199,8 @@ TEST_F(SysFontOnSurface, SolidPixelsTakeTheColourWithoutItsAlpha) {
     EXPECT_GT(solid, 20);
 }
 
-TEST_F(SysFontOnSurface, ClipRectangleLimitsTheText) {
+TEST_F(SysFontOnSurface, ClipRectangleLimitsTheText)
+{
     Open(32);
     SysFont font(mApp.get(), "SansSerif", 16, 0, false, false, false);
     Graphics g(screen_);
@@ -196,7 +215,8 @@ TEST_F(SysFontOnSurface, ClipRectangleLimitsTheText) {
     EXPECT_GE(ink.top, 10);
 }
 
-TEST_F(SysFontOnSurface, ALockedDestinationIsLockedAgainAfterTheDraw) {
+TEST_F(SysFontOnSurface, ALockedDestinationIsLockedAgainAfterTheDraw)
+{
     Open(32);
     SysFont font(mApp.get(), "SansSerif", 12, 0, false, false, false);
     ASSERT_TRUE(screen_->LockSurface());
@@ -210,7 +230,8 @@ TEST_F(SysFontOnSurface, ALockedDestinationIsLockedAgainAfterTheDraw) {
     EXPECT_FALSE(InkBox().Empty());
 }
 
-TEST_F(SysFontOnSurface, AFailedRelockLeavesNoStaleLockPointer) {
+TEST_F(SysFontOnSurface, AFailedRelockLeavesNoStaleLockPointer)
+{
     Open(32);
     SysFont font(mApp.get(), "SansSerif", 12, 0, false, false, false);
     ASSERT_TRUE(screen_->LockSurface());

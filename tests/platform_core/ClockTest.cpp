@@ -69,4 +69,4 @@ TEST(RealClockTest, TicksFollowAMonotonicClock)
     EXPECT_EQ(timeEndPeriod(1), UINT(TIMERR_NOERROR));
 }
 
-} // namespace
+}  // namespace

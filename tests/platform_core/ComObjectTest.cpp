@@ -28,8 +28,16 @@ const GUID kMissingId = {0x9, 0x2, 0x3, {0, 1, 2, 3, 4, 5, 6, 7}};
 
 }  // namespace
 
-template <> const GUID& IidOf<IFront>() { return kFrontId; }
-template <> const GUID& IidOf<IBack>() { return kBackId; }
+template <>
+const GUID& IidOf<IFront>()
+{
+    return kFrontId;
+}
+template <>
+const GUID& IidOf<IBack>()
+{
+    return kBackId;
+}
 
 namespace {
 

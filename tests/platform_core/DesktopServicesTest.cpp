@@ -34,7 +34,8 @@ TEST(CursorTest, StandardCursorsAndTheDisplayCount)
     HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
     ASSERT_NE(arrow, nullptr);
     EXPECT_EQ(LoadCursorA(nullptr, IDC_ARROW), arrow);
-    for (LPCSTR id : {IDC_IBEAM, IDC_NO, IDC_SIZEALL, IDC_SIZENESW, IDC_SIZENS, IDC_SIZENWSE, IDC_SIZEWE, IDC_WAIT})
+    for (LPCSTR id : {IDC_IBEAM, IDC_NO, IDC_SIZEALL, IDC_SIZENESW, IDC_SIZENS, IDC_SIZENWSE,
+                      IDC_SIZEWE, IDC_WAIT})
         EXPECT_NE(LoadCursorA(nullptr, id), nullptr);
     EXPECT_FALSE(DestroyCursor(arrow)) << "shared system cursors stay";
     SetCursor(arrow);
@@ -74,7 +75,9 @@ TEST(ClipboardTest, TextRoundTripsInBothFormats)
 
 TEST(CodePageTest, AnsiIsWindows1252BothWays)
 {
-    const char ansi[] = "\x80\x9F\xE9" "A";
+    const char ansi[] =
+        "\x80\x9F\xE9"
+        "A";
     WCHAR wide[8] = {};
     ASSERT_EQ(MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, ansi, -1, wide, 8), 5);
     EXPECT_EQ(wide[0], WCHAR(0x20AC));
@@ -148,4 +151,4 @@ TEST(DesktopTest, ScaledClientAreaMapsLikeTheRenderersLogicalSize)
     VellSetClientScaling(window.Handle(), 0, 0);
 }
 
-} // namespace
+}  // namespace

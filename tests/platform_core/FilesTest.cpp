@@ -103,8 +103,10 @@ TEST_F(FilesTest, WindowsNamesOpenTheFileWhateverItsCase)
     fread(text, 1, sizeof text - 1, file);
     fclose(file);
     EXPECT_STREQ(text, "two");
-    EXPECT_EQ(VellTranslatePath(WindowsPath("data\\EFFECT.TXT").c_str()), root + "/Data/effect.txt");
-    EXPECT_NE(GetFileAttributesA(WindowsPath("data\\LEVELS").c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(VellTranslatePath(WindowsPath("data\\EFFECT.TXT").c_str()),
+              root + "/Data/effect.txt");
+    EXPECT_NE(GetFileAttributesA(WindowsPath("data\\LEVELS").c_str()) & FILE_ATTRIBUTE_DIRECTORY,
+              0u);
 }
 
 TEST_F(FilesTest, NewFilesKeepTheirGivenNameUnderAnExistingFolder)
@@ -145,7 +147,8 @@ TEST_F(FilesTest, CurrentFolderRoundTrips)
     DWORD length = GetCurrentDirectoryA(sizeof now, now);
     EXPECT_EQ(std::string(now, length), root + "/Data/Levels");
     char tiny[4];
-    EXPECT_EQ(GetCurrentDirectoryA(sizeof tiny, tiny), length + 1) << "a short buffer asks for the size";
+    EXPECT_EQ(GetCurrentDirectoryA(sizeof tiny, tiny), length + 1)
+        << "a short buffer asks for the size";
     SetCurrentDirectoryA(saved);
 }
 
@@ -170,10 +173,11 @@ TEST(CommandLineTest, RebuiltFromArgvWithQuotesWhereNeeded)
     char quoted[] = "say \"hi\"";
     char* argv[] = {program, plain, spaced, quoted, nullptr};
     VellSetCommandLine(4, argv);
-    EXPECT_STREQ(GetCommandLineA(), "/opt/tessarine/tessarine -nosound \"-demo=my demo.dmo\" \"say \\\"hi\\\"\"");
+    EXPECT_STREQ(GetCommandLineA(),
+                 "/opt/tessarine/tessarine -nosound \"-demo=my demo.dmo\" \"say \\\"hi\\\"\"");
 }
 
-} // namespace
+}  // namespace
 
 // Read-only is the file's own mark: a file nobody may write is read-only
 // for every caller, the superuser too, whose writes the system allows.

@@ -7,7 +7,8 @@
 
 namespace {
 
-const std::vector<UINT> kKeyMessages = {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_CHAR, WM_SYSCHAR};
+const std::vector<UINT> kKeyMessages = {WM_KEYDOWN,  WM_KEYUP, WM_SYSKEYDOWN,
+                                        WM_SYSKEYUP, WM_CHAR,  WM_SYSCHAR};
 constexpr int kClientWidth = 320;
 constexpr int kClientHeight = 240;
 
@@ -63,7 +64,8 @@ TEST_F(InputTranslationTest, KeysBecomeWindowsVirtualKeyCodes)
         EXPECT_EQ(messages[0].wParam, key.virtualKey) << key.name;
         EXPECT_EQ(messages[1].message, UINT(WM_KEYUP)) << key.name;
         EXPECT_EQ(messages[1].wParam, key.virtualKey) << key.name;
-        EXPECT_TRUE(messages[1].lParam & (LPARAM(1) << 31)) << key.name << ": key-up transition bit";
+        EXPECT_TRUE(messages[1].lParam & (LPARAM(1) << 31))
+            << key.name << ": key-up transition bit";
     }
 }
 
@@ -303,4 +305,4 @@ TEST_F(InputTranslationTest, CursorPositionMapsBetweenClientAndScreen)
     EXPECT_EQ(screen.x - origin.x, 30);
 }
 
-} // namespace
+}  // namespace

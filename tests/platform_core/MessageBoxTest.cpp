@@ -33,8 +33,12 @@ TEST_F(ScriptedMessageBoxTest, AnswersTheFirstButtonOfEachKindByDefault)
     struct Case {
         UINT type;
         int answer;
-    } cases[] = {{MB_OK, IDOK}, {MB_OKCANCEL, IDOK}, {MB_YESNO | MB_ICONQUESTION, IDYES},
-                 {MB_YESNOCANCEL, IDYES}, {MB_ABORTRETRYIGNORE, IDABORT}, {MB_RETRYCANCEL, IDRETRY}};
+    } cases[] = {{MB_OK, IDOK},
+                 {MB_OKCANCEL, IDOK},
+                 {MB_YESNO | MB_ICONQUESTION, IDYES},
+                 {MB_YESNOCANCEL, IDYES},
+                 {MB_ABORTRETRYIGNORE, IDABORT},
+                 {MB_RETRYCANCEL, IDRETRY}};
     for (const Case& c : cases)
         EXPECT_EQ(MessageBoxA(nullptr, "text", "Caption", c.type), c.answer) << c.type;
 }
@@ -51,7 +55,8 @@ TEST_F(ScriptedMessageBoxTest, QueuedAnswersGoToTheirCaptionInOrder)
 
 TEST_F(ScriptedMessageBoxTest, LogsCaptionTextAndFlags)
 {
-    MessageBoxA(nullptr, "This application requires DirectX to run.", "You need DirectX", MB_OK | MB_ICONERROR);
+    MessageBoxA(nullptr, "This application requires DirectX to run.", "You need DirectX",
+                MB_OK | MB_ICONERROR);
     auto log = VellMessageBoxLog();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].caption, "You need DirectX");
@@ -102,14 +107,16 @@ TEST(MessageBoxOutputTest, EveryBoxIsWrittenToStderrAlsoWhenItCannotBeShown)
         VellForceScriptedMessageBox(c.scripted);
         int answer = -1;
         std::string written = StderrOf([&] {
-            answer = MessageBoxA(nullptr, "Could not save heroes data.", "Warning", MB_OK | MB_ICONWARNING);
+            answer = MessageBoxA(nullptr, "Could not save heroes data.", "Warning",
+                                 MB_OK | MB_ICONWARNING);
         });
         EXPECT_EQ(c.answer, answer) << c.what;
-        EXPECT_NE(std::string::npos, written.find("MessageBox [Warning] Could not save heroes data.\n"))
+        EXPECT_NE(std::string::npos,
+                  written.find("MessageBox [Warning] Could not save heroes data.\n"))
             << c.what << ": " << written;
     }
     VellResetScriptedMessageBoxMode();
     VellClearMessageBoxLog();
 }
 
-} // namespace
+}  // namespace

@@ -233,4 +233,4 @@ TEST(WindowTest, MoveWindowReportsTheNewPlaceAndSize)
     EXPECT_EQ(placement.rcNormalPosition.left, 50);
 }
 
-} // namespace
+}  // namespace

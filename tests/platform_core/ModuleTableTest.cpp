@@ -15,7 +15,8 @@ protected:
 
 TEST_F(ModuleTableTest, LibrariesLoadByNameWithoutRegardToCase)
 {
-    for (const char* name : {"version.dll", "VERSION.DLL", "Version", "C:\\Windows\\System32\\version.dll"}) {
+    for (const char* name :
+         {"version.dll", "VERSION.DLL", "Version", "C:\\Windows\\System32\\version.dll"}) {
         HMODULE module = LoadLibraryA(name);
         EXPECT_NE(module, nullptr) << name;
         FreeLibrary(module);
@@ -34,7 +35,8 @@ TEST_F(ModuleTableTest, ExportsAreTheRealFunctions)
     ASSERT_NE(size, nullptr);
     DWORD handle = 1;
     EXPECT_EQ(size("/proc/self/exe", &handle), 0u) << "no version resource";
-    EXPECT_EQ(GetProcAddress(version, "getfileversioninfosizea"), nullptr) << "export names are exact";
+    EXPECT_EQ(GetProcAddress(version, "getfileversioninfosizea"), nullptr)
+        << "export names are exact";
     FreeLibrary(version);
     HMODULE user32 = GetModuleHandleA("user32.dll");
     ASSERT_NE(user32, nullptr) << "linked in, so always loaded";
@@ -67,4 +69,4 @@ TEST_F(ModuleTableTest, ModuleHandleNeedsALoadedLibraryExceptTheProgram)
     EXPECT_EQ(GetModuleHandleA("ddraw.dll"), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -17,8 +17,8 @@ RecordingWindow::RecordingWindow(UINT classStyle, int width, int height, bool sh
     windowClass.lpszClassName = mClassName;
     RegisterClassA(&windowClass);
     DWORD style = width > 0 ? (WS_POPUP | WS_CAPTION | WS_SYSMENU) : 0;
-    mHandle = CreateWindowExA(0, mClassName, "Recording", style, 10, 20, width, height, nullptr, nullptr, nullptr,
-                              nullptr);
+    mHandle = CreateWindowExA(0, mClassName, "Recording", style, 10, 20, width, height, nullptr,
+                              nullptr, nullptr, nullptr);
     SetWindowLongPtrA(mHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     if (show)
         ShowWindow(mHandle, SW_SHOW);
@@ -85,7 +85,8 @@ void RecordingWindow::Clear()
     mMessages.clear();
 }
 
-void RecordingWindow::PushKey(SDL_Scancode scancode, SDL_Keycode symbol, bool down, Uint16 mods) const
+void RecordingWindow::PushKey(SDL_Scancode scancode, SDL_Keycode symbol, bool down,
+                              Uint16 mods) const
 {
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;

@@ -30,7 +30,8 @@ public:
     std::vector<RecordedMessage> Messages(const std::vector<UINT>& kinds = {}) const;
     void Clear();
 
-    void PushKey(SDL_Scancode scancode, SDL_Keycode symbol, bool down, Uint16 mods = KMOD_NONE) const;
+    void PushKey(SDL_Scancode scancode, SDL_Keycode symbol, bool down,
+                 Uint16 mods = KMOD_NONE) const;
     void PushText(const char* utf8) const;
     void PushMotion(int x, int y) const;
     void PushButton(Uint8 button, bool down, int x, int y, Uint8 clicks = 1) const;

@@ -21,9 +21,9 @@ protected:
         folder = mFolder.Root();
         opener = folder + "/opener";
         // A stand-in opener that writes each argument it got on a line.
-        std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << folder
-                              << "/arguments.tmp\"\nmv \"" << folder << "/arguments.tmp\" \"" << folder
-                              << "/arguments\"\n";
+        std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
+                              << folder << "/arguments.tmp\"\nmv \"" << folder
+                              << "/arguments.tmp\" \"" << folder << "/arguments\"\n";
         chmod(opener.c_str(), 0755);
         VellSetShellOpenProgram(opener.c_str());
     }
@@ -51,7 +51,8 @@ protected:
 TEST_F(ShellExecuteTest, AddressWithShellCharactersArrivesAsOneArgument)
 {
     std::string marker = folder + "/injected";
-    std::string address = "http://example.invalid/a?b=1&c=2;touch " + marker + " $(touch " + marker + ")";
+    std::string address =
+        "http://example.invalid/a?b=1&c=2;touch " + marker + " $(touch " + marker + ")";
     HINSTANCE result = ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, 1);
     EXPECT_GT(reinterpret_cast<uintptr_t>(result), 32u);
     EXPECT_EQ(ReadArguments(), address + "\n");
@@ -61,16 +62,21 @@ TEST_F(ShellExecuteTest, AddressWithShellCharactersArrivesAsOneArgument)
 TEST_F(ShellExecuteTest, FailuresReturn32OrLess)
 {
     VellSetShellOpenProgram((folder + "/missing-opener").c_str());
-    EXPECT_LE(reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, "open", "http://x.invalid/", nullptr, nullptr, 1)),
+    EXPECT_LE(reinterpret_cast<uintptr_t>(
+                  ShellExecuteA(nullptr, "open", "http://x.invalid/", nullptr, nullptr, 1)),
               32u);
-    EXPECT_LE(reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, "print", "file.txt", nullptr, nullptr, 1)), 32u);
-    EXPECT_LE(reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, "open", "", nullptr, nullptr, 1)), 32u);
+    EXPECT_LE(reinterpret_cast<uintptr_t>(
+                  ShellExecuteA(nullptr, "print", "file.txt", nullptr, nullptr, 1)),
+              32u);
+    EXPECT_LE(reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, "open", "", nullptr, nullptr, 1)),
+              32u);
 }
 
 TEST_F(ShellExecuteTest, RecordingHookStartsNothing)
 {
     VellRecordShellExecute(true);
-    EXPECT_GT(reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, "open", "http://a.invalid/", nullptr, nullptr, 1)),
+    EXPECT_GT(reinterpret_cast<uintptr_t>(
+                  ShellExecuteA(nullptr, "open", "http://a.invalid/", nullptr, nullptr, 1)),
               32u);
     ASSERT_EQ(VellRecordedShellExecuteCount(), 1);
     EXPECT_STREQ(VellRecordedShellExecuteFile(0), "http://a.invalid/");
@@ -78,4 +84,4 @@ TEST_F(ShellExecuteTest, RecordingHookStartsNothing)
     EXPECT_NE(access((folder + "/arguments").c_str(), F_OK), 0);
 }
 
-} // namespace
+}  // namespace

@@ -78,4 +78,4 @@ TEST(SingleInstanceHelper, SecondCopy)
     CloseHandle(mutex);
 }
 
-} // namespace
+}  // namespace

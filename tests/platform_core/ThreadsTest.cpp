@@ -129,4 +129,4 @@ TEST(MutexTest, NamesWithSeparatorsStayInsideTheLockFolder)
     CloseHandle(mutex);
 }
 
-} // namespace
+}  // namespace

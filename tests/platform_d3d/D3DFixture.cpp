@@ -188,18 +188,23 @@ std::vector<DWORD> D3DFixture::ReadTarget()
             if (format.dwRGBBitCount == 32)
                 value = reinterpret_cast<const DWORD*>(row)[x];
             else if (format.dwRGBBitCount == 24)
-                value = DWORD(row[3 * x]) | DWORD(row[3 * x + 1]) << 8 | DWORD(row[3 * x + 2]) << 16;
+                value =
+                    DWORD(row[3 * x]) | DWORD(row[3 * x + 1]) << 8 | DWORD(row[3 * x + 2]) << 16;
             else
                 value = reinterpret_cast<const WORD*>(row)[x];
             result.push_back(Widen(value, format.dwRBitMask) << 16 |
-                             Widen(value, format.dwGBitMask) << 8 | Widen(value, format.dwBBitMask));
+                             Widen(value, format.dwGBitMask) << 8 |
+                             Widen(value, format.dwBBitMask));
         }
     }
     mTarget->Unlock(nullptr);
     return result;
 }
 
-DWORD D3DFixture::Pixel(int x, int y) { return ReadTarget()[size_t(y) * mWidth + x]; }
+DWORD D3DFixture::Pixel(int x, int y)
+{
+    return ReadTarget()[size_t(y) * mWidth + x];
+}
 
 void D3DFixture::FillTarget(DWORD rgb)
 {

@@ -54,13 +54,13 @@ struct StageStateDefault {
 TEST_F(DeviceStateTest, TextureStageStatesStartAtDirect3D7Defaults)
 {
     const StageStateDefault table[] = {
-        {0, D3DTSS_COLOROP, D3DTOP_MODULATE},     {0, D3DTSS_COLORARG1, D3DTA_TEXTURE},
-        {0, D3DTSS_COLORARG2, D3DTA_CURRENT},     {0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1},
-        {0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE},     {0, D3DTSS_ALPHAARG2, D3DTA_CURRENT},
-        {0, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP},   {0, D3DTSS_ADDRESSV, D3DTADDRESS_WRAP},
-        {0, D3DTSS_MAGFILTER, D3DTFG_POINT},      {0, D3DTSS_MINFILTER, D3DTFN_POINT},
-        {0, D3DTSS_MIPFILTER, D3DTFP_NONE},       {0, D3DTSS_TEXCOORDINDEX, 0},
-        {1, D3DTSS_COLOROP, D3DTOP_DISABLE},      {1, D3DTSS_ALPHAOP, D3DTOP_DISABLE},
+        {0, D3DTSS_COLOROP, D3DTOP_MODULATE},   {0, D3DTSS_COLORARG1, D3DTA_TEXTURE},
+        {0, D3DTSS_COLORARG2, D3DTA_CURRENT},   {0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1},
+        {0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE},   {0, D3DTSS_ALPHAARG2, D3DTA_CURRENT},
+        {0, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP}, {0, D3DTSS_ADDRESSV, D3DTADDRESS_WRAP},
+        {0, D3DTSS_MAGFILTER, D3DTFG_POINT},    {0, D3DTSS_MINFILTER, D3DTFN_POINT},
+        {0, D3DTSS_MIPFILTER, D3DTFP_NONE},     {0, D3DTSS_TEXCOORDINDEX, 0},
+        {1, D3DTSS_COLOROP, D3DTOP_DISABLE},    {1, D3DTSS_ALPHAOP, D3DTOP_DISABLE},
         {1, D3DTSS_TEXCOORDINDEX, 1},
     };
     for (const StageStateDefault& row : table) {
@@ -156,11 +156,17 @@ HRESULT CALLBACK CollectFormat(LPDDPIXELFORMAT format, LPVOID context)
 TEST_F(DeviceStateTest, EnumeratedFormatsAndCapsFollowTheProfile)
 {
     const ProfileCase cases[] = {
-        {"all", D3DPROFILE_ALLFORMATS, true,
-         {D3DPROFILE_A8R8G8B8, D3DPROFILE_A4R4G4B4, D3DPROFILE_R5G6B5, D3DPROFILE_PALETTE8}, true},
+        {"all",
+         D3DPROFILE_ALLFORMATS,
+         true,
+         {D3DPROFILE_A8R8G8B8, D3DPROFILE_A4R4G4B4, D3DPROFILE_R5G6B5, D3DPROFILE_PALETTE8},
+         true},
         {"4444 only", D3DPROFILE_A4R4G4B4, true, {D3DPROFILE_A4R4G4B4}, false},
-        {"no palette alpha", D3DPROFILE_ALLFORMATS, false,
-         {D3DPROFILE_A8R8G8B8, D3DPROFILE_A4R4G4B4, D3DPROFILE_R5G6B5, D3DPROFILE_PALETTE8}, false},
+        {"no palette alpha",
+         D3DPROFILE_ALLFORMATS,
+         false,
+         {D3DPROFILE_A8R8G8B8, D3DPROFILE_A4R4G4B4, D3DPROFILE_R5G6B5, D3DPROFILE_PALETTE8},
+         false},
     };
     for (const ProfileCase& c : cases) {
         D3DDeviceProfile profile = D3DTestDefaultDeviceProfile();
@@ -233,7 +239,8 @@ TEST_F(DeviceStateTest, TexturesOutsideTheProfileCannotBeMade)
         desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
         IDirectDrawSurface7* texture = nullptr;
         const HRESULT result = mDD->CreateSurface(&desc, &texture, nullptr);
-        EXPECT_EQ(c.made, SUCCEEDED(result)) << c.width << "x" << c.height << " format " << c.format;
+        EXPECT_EQ(c.made, SUCCEEDED(result))
+            << c.width << "x" << c.height << " format " << c.format;
         if (texture)
             texture->Release();
     }

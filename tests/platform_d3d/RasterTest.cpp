@@ -62,7 +62,8 @@ TEST_F(RasterTest, QuadShiftedByHalfAPixelCopiesTexelsOneToOne)
         IDirectDrawSurface7* texture = MakeTexture(8, 8, D3DPROFILE_A8R8G8B8);
         FillTexture(texture, texels);
         UseTexture(texture, c.linear, D3DTADDRESS_CLAMP);
-        const std::vector<TestVertex> quad = Quad(3 - 0.5f, 5 - 0.5f, 11 - 0.5f, 13 - 0.5f, 0xFFFFFFFF);
+        const std::vector<TestVertex> quad =
+            Quad(3 - 0.5f, 5 - 0.5f, 11 - 0.5f, 13 - 0.5f, 0xFFFFFFFF);
         ASSERT_EQ(D3D_OK, Draw(c.asList ? D3DPT_TRIANGLELIST : D3DPT_TRIANGLESTRIP,
                                c.asList ? AsList(quad) : quad));
         const std::vector<DWORD> pixels = ReadTarget();
@@ -166,7 +167,8 @@ TEST_F(RasterTest, SharedEdgesNeitherDoubleNorMissPixels)
                 std::vector<TestVertex> strip;
                 for (int k = 0; k < 4; ++k)
                     strip.push_back({x[k], y[k], 0, 1, 0xFF010101, 0, 0, 0});
-                ASSERT_EQ(D3D_OK, Draw(c.type, c.type == D3DPT_TRIANGLELIST ? AsList(strip) : strip));
+                ASSERT_EQ(D3D_OK,
+                          Draw(c.type, c.type == D3DPT_TRIANGLELIST ? AsList(strip) : strip));
             }
         }
         const std::vector<DWORD> pixels = ReadTarget();
@@ -197,8 +199,10 @@ TEST_F(RasterTest, EachBlendOnEachTargetFormatSaturates)
 {
     const BlendCase blends[] = {
         {"alpha over", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0x0000FF, 0x80FF0000, 0x80007F},
-        {"alpha over opaque", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0x0000FF, 0xFF00FF00, 0x00FF00},
-        {"alpha over clear", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0x0000FF, 0x00FF0000, 0x0000FF},
+        {"alpha over opaque", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0x0000FF, 0xFF00FF00,
+         0x00FF00},
+        {"alpha over clear", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0x0000FF, 0x00FF0000,
+         0x0000FF},
         {"alpha add", D3DBLEND_SRCALPHA, D3DBLEND_ONE, 0x404040, 0x80808080, 0x808080},
         {"alpha add saturates", D3DBLEND_SRCALPHA, D3DBLEND_ONE, 0xC0C0C0, 0xFFFF8000, 0xFFFFC0},
         {"additive", D3DBLEND_ONE, D3DBLEND_ONE, 0x404040, 0xFF404040, 0x808080},
@@ -215,10 +219,9 @@ TEST_F(RasterTest, EachBlendOnEachTargetFormatSaturates)
             SetBlend(b.src, b.dest);
             // Drawn as a rectangle and as a rotated triangle pair.
             ASSERT_EQ(D3D_OK, DrawStrip(Quad(-0.5f, -0.5f, 2.5f, 5.5f, b.color)));
-            ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLELIST,
-                                   {{3, 0, 0, 1, b.color, 0, 0, 0},
-                                    {6, 3, 0, 1, b.color, 0, 0, 0},
-                                    {3, 6, 0, 1, b.color, 0, 0, 0}}));
+            ASSERT_EQ(D3D_OK, Draw(D3DPT_TRIANGLELIST, {{3, 0, 0, 1, b.color, 0, 0, 0},
+                                                        {6, 3, 0, 1, b.color, 0, 0, 0},
+                                                        {3, 6, 0, 1, b.color, 0, 0, 0}}));
             const int tolerance = ToleranceOf(target);
             EXPECT_LE(ChannelDifference(Pixel(1, 2), b.expected, kColourChannels), tolerance)
                 << b.name << " on " << TargetName(target) << " got " << std::hex << Pixel(1, 2);
@@ -251,7 +254,8 @@ TEST_F(RasterTest, EachTextureFormatBlendsWithItsAlpha)
         IDirectDrawSurface7* texture = MakeTexture(4, 4, c.format);
         FillTexture(texture, std::vector<DWORD>(16, c.texel));
         if (c.format == D3DPROFILE_PALETTE8) {
-            ASSERT_EQ(DD_OK, texture->SetPalette(MakePalette({0xFF000000, 0x80FF0000, 0x00FF0000})));
+            ASSERT_EQ(DD_OK,
+                      texture->SetPalette(MakePalette({0xFF000000, 0x80FF0000, 0x00FF0000})));
         }
         SetBlend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
         UseTexture(texture, false, D3DTADDRESS_CLAMP);
@@ -279,7 +283,8 @@ TEST_F(RasterTest, ModulateScalesTexelsByTheVertexColour)
     mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     ASSERT_EQ(D3D_OK, DrawStrip(Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0x80808080)));
     // Colour 0x804020 at alpha 0x80 over blue.
-    EXPECT_LE(ChannelDifference(Pixel(1, 1), 0x40208F, kColourChannels), 1) << std::hex << Pixel(1, 1);
+    EXPECT_LE(ChannelDifference(Pixel(1, 1), 0x40208F, kColourChannels), 1)
+        << std::hex << Pixel(1, 1);
 }
 
 TEST_F(RasterTest, GouraudColourRunsBetweenTheVertices)
@@ -308,11 +313,14 @@ TEST_F(RasterTest, LineStripsLeaveOutTheirLastPixel)
 {
     const LineCase cases[] = {
         {"horizontal", {{1, 2}, {5, 2}}, {{1, 2}, {2, 2}, {3, 2}, {4, 2}}},
-        {"horizontal extended over its end", {{1, 2}, {5, 2}, {5.5f, 2.5f}},
+        {"horizontal extended over its end",
+         {{1, 2}, {5, 2}, {5.5f, 2.5f}},
          {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}}},
         {"vertical upwards", {{3, 6}, {3, 2}}, {{3, 6}, {3, 5}, {3, 4}, {3, 3}}},
         {"diagonal", {{0, 0}, {3, 3}}, {{0, 0}, {1, 1}, {2, 2}}},
-        {"corner drawn once", {{1, 1}, {4, 1}, {4, 4}}, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {4, 2}, {4, 3}}},
+        {"corner drawn once",
+         {{1, 1}, {4, 1}, {4, 4}},
+         {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {4, 2}, {4, 3}}},
     };
     for (const LineCase& c : cases) {
         MakeDevice(8, 8, TargetKind::Xrgb8888);
@@ -341,12 +349,15 @@ TEST_F(RasterTest, NothingIsWrittenOutsideTheViewportWhateverTheVertices)
         Quad(-big, -big, big, big, 0xFFFFFFFF, -big, -big, big, big),
         Quad(nan, 0, 10, 10, 0xFFFFFFFF),
         Quad(0, 0, inf, 10, 0xFFFFFFFF, 0, 0, inf, 1),
-        {{-big, 3, 0, 1, 0xFFFFFFFF, 0, 0, 0}, {big, 4, 0, 1, 0x00FFFFFF, 0, nan, 0},
+        {{-big, 3, 0, 1, 0xFFFFFFFF, 0, 0, 0},
+         {big, 4, 0, 1, 0x00FFFFFF, 0, nan, 0},
          {3, big, 0, 1, 0xFFFF00FF, 0, 0, 0}},
-        {{4, -inf, 0, 1, 0xFFFFFFFF, 0, 0, 0}, {-inf, 4, 0, 1, 0xFFFFFFFF, 0, 0, 0},
-         {inf, inf, 0, 1, 0xFFFFFFFF, 0, 0, 0}, {5, 5, 0, 1, 0xFFFFFFFF, 0, 0, 0}},
+        {{4, -inf, 0, 1, 0xFFFFFFFF, 0, 0, 0},
+         {-inf, 4, 0, 1, 0xFFFFFFFF, 0, 0, 0},
+         {inf, inf, 0, 1, 0xFFFFFFFF, 0, 0, 0},
+         {5, 5, 0, 1, 0xFFFFFFFF, 0, 0, 0}},
     };
-    const D3DPRIMITIVETYPE types[] = {D3DPT_POINTLIST,     D3DPT_LINELIST,     D3DPT_LINESTRIP,
+    const D3DPRIMITIVETYPE types[] = {D3DPT_POINTLIST,    D3DPT_LINELIST,      D3DPT_LINESTRIP,
                                       D3DPT_TRIANGLELIST, D3DPT_TRIANGLESTRIP, D3DPT_TRIANGLEFAN};
     MakeDevice(20, 20, TargetKind::Rgb565);
     IDirectDrawSurface7* texture = MakeTexture(4, 4, D3DPROFILE_A8R8G8B8);
@@ -382,7 +393,8 @@ TEST_F(RasterTest, ClearFillsOnlyTheViewportAndTheGivenRectangles)
     const std::vector<DWORD> pixels = ReadTarget();
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            EXPECT_EQ((x == 2 && y >= 2 && y < 6) ? 0x123456u : 0u, pixels[y * 8 + x]) << x << "," << y;
+            EXPECT_EQ((x == 2 && y >= 2 && y < 6) ? 0x123456u : 0u, pixels[y * 8 + x])
+                << x << "," << y;
     EXPECT_EQ(D3DERR_ZBUFFER_NOTPRESENT, mDevice->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
 }
 
@@ -403,7 +415,8 @@ TEST_F(RasterTest, SelfTestScenesGiveUniformExpectedColours)
     const SceneCase scenes[] = {
         {"alpha blend", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, false, 0xFF0000FF, 0x80FF0000,
          0xFFFFFFFF, 0x7F007F},
-        {"additive", D3DBLEND_ONE, D3DBLEND_ONE, false, 0xFF404040, 0xFF404040, 0xFFFFFFFF, 0x808080},
+        {"additive", D3DBLEND_ONE, D3DBLEND_ONE, false, 0xFF404040, 0xFF404040, 0xFFFFFFFF,
+         0x808080},
         {"alpha add", D3DBLEND_SRCALPHA, D3DBLEND_ONE, false, 0xFF404040, 0x80808080, 0xFFFFFFFF,
          0x808080},
         {"alpha modulated", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, true, 0xFF0000FF, 0xFFFF0000,
@@ -429,7 +442,8 @@ TEST_F(RasterTest, SelfTestScenesGiveUniformExpectedColours)
                         const DWORD p = pixels[y * 100 + x];
                         int distance = 0;
                         for (int shift = 0; shift < 24; shift += 8) {
-                            const int d = int((p >> shift) & 0xFF) - int((s.expected >> shift) & 0xFF);
+                            const int d =
+                                int((p >> shift) & 0xFF) - int((s.expected >> shift) & 0xFF);
                             distance += d * d;
                         }
                         ASSERT_LE(distance, 768) << s.name << " on " << TargetName(target);
@@ -490,7 +504,8 @@ TEST_F(RasterTest, BilinearShortcutsMatchTheGeneralSampling)
     IDirectDrawSurface7* texture = MakeTexture(16, 16, D3DPROFILE_A8R8G8B8);
     std::vector<DWORD> texels(256);
     for (size_t i = 0; i < texels.size(); ++i)
-        texels[i] = 0xFF000000u | DWORD((i * 37) % 256) << 16 | DWORD((i * 91) % 256) << 8 | DWORD(i);
+        texels[i] =
+            0xFF000000u | DWORD((i * 37) % 256) << 16 | DWORD((i * 91) % 256) << 8 | DWORD(i);
     FillTexture(texture, texels);
     UseTexture(texture, true, D3DTADDRESS_CLAMP);
     // The middle of the texture, shifted by a fraction of a pixel: one texel
@@ -521,7 +536,8 @@ TEST_F(RasterTest, BilinearShortcutsMatchTheGeneralSampling)
         const std::vector<DWORD> pixels = ReadTarget();
         for (int y = 4; y < 12; ++y) {
             for (int x = 3; x < 11; ++x)
-                ASSERT_LE(ChannelDifference(pixels[y * 16 + x], reference(x, y), kColourChannels), 2)
+                ASSERT_LE(ChannelDifference(pixels[y * 16 + x], reference(x, y), kColourChannels),
+                          2)
                     << x << "," << y;
         }
     }

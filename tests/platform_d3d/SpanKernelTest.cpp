@@ -46,7 +46,8 @@ int BytesOf(PixelLayout layout)
 DWORD NoisyPixel(std::mt19937& random, int x)
 {
     const int kind = (x / 5) % 4;
-    const DWORD alpha = kind == 0 ? 0 : (kind == 1 ? 255 : (kind == 2 ? random() & 0xFF : 1 + random() % 254));
+    const DWORD alpha =
+        kind == 0 ? 0 : (kind == 1 ? 255 : (kind == 2 ? random() & 0xFF : 1 + random() % 254));
     return alpha << 24 | (random() & 0xFFFFFF);
 }
 
@@ -186,7 +187,8 @@ RasterState StateFor(const DrawCase& c, const RasterTexture& texture, BlendKind 
 }
 
 // Every width at every offset, one per row.
-void DrawAll(const DrawCase& c, const RasterState& state, Target& target, const SpanKernels& kernels)
+void DrawAll(const DrawCase& c, const RasterState& state, Target& target,
+             const SpanKernels& kernels)
 {
     SpanRenderer spans(target.record, state, kernels);
     for (int width = 0; width <= kMaxWidth; ++width) {
@@ -194,9 +196,11 @@ void DrawAll(const DrawCase& c, const RasterState& state, Target& target, const 
             const int row = width * kOffsets + offset;
             const SpanAttributes span = SpanFor(c, row);
             if (c.walk == Walk::Copy)
-                spans.RenderCopy(kGuard + offset, row, width, int(span.u >> 16), int(span.v >> 16), c.diffuse);
+                spans.RenderCopy(kGuard + offset, row, width, int(span.u >> 16), int(span.v >> 16),
+                                 c.diffuse);
             else
-                spans.Render(kGuard + offset, row, width, span, (c.diffuse >> 24) == 0xFF && !c.gouraud);
+                spans.Render(kGuard + offset, row, width, span,
+                             (c.diffuse >> 24) == 0xFF && !c.gouraud);
         }
     }
 }
@@ -209,8 +213,9 @@ std::string FirstDifference(const Target& expected, const Target& actual)
         if (expected.pixels[i] != actual.pixels[i]) {
             const int pixel = int(i / size_t(bytes));
             const int row = pixel / kTargetWidth;
-            return "width " + std::to_string(row / kOffsets) + ", offset " + std::to_string(row % kOffsets) +
-                   ", column " + std::to_string(pixel % kTargetWidth - kGuard - row % kOffsets);
+            return "width " + std::to_string(row / kOffsets) + ", offset " +
+                   std::to_string(row % kOffsets) + ", column " +
+                   std::to_string(pixel % kTargetWidth - kGuard - row % kOffsets);
         }
     }
     return "";
@@ -245,8 +250,8 @@ std::vector<const SpanKernels*> VectorSets()
 
 const PixelLayout kTargets[] = {PixelLayout::Rgb565, PixelLayout::Rgb555, PixelLayout::Xrgb8888,
                                 PixelLayout::Argb8888, PixelLayout::Rgb888};
-const BlendKind kBlends[] = {BlendKind::Replace, BlendKind::AlphaBlend, BlendKind::AlphaAdd, BlendKind::Add,
-                             BlendKind::General};
+const BlendKind kBlends[] = {BlendKind::Replace, BlendKind::AlphaBlend, BlendKind::AlphaAdd,
+                             BlendKind::Add, BlendKind::General};
 const char* const kBlendNames[] = {"replace", "alpha blend", "alpha add", "add", "general"};
 const char* const kTargetNames[] = {"565", "555", "x888", "8888", "888"};
 
@@ -254,24 +259,37 @@ TEST(SpanKernelTest, VectorSetsDrawExactlyTheScalarPixels)
 {
     const DWORD kWhite = 0xFFFFFFFF;
     const DrawCase cases[] = {
-        {"8888 point", PixelLayout::Argb8888, false, false, Walk::Turned, kWhite, false, D3DTOP_MODULATE},
-        {"8888 one to one", PixelLayout::Argb8888, true, false, Walk::OneToOne, kWhite, false, D3DTOP_MODULATE},
+        {"8888 point", PixelLayout::Argb8888, false, false, Walk::Turned, kWhite, false,
+         D3DTOP_MODULATE},
+        {"8888 one to one", PixelLayout::Argb8888, true, false, Walk::OneToOne, kWhite, false,
+         D3DTOP_MODULATE},
         {"8888 stretched", PixelLayout::Argb8888, true, false, Walk::Stretched, 0xFFFFC880, false,
          D3DTOP_MODULATE},
-        {"8888 turned", PixelLayout::Argb8888, true, false, Walk::Turned, 0x80FFFFFF, false, D3DTOP_MODULATE},
+        {"8888 turned", PixelLayout::Argb8888, true, false, Walk::Turned, 0x80FFFFFF, false,
+         D3DTOP_MODULATE},
         {"8888 clamped edges", PixelLayout::Argb8888, true, false, Walk::OverEdges, kWhite, false,
          D3DTOP_SELECTARG1},
-        {"8888 wrapped edges", PixelLayout::Argb8888, true, true, Walk::OverEdges, kWhite, true, D3DTOP_MODULATE},
-        {"x888 turned", PixelLayout::Xrgb8888, true, true, Walk::Turned, kWhite, false, D3DTOP_MODULATE},
-        {"565 turned", PixelLayout::Rgb565, true, false, Walk::Turned, 0xC0FFFFFF, false, D3DTOP_MODULATE},
-        {"555 wrapped edges", PixelLayout::Rgb555, true, true, Walk::OverEdges, kWhite, false, D3DTOP_MODULATE},
-        {"4444 stretched", PixelLayout::Argb4444, true, false, Walk::Stretched, kWhite, true, D3DTOP_MODULATE},
-        {"palette one to one", PixelLayout::Palette8, true, true, Walk::OneToOne, kWhite, false, D3DTOP_MODULATE},
-        {"888 turned", PixelLayout::Rgb888, true, false, Walk::Turned, 0xFF80FF40, false, D3DTOP_MODULATE},
-        {"8888 copy", PixelLayout::Argb8888, false, false, Walk::Copy, kWhite, false, D3DTOP_MODULATE},
+        {"8888 wrapped edges", PixelLayout::Argb8888, true, true, Walk::OverEdges, kWhite, true,
+         D3DTOP_MODULATE},
+        {"x888 turned", PixelLayout::Xrgb8888, true, true, Walk::Turned, kWhite, false,
+         D3DTOP_MODULATE},
+        {"565 turned", PixelLayout::Rgb565, true, false, Walk::Turned, 0xC0FFFFFF, false,
+         D3DTOP_MODULATE},
+        {"555 wrapped edges", PixelLayout::Rgb555, true, true, Walk::OverEdges, kWhite, false,
+         D3DTOP_MODULATE},
+        {"4444 stretched", PixelLayout::Argb4444, true, false, Walk::Stretched, kWhite, true,
+         D3DTOP_MODULATE},
+        {"palette one to one", PixelLayout::Palette8, true, true, Walk::OneToOne, kWhite, false,
+         D3DTOP_MODULATE},
+        {"888 turned", PixelLayout::Rgb888, true, false, Walk::Turned, 0xFF80FF40, false,
+         D3DTOP_MODULATE},
+        {"8888 copy", PixelLayout::Argb8888, false, false, Walk::Copy, kWhite, false,
+         D3DTOP_MODULATE},
         {"565 copy", PixelLayout::Rgb565, false, false, Walk::Copy, kWhite, false, D3DTOP_MODULATE},
-        {"555 tinted copy", PixelLayout::Rgb555, false, false, Walk::Copy, 0x90FF8040, false, D3DTOP_MODULATE},
-        {"x888 copy", PixelLayout::Xrgb8888, false, false, Walk::Copy, kWhite, false, D3DTOP_MODULATE},
+        {"555 tinted copy", PixelLayout::Rgb555, false, false, Walk::Copy, 0x90FF8040, false,
+         D3DTOP_MODULATE},
+        {"x888 copy", PixelLayout::Xrgb8888, false, false, Walk::Copy, kWhite, false,
+         D3DTOP_MODULATE},
     };
     for (const DrawCase& c : cases) {
         const Texture texture(c.texture);
@@ -283,8 +301,8 @@ TEST(SpanKernelTest, VectorSetsDrawExactlyTheScalarPixels)
                 for (const SpanKernels* kernels : VectorSets()) {
                     Target actual(kTargets[t]);
                     DrawAll(c, state, actual, *kernels);
-                    SCOPED_TRACE(std::string(kernels->name) + ", " + c.name + " onto " + kTargetNames[t] + ", " +
-                                 kBlendNames[b]);
+                    SCOPED_TRACE(std::string(kernels->name) + ", " + c.name + " onto " +
+                                 kTargetNames[t] + ", " + kBlendNames[b]);
                     EXPECT_EQ("", FirstDifference(expected, actual));
                     EXPECT_EQ("", GuardDamage(actual));
                 }

@@ -60,13 +60,11 @@ struct Cut {
 };
 
 // Source rectangles cut on every side, landing anywhere on the target.
-const Cut kCuts[] = {{"whole", {0, 0, kWidth, kHeight}, 0, 0},
-                     {"left part", {0, 0, 13, kHeight}, 20, 0},
-                     {"right part", {27, 0, kWidth, kHeight}, 1, 0},
-                     {"top rows", {0, 0, kWidth, 4}, 0, 7},
-                     {"bottom rows", {0, 9, kWidth, kHeight}, 0, 2},
-                     {"inside on every side", {3, 2, 31, 9}, 7, 4},
-                     {"one pixel", {39, 11, 40, 12}, 0, 0}};
+const Cut kCuts[] = {
+    {"whole", {0, 0, kWidth, kHeight}, 0, 0},       {"left part", {0, 0, 13, kHeight}, 20, 0},
+    {"right part", {27, 0, kWidth, kHeight}, 1, 0}, {"top rows", {0, 0, kWidth, 4}, 0, 7},
+    {"bottom rows", {0, 9, kWidth, kHeight}, 0, 2}, {"inside on every side", {3, 2, 31, 9}, 7, 4},
+    {"one pixel", {39, 11, 40, 12}, 0, 0}};
 
 }  // namespace
 
@@ -84,16 +82,16 @@ TEST_F(BltUnderLockTest, KeyedBlitsUnderALockDrawAsBlitsOntoTheUnlockedSurfaceAn
             // The source's pixels change between draws; the next draws show it.
             WriteValues(source, format.bytes, Picture(random, format.bytes));
             for (const Cut& cut : kCuts) {
-                const std::string label = std::string(format.name) + ", " + cut.name +
-                                          (change ? ", after a change" : "");
+                const std::string label =
+                    std::string(format.name) + ", " + cut.name + (change ? ", after a change" : "");
                 const std::vector<DWORD> backdrop = Picture(random, format.bytes);
                 WriteValues(locked, format.bytes, backdrop);
                 WriteValues(reference, format.bytes, backdrop);
                 RECT dest = {cut.x, cut.y, cut.x + (cut.from.right - cut.from.left),
                              cut.y + (cut.from.bottom - cut.from.top)};
                 RECT from = cut.from;
-                ASSERT_EQ(DD_OK, reference->Blt(&dest, source, &from, DDBLT_WAIT | DDBLT_KEYSRC,
-                                                nullptr))
+                ASSERT_EQ(DD_OK,
+                          reference->Blt(&dest, source, &from, DDBLT_WAIT | DDBLT_KEYSRC, nullptr))
                     << label;
 
                 DDSURFACEDESC desc = {};
@@ -106,7 +104,8 @@ TEST_F(BltUnderLockTest, KeyedBlitsUnderALockDrawAsBlitsOntoTheUnlockedSurfaceAn
                                               DDBLT_WAIT | DDBLT_KEYSRC, &fx, &desc))
                     << label;
                 EXPECT_EQ(0, std::memcmp(&before, &desc, sizeof(desc))) << label;
-                EXPECT_EQ(ReadValues(reference, format.bytes), ValuesIn(desc, format.bytes)) << label;
+                EXPECT_EQ(ReadValues(reference, format.bytes), ValuesIn(desc, format.bytes))
+                    << label;
                 DDSURFACEDESC second = {};
                 second.dwSize = sizeof(second);
                 EXPECT_EQ(DDERR_SURFACEBUSY, locked->Lock(nullptr, &second, DDLOCK_WAIT, nullptr))
@@ -147,8 +146,8 @@ TEST_F(BltUnderLockTest, AFailedLockLeavesTheBlitDoneAndTheSurfaceUnlocked)
     desc.dwSize = sizeof(desc);
     ASSERT_EQ(DD_OK, target->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr));
     DDrawTestFailNextLocks(1);
-    EXPECT_EQ(DDERR_SURFACEBUSY, BltUnderLock(target, nullptr, source, nullptr, DDBLT_WAIT,
-                                              nullptr, &desc));
+    EXPECT_EQ(DDERR_SURFACEBUSY,
+              BltUnderLock(target, nullptr, source, nullptr, DDBLT_WAIT, nullptr, &desc));
     EXPECT_EQ(picture, ReadValues(target, format.bytes)) << "drawn, and the surface locks afresh";
 }
 
@@ -189,10 +188,11 @@ TEST_F(BltUnderLockTest, OtherBlitsUnderALockDrawAsBlitsOntoTheUnlockedSurface)
         RECT dest, from;
         DWORD flags;
         bool fromItself;
-    } cases[] = {{"plain copy", {2, 1, 22, 9}, {0, 0, 20, 8}, DDBLT_WAIT, false},
-                 {"key given with the blit", {0, 0, 30, 10}, {5, 2, 35, 12}, DDBLT_KEYSRCOVERRIDE, false},
-                 {"stretched", {0, 0, 40, 12}, {3, 3, 23, 9}, DDBLT_KEYSRC, false},
-                 {"from the surface itself", {1, 0, 31, 12}, {0, 0, 30, 12}, DDBLT_KEYSRC, true}};
+    } cases[] = {
+        {"plain copy", {2, 1, 22, 9}, {0, 0, 20, 8}, DDBLT_WAIT, false},
+        {"key given with the blit", {0, 0, 30, 10}, {5, 2, 35, 12}, DDBLT_KEYSRCOVERRIDE, false},
+        {"stretched", {0, 0, 40, 12}, {3, 3, 23, 9}, DDBLT_KEYSRC, false},
+        {"from the surface itself", {1, 0, 31, 12}, {0, 0, 30, 12}, DDBLT_KEYSRC, true}};
     for (const auto& c : cases) {
         IDirectDrawSurface* locked = Make(format.format);
         IDirectDrawSurface* reference = Make(format.format);

@@ -147,9 +147,9 @@ void CheckBlit(const KeyRunCopy& set, const KeyRunTable& table, const Picture& p
 
 TEST(KeyRunCopyTest, CopiesExactlyThePixelsOutsideTheKeyAtEveryWidthClipAndAlignment)
 {
-    const Clip clips[] = {{"none", 0, 0, 0, 0},       {"left", 1, 0, 0, 0},  {"right", 0, 0, 3, 0},
-                          {"top and bottom", 0, 2, 0, 3}, {"all sides", 5, 1, 7, 1},
-                          {"to one column", 9, 0, 0, 0}};
+    const Clip clips[] = {{"none", 0, 0, 0, 0},      {"left", 1, 0, 0, 0},
+                          {"right", 0, 0, 3, 0},     {"top and bottom", 0, 2, 0, 3},
+                          {"all sides", 5, 1, 7, 1}, {"to one column", 9, 0, 0, 0}};
     // Pixel sizes 1 to 4 moved as they are, then the 32-to-16-bit narrowing.
     const struct {
         int bytes;
@@ -163,10 +163,9 @@ TEST(KeyRunCopyTest, CopiesExactlyThePixelsOutsideTheKeyAtEveryWidthClipAndAlign
                 KeyRunTable table;
                 table.Prepare(p.pixels.data(), p.pitch, p.width, kHeight, p.bytes, p.keyLow,
                               p.keyHigh);
-                const std::string label = std::string(set->name) + ", " +
-                                          std::to_string(kind.bytes) + " bytes" +
-                                          (kind.narrowing ? " narrowed" : "") + ", width " +
-                                          std::to_string(width);
+                const std::string label =
+                    std::string(set->name) + ", " + std::to_string(kind.bytes) + " bytes" +
+                    (kind.narrowing ? " narrowed" : "") + ", width " + std::to_string(width);
                 // Each clip draws onto rows of another length, so the table
                 // is asked for new placements as well as ones it holds.
                 for (int c = 0; c < int(std::size(clips)); ++c)

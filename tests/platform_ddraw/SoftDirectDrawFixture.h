@@ -10,8 +10,14 @@
 #include "platform/ddraw/DDraw.h"
 #include "support/PixelFormats.h"
 
-inline DDPIXELFORMAT Format565() { return RgbFormat(16, 0xF800, 0x07E0, 0x001F); }
-inline DDPIXELFORMAT FormatX888() { return RgbFormat(32, 0xFF0000, 0xFF00, 0xFF); }
+inline DDPIXELFORMAT Format565()
+{
+    return RgbFormat(16, 0xF800, 0x07E0, 0x001F);
+}
+inline DDPIXELFORMAT FormatX888()
+{
+    return RgbFormat(32, 0xFF0000, 0xFF00, 0xFF);
+}
 
 class SoftDirectDrawTest : public ::testing::Test {
 protected:
@@ -53,7 +59,8 @@ protected:
         desc.dwSize = sizeof(desc);
         ASSERT_EQ(DD_OK, surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr));
         for (DWORD y = 0; y < desc.dwHeight; ++y) {
-            Pixel* row = reinterpret_cast<Pixel*>(static_cast<BYTE*>(desc.lpSurface) + y * desc.lPitch);
+            Pixel* row =
+                reinterpret_cast<Pixel*>(static_cast<BYTE*>(desc.lpSurface) + y * desc.lPitch);
             for (DWORD x = 0; x < desc.dwWidth; ++x)
                 visit(int(x), int(y), row[x]);
         }
@@ -88,7 +95,8 @@ inline std::vector<DWORD> ValuesIn(const DDSURFACEDESC& desc, int bytes)
     for (DWORD y = 0; y < desc.dwHeight; ++y)
         for (DWORD x = 0; x < desc.dwWidth; ++x) {
             DWORD value = 0;
-            std::memcpy(&value, static_cast<BYTE*>(desc.lpSurface) + y * desc.lPitch + x * bytes, bytes);
+            std::memcpy(&value, static_cast<BYTE*>(desc.lpSurface) + y * desc.lPitch + x * bytes,
+                        bytes);
             values.push_back(value);
         }
     return values;

@@ -132,8 +132,8 @@ TEST_F(SoftDirectDrawTest, KeyedBlitsCopyExactlyThePixelsOutsideTheKeyRangeAfter
         int x, y;
     };
     const Cut cuts[] = {
-        {{0, 0, kWidth, kHeight}, 0, 0},   {{1, 1, 2, 5}, 60, 0},  {{3, 0, 67, 6}, 5, 0},
-        {{0, 2, 70, 3}, 0, 5},             {{17, 0, 40, 4}, 31, 2}, {{69, 0, 70, 6}, 0, 0},
+        {{0, 0, kWidth, kHeight}, 0, 0}, {{1, 1, 2, 5}, 60, 0},   {{3, 0, 67, 6}, 5, 0},
+        {{0, 2, 70, 3}, 0, 5},           {{17, 0, 40, 4}, 31, 2}, {{69, 0, 70, 6}, 0, 0},
     };
     std::mt19937 random(11);
     for (const FormatCase& c : cases) {
@@ -152,7 +152,9 @@ TEST_F(SoftDirectDrawTest, KeyedBlitsCopyExactlyThePixelsOutsideTheKeyRangeAfter
                     const int run = 1 + int(random() % 9);
                     DWORD value = random() % 3 ? DWORD(random()) & valueMask : 4 + random() % 5;
                     for (int i = x; i < std::min(kWidth, x + run); ++i)
-                        values[size_t(y) * kWidth + i] = y == 1 ? 6 : y == 2 ? (value | 0x10) : value;
+                        values[size_t(y) * kWidth + i] = y == 1   ? 6
+                                                         : y == 2 ? (value | 0x10)
+                                                                  : value;
                     x += run;
                 }
             return values;
@@ -167,13 +169,16 @@ TEST_F(SoftDirectDrawTest, KeyedBlitsCopyExactlyThePixelsOutsideTheKeyRangeAfter
                 for (LONG sy = cut.from.top; sy < cut.from.bottom; ++sy)
                     for (LONG sx = cut.from.left; sx < cut.from.right; ++sx) {
                         const DWORD value = from[size_t(sy) * kWidth + sx];
-                        const int dy = cut.y + int(sy - cut.from.top), dx = cut.x + int(sx - cut.from.left);
+                        const int dy = cut.y + int(sy - cut.from.top),
+                                  dx = cut.x + int(sx - cut.from.left);
                         if (dx < kWidth && dy < kHeight &&
-                            !(value >= key.dwColorSpaceLowValue && value <= key.dwColorSpaceHighValue))
+                            !(value >= key.dwColorSpaceLowValue &&
+                              value <= key.dwColorSpaceHighValue))
                             expected[size_t(dy) * kWidth + dx] = value;
                     }
                 RECT from = cut.from;
-                ASSERT_EQ(DD_OK, target->BltFast(cut.x, cut.y, source, &from, DDBLTFAST_SRCCOLORKEY))
+                ASSERT_EQ(DD_OK,
+                          target->BltFast(cut.x, cut.y, source, &from, DDBLTFAST_SRCCOLORKEY))
                     << c.name << " " << step;
                 ASSERT_EQ(expected, ReadValues(target, c.bytes))
                     << c.name << " " << step << " from " << cut.from.left << "," << cut.from.top;
@@ -304,9 +309,11 @@ TEST_F(SoftDirectDrawTest, FirstAndSeventhVersionsAreOneSurface)
 {
     IDirectDrawSurface* surface = Make(4, 4, Format565());
     IDirectDrawSurface7* seventh = nullptr;
-    ASSERT_EQ(DD_OK, surface->QueryInterface(IID_IDirectDrawSurface7, reinterpret_cast<void**>(&seventh)));
+    ASSERT_EQ(DD_OK,
+              surface->QueryInterface(IID_IDirectDrawSurface7, reinterpret_cast<void**>(&seventh)));
     IDirectDrawSurface* back = nullptr;
-    ASSERT_EQ(DD_OK, seventh->QueryInterface(IID_IDirectDrawSurface, reinterpret_cast<void**>(&back)));
+    ASSERT_EQ(DD_OK,
+              seventh->QueryInterface(IID_IDirectDrawSurface, reinterpret_cast<void**>(&back)));
     EXPECT_EQ(surface, back);
     DDSURFACEDESC2 desc2 = {};
     desc2.dwSize = sizeof(desc2);
@@ -324,7 +331,8 @@ TEST_F(SoftDirectDrawTest, FirstAndSeventhVersionsAreOneSurface)
 TEST(SoftDirectDraw, CreateExGivesTheSeventhVersionWhichAnswersForTheFirst)
 {
     IDirectDraw7* dd7 = nullptr;
-    ASSERT_EQ(DD_OK, DirectDrawCreateEx(nullptr, reinterpret_cast<LPVOID*>(&dd7), IID_IDirectDraw7, nullptr));
+    ASSERT_EQ(DD_OK, DirectDrawCreateEx(nullptr, reinterpret_cast<LPVOID*>(&dd7), IID_IDirectDraw7,
+                                        nullptr));
     IDirectDraw* dd = nullptr;
     ASSERT_EQ(DD_OK, dd7->QueryInterface(IID_IDirectDraw, reinterpret_cast<void**>(&dd)));
     ASSERT_EQ(DD_OK, dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL));

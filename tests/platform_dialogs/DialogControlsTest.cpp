@@ -13,14 +13,17 @@ namespace {
 
 std::vector<std::pair<int, int>>* gCommands = nullptr;
 
-INT_PTR CALLBACK RecordingProc(HWND, UINT message, WPARAM wParam, LPARAM) {
-    if (message == WM_COMMAND && gCommands) gCommands->push_back({LOWORD(wParam), HIWORD(wParam)});
+INT_PTR CALLBACK RecordingProc(HWND, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_COMMAND && gCommands)
+        gCommands->push_back({LOWORD(wParam), HIWORD(wParam)});
     return message == WM_INITDIALOG ? TRUE : FALSE;
 }
 
 class DialogFixture : public ::testing::Test {
 protected:
-    void Build(TemplateBuilder& t) {
+    void Build(TemplateBuilder& t)
+    {
         std::string error;
         ASSERT_TRUE(DialogTemplateReader::Read(t.Get(), description_, error)) << error;
         dialog_.reset(new DialogWindow(description_, RecordingProc, 0, nullptr));
@@ -28,13 +31,17 @@ protected:
         dialog_->Initialize();
     }
     void TearDown() override { gCommands = nullptr; }
-    void Type(const std::string& text) {
-        for (char c : text) dialog_->Char(c);
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+            dialog_->Char(c);
     }
     std::string Text(int id) { return dialog_->Find(id)->Text(); }
-    int CountOf(int id, int code) const {
+    int CountOf(int id, int code) const
+    {
         int n = 0;
-        for (auto& c : commands_) n += (c.first == id && c.second == code) ? 1 : 0;
+        for (auto& c : commands_)
+            n += (c.first == id && c.second == code) ? 1 : 0;
         return n;
     }
 
@@ -43,7 +50,8 @@ protected:
     std::vector<std::pair<int, int>> commands_;
 };
 
-TEST(DialogTemplate, ReaderFindsCaptionFontAndItems) {
+TEST(DialogTemplate, ReaderFindsCaptionFontAndItems)
+{
     TemplateBuilder t = JumpToTimeTemplate();
     t.NamedItem("Static", 7, 0x50000000, 1, 2, 3, 4, "Label");
     DialogDescription d;
@@ -64,13 +72,14 @@ TEST(DialogTemplate, ReaderFindsCaptionFontAndItems) {
     EXPECT_EQ("Label", d.items[3].text);
 }
 
-TEST(DialogTemplate, DialogUnitsScaleWithTheFont) {
+TEST(DialogTemplate, DialogUnitsScaleWithTheFont)
+{
     TemplateBuilder t = JumpToTimeTemplate();
     DialogDescription d;
     std::string error;
     ASSERT_TRUE(DialogTemplateReader::Read(t.Get(), d, error));
     DialogWindow dialog(d, nullptr, 0, nullptr);
-    EXPECT_GT(dialog.ClientWidth(), 200);   // a base unit is wider than 4 pixels
+    EXPECT_GT(dialog.ClientWidth(), 200);  // a base unit is wider than 4 pixels
     EXPECT_LT(dialog.ClientWidth(), 800);
     EXPECT_GT(dialog.ClientHeight(), 50);
     const RECT ok = dialog.Find(IDOK)->Rect();
@@ -83,7 +92,8 @@ TEST(DialogTemplate, DialogUnitsScaleWithTheFont) {
     EXPECT_EQ(dialog.MapUnits(RECT{0, 0, 4, 8}).right, units.right);
 }
 
-TEST_F(DialogFixture, EditFieldTypingCaretAndDeletion) {
+TEST_F(DialogFixture, EditFieldTypingCaretAndDeletion)
+{
     TemplateBuilder t = JumpToTimeTemplate();
     Build(t);
     dialog_->SetFocus(dialog_->Find(100));
@@ -93,22 +103,21 @@ TEST_F(DialogFixture, EditFieldTypingCaretAndDeletion) {
         std::string expect;
     };
     const Step steps[] = {
-        {{}, "12", "12"},
-        {{VK_LEFT}, "x", "1x2"},
-        {{VK_BACK}, "", "12"},
-        {{VK_HOME, VK_DELETE}, "", "2"},
-        {{VK_END}, ":30", "2:30"},
-        {{VK_BACK, VK_BACK, VK_BACK, VK_BACK, VK_BACK}, "", ""},
+        {{}, "12", "12"},          {{VK_LEFT}, "x", "1x2"},
+        {{VK_BACK}, "", "12"},     {{VK_HOME, VK_DELETE}, "", "2"},
+        {{VK_END}, ":30", "2:30"}, {{VK_BACK, VK_BACK, VK_BACK, VK_BACK, VK_BACK}, "", ""},
     };
     for (const Step& s : steps) {
-        for (int key : s.keys) dialog_->KeyDown(key, false, false);
+        for (int key : s.keys)
+            dialog_->KeyDown(key, false, false);
         Type(s.typed);
         EXPECT_EQ(s.expect, Text(100));
     }
     EXPECT_GE(CountOf(100, EN_CHANGE), 7);
 }
 
-TEST_F(DialogFixture, TypingReplacesASelection) {
+TEST_F(DialogFixture, TypingReplacesASelection)
+{
     TemplateBuilder t = JumpToTimeTemplate();
     Build(t);
     SetDlgItemTextA(dialog_->Handle(), 100, "1:30");
@@ -128,7 +137,8 @@ TEST_F(DialogFixture, TypingReplacesASelection) {
     EXPECT_EQ(1u, end);
 }
 
-TEST_F(DialogFixture, EditFieldStylesAndLimits) {
+TEST_F(DialogFixture, EditFieldStylesAndLimits)
+{
     TemplateBuilder t("Styles", 200, 80);
     t.Item(VELL_DLG_CLASS_EDIT, 10, 0x50000000 | ES_NUMBER, 5, 5, 190, 15);
     t.Item(VELL_DLG_CLASS_EDIT, 11, 0x50000000 | ES_READONLY, 5, 25, 190, 15, "fixed");
@@ -155,7 +165,8 @@ TEST_F(DialogFixture, EditFieldStylesAndLimits) {
     EXPECT_FALSE(ok);
 }
 
-TEST_F(DialogFixture, EnterEscapeAndTabRouteThroughTheDialog) {
+TEST_F(DialogFixture, EnterEscapeAndTabRouteThroughTheDialog)
+{
     TemplateBuilder t = JumpToTimeTemplate();
     Build(t);
     dialog_->SetFocus(dialog_->Find(100));
@@ -174,7 +185,8 @@ TEST_F(DialogFixture, EnterEscapeAndTabRouteThroughTheDialog) {
     EXPECT_EQ(dialog_->Find(IDOK), dialog_->Focus());
 }
 
-TEST_F(DialogFixture, MouseClicksPressButtonsOnlyWhenReleasedInside) {
+TEST_F(DialogFixture, MouseClicksPressButtonsOnlyWhenReleasedInside)
+{
     TemplateBuilder t = JumpToTimeTemplate();
     Build(t);
     const RECT ok = dialog_->Find(IDOK)->Rect();
@@ -187,7 +199,8 @@ TEST_F(DialogFixture, MouseClicksPressButtonsOnlyWhenReleasedInside) {
     EXPECT_EQ(1, CountOf(IDOK, BN_CLICKED));
 }
 
-TEST_F(DialogFixture, ListBoxMessagesKeepLinesDataAndSelection) {
+TEST_F(DialogFixture, ListBoxMessagesKeepLinesDataAndSelection)
+{
     TemplateBuilder t = MarkerListTemplate();
     Build(t);
     HWND d = dialog_->Handle();
@@ -197,22 +210,26 @@ TEST_F(DialogFixture, ListBoxMessagesKeepLinesDataAndSelection) {
     EXPECT_EQ(0, add("alpha"));
     EXPECT_EQ(1, add("beta"));
     EXPECT_EQ(2, add("gamma"));
-    EXPECT_EQ(1, SendDlgItemMessageA(d, 100, LB_INSERTSTRING, 1, reinterpret_cast<LPARAM>("inserted")));
+    EXPECT_EQ(
+        1, SendDlgItemMessageA(d, 100, LB_INSERTSTRING, 1, reinterpret_cast<LPARAM>("inserted")));
     EXPECT_EQ(4, SendDlgItemMessageA(d, 100, LB_GETCOUNT, 0, 0));
     EXPECT_EQ(LB_ERR, SendDlgItemMessageA(d, 100, LB_GETCURSEL, 0, 0));
     EXPECT_EQ(0, SendDlgItemMessageA(d, 100, LB_SETITEMDATA, 2, 42));
     EXPECT_EQ(42, SendDlgItemMessageA(d, 100, LB_GETITEMDATA, 2, 0));
     EXPECT_EQ(LB_ERR, SendDlgItemMessageA(d, 100, LB_GETITEMDATA, 9, 0));
     EXPECT_EQ(LB_ERR, SendDlgItemMessageA(d, 100, LB_SETITEMDATA, static_cast<WPARAM>(-3), 1));
-    EXPECT_EQ(3, SendDlgItemMessageA(d, 100, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("GAM")));
-    EXPECT_EQ(LB_ERR, SendDlgItemMessageA(d, 100, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("gam")));
+    EXPECT_EQ(3, SendDlgItemMessageA(d, 100, LB_FINDSTRING, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>("GAM")));
+    EXPECT_EQ(LB_ERR, SendDlgItemMessageA(d, 100, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                          reinterpret_cast<LPARAM>("gam")));
     EXPECT_EQ(3, SendDlgItemMessageA(d, 100, LB_SETCURSEL, 3, 0));
     EXPECT_EQ(5, SendDlgItemMessageA(d, 100, LB_GETTEXTLEN, 3, 0));
     char line[16];
     EXPECT_EQ(5, SendDlgItemMessageA(d, 100, LB_GETTEXT, 3, reinterpret_cast<LPARAM>(line)));
     EXPECT_STREQ("gamma", line);
     EXPECT_EQ(3, SendDlgItemMessageA(d, 100, LB_DELETESTRING, 0, 0));
-    EXPECT_EQ(2, SendDlgItemMessageA(d, 100, LB_GETCURSEL, 0, 0));  // the selection follows its line
+    EXPECT_EQ(2,
+              SendDlgItemMessageA(d, 100, LB_GETCURSEL, 0, 0));  // the selection follows its line
     EXPECT_EQ(0, SendDlgItemMessageA(d, 100, LB_SETHORIZONTALEXTENT, 300, 0));
     EXPECT_EQ(300, SendDlgItemMessageA(d, 100, LB_GETHORIZONTALEXTENT, 0, 0));
     SendDlgItemMessageA(d, 100, LB_RESETCONTENT, 0, 0);
@@ -220,7 +237,8 @@ TEST_F(DialogFixture, ListBoxMessagesKeepLinesDataAndSelection) {
     EXPECT_EQ(LB_ERR, SendDlgItemMessageA(d, 100, LB_GETCURSEL, 0, 0));
 }
 
-TEST_F(DialogFixture, ListBoxKeysAndClicksSelectAndNotify) {
+TEST_F(DialogFixture, ListBoxKeysAndClicksSelectAndNotify)
+{
     TemplateBuilder t = MarkerListTemplate();
     Build(t);
     HWND d = dialog_->Handle();
@@ -248,7 +266,8 @@ TEST_F(DialogFixture, ListBoxKeysAndClicksSelectAndNotify) {
     EXPECT_EQ(1, CountOf(100, LBN_DBLCLK));
 }
 
-TEST_F(DialogFixture, ControlsPaintIntoTheBackBuffer) {
+TEST_F(DialogFixture, ControlsPaintIntoTheBackBuffer)
+{
     TemplateBuilder t = JumpToTimeTemplate();
     Build(t);
     SetDlgItemTextA(dialog_->Handle(), 100, "1:30");

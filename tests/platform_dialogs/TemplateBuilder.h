@@ -12,9 +12,10 @@
 
 class TemplateBuilder {
 public:
-    TemplateBuilder(const std::string& caption, short width, short height,
-                    DWORD style = 0x80C800C0, const std::string& font = "Tahoma", WORD points = 8)
-        : memory_(4096, 0) {
+    TemplateBuilder(const std::string& caption, short width, short height, DWORD style = 0x80C800C0,
+                    const std::string& font = "Tahoma", WORD points = 8)
+        : memory_(4096, 0)
+    {
         DLGTEMPLATE t{};
         t.style = style;
         t.x = 10;
@@ -33,7 +34,8 @@ public:
     }
 
     TemplateBuilder& Item(WORD classOrdinal, WORD id, DWORD style, short x, short y, short cx,
-                          short cy, const std::string& text = "", DWORD exStyle = 0) {
+                          short cy, const std::string& text = "", DWORD exStyle = 0)
+    {
         AlignItem(style, exStyle, x, y, cx, cy, id);
         PutWord(0xFFFF);
         PutWord(classOrdinal);
@@ -43,7 +45,8 @@ public:
     }
 
     TemplateBuilder& NamedItem(const std::string& className, WORD id, DWORD style, short x, short y,
-                               short cx, short cy, const std::string& text = "") {
+                               short cx, short cy, const std::string& text = "")
+    {
         AlignItem(style, 0, x, y, cx, cy, id);
         PutText(className);
         PutText(text);
@@ -55,8 +58,10 @@ public:
     uint8_t* Bytes() { return memory_.data(); }
 
 private:
-    void AlignItem(DWORD style, DWORD exStyle, short x, short y, short cx, short cy, WORD id) {
-        while ((reinterpret_cast<uintptr_t>(memory_.data() + used_) & 3) != 0) ++used_;
+    void AlignItem(DWORD style, DWORD exStyle, short x, short y, short cx, short cy, WORD id)
+    {
+        while ((reinterpret_cast<uintptr_t>(memory_.data() + used_) & 3) != 0)
+            ++used_;
         DLGITEMTEMPLATE item{};
         item.style = style;
         item.dwExtendedStyle = exStyle;
@@ -67,20 +72,24 @@ private:
         item.id = id;
         Put(&item, sizeof item);
     }
-    TemplateBuilder& Count() {
+    TemplateBuilder& Count()
+    {
         WORD count;
         std::memcpy(&count, memory_.data() + countOffset_, 2);
         ++count;
         std::memcpy(memory_.data() + countOffset_, &count, 2);
         return *this;
     }
-    void Put(const void* data, size_t size) {
+    void Put(const void* data, size_t size)
+    {
         std::memcpy(memory_.data() + used_, data, size);
         used_ += size;
     }
     void PutWord(WORD w) { Put(&w, 2); }
-    void PutText(const std::string& text) {
-        for (unsigned char c : text) PutWord(c);
+    void PutText(const std::string& text)
+    {
+        for (unsigned char c : text)
+            PutWord(c);
         PutWord(0);
     }
 
@@ -90,7 +99,8 @@ private:
 };
 
 // The two dialogs of the demo playback tools, as the program builds them.
-inline TemplateBuilder JumpToTimeTemplate() {
+inline TemplateBuilder JumpToTimeTemplate()
+{
     TemplateBuilder t("Jump To Time", 200, 50);
     t.Item(VELL_DLG_CLASS_EDIT, 100, 0x50000000, 5, 5, 190, 15, "", 0x200);
     t.Item(VELL_DLG_CLASS_BUTTON, 1, 0x50000001, 30, 25, 60, 15, "Ok");
@@ -98,7 +108,8 @@ inline TemplateBuilder JumpToTimeTemplate() {
     return t;
 }
 
-inline TemplateBuilder MarkerListTemplate() {
+inline TemplateBuilder MarkerListTemplate()
+{
     TemplateBuilder t("Marker List", 200, 200);
     t.Item(VELL_DLG_CLASS_LISTBOX, 100, 0x50300001, 5, 5, 190, 195, "", 0x200);
     return t;

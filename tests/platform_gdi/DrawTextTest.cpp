@@ -9,24 +9,28 @@ namespace {
 
 class DrawTextFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         dc_ = GetDC(nullptr);
         font_ = CreateFontA(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0,
                             ANTIALIASED_QUALITY, 0, "Tahoma");
         previous_ = SelectObject(dc_, font_);
         GetTextMetricsA(dc_, &tm_);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SelectObject(dc_, previous_);
         DeleteObject(font_);
         ReleaseDC(nullptr, dc_);
     }
-    int Extent(const std::string& s) {
+    int Extent(const std::string& s)
+    {
         SIZE size{};
         GetTextExtentPoint32A(dc_, s.data(), static_cast<int>(s.size()), &size);
         return size.cx;
     }
-    RECT Calc(const std::string& s, UINT format, int width = 0) {
+    RECT Calc(const std::string& s, UINT format, int width = 0)
+    {
         RECT r{0, 0, width, 0};
         DrawTextA(dc_, s.data(), static_cast<int>(s.size()), &r, format | DT_CALCRECT);
         return r;
@@ -38,7 +42,8 @@ protected:
     TEXTMETRICA tm_{};
 };
 
-TEST_F(DrawTextFixture, CalcRectMeasuresTheWidestLineAndCountsLines) {
+TEST_F(DrawTextFixture, CalcRectMeasuresTheWidestLineAndCountsLines)
+{
     struct Case {
         std::string text;
         UINT format;
@@ -62,14 +67,17 @@ TEST_F(DrawTextFixture, CalcRectMeasuresTheWidestLineAndCountsLines) {
     }
 }
 
-TEST_F(DrawTextFixture, EmptyTextMeasuresNothing) {
+TEST_F(DrawTextFixture, EmptyTextMeasuresNothing)
+{
     RECT r{3, 4, 3, 4};
-    EXPECT_EQ(0, DrawTextExA(dc_, const_cast<char*>(""), 0, &r, DT_NOPREFIX | DT_CALCRECT, nullptr));
+    EXPECT_EQ(0,
+              DrawTextExA(dc_, const_cast<char*>(""), 0, &r, DT_NOPREFIX | DT_CALCRECT, nullptr));
     EXPECT_EQ(3, r.right);
     EXPECT_EQ(4, r.bottom);
 }
 
-TEST_F(DrawTextFixture, WordBreakWrapsAtBlanksWithinTheWidth) {
+TEST_F(DrawTextFixture, WordBreakWrapsAtBlanksWithinTheWidth)
+{
     const std::string text = "alpha beta alpha";
     const int limit = Extent("alpha beta") + 2;
     const RECT r = Calc(text, DT_WORDBREAK | DT_NOPREFIX, limit);
@@ -81,12 +89,14 @@ TEST_F(DrawTextFixture, WordBreakWrapsAtBlanksWithinTheWidth) {
     EXPECT_EQ(Extent("unbreakable"), narrow.right);
 }
 
-TEST_F(DrawTextFixture, TabsExpandToStopsOfEightAverageCharacters) {
+TEST_F(DrawTextFixture, TabsExpandToStopsOfEightAverageCharacters)
+{
     const RECT r = Calc("a\tb", DT_EXPANDTABS | DT_NOPREFIX);
     EXPECT_EQ(8 * tm_.tmAveCharWidth + Extent("b"), r.right);
 }
 
-TEST(DrawTextDrawing, CenteredSingleLineTextSitsInTheMiddle) {
+TEST(DrawTextDrawing, CenteredSingleLineTextSitsInTheMiddle)
+{
     TestSurface surface(200, 50, kFormatX888);
     HFONT font = CreateFontA(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, OUT_TT_PRECIS, 0,
                              ANTIALIASED_QUALITY, 0, "SansSerif");
@@ -102,7 +112,8 @@ TEST(DrawTextDrawing, CenteredSingleLineTextSitsInTheMiddle) {
     DeleteObject(font);
 }
 
-TEST(DrawTextDrawing, TextIsClippedToTheRectangleUnlessNoClip) {
+TEST(DrawTextDrawing, TextIsClippedToTheRectangleUnlessNoClip)
+{
     TestSurface clipped(200, 50, kFormatX888), unclipped(200, 50, kFormatX888);
     HFONT font = CreateFontA(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, OUT_TT_PRECIS, 0,
                              ANTIALIASED_QUALITY, 0, "SansSerif");

@@ -11,43 +11,51 @@ struct ScopedFontDC {
     HDC dc;
     HFONT font;
     HGDIOBJ previous;
-    ScopedFontDC(int height, int weight, const char* face, BYTE italic = 0) {
+    ScopedFontDC(int height, int weight, const char* face, BYTE italic = 0)
+    {
         dc = GetDC(nullptr);
         font = CreateFontA(height, 0, 0, 0, weight, italic, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS,
                            CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, 0, face);
         previous = SelectObject(dc, font);
     }
-    ~ScopedFontDC() {
+    ~ScopedFontDC()
+    {
         SelectObject(dc, previous);
         DeleteObject(font);
         ReleaseDC(nullptr, dc);
     }
-    TEXTMETRICA Metrics() const {
+    TEXTMETRICA Metrics() const
+    {
         TEXTMETRICA tm{};
         EXPECT_TRUE(GetTextMetricsA(dc, &tm));
         return tm;
     }
-    int Width(const std::string& s) const {
+    int Width(const std::string& s) const
+    {
         SIZE size{};
         EXPECT_TRUE(GetTextExtentPoint32A(dc, s.data(), static_cast<int>(s.size()), &size));
         return size.cx;
     }
 };
 
-bool IsFile(const char* path) {
+bool IsFile(const char* path)
+{
     struct stat st;
     return path && *path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-TEST(GdiFontResolution, FaceNamesTheFrameworkUsesResolveToAnInstalledFont) {
-    for (const char* face : {"SansSerif", "Tahoma", "Arial", "Courier New", "", "NoSuchFaceAtAll"}) {
+TEST(GdiFontResolution, FaceNamesTheFrameworkUsesResolveToAnInstalledFont)
+{
+    for (const char* face :
+         {"SansSerif", "Tahoma", "Arial", "Courier New", "", "NoSuchFaceAtAll"}) {
         SCOPED_TRACE(face);
         EXPECT_TRUE(IsFile(VellResolveFontFile(face, FW_NORMAL, FALSE)));
         EXPECT_TRUE(IsFile(VellResolveFontFile(face, FW_BOLD, TRUE)));
     }
 }
 
-TEST(GdiFontResolution, DeviceCapsReportNinetySixDotsPerInch) {
+TEST(GdiFontResolution, DeviceCapsReportNinetySixDotsPerInch)
+{
     HDC dc = GetDC(nullptr);
     EXPECT_EQ(96, GetDeviceCaps(dc, LOGPIXELSY));
     EXPECT_EQ(96, GetDeviceCaps(dc, LOGPIXELSX));
@@ -62,7 +70,8 @@ struct HeightCase {
 
 class GdiFontHeights : public ::testing::TestWithParam<HeightCase> {};
 
-TEST_P(GdiFontHeights, MetricsFollowTheLogicalHeight) {
+TEST_P(GdiFontHeights, MetricsFollowTheLogicalHeight)
+{
     const HeightCase c = GetParam();
     ScopedFontDC f(c.height, c.weight, c.face);
     const TEXTMETRICA tm = f.Metrics();
@@ -80,21 +89,24 @@ TEST_P(GdiFontHeights, MetricsFollowTheLogicalHeight) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faces, GdiFontHeights,
-    ::testing::Values(HeightCase{"Tahoma", -11, FW_NORMAL}, HeightCase{"Tahoma", -13, FW_BOLD},
-                      HeightCase{"SansSerif", -16, FW_NORMAL},
-                      HeightCase{"SansSerif", -19, FW_NORMAL}, HeightCase{"Arial", -12, FW_BOLD},
-                      HeightCase{"SansSerif", 20, FW_NORMAL},
-                      HeightCase{"Courier New", -11, FW_NORMAL}));
+INSTANTIATE_TEST_SUITE_P(Faces, GdiFontHeights,
+                         ::testing::Values(HeightCase{"Tahoma", -11, FW_NORMAL},
+                                           HeightCase{"Tahoma", -13, FW_BOLD},
+                                           HeightCase{"SansSerif", -16, FW_NORMAL},
+                                           HeightCase{"SansSerif", -19, FW_NORMAL},
+                                           HeightCase{"Arial", -12, FW_BOLD},
+                                           HeightCase{"SansSerif", 20, FW_NORMAL},
+                                           HeightCase{"Courier New", -11, FW_NORMAL}));
 
-TEST(GdiFontMeasure, ExtentIsTheSumOfTheCharacterWidths) {
+TEST(GdiFontMeasure, ExtentIsTheSumOfTheCharacterWidths)
+{
     ScopedFontDC f(-16, FW_NORMAL, "SansSerif");
     const std::string text = "Hello, World! 0123 \x80\xE9";
     int widths[256] = {};
     ASSERT_TRUE(GetCharWidth32A(f.dc, 0, 255, widths));
     int sum = 0;
-    for (unsigned char c : text) sum += widths[c];
+    for (unsigned char c : text)
+        sum += widths[c];
     EXPECT_EQ(sum, f.Width(text));
     EXPECT_EQ(0, f.Width(""));
     EXPECT_GT(widths[0x80], 0);  // the euro sign of code page 1252
@@ -103,7 +115,8 @@ TEST(GdiFontMeasure, ExtentIsTheSumOfTheCharacterWidths) {
     EXPECT_EQ(f.Metrics().tmHeight, size.cy);
 }
 
-TEST(GdiFontMeasure, AbcWidthsAddUpToTheAdvance) {
+TEST(GdiFontMeasure, AbcWidthsAddUpToTheAdvance)
+{
     ScopedFontDC f(-14, FW_NORMAL, "Tahoma");
     ABC abc[26];
     int widths[26];
@@ -116,7 +129,8 @@ TEST(GdiFontMeasure, AbcWidthsAddUpToTheAdvance) {
     EXPECT_FALSE(GetCharWidth32A(f.dc, 0, 256, widths));
 }
 
-TEST(GdiFontMeasure, BoldTextIsWiderAndItalicKeepsTheHeight) {
+TEST(GdiFontMeasure, BoldTextIsWiderAndItalicKeepsTheHeight)
+{
     ScopedFontDC regular(-16, FW_NORMAL, "SansSerif");
     ScopedFontDC bold(-16, FW_BOLD, "SansSerif");
     ScopedFontDC italic(-16, FW_NORMAL, "SansSerif", 1);
@@ -126,7 +140,8 @@ TEST(GdiFontMeasure, BoldTextIsWiderAndItalicKeepsTheHeight) {
     EXPECT_EQ(1, italic.Metrics().tmItalic);
 }
 
-TEST(GdiFontMeasure, LargerFontsMeasureWider) {
+TEST(GdiFontMeasure, LargerFontsMeasureWider)
+{
     int previous = 0;
     for (int height : {-8, -12, -16, -24, -48}) {
         ScopedFontDC f(height, FW_NORMAL, "SansSerif");

@@ -6,7 +6,8 @@
 
 namespace {
 
-LOGFONTA SampleLogFont() {
+LOGFONTA SampleLogFont()
+{
     LOGFONTA lf{};
     lf.lfHeight = -15;
     lf.lfWeight = FW_BOLD;
@@ -18,7 +19,8 @@ LOGFONTA SampleLogFont() {
     return lf;
 }
 
-TEST(GdiObjects, GetObjectReturnsTheLogFontAFontWasMadeFrom) {
+TEST(GdiObjects, GetObjectReturnsTheLogFontAFontWasMadeFrom)
+{
     const LOGFONTA lf = SampleLogFont();
     HFONT font = CreateFontIndirectA(&lf);
     ASSERT_NE(nullptr, font);
@@ -43,7 +45,8 @@ TEST(GdiObjects, GetObjectReturnsTheLogFontAFontWasMadeFrom) {
     EXPECT_TRUE(DeleteObject(font));
 }
 
-TEST(GdiObjects, CreateFontKeepsTheArgumentsAsBytesAndCutsLongFaceNames) {
+TEST(GdiObjects, CreateFontKeepsTheArgumentsAsBytesAndCutsLongFaceNames)
+{
     HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0x101, 0x100, 0, ANSI_CHARSET, 0, 0, 0, 0,
                              "A face name that is much longer than thirty-one characters");
     LOGFONTA lf{};
@@ -57,7 +60,8 @@ TEST(GdiObjects, CreateFontKeepsTheArgumentsAsBytesAndCutsLongFaceNames) {
     DeleteObject(unnamed);
 }
 
-TEST(GdiObjects, StaleAndForeignHandlesAreRefused) {
+TEST(GdiObjects, StaleAndForeignHandlesAreRefused)
+{
     const LOGFONTA lf = SampleLogFont();
     HFONT font = CreateFontIndirectA(&lf);
     HDC dc = GetDC(nullptr);
@@ -67,7 +71,8 @@ TEST(GdiObjects, StaleAndForeignHandlesAreRefused) {
     EXPECT_EQ(0, GetObjectA(font, sizeof(LOGFONTA), nullptr));
     int local = 0;
     EXPECT_FALSE(DeleteObject(&local));
-    EXPECT_EQ(nullptr, SelectObject(reinterpret_cast<HDC>(&local), GetStockObject(DEFAULT_GUI_FONT)));
+    EXPECT_EQ(nullptr,
+              SelectObject(reinterpret_cast<HDC>(&local), GetStockObject(DEFAULT_GUI_FONT)));
     EXPECT_EQ(1, ReleaseDC(nullptr, dc));
     EXPECT_EQ(0, ReleaseDC(nullptr, dc));
     TEXTMETRICA tm;
@@ -75,7 +80,8 @@ TEST(GdiObjects, StaleAndForeignHandlesAreRefused) {
     EXPECT_FALSE(TextOutA(dc, 0, 0, "x", 1));
 }
 
-TEST(GdiObjects, AFontDeletedWhileSelectedStaysUsableByItsContext) {
+TEST(GdiObjects, AFontDeletedWhileSelectedStaysUsableByItsContext)
+{
     const LOGFONTA lf = SampleLogFont();
     HFONT font = CreateFontIndirectA(&lf);
     HDC dc = GetDC(nullptr);
@@ -89,7 +95,8 @@ TEST(GdiObjects, AFontDeletedWhileSelectedStaysUsableByItsContext) {
     ReleaseDC(nullptr, dc);
 }
 
-TEST(GdiObjects, StockFontsSurviveDeleteObject) {
+TEST(GdiObjects, StockFontsSurviveDeleteObject)
+{
     HGDIOBJ gui = GetStockObject(DEFAULT_GUI_FONT);
     ASSERT_NE(nullptr, gui);
     EXPECT_EQ(gui, GetStockObject(DEFAULT_GUI_FONT));
@@ -98,7 +105,8 @@ TEST(GdiObjects, StockFontsSurviveDeleteObject) {
     EXPECT_EQ(nullptr, GetStockObject(12345));
 }
 
-TEST(GdiObjects, SaveAndRestoreBringBackTheTextState) {
+TEST(GdiObjects, SaveAndRestoreBringBackTheTextState)
+{
     HDC dc = GetDC(nullptr);
     SetTextColor(dc, RGB(1, 2, 3));
     const int level = SaveDC(dc);
@@ -114,7 +122,8 @@ TEST(GdiObjects, SaveAndRestoreBringBackTheTextState) {
     ReleaseDC(nullptr, dc);
 }
 
-TEST(GdiObjects, UnusableSurfacesGiveNoContext) {
+TEST(GdiObjects, UnusableSurfacesGiveNoContext)
+{
     uint32_t pixels[16] = {};
     EXPECT_EQ(nullptr, VellCreateSurfaceDC(nullptr, 16, 4, 4, 32, 0, 0, 0));
     EXPECT_EQ(nullptr, VellCreateSurfaceDC(pixels, 8, 4, 4, 32, 0, 0, 0));  // pitch < row

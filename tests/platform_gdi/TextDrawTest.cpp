@@ -11,8 +11,10 @@ class ScopedFont {
 public:
     ScopedFont(int height, int weight = FW_NORMAL, BYTE underline = 0,
                BYTE quality = ANTIALIASED_QUALITY)
-        : font_(CreateFontA(height, 0, 0, 0, weight, 0, underline, 0, ANSI_CHARSET,
-                            OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, quality, 0, "SansSerif")) {}
+        : font_(CreateFontA(height, 0, 0, 0, weight, 0, underline, 0, ANSI_CHARSET, OUT_TT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, quality, 0, "SansSerif"))
+    {
+    }
     ~ScopedFont() { DeleteObject(font_); }
     HFONT Get() const { return font_; }
 
@@ -20,19 +22,22 @@ private:
     HFONT font_;
 };
 
-void PrepareText(HDC dc, HFONT font, COLORREF color) {
+void PrepareText(HDC dc, HFONT font, COLORREF color)
+{
     SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, color);
 }
 
-int Width(HDC dc, const std::string& text) {
+int Width(HDC dc, const std::string& text)
+{
     SIZE size{};
     GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
     return size.cx;
 }
 
-TEXTMETRICA Metrics(HDC dc) {
+TEXTMETRICA Metrics(HDC dc)
+{
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
     return tm;
@@ -40,7 +45,8 @@ TEXTMETRICA Metrics(HDC dc) {
 
 class TextOnFormats : public ::testing::TestWithParam<PixelFormatCase> {};
 
-TEST_P(TextOnFormats, TextLandsInsideItsMeasuredCell) {
+TEST_P(TextOnFormats, TextLandsInsideItsMeasuredCell)
+{
     TestSurface surface(200, 60, GetParam());
     ScopedFont font(-16);
     PrepareText(surface.Dc(), font.Get(), RGB(255, 255, 255));
@@ -59,7 +65,8 @@ TEST_P(TextOnFormats, TextLandsInsideItsMeasuredCell) {
     EXPECT_TRUE(surface.OutsideUntouched());
 }
 
-TEST_P(TextOnFormats, FullyCoveredPixelsTakeTheExactTextColour) {
+TEST_P(TextOnFormats, FullyCoveredPixelsTakeTheExactTextColour)
+{
     TestSurface surface(120, 40, GetParam());
     ScopedFont font(-30, FW_BOLD);
     PrepareText(surface.Dc(), font.Get(), RGB(255, 0, 0));
@@ -70,13 +77,15 @@ TEST_P(TextOnFormats, FullyCoveredPixelsTakeTheExactTextColour) {
         for (int xx = 0; xx < surface.Width(); ++xx) {
             const uint32_t raw = surface.Raw(xx, yy);
             EXPECT_EQ(0u, raw & (f.green | f.blue)) << xx << "," << yy;  // only red is blended in
-            if (raw == f.red) ++solid;
+            if (raw == f.red)
+                ++solid;
         }
     }
     EXPECT_GT(solid, 20);
 }
 
-TEST_P(TextOnFormats, MeasuredAdvanceIsTheAdvanceDrawn) {
+TEST_P(TextOnFormats, MeasuredAdvanceIsTheAdvanceDrawn)
+{
     // Drawing a string in two pieces, the second at the first's measured
     // width, gives exactly the pixels of drawing it whole.
     const std::string head = "Wave", tail = "fly Tea";
@@ -87,7 +96,8 @@ TEST_P(TextOnFormats, MeasuredAdvanceIsTheAdvanceDrawn) {
     const std::string all = head + tail;
     TextOutA(whole.Dc(), 3, 5, all.data(), static_cast<int>(all.size()));
     TextOutA(pieces.Dc(), 3, 5, head.data(), static_cast<int>(head.size()));
-    TextOutA(pieces.Dc(), 3 + Width(pieces.Dc(), head), 5, tail.data(), static_cast<int>(tail.size()));
+    TextOutA(pieces.Dc(), 3 + Width(pieces.Dc(), head), 5, tail.data(),
+             static_cast<int>(tail.size()));
     EXPECT_EQ(whole.Pixels(), pieces.Pixels());
 }
 
@@ -97,10 +107,12 @@ INSTANTIATE_TEST_SUITE_P(Formats, TextOnFormats,
                              return std::string("Format") + info.param.name;
                          });
 
-TEST(TextDraw, ThirtyTwoBitTextKeepsTheAlphaByte) {
+TEST(TextDraw, ThirtyTwoBitTextKeepsTheAlphaByte)
+{
     TestSurface surface(80, 30, kFormatX888, 0);
     for (int y = 0; y < surface.Height(); ++y) {
-        for (int x = 0; x < surface.Width(); ++x) surface.Row(y)[x * 4 + 3] = 0x7F;
+        for (int x = 0; x < surface.Width(); ++x)
+            surface.Row(y)[x * 4 + 3] = 0x7F;
     }
     ScopedFont font(-20);
     PrepareText(surface.Dc(), font.Get(), RGB(0, 255, 0));
@@ -115,9 +127,11 @@ TEST(TextDraw, ThirtyTwoBitTextKeepsTheAlphaByte) {
     EXPECT_TRUE(drew);
 }
 
-TEST(TextDraw, TransparentModeLeavesTheBackgroundAndOpaqueModeFillsTheCell) {
+TEST(TextDraw, TransparentModeLeavesTheBackgroundAndOpaqueModeFillsTheCell)
+{
     const uint8_t background = 0x40;
-    TestSurface transparent(100, 30, kFormatX888, background), opaque(100, 30, kFormatX888, background);
+    TestSurface transparent(100, 30, kFormatX888, background),
+        opaque(100, 30, kFormatX888, background);
     ScopedFont font(-14);
     PrepareText(transparent.Dc(), font.Get(), RGB(255, 255, 255));
     SelectObject(opaque.Dc(), font.Get());
@@ -135,15 +149,17 @@ TEST(TextDraw, TransparentModeLeavesTheBackgroundAndOpaqueModeFillsTheCell) {
     EXPECT_FALSE(opaque.Inked(9, 5, background));
 }
 
-TEST(TextDraw, ClipRectanglesAndSurfaceEdgesBoundTheInk) {
+TEST(TextDraw, ClipRectanglesAndSurfaceEdgesBoundTheInk)
+{
     struct Case {
         int x, y;
         RECT clip;
     };
     const Case cases[] = {
-        {10, 10, {15, 12, 40, 20}},    {-30, -8, {0, 0, 100, 40}}, {90, 30, {0, 0, 100, 40}},
-        {-100000, 5, {0, 0, 100, 40}}, {2147483000, 5, {0, 0, 100, 40}},
-        {10, -2147483000, {0, 0, 100, 40}}, {10, 10, {50, 50, 10, 10}},
+        {10, 10, {15, 12, 40, 20}},       {-30, -8, {0, 0, 100, 40}},
+        {90, 30, {0, 0, 100, 40}},        {-100000, 5, {0, 0, 100, 40}},
+        {2147483000, 5, {0, 0, 100, 40}}, {10, -2147483000, {0, 0, 100, 40}},
+        {10, 10, {50, 50, 10, 10}},
     };
     ScopedFont font(-24);
     for (const Case& c : cases) {
@@ -163,7 +179,8 @@ TEST(TextDraw, ClipRectanglesAndSurfaceEdgesBoundTheInk) {
     }
 }
 
-TEST(TextDraw, EmptyClipReportsNullRegionAndDrawsNothing) {
+TEST(TextDraw, EmptyClipReportsNullRegionAndDrawsNothing)
+{
     TestSurface surface(50, 20, kFormatX888);
     ScopedFont font(-12);
     PrepareText(surface.Dc(), font.Get(), RGB(255, 255, 255));
@@ -173,10 +190,12 @@ TEST(TextDraw, EmptyClipReportsNullRegionAndDrawsNothing) {
     EXPECT_TRUE(surface.InkBox().Empty());
 }
 
-TEST(TextDraw, AlignmentMovesTheReferencePoint) {
+TEST(TextDraw, AlignmentMovesTheReferencePoint)
+{
     ScopedFont font(-16);
     TestSurface top(120, 60, kFormatX888), base(120, 60, kFormatX888), right(120, 60, kFormatX888);
-    for (TestSurface* s : {&top, &base, &right}) PrepareText(s->Dc(), font.Get(), RGB(255, 255, 255));
+    for (TestSurface* s : {&top, &base, &right})
+        PrepareText(s->Dc(), font.Get(), RGB(255, 255, 255));
     const TEXTMETRICA tm = Metrics(top.Dc());
     TextOutA(top.Dc(), 10, 10, "Ab", 2);
     SetTextAlign(base.Dc(), TA_BASELINE);
@@ -187,7 +206,8 @@ TEST(TextDraw, AlignmentMovesTheReferencePoint) {
     EXPECT_EQ(top.Pixels(), right.Pixels());
 }
 
-TEST(TextDraw, UnderlineDrawsALineBelowTheBaselineAcrossTheText) {
+TEST(TextDraw, UnderlineDrawsALineBelowTheBaselineAcrossTheText)
+{
     ScopedFont font(-16, FW_NORMAL, 1);
     TestSurface surface(100, 40, kFormatX888);
     PrepareText(surface.Dc(), font.Get(), RGB(255, 255, 255));
@@ -199,7 +219,8 @@ TEST(TextDraw, UnderlineDrawsALineBelowTheBaselineAcrossTheText) {
     EXPECT_GT(ink.top, 5 + Metrics(surface.Dc()).tmAscent - 1);
 }
 
-TEST(TextDraw, NonAntialiasedTextHasOnlyTwoLevels) {
+TEST(TextDraw, NonAntialiasedTextHasOnlyTwoLevels)
+{
     ScopedFont font(-16, FW_NORMAL, 0, NONANTIALIASED_QUALITY);
     TestSurface surface(100, 30, kFormatX888);
     PrepareText(surface.Dc(), font.Get(), RGB(255, 255, 255));
@@ -212,7 +233,8 @@ TEST(TextDraw, NonAntialiasedTextHasOnlyTwoLevels) {
     }
 }
 
-TEST(TextDraw, ExtTextOutOpaqueRectangleAndClipping) {
+TEST(TextDraw, ExtTextOutOpaqueRectangleAndClipping)
+{
     ScopedFont font(-16);
     TestSurface surface(100, 30, kFormatX888);
     SelectObject(surface.Dc(), font.Get());

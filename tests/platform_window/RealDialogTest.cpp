@@ -18,7 +18,6 @@
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
 
-
 namespace {
 
 const int kWatchdogMs = 15000;
@@ -31,46 +30,53 @@ struct Activation {
     std::condition_variable changed;
     bool active = false;
 
-    void Set() {
+    void Set()
+    {
         std::lock_guard<std::mutex> lock(mutex);
         active = true;
         changed.notify_all();
     }
-    bool Wait() {
+    bool Wait()
+    {
         std::unique_lock<std::mutex> lock(mutex);
         return changed.wait_for(lock, kActivationWait, [this] { return active; });
     }
 };
 Activation gActivation;
 
-INT_PTR CALLBACK TimeEntryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK TimeEntryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
     switch (message) {
-        case WM_ACTIVATE:
-            if (LOWORD(wParam) != WA_INACTIVE) gActivation.Set();
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE)
+            gActivation.Set();
+        return FALSE;
+    case WM_INITDIALOG:
+        SetDlgItemTextA(dialog, 100, "1:30");
+        SendDlgItemMessageA(dialog, 100, EM_SETSEL, 0, -1);
+        return TRUE;
+    case WM_COMMAND:
+        if (HIWORD(wParam) != 0)
             return FALSE;
-        case WM_INITDIALOG:
-            SetDlgItemTextA(dialog, 100, "1:30");
-            SendDlgItemMessageA(dialog, 100, EM_SETSEL, 0, -1);
-            return TRUE;
-        case WM_COMMAND:
-            if (HIWORD(wParam) != 0) return FALSE;
-            if (LOWORD(wParam) == IDOK) {
-                char text[500] = {};
-                GetDlgItemTextA(dialog, 100, text, 499);
-                gTyped = text;
-            }
-            EndDialog(dialog, LOWORD(wParam));
-            return TRUE;
-        case WM_CLOSE:
-            EndDialog(dialog, 0);
-            return TRUE;
-        default:
-            return FALSE;
+        if (LOWORD(wParam) == IDOK) {
+            char text[500] = {};
+            GetDlgItemTextA(dialog, 100, text, 499);
+            gTyped = text;
+        }
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+    case WM_CLOSE:
+        EndDialog(dialog, 0);
+        return TRUE;
+    default:
+        return FALSE;
     }
 }
 
-TEST(RealDialogWindow, TypedTextAndEnterComeBackFromTheDialog) {
-    if (!WindowTypingAvailable()) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+TEST(RealDialogWindow, TypedTextAndEnterComeBackFromTheDialog)
+{
+    if (!WindowTypingAvailable())
+        GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
     XvfbServer server;
     VELL_START_XVFB_OR_SKIP(server);
     VellForceScriptedDialogs(0);
@@ -95,16 +101,19 @@ TEST(RealDialogWindow, TypedTextAndEnterComeBackFromTheDialog) {
 
 int gTicks = 0;
 
-INT_PTR CALLBACK SelfEndingProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+INT_PTR CALLBACK SelfEndingProc(HWND dialog, UINT message, WPARAM, LPARAM)
+{
     if (message == WM_INITDIALOG) {
         SetTimer(dialog, 0, 20, nullptr);
         return TRUE;
     }
-    if (message == WM_TIMER && ++gTicks == 5) EndDialog(dialog, 7);
+    if (message == WM_TIMER && ++gTicks == 5)
+        EndDialog(dialog, 7);
     return message == WM_TIMER;
 }
 
-TEST(RealDialogWindow, ItsTimersTickInItsOwnLoop) {
+TEST(RealDialogWindow, ItsTimersTickInItsOwnLoop)
+{
     XvfbServer server;
     VELL_START_XVFB_OR_SKIP(server);
     VellForceScriptedDialogs(0);
@@ -123,26 +132,30 @@ TEST(RealDialogWindow, ItsTimersTickInItsOwnLoop) {
 
 // Reads where the dialog's own window was put, then ends it.
 struct Placement {
-    int x = -1, y = -1;          // the window's position on the screen
+    int x = -1, y = -1;  // the window's position on the screen
     int expectedX = 0, expectedY = 0;
     int width = 0, height = 0;
 };
 Placement gPlacement;
 
-SDL_Window* WindowTitled(const std::string& title) {
+SDL_Window* WindowTitled(const std::string& title)
+{
     for (Uint32 id = 1; id < 64; ++id) {
         SDL_Window* window = SDL_GetWindowFromID(id);
-        if (window && title == SDL_GetWindowTitle(window)) return window;
+        if (window && title == SDL_GetWindowTitle(window))
+            return window;
     }
     return nullptr;
 }
 
-INT_PTR CALLBACK PlacementProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+INT_PTR CALLBACK PlacementProc(HWND dialog, UINT message, WPARAM, LPARAM)
+{
     if (message == WM_INITDIALOG) {
         SetTimer(dialog, 0, 20, nullptr);
         return TRUE;
     }
-    if (message != WM_TIMER) return FALSE;
+    if (message != WM_TIMER)
+        return FALSE;
     char caption[64] = {};
     VellDialogGetWindowText(dialog, caption, sizeof caption);
     if (SDL_Window* window = WindowTitled(caption)) {
@@ -157,7 +170,8 @@ INT_PTR CALLBACK PlacementProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     return TRUE;
 }
 
-TEST(RealDialogWindow, OpensWhereItsTemplatePlacesItOrCentredWhenItAsks) {
+TEST(RealDialogWindow, OpensWhereItsTemplatePlacesItOrCentredWhenItAsks)
+{
     XvfbServer server;
     VELL_START_XVFB_OR_SKIP(server);
     VellForceScriptedDialogs(0);
@@ -167,7 +181,8 @@ TEST(RealDialogWindow, OpensWhereItsTemplatePlacesItOrCentredWhenItAsks) {
     for (const bool centred : {false, true}) {
         SCOPED_TRACE(centred ? "centred" : "placed");
         gPlacement = Placement();
-        TemplateBuilder t(centred ? "Centred" : "Placed", 100, 40, 0x80C800C0 | (centred ? DS_CENTER : 0));
+        TemplateBuilder t(centred ? "Centred" : "Placed", 100, 40,
+                          0x80C800C0 | (centred ? DS_CENTER : 0));
         EXPECT_EQ(1, DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, PlacementProc, 0));
         ASSERT_GT(gPlacement.width, 0);
         if (centred) {

@@ -10,7 +10,6 @@
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
 
-
 namespace {
 
 constexpr int kWidth = 200;
@@ -54,7 +53,8 @@ TEST(XvfbWindowTest, InjectedClickAndKeyArriveAsWindowsMessages)
         ASSERT_TRUE(RunTool({xdotool, "windowmap", "--sync", windowId}));
         POINT target{40, 30};
         ClientToScreen(window.Handle(), &target);
-        ASSERT_TRUE(RunTool({xdotool, "mousemove", "--sync", std::to_string(target.x), std::to_string(target.y)}));
+        ASSERT_TRUE(RunTool(
+            {xdotool, "mousemove", "--sync", std::to_string(target.x), std::to_string(target.y)}));
         ASSERT_TRUE(RunTool({xdotool, "click", "1"}));
         ASSERT_TRUE(RunTool({xdotool, "windowfocus", "--sync", windowId}));
         ASSERT_TRUE(RunTool({xdotool, "key", "a"}));
@@ -72,4 +72,4 @@ TEST(XvfbWindowTest, InjectedClickAndKeyArriveAsWindowsMessages)
     server.Stop();
 }
 
-} // namespace
+}  // namespace

@@ -20,8 +20,9 @@ const int kCannotRun = 127;
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                           const std::string& folder) {
+ChildProcess::ChildProcess(const std::vector<std::string>& args,
+                           const std::vector<std::string>& env, const std::string& folder)
+{
     int pipeFds[2];
     if (args.empty() || pipe(pipeFds) != 0)
         return;
@@ -47,13 +48,15 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args, const std::vect
     fcntl(mOutputFd, F_SETFL, O_NONBLOCK);
 }
 
-ChildProcess::~ChildProcess() {
+ChildProcess::~ChildProcess()
+{
     Kill();
     if (mOutputFd >= 0)
         close(mOutputFd);
 }
 
-bool ChildProcess::WaitForOutput(const std::string& text, milliseconds timeout) {
+bool ChildProcess::WaitForOutput(const std::string& text, milliseconds timeout)
+{
     const auto end = steady_clock::now() + timeout;
     while (steady_clock::now() < end) {
         ReadAvailable(kOutputPollMs);
@@ -63,7 +66,8 @@ bool ChildProcess::WaitForOutput(const std::string& text, milliseconds timeout) 
     return false;
 }
 
-int ChildProcess::WaitForExit(milliseconds timeout) {
+int ChildProcess::WaitForExit(milliseconds timeout)
+{
     const auto end = steady_clock::now() + timeout;
     while (!mExited && mPid > 0 && steady_clock::now() < end) {
         ReadAvailable(kOutputPollMs);
@@ -77,7 +81,8 @@ int ChildProcess::WaitForExit(milliseconds timeout) {
     return WIFEXITED(mStatus) ? WEXITSTATUS(mStatus) : 128 + WTERMSIG(mStatus);
 }
 
-void ChildProcess::Kill() {
+void ChildProcess::Kill()
+{
     if (mPid <= 0 || mExited)
         return;
     kill(mPid, SIGKILL);
@@ -86,11 +91,18 @@ void ChildProcess::Kill() {
     ReadAvailable(0);
 }
 
-bool ChildProcess::EndedBySignal() const { return mExited && WIFSIGNALED(mStatus); }
+bool ChildProcess::EndedBySignal() const
+{
+    return mExited && WIFSIGNALED(mStatus);
+}
 
-int ChildProcess::EndSignal() const { return EndedBySignal() ? WTERMSIG(mStatus) : 0; }
+int ChildProcess::EndSignal() const
+{
+    return EndedBySignal() ? WTERMSIG(mStatus) : 0;
+}
 
-void ChildProcess::ReadAvailable(int waitMs) {
+void ChildProcess::ReadAvailable(int waitMs)
+{
     if (mOutputFd < 0)
         return;
     pollfd fd = {mOutputFd, POLLIN, 0};

@@ -1,6 +1,7 @@
 #include "support/FileSizeLimit.h"
 
-FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+{
     getrlimit(RLIMIT_FSIZE, &mPrevious);
     mPreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit limited = mPrevious;
@@ -8,7 +9,8 @@ FileSizeLimit::FileSizeLimit(rlim_t bytes) {
     setrlimit(RLIMIT_FSIZE, &limited);
 }
 
-FileSizeLimit::~FileSizeLimit() {
+FileSizeLimit::~FileSizeLimit()
+{
     setrlimit(RLIMIT_FSIZE, &mPrevious);
     std::signal(SIGXFSZ, mPreviousHandler);
 }

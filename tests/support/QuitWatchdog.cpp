@@ -18,11 +18,17 @@ QuitWatchdog::QuitWatchdog(int patienceMs, std::function<void()> user)
               std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
           if (!mFinished)
               VellRequestQuitFromDesktop();
-      }) {}
+      })
+{
+}
 
-QuitWatchdog::~QuitWatchdog() { Finish(); }
+QuitWatchdog::~QuitWatchdog()
+{
+    Finish();
+}
 
-void QuitWatchdog::Finish() {
+void QuitWatchdog::Finish()
+{
     mFinished = true;
     if (mThread.joinable())
         mThread.join();

@@ -41,7 +41,8 @@ uint32_t Widened(uint32_t channel, int bits)
 
 uint32_t As565(uint32_t pixel)
 {
-    return Widened((pixel >> 16) & 0xFF, 5) << 16 | Widened((pixel >> 8) & 0xFF, 6) << 8 | Widened(pixel & 0xFF, 5);
+    return Widened((pixel >> 16) & 0xFF, 5) << 16 | Widened((pixel >> 8) & 0xFF, 6) << 8 |
+           Widened(pixel & 0xFF, 5);
 }
 
 // Whether `shown` is what `picture` (ARGB) gives over some backdrop. An
@@ -50,7 +51,8 @@ bool CouldShow(uint32_t picture, uint32_t shown)
 {
     const uint32_t alpha = picture >> 24;
     if (alpha == 0xFF)
-        return IsNear(picture & 0xFFFFFF, shown & 0xFFFFFF) || IsNear(As565(picture), shown & 0xFFFFFF);
+        return IsNear(picture & 0xFFFFFF, shown & 0xFFFFFF) ||
+               IsNear(As565(picture), shown & 0xFFFFFF);
     const int bound = int(0xFF - alpha) + kBlendRounding;
     for (int shift = 0; shift < 24; shift += 8) {
         const int a = (picture >> shift) & 0xFF, b = (shown >> shift) & 0xFF;
@@ -61,10 +63,11 @@ bool CouldShow(uint32_t picture, uint32_t shown)
 }
 
 // Empty when `shot` shows the part of `picture` at (atX, atY).
-std::string PartFault(const Vell::ImageLib::Image& shot, const Vell::ImageLib::Image& picture, const ImagePart& part,
-                      int atX, int atY)
+std::string PartFault(const Vell::ImageLib::Image& shot, const Vell::ImageLib::Image& picture,
+                      const ImagePart& part, int atX, int atY)
 {
-    if (part.x < 0 || part.y < 0 || part.x + part.width > picture.width || part.y + part.height > picture.height)
+    if (part.x < 0 || part.y < 0 || part.x + part.width > picture.width ||
+        part.y + part.height > picture.height)
         return "the part lies outside " + part.path;
     if (atX < 0 || atY < 0 || atX + part.width > shot.width || atY + part.height > shot.height)
         return "the part's place lies outside the screenshot";
@@ -82,12 +85,12 @@ std::string PartFault(const Vell::ImageLib::Image& shot, const Vell::ImageLib::I
     if (checked < kMinCheckedPixels)
         return "too few covering pixels in the part of " + part.path;
     if (double(stray) > kMaxStrayShare * double(checked))
-        return std::to_string(stray) + " of " + std::to_string(checked) + " pixels at (" + std::to_string(atX) + ", " +
-               std::to_string(atY) + ") are not " + part.path;
+        return std::to_string(stray) + " of " + std::to_string(checked) + " pixels at (" +
+               std::to_string(atX) + ", " + std::to_string(atY) + ") are not " + part.path;
     return "";
 }
 
-} // namespace
+}  // namespace
 
 std::string ScreenshotFault(const std::string& path, int width, int height)
 {
@@ -95,8 +98,8 @@ std::string ScreenshotFault(const std::string& path, int width, int height)
     if (!image || !image->bits)
         return path + ": not a readable PNG";
     if (width > 0 && (image->width != width || image->height != height))
-        return path + ": " + std::to_string(image->width) + "x" + std::to_string(image->height) + ", not " +
-               std::to_string(width) + "x" + std::to_string(height);
+        return path + ": " + std::to_string(image->width) + "x" + std::to_string(image->height) +
+               ", not " + std::to_string(width) + "x" + std::to_string(height);
     std::unordered_map<uint32_t, size_t> counts;
     const size_t pixels = size_t(image->width) * size_t(image->height);
     for (size_t i = 0; i < pixels; ++i)
@@ -116,7 +119,8 @@ std::string ImagePartFault(const std::string& shotPath, const ImagePart& part, i
     return ImagePartFaultInColumn(shotPath, part, atX, atY, atY);
 }
 
-std::string ImagePartFaultInColumn(const std::string& shotPath, const ImagePart& part, int atX, int fromY, int toY)
+std::string ImagePartFaultInColumn(const std::string& shotPath, const ImagePart& part, int atX,
+                                   int fromY, int toY)
 {
     ImagePtr shot = ReadPng(shotPath);
     ImagePtr picture = ReadPng(part.path);
@@ -133,20 +137,24 @@ std::string ImagePartFaultInColumn(const std::string& shotPath, const ImagePart&
     return shotPath + ": " + fault;
 }
 
-std::string KnownPartFaults(const std::string& shotFolder, const std::string& imageFolder, const KnownPart* parts,
-                            size_t count)
+std::string KnownPartFaults(const std::string& shotFolder, const std::string& imageFolder,
+                            const KnownPart* parts, size_t count)
 {
     std::string faults;
     for (size_t i = 0; i < count; ++i) {
         const KnownPart& known = parts[i];
-        const ImagePart part{imageFolder + "/" + known.image + ".png", known.x, known.y, known.width, known.height};
+        const ImagePart part{imageFolder + "/" + known.image + ".png", known.x, known.y,
+                             known.width, known.height};
         const int toY = known.toY ? known.toY : known.atY;
-        const std::string fault =
-            ImagePartFaultInColumn(shotFolder + "/" + known.shot + ".png", part, known.atX, known.atY, toY);
+        const std::string fault = ImagePartFaultInColumn(shotFolder + "/" + known.shot + ".png",
+                                                         part, known.atX, known.atY, toY);
         if (!fault.empty())
             faults += fault + "\n";
-        if (ImagePartFaultInColumn(shotFolder + "/" + known.control + ".png", part, known.atX, known.atY, toY).empty())
-            faults += std::string(known.image) + " shows in " + known.control + " too: the check cannot tell it there\n";
+        if (ImagePartFaultInColumn(shotFolder + "/" + known.control + ".png", part, known.atX,
+                                   known.atY, toY)
+                .empty())
+            faults += std::string(known.image) + " shows in " + known.control +
+                      " too: the check cannot tell it there\n";
     }
     return faults;
 }

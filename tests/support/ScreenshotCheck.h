@@ -26,7 +26,8 @@ std::string ImagePartFault(const std::string& shotPath, const ImagePart& part, i
 
 // Empty when the screenshot shows `part` at x `atX` and some y from `fromY`
 // to `toY`, for a panel whose height follows its text.
-std::string ImagePartFaultInColumn(const std::string& shotPath, const ImagePart& part, int atX, int fromY, int toY);
+std::string ImagePartFaultInColumn(const std::string& shotPath, const ImagePart& part, int atX,
+                                   int fromY, int toY);
 
 // A known picture where a screen's layout puts it: the part (x, y, width,
 // height) of `image` (a path under the images folder, without ".png") with
@@ -50,5 +51,5 @@ const int kDialogFarCorner = 96 - kDialogCorner;
 
 // What is wrong with the known parts, one line each (empty when each shows
 // in its shot and not in its control). Shots are `shotFolder`/name.png.
-std::string KnownPartFaults(const std::string& shotFolder, const std::string& imageFolder, const KnownPart* parts,
-                            size_t count);
+std::string KnownPartFaults(const std::string& shotFolder, const std::string& imageFolder,
+                            const KnownPart* parts, size_t count);

@@ -58,10 +58,14 @@ int BoundSocket()
     return fd;
 }
 
-} // namespace
+}  // namespace
 
 TestServer::TestServer(const Script& script)
-    : mScript(script), mListener(BoundSocket()), mPort(BoundPort(mListener)), mStopping(false), mConnections(0),
+    : mScript(script),
+      mListener(BoundSocket()),
+      mPort(BoundPort(mListener)),
+      mStopping(false),
+      mConnections(0),
       mClientClosed(false)
 {
     if (listen(mListener, 8) != 0) {
@@ -138,7 +142,8 @@ bool TestServer::ReadRequest(int connection)
         request.append(bytes, size_t(count));
         const size_t headerEnd = request.find(kRequestEnd);
         if (headerEnd != std::string::npos)
-            expected = headerEnd + strlen(kRequestEnd) + DeclaredBodyLength(request.substr(0, headerEnd));
+            expected =
+                headerEnd + strlen(kRequestEnd) + DeclaredBodyLength(request.substr(0, headerEnd));
     }
     std::lock_guard<std::mutex> lock(mRequestMutex);
     mRequest = request;

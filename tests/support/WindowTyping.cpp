@@ -21,17 +21,22 @@ const int kClosePollsPerSecond = 10;
 // More than a 260-byte path: enough to empty any name field.
 const int kClearingBackspaces = 300;
 
-std::string ExactTitle(const std::string& title) { return "^" + title + "$"; }
+std::string ExactTitle(const std::string& title)
+{
+    return "^" + title + "$";
+}
 
 }  // namespace
 
-bool WindowVisible(const std::string& title) {
+bool WindowVisible(const std::string& title)
+{
     return RunTool({XvfbServer::FindProgram("timeout"), "20", XvfbServer::FindProgram("xdotool"),
                     "search", "--onlyvisible", "--name", ExactTitle(title)});
 }
 
 // Polls until no visible window has the title; false after the deadline.
-bool WaitForWindowToClose(const std::string& title) {
+bool WaitForWindowToClose(const std::string& title)
+{
     for (int poll = 0; poll < kCloseWaitSeconds * kClosePollsPerSecond; ++poll) {
         if (!WindowVisible(title))
             return true;
@@ -42,7 +47,8 @@ bool WaitForWindowToClose(const std::string& title) {
 
 namespace {
 
-bool EmptyFocusedField() {
+bool EmptyFocusedField()
+{
     const std::string xdotool = XvfbServer::FindProgram("xdotool");
     const std::string timeout = XvfbServer::FindProgram("timeout");
     return RunTool({timeout, "20", xdotool, "key", "End"}) &&
@@ -52,7 +58,8 @@ bool EmptyFocusedField() {
 
 }  // namespace
 
-bool RunTool(std::vector<std::string> arguments) {
+bool RunTool(std::vector<std::string> arguments)
+{
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(&argument[0]);
@@ -65,12 +72,14 @@ bool RunTool(std::vector<std::string> arguments) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool WindowTypingAvailable() {
+bool WindowTypingAvailable()
+{
     return !XvfbServer::FindProgram("xdotool").empty() &&
            !XvfbServer::FindProgram("timeout").empty();
 }
 
-bool FocusWindow(const std::string& title) {
+bool FocusWindow(const std::string& title)
+{
     const std::string xdotool = XvfbServer::FindProgram("xdotool");
     const std::string timeout = XvfbServer::FindProgram("timeout");
     const std::string pattern = ExactTitle(title);
@@ -84,14 +93,16 @@ bool FocusWindow(const std::string& title) {
     return false;
 }
 
-bool TypeAndEnter(const std::string& text) {
+bool TypeAndEnter(const std::string& text)
+{
     const std::string xdotool = XvfbServer::FindProgram("xdotool");
     const std::string timeout = XvfbServer::FindProgram("timeout");
     return RunTool({timeout, "10", xdotool, "type", "--delay", "40", text}) &&
            RunTool({timeout, "10", xdotool, "key", "Return"});
 }
 
-bool TypeIntoWindow(const std::string& title, const std::string& text) {
+bool TypeIntoWindow(const std::string& title, const std::string& text)
+{
     for (int attempt = 0; attempt < kTypingAttempts; ++attempt) {
         if (attempt > 0 && !WindowVisible(title))
             return true;

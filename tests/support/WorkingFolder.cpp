@@ -4,7 +4,8 @@
 
 #include <climits>
 
-WorkingFolder::WorkingFolder(const std::string& prefix) : TestFolder(prefix) {
+WorkingFolder::WorkingFolder(const std::string& prefix) : TestFolder(prefix)
+{
     char previous[PATH_MAX] = {};
     if (!Made() || getcwd(previous, sizeof(previous)) == nullptr)
         return;
@@ -12,7 +13,8 @@ WorkingFolder::WorkingFolder(const std::string& prefix) : TestFolder(prefix) {
     mEntered = chdir(Root().c_str()) == 0;
 }
 
-WorkingFolder::~WorkingFolder() {
+WorkingFolder::~WorkingFolder()
+{
     if (mEntered && chdir(mPrevious.c_str()) != 0) {
         // The folder is removed all the same; the next test starts its own.
     }

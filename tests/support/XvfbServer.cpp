@@ -93,7 +93,7 @@ void StopProcess(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
-} // namespace
+}  // namespace
 
 XvfbServer::~XvfbServer()
 {
@@ -137,9 +137,10 @@ bool XvfbServer::Start(std::string* whyNot, int width, int height, int depth)
         return fail(std::string("pipe: ") + strerror(errno));
     fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
     std::string fdText = std::to_string(pipeFds[1]);
-    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
-    std::vector<std::string> arguments = {program, "-displayfd", fdText, "-screen", "0", screen, "-nolisten", "tcp",
-                                          "-noreset"};
+    std::string screen =
+        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+    std::vector<std::string> arguments = {program, "-displayfd", fdText, "-screen", "0",
+                                          screen,  "-nolisten",  "tcp",  "-noreset"};
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(&argument[0]);

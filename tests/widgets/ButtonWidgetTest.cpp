@@ -170,7 +170,7 @@ TEST_F(ButtonTest, OverFaceWithoutFadeOutStepVanishesAtOnce)
 {
     mButton.mOverAlpha = 0.5;
     mManager.RouteMouseMove(120, 110);
-    EXPECT_EQ(mButton.mOverAlpha, 0.0); // no fade-in step: reset on enter
+    EXPECT_EQ(mButton.mOverAlpha, 0.0);  // no fade-in step: reset on enter
     mButton.mOverAlpha = 0.5;
     mManager.RouteMouseMove(400, 400);
     EXPECT_EQ(mButton.mOverAlpha, 0.0);
@@ -207,7 +207,10 @@ TEST_F(ButtonTest, DrawsEveryStateIntoAnImage)
         [&] { mManager.RouteMouseDown(120, 110, 1); },
         [&] { mManager.RouteMouseUp(120, 110, 1); },
         [&] { mButton.SetDisabled(true); },
-        [&] { mButton.mButtonImage = nullptr; mButton.SetDisabled(false); },
+        [&] {
+            mButton.mButtonImage = nullptr;
+            mButton.SetDisabled(false);
+        },
         [&] { mManager.RouteMouseDown(120, 110, 1); },
     };
     for (const auto& step : steps) {
@@ -264,4 +267,4 @@ TEST_F(ButtonTest, CheckboxFlipsOnEveryButtonDownAndReportsSetTicked)
     mManager.DetachChild(&box);
 }
 
-} // namespace
+}  // namespace

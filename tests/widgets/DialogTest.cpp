@@ -125,7 +125,7 @@ TEST_F(DialogTest, LabelsAndColoursReachTheButtons)
 
 TEST_F(DialogTest, PreferredHeightAddsTheDrawnParts)
 {
-    FixedFont font; // height 16, line spacing 16
+    FixedFont font;  // height 16, line spacing 16
     Dialog empty(nullptr, nullptr, 1, false, "", "", "", DialogNoButtons);
     empty.UseHeaderFont(&font);
     empty.UseBodyFont(&font);
@@ -333,4 +333,4 @@ TEST_F(DialogTest, DrawsTheBoxTextAndButtons)
     mManager->mScreenImage = nullptr;
 }
 
-} // namespace
+}  // namespace

@@ -93,12 +93,27 @@ TEST_F(EditTest, TypingAndUndoOfTypedRuns)
         {"type a word", [](EditTest& t) { t.Type("hello"); }, "hello", 5},
         {"undo removes the run", [](EditTest& t) { t.ControlChar(26); }, "", 0},
         {"undo again brings it back", [](EditTest& t) { t.ControlChar(26); }, "hello", 5},
-        {"move left and type", [](EditTest& t) { t.Press(Left); t.Type("X"); }, "hellXo", 5},
+        {"move left and type",
+         [](EditTest& t) {
+             t.Press(Left);
+             t.Type("X");
+         },
+         "hellXo", 5},
         {"undo removes only that", [](EditTest& t) { t.ControlChar(26); }, "hello", 4},
-        {"backspace run", [](EditTest& t) { t.Press(End); t.Press(Backspace); t.Press(Backspace); },
+        {"backspace run",
+         [](EditTest& t) {
+             t.Press(End);
+             t.Press(Backspace);
+             t.Press(Backspace);
+         },
          "hel", 3},
         {"undo the run of deletes", [](EditTest& t) { t.ControlChar(26); }, "hello", 5},
-        {"delete at home", [](EditTest& t) { t.Press(Home); t.Press(Delete); }, "ello", 0},
+        {"delete at home",
+         [](EditTest& t) {
+             t.Press(Home);
+             t.Press(Delete);
+         },
+         "ello", 0},
         {"key 90 inserts nothing", [](EditTest& t) { t.Press(90); }, "ello", 0},
         {"unprintable characters are dropped", [](EditTest& t) { t.Type("\x01\x7f"); }, "ello", 0},
     };
@@ -119,7 +134,7 @@ TEST_F(EditTest, CharacterAndWidthLimits)
         {-1, -1, "abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwxyz"},
         {3, -1, "abcdef", "abc"},
         {0, -1, "abc", ""},
-        {-1, 50, "abcdefgh", "abcdef"}, // 8 pixels a character
+        {-1, 50, "abcdefgh", "abcdef"},  // 8 pixels a character
         {-1, 0, "abcdefgh", "abcdefgh"},
     };
     for (const auto& c : cases) {
@@ -216,7 +231,7 @@ TEST_F(EditTest, PasswordCharacterMasksWhatIsShownAndSelected)
 TEST_F(EditTest, DoubleClickSelectsAWordAndDragExtends)
 {
     Type("abc def");
-    int x = 10 + 4 + 8 * 5; // inside "def"
+    int x = 10 + 4 + 8 * 5;  // inside "def"
     mManager.RouteMouseDown(x, 20, 1);
     mManager.RouteMouseUp(x, 20, 1);
     mManager.RouteMouseDown(x, 20, 2);
@@ -355,4 +370,4 @@ TEST_F(EditTest, PasteIsOneUndoStepAndRespectsTheCharacterLimit)
     mManager.mApp = nullptr;
 }
 
-} // namespace
+}  // namespace

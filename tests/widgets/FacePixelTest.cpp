@@ -105,8 +105,8 @@ protected:
     {
         for (const PixelCheck& c : checks)
             EXPECT_TRUE(IsNear(c.colour, Pixel(c.x, c.y)))
-                << label << " at (" << c.x << ", " << c.y << "): expected " << std::hex
-                << c.colour << ", got " << Pixel(c.x, c.y);
+                << label << " at (" << c.x << ", " << c.y << "): expected " << std::hex << c.colour
+                << ", got " << Pixel(c.x, c.y);
     }
 };
 
@@ -118,20 +118,57 @@ TEST_F(FacePixelTest, DrawnButtonFaceRaisedSunkenAndFrameless)
         bool pressed, hovered, inverted, frameless;
         std::vector<PixelCheck> checks;
     } cases[] = {
-        {"raised", false, false, false, false,
-         {{0, 0, White}, {w - 2, 0, White}, {0, h - 2, White}, {w - 1, 0, Black},
-          {0, h - 1, Black}, {w - 1, h - 1, Black}, {1, h - 2, Grey132}, {w - 2, 1, Grey132},
-          {w - 3, h - 3, Grey212}, {1, 1, Grey212}}},
-        {"pressed over it", true, true, false, false,
-         {{0, 0, Black}, {w - 2, 0, Black}, {0, h - 2, Black}, {w - 1, 0, White},
-          {0, h - 1, White}, {w - 1, h - 1, White}, {1, 1, Grey132}, {w - 3, 1, Grey132},
-          {1, h - 3, Grey132}, {w - 2, 1, Grey212}, {2, 2, Grey212}}},
-        {"pressed but off it looks raised", true, false, false, false,
+        {"raised",
+         false,
+         false,
+         false,
+         false,
+         {{0, 0, White},
+          {w - 2, 0, White},
+          {0, h - 2, White},
+          {w - 1, 0, Black},
+          {0, h - 1, Black},
+          {w - 1, h - 1, Black},
+          {1, h - 2, Grey132},
+          {w - 2, 1, Grey132},
+          {w - 3, h - 3, Grey212},
+          {1, 1, Grey212}}},
+        {"pressed over it",
+         true,
+         true,
+         false,
+         false,
+         {{0, 0, Black},
+          {w - 2, 0, Black},
+          {0, h - 2, Black},
+          {w - 1, 0, White},
+          {0, h - 1, White},
+          {w - 1, h - 1, White},
+          {1, 1, Grey132},
+          {w - 3, 1, Grey132},
+          {1, h - 3, Grey132},
+          {w - 2, 1, Grey212},
+          {2, 2, Grey212}}},
+        {"pressed but off it looks raised",
+         true,
+         false,
+         false,
+         false,
          {{0, 0, White}, {w - 1, h - 1, Black}}},
-        {"inverted looks sunken", false, false, true, false,
+        {"inverted looks sunken",
+         false,
+         false,
+         true,
+         false,
          {{0, 0, Black}, {w - 1, h - 1, White}, {1, 1, Grey132}}},
-        {"frameless draws no face", true, true, false, true,
-         {{0, 0, Background}, {1, 1, Background}, {w / 2, h / 2, Background},
+        {"frameless draws no face",
+         true,
+         true,
+         false,
+         true,
+         {{0, 0, Background},
+          {1, 1, Background},
+          {w / 2, h / 2, Background},
           {w - 1, h - 1, Background}}},
     };
     for (const auto& c : cases) {
@@ -161,7 +198,8 @@ TEST_F(FacePixelTest, ImageButtonDrawsTheFaceOfItsState)
     } cases[] = {
         {"normal", [](ButtonWidget&) {}, {{0, 0, Red}, {9, 7, Red}}},
         {"hovered", [](ButtonWidget& b) { b.mHovered = true; }, {{0, 0, Green}, {9, 7, Green}}},
-        {"pressed", [](ButtonWidget& b) { b.mHovered = b.mPressed = true; },
+        {"pressed",
+         [](ButtonWidget& b) { b.mHovered = b.mPressed = true; },
          {{0, 0, Blue}, {9, 7, Blue}}},
         {"pressed without a down face shows the over face moved by one",
          [](ButtonWidget& b) {
@@ -169,7 +207,8 @@ TEST_F(FacePixelTest, ImageButtonDrawsTheFaceOfItsState)
              b.mDownImage = nullptr;
          },
          {{0, 0, Background}, {1, 1, Green}, {10, 8, Green}}},
-        {"disabled", [](ButtonWidget& b) { b.mDisabled = b.mHovered = true; },
+        {"disabled",
+         [](ButtonWidget& b) { b.mDisabled = b.mHovered = true; },
          {{0, 0, Yellow}, {9, 7, Yellow}}},
     };
     for (const auto& c : cases) {
@@ -285,9 +324,11 @@ TEST_F(FacePixelTest, DialogComponentFillsTheBoxInsideItsMargins)
     dialog.Resize(0, 0, w, h);
     Draw(dialog);
     ExpectPixels(NinePartChecks(0, 4, 3, w - 4 - 2, h - 3 - 5), "box");
-    ExpectPixels({{3, 3, Background}, {4, 2, Background}, {w - 2, h - 6, Background},
+    ExpectPixels({{3, 3, Background},
+                  {4, 2, Background},
+                  {w - 2, h - 6, Background},
                   {w - 3, h - 5, Background}},
                  "margins");
 }
 
-} // namespace
+}  // namespace

@@ -107,7 +107,7 @@ TEST_F(ListChainTest, SortOrdersTheWholeTableByTheJoinedColumnsAndKeepsTheSelect
     AddRow("b", "2", "x");
     AddRow("a", "9", "y");
     AddRow("b", "1", "z");
-    mFirst.SelectLine(1); // the "a 9 y" row
+    mFirst.SelectLine(1);  // the "a 9 y" row
     mFirst.SortLines(true);
     EXPECT_EQ(Rows(mFirst), (std::vector<std::string>{"a", "b", "b"}));
     EXPECT_EQ(Rows(mSecond), (std::vector<std::string>{"9", "1", "2"}));
@@ -154,14 +154,14 @@ TEST_F(ListChainTest, HoverIsSharedAcrossTheChainAndReportedPerListener)
 {
     for (int i = 0; i < 4; ++i)
         AddRow("r", "s", "t");
-    mManager.RouteMouseMove(150, 4 + 2 * 16 + 3); // row 2 of the middle list
+    mManager.RouteMouseMove(150, 4 + 2 * 16 + 3);  // row 2 of the middle list
     EXPECT_EQ(mFirst.mHiliteIdx, 2);
     EXPECT_EQ(mThird.mHiliteIdx, 2);
     EXPECT_EQ(mListener.mLog, (EventLog{"hover 1 -1>2", "hover 3 -1>2"}));
     mListener.mLog.clear();
     mManager.RouteMouseDown(150, 4 + 2 * 16 + 3, 1);
     mManager.RouteMouseUp(150, 4 + 2 * 16 + 3, 1);
-    EXPECT_TRUE(mListener.mLog.empty()); // the middle list has no listener
+    EXPECT_TRUE(mListener.mLog.empty());  // the middle list has no listener
     mManager.RouteMouseMove(250, 4 + 2 * 16 + 3);
     mManager.RouteMouseDown(250, 4 + 2 * 16 + 3, 1);
     mManager.RouteMouseUp(250, 4 + 2 * 16 + 3, 1);
@@ -194,7 +194,7 @@ TEST_F(ListChainTest, WheelAndScrollBarMoveTheWholeTable)
     mFirst.mScrollbar = &bar;
     for (int i = 0; i < 40; ++i)
         AddRow("r", "s", "t");
-    mFirst.Resize(0, 0, 100, 168); // (168 - 8) / 16 = 10 rows
+    mFirst.Resize(0, 0, 100, 168);  // (168 - 8) / 16 = 10 rows
     EXPECT_EQ(mFirst.mPageSize, 10.0);
     EXPECT_EQ(bar.mMaxValue, 40.0);
     EXPECT_EQ(bar.mPageSize, 10.0);
@@ -207,7 +207,7 @@ TEST_F(ListChainTest, WheelAndScrollBarMoveTheWholeTable)
     EXPECT_EQ(mSecond.mPosition, 0.0);
     bar.SetPosition(100);
     EXPECT_EQ(mThird.mPosition, 30.0);
-    mSecond.OnMouseWheel(-1); // no scroll bar of its own
+    mSecond.OnMouseWheel(-1);  // no scroll bar of its own
     EXPECT_EQ(mSecond.mPosition, 30.0);
     mFirst.ClearLines();
     EXPECT_EQ(bar.mMaxValue, 0.0);
@@ -243,7 +243,7 @@ TEST_F(ListChainTest, DrawsRowsWithSelectionAndHover)
     mFirst.SelectLine(2);
     mManager.RouteMouseMove(50, 4 + 3 * 16 + 3);
     mFirst.mPosition = 1.5;
-    mFirst.mColors.resize(5); // fewer than six roles: selected row in its own colour
+    mFirst.mColors.resize(5);  // fewer than six roles: selected row in its own colour
     MemoryImage screen(nullptr);
     screen.SetSize(800, 600);
     mManager.mScreenImage = &screen;
@@ -252,4 +252,4 @@ TEST_F(ListChainTest, DrawsRowsWithSelectionAndHover)
     mManager.mScreenImage = nullptr;
 }
 
-} // namespace
+}  // namespace

@@ -37,15 +37,12 @@ TEST(ScrollbarArithmetic, ThumbGeometryAndClampingTable)
     };
     // Vertical bar 16 x 200 with square arrows: the track is 168 pixels.
     const Case cases[] = {
-        {100, 10, 0, 17, 16, 0, false},
-        {100, 10, 90, 17, 167, 90, false},
-        {100, 10, 45, 17, 92, 45, false},
-        {100, 10, 200, 17, 167, 90, false},
-        {100, 10, -5, 17, 16, 0, false},
-        {10000, 1, 0, 8, 16, 0, false},   // never shorter than 8
-        {10, 10, 0, 168, 16, 0, true},    // span equals range
-        {10, 20, 0, 0, 16, 0, true},      // span beyond range
-        {0, 0, 0, 0, 16, 0, true},        // nothing at all: no 0/0
+        {100, 10, 0, 17, 16, 0, false},   {100, 10, 90, 17, 167, 90, false},
+        {100, 10, 45, 17, 92, 45, false}, {100, 10, 200, 17, 167, 90, false},
+        {100, 10, -5, 17, 16, 0, false},  {10000, 1, 0, 8, 16, 0, false},  // never shorter than 8
+        {10, 10, 0, 168, 16, 0, true},                                     // span equals range
+        {10, 20, 0, 0, 16, 0, true},                                       // span beyond range
+        {0, 0, 0, 0, 16, 0, true},                                         // nothing at all: no 0/0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.range) + " " + std::to_string(c.span) + " " +
@@ -192,7 +189,7 @@ TEST_F(ScrollRepeatTest, DrawsBarAndArrowsIncludingDisabledOnes)
     mManager.mScreenImage = &screen;
     mManager.DirtyWholeTree();
     EXPECT_TRUE(mManager.PaintScreen());
-    mBar.SetRange(5); // disabled: the arrows show no arrow
+    mBar.SetRange(5);  // disabled: the arrows show no arrow
     mManager.DirtyWholeTree();
     mManager.PaintScreen();
     DWORD* bits = screen.GetBits();
@@ -275,11 +272,11 @@ TEST_F(SliderTest, DrawsTrackPartsAndThumb)
     mManager.DirtyWholeTree();
     EXPECT_TRUE(mManager.PaintScreen());
     MemoryImage narrow(nullptr);
-    narrow.SetSize(2, 6); // too narrow for three parts
+    narrow.SetSize(2, 6);  // too narrow for three parts
     mSlider.mTrackImage = &narrow;
     mManager.DirtyWholeTree();
     EXPECT_TRUE(mManager.PaintScreen());
     mManager.mScreenImage = nullptr;
 }
 
-} // namespace
+}  // namespace

@@ -195,7 +195,7 @@ TEST_F(RoutingTest, DeactivationReleasesHeldKeysThenFocusComesBackOnReactivation
 {
     mManager.SetFocusWidget(&mA);
     mManager.RouteKeyDown(65);
-    mManager.RouteKeyDown(300); // outside the table: passed on, not recorded
+    mManager.RouteKeyDown(300);  // outside the table: passed on, not recorded
     mManager.RouteKeyDown(16);
     Take();
     mManager.OnAppLostFocus();
@@ -280,7 +280,7 @@ TEST_F(RoutingTest, NestedModalLayersUnwindPastADetachedEarlierModal)
 
     // The first modal goes away while the second is still up.
     mManager.DetachChild(&first);
-    mManager.PopModalLayer(&first); // not the last layer: ignored
+    mManager.PopModalLayer(&first);  // not the last layer: ignored
     EXPECT_EQ(mManager.mModalLayers.size(), 2u);
 
     mManager.DetachChild(&second);
@@ -311,4 +311,4 @@ TEST_F(RoutingTest, KeyDownTableRecordsCodesBelow255)
     EXPECT_FALSE(mManager.mKeyDown[254]);
 }
 
-} // namespace
+}  // namespace

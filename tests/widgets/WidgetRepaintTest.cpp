@@ -38,9 +38,12 @@ protected:
         int before[3] = {mBackdrop.mDraws, mPanel.mDraws, mSmall.mDraws};
         mManager.PaintScreen();
         std::string drawn;
-        if (mBackdrop.mDraws != before[0]) drawn += "S";
-        if (mPanel.mDraws != before[1]) drawn += "O";
-        if (mSmall.mDraws != before[2]) drawn += "W";
+        if (mBackdrop.mDraws != before[0])
+            drawn += "S";
+        if (mPanel.mDraws != before[1])
+            drawn += "O";
+        if (mSmall.mDraws != before[2])
+            drawn += "W";
         return drawn;
     }
 };
@@ -64,8 +67,8 @@ TEST_F(RepaintTest, ChangesRepaintDownToTheFirstOpaqueCover)
         {"redraw of the small widget", [&] { mSmall.RequestRedraw(); }, "W"},
         {"hiding it repaints the covering panel only", [&] { mSmall.SetVisible(false); }, "O"},
         {"showing it again repaints it", [&] { mSmall.SetVisible(true); }, "W"},
-        {"moving it half off the panel repaints the panel it left",
-         [&] { mSmall.Move(380, 150); }, "OW"},
+        {"moving it half off the panel repaints the panel it left", [&] { mSmall.Move(380, 150); },
+         "OW"},
         {"moving it from there reaches the backdrop", [&] { mSmall.Move(150, 150); }, "SOW"},
         {"redraw of the panel repaints what lies on it", [&] { mPanel.RequestRedraw(); }, "OW"},
         {"redraw of the backdrop repaints all above", [&] { mBackdrop.RequestRedraw(); }, "SOW"},
@@ -136,13 +139,23 @@ TEST_F(RepaintTest, WidgetsWhollyUnderAnOpaqueScreenAreUpdatedButNotDrawn)
         const char* drawn;
     };
     const Case cases[] = {
-        {"a screen one row short leaves the backdrop showing", [&] { screen.Resize(0, 0, 800, 599); }, "S"},
-        {"a screen reaching past the edges covers all", [&] { screen.Resize(-10, -10, 820, 620); }, ""},
+        {"a screen one row short leaves the backdrop showing",
+         [&] { screen.Resize(0, 0, 800, 599); }, "S"},
+        {"a screen reaching past the edges covers all", [&] { screen.Resize(-10, -10, 820, 620); },
+         ""},
         {"a translucent screen shows what is below", [&] { screen.mTranslucent = true; }, "SOW"},
         {"so does one with transparent parts",
-         [&] { screen.mTranslucent = false; screen.mHasTransparentParts = true; }, "SOW"},
+         [&] {
+             screen.mTranslucent = false;
+             screen.mHasTransparentParts = true;
+         },
+         "SOW"},
         {"a hidden screen covers nothing",
-         [&] { screen.mHasTransparentParts = false; screen.SetVisible(false); }, "SOW"},
+         [&] {
+             screen.mHasTransparentParts = false;
+             screen.SetVisible(false);
+         },
+         "SOW"},
         {"shown again it covers all", [&] { screen.SetVisible(true); }, ""},
     };
     for (const Case& c : cases) {
@@ -167,4 +180,4 @@ TEST_F(RepaintTest, TickReportsTheRootDirtyFlag)
     EXPECT_EQ(PaintAndCount(), "W");
 }
 
-} // namespace
+}  // namespace

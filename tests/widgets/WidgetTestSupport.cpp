@@ -2,8 +2,7 @@
 
 namespace WidgetTest {
 
-RecordingWidget::RecordingWidget(const std::string& name, EventLog* log, int x, int y, int w,
-                                 int h)
+RecordingWidget::RecordingWidget(const std::string& name, EventLog* log, int x, int y, int w, int h)
     : mName(name), mLog(log)
 {
     mX = x;
@@ -31,8 +30,14 @@ void RecordingWidget::Draw(Vell::Graphics*)
     ++mDraws;
 }
 
-void RecordingWidget::OnMouseEnter() { Log("enter"); }
-void RecordingWidget::OnMouseLeave() { Log("leave"); }
+void RecordingWidget::OnMouseEnter()
+{
+    Log("enter");
+}
+void RecordingWidget::OnMouseLeave()
+{
+    Log("leave");
+}
 
 void RecordingWidget::OnMouseMove(int x, int y)
 {
@@ -56,7 +61,10 @@ void RecordingWidget::OnMouseDrag(int x, int y)
     Log("drag " + std::to_string(x) + "," + std::to_string(y));
 }
 
-void RecordingWidget::OnMouseWheel(int notches) { Log("wheel " + std::to_string(notches)); }
+void RecordingWidget::OnMouseWheel(int notches)
+{
+    Log("wheel " + std::to_string(notches));
+}
 
 void RecordingWidget::OnGotFocus()
 {
@@ -76,9 +84,15 @@ void RecordingWidget::OnKeyDown(int key)
     Widget::OnKeyDown(key);
 }
 
-void RecordingWidget::OnKeyUp(int key) { Log("keyup " + std::to_string(key)); }
+void RecordingWidget::OnKeyUp(int key)
+{
+    Log("keyup " + std::to_string(key));
+}
 
-void RecordingWidget::OnKeyChar(char c) { Log(std::string("char ") + c); }
+void RecordingWidget::OnKeyChar(char c)
+{
+    Log(std::string("char ") + c);
+}
 
 FixedFont::FixedFont()
 {
@@ -103,4 +117,4 @@ EventLog ManagerTest::Take()
     return out;
 }
 
-} // namespace WidgetTest
+}  // namespace WidgetTest

@@ -67,4 +67,4 @@ protected:
     EventLog Take();
 };
 
-} // namespace WidgetTest
+}  // namespace WidgetTest

@@ -107,7 +107,7 @@ TEST_F(PassTest, WidgetsBelowTheModalWidgetGetTheBelowModalWord)
     RecordingWidget modalChild("MK", nullptr, 0, 0, 5, 5);
     modal.AttachChild(&modalChild);
     mManager.AttachChild(&modal);
-    mManager.AttachChild(&mB); // already attached: stays in place
+    mManager.AttachChild(&mB);  // already attached: stays in place
     mManager.PushModalLayer(&modal, 0, PassUpdate | PassDraw);
     mManager.TickWidgets();
     mManager.TickWidgetsF(1.0f);
@@ -228,4 +228,4 @@ TEST(WidgetTree, LayoutFlagsCentreInTheParentAndPlaceBesideSiblings)
     manager.DetachAllChildren(false, false);
 }
 
-} // namespace
+}  // namespace

@@ -4,10 +4,12 @@
 // own thread walk can fault on them. Every test program whose area name
 // ends in "_window" is linked with this file, so only the windowed tests
 // skip the leak check at exit.
-extern "C" const char* __asan_default_options() {
+extern "C" const char* __asan_default_options()
+{
     return "leak_check_at_exit=0";
 }
 
-extern "C" const char* __lsan_default_options() {
+extern "C" const char* __lsan_default_options()
+{
     return "leak_check_at_exit=0";
 }

@@ -17,21 +17,26 @@ using namespace Common;
 namespace Assets {
 namespace {
 
-std::string Lower(std::string text) {
+std::string Lower(std::string text)
+{
     for (char& c : text)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
 // "IMAGE_BTN_START_UP" -> "btn_start_up"
-std::string BaseName(const std::string& id) { return Lower(id.substr(6)); }
+std::string BaseName(const std::string& id)
+{
+    return Lower(id.substr(6));
+}
 
 class CatalogBuilder {
 public:
     explicit CatalogBuilder(std::vector<ImageAsset>& out) : mOut(out) {}
 
-    void Add(Program program, const std::string& id, const std::string& folder, int celWidth, int celHeight,
-             int cols = 1, int rows = 1) {
+    void Add(Program program, const std::string& id, const std::string& folder, int celWidth,
+             int celHeight, int cols = 1, int rows = 1)
+    {
         ImageAsset a;
         a.program = program;
         a.id = id;
@@ -43,7 +48,8 @@ public:
         a.cols = cols;
         mOut.push_back(a);
     }
-    void Game(const std::string& id, int w, int h, int cols = 1, int rows = 1) {
+    void Game(const std::string& id, int w, int h, int cols = 1, int rows = 1)
+    {
         Add(Program::Game, id, "", w, h, cols, rows);
     }
 
@@ -51,18 +57,21 @@ private:
     std::vector<ImageAsset>& mOut;
 };
 
-void AddBricks(CatalogBuilder& b, Program program) {
+void AddBricks(CatalogBuilder& b, Program program)
+{
     for (const BrickShape& brick : BrickShapes())
         b.Add(program, brick.id, "bricks/", brick.width, brick.height, brick.cels, 1);
 }
 
-void AddPowerUps(CatalogBuilder& b, Program program) {
+void AddPowerUps(CatalogBuilder& b, Program program)
+{
     for (const PowerUpKind& powerUp : AllPowerUps())
         b.Add(program, powerUp.imageName, "powerups/", kPowerUpWidth, kPowerUpHeight);
 }
 
 // Backdrop images are shared by both programs' manifests.
-void AddBackdrops(CatalogBuilder& b, Program program) {
+void AddBackdrops(CatalogBuilder& b, Program program)
+{
     b.Add(program, "IMAGE_BACK", "", 800, 600);
     b.Add(program, "IMAGE_BACK2", "", 800, 600);
     b.Add(program, "IMAGE_BACK2_CLOUD", "", 800, 600);
@@ -74,7 +83,8 @@ void AddBackdrops(CatalogBuilder& b, Program program) {
     b.Add(program, "IMAGE_PTC1", "", 16, 16);
 }
 
-std::vector<ImageAsset> BuildImages() {
+std::vector<ImageAsset> BuildImages()
+{
     std::vector<ImageAsset> images;
     CatalogBuilder b(images);
     const Program game = Program::Game;
@@ -155,7 +165,8 @@ std::vector<ImageAsset> BuildImages() {
 }
 
 // Every font either list names, with the file its font spec writes.
-std::vector<FontAsset> BuildFonts() {
+std::vector<FontAsset> BuildFonts()
+{
     std::vector<FontAsset> fonts;
     for (Program program : {Program::Game, Program::Editor}) {
         for (const ListedResource& entry : ListedResources(program)) {
@@ -171,7 +182,8 @@ std::vector<FontAsset> BuildFonts() {
 }
 
 // Each program's list and the catalog name the same images.
-void RequireEveryListedImage(const std::vector<ImageAsset>& images) {
+void RequireEveryListedImage(const std::vector<ImageAsset>& images)
+{
     for (Program program : {Program::Game, Program::Editor}) {
         std::vector<std::string> ids;
         for (const ImageAsset& image : images)
@@ -183,7 +195,8 @@ void RequireEveryListedImage(const std::vector<ImageAsset>& images) {
 
 }  // namespace
 
-const std::vector<ImageAsset>& ImageAssets() {
+const std::vector<ImageAsset>& ImageAssets()
+{
     static const std::vector<ImageAsset> images = [] {
         std::vector<ImageAsset> built = BuildImages();
         RequireEveryListedImage(built);
@@ -192,7 +205,8 @@ const std::vector<ImageAsset>& ImageAssets() {
     return images;
 }
 
-const std::vector<FontAsset>& FontAssets() {
+const std::vector<FontAsset>& FontAssets()
+{
     static const std::vector<FontAsset> fonts = BuildFonts();
     return fonts;
 }

@@ -16,14 +16,14 @@ struct ImageAsset {
     std::string group;  // manifest group
     int width = 0;      // whole image, all cels
     int height = 0;
-    int rows = 1;       // cel grid
+    int rows = 1;  // cel grid
     int cols = 1;
 };
 
 struct FontAsset {
     Program program = Program::Game;
-    std::string id;     // "FONT_..."
-    std::string file;   // descriptor path under the data tree
+    std::string id;    // "FONT_..."
+    std::string file;  // descriptor path under the data tree
     std::string group;
 };
 

@@ -14,7 +14,8 @@
 namespace Assets {
 namespace {
 
-void WriteImage(const std::string& outDir, const ImageAsset& asset, const Canvas& canvas) {
+void WriteImage(const std::string& outDir, const ImageAsset& asset, const Canvas& canvas)
+{
     if (canvas.Width() != asset.width || canvas.Height() != asset.height)
         throw std::runtime_error("painted " + asset.id + " at the wrong size");
     std::filesystem::path path = std::filesystem::path(outDir) / asset.file;
@@ -23,14 +24,16 @@ void WriteImage(const std::string& outDir, const ImageAsset& asset, const Canvas
         throw std::runtime_error("cannot write " + path.string());
 }
 
-std::string ShortName(const ImageAsset& asset) {
+std::string ShortName(const ImageAsset& asset)
+{
     std::string name = asset.id.substr(6);
     return asset.program == Program::Editor ? "editor " + name : name;
 }
 
 }  // namespace
 
-void GenerateArt(const std::string& outDir) {
+void GenerateArt(const std::string& outDir)
+{
     TextRenderer text;
     FontWriter fonts(text, outDir);
     ArtPainter painter(text);
@@ -40,8 +43,9 @@ void GenerateArt(const std::string& outDir) {
         if (written[asset.file])
             continue;
         written[asset.file] = true;
-        Canvas image = asset.id == "IMAGE_CNFONT" ? fonts.PaintWideGlyphSheet(asset.width, asset.height)
-                                                  : painter.Paint(asset);
+        Canvas image = asset.id == "IMAGE_CNFONT"
+                           ? fonts.PaintWideGlyphSheet(asset.width, asset.height)
+                           : painter.Paint(asset);
         WriteImage(outDir, asset, image);
         preview.Add(ShortName(asset), image, asset.cols, asset.rows);
     }
@@ -50,7 +54,8 @@ void GenerateArt(const std::string& outDir) {
         preview.Add(spec.id.substr(5) + " glyphs", sheet, 1, 1);
     }
     std::filesystem::create_directories(std::filesystem::path(outDir) / "preview");
-    if (!preview.Compose().WritePng((std::filesystem::path(outDir) / "preview" / "images.png").string()))
+    if (!preview.Compose().WritePng(
+            (std::filesystem::path(outDir) / "preview" / "images.png").string()))
         throw std::runtime_error("cannot write the review sheet");
 }
 

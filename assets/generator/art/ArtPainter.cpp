@@ -9,7 +9,8 @@ namespace Assets {
 
 ArtPainter::ArtPainter(const TextRenderer& text) : mPieces(text), mInterface(text) {}
 
-Canvas ArtPainter::Paint(const ImageAsset& asset) const {
+Canvas ArtPainter::Paint(const ImageAsset& asset) const
+{
     for (const BrickShape& b : BrickShapes())
         if (b.id == asset.id)
             return mBricks.Paint(b);

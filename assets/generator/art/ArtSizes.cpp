@@ -6,7 +6,8 @@
 namespace Assets {
 namespace {
 
-std::string BrickId(const char* code, int number) {
+std::string BrickId(const char* code, int number)
+{
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "IMAGE_BRICK_%s_%03d", code, number);
     return buffer;
@@ -22,7 +23,8 @@ const Size kFamilySizes[5] = {{40, 20}, {40, 20}, {20, 20}, {60, 20}, {30, 15}};
 const float kFamilyHueOffset[5] = {0.f, 16.f, 8.f, 24.f, 4.f};
 const float kFamilyLightness[5] = {0.62f, 0.74f, 0.66f, 0.60f, 0.70f};
 
-BrickShape NumberedBrick(const char* code, BrickKind kind, int number) {
+BrickShape NumberedBrick(const char* code, BrickKind kind, int number)
+{
     int family = (number - 1) / 11;
     int index = (number - 1) % 11;
     BrickShape s;
@@ -36,7 +38,8 @@ BrickShape NumberedBrick(const char* code, BrickKind kind, int number) {
     return s;
 }
 
-std::vector<BrickShape> BuildBricks() {
+std::vector<BrickShape> BuildBricks()
+{
     std::vector<BrickShape> bricks;
     for (int n = 1; n <= 55; ++n)
         bricks.push_back(NumberedBrick("AA", BrickKind::Plain, n));
@@ -47,7 +50,8 @@ std::vector<BrickShape> BuildBricks() {
     for (int n : {18, 19, 20, 24, 25, 26, 40, 41, 42})
         bricks.push_back(NumberedBrick("CC", BrickKind::Tough3, n));
 
-    const Size ironSizes[7] = {{40, 20}, {20, 20}, {60, 20}, {30, 15}, {40, 40}, {80, 20}, {20, 40}};
+    const Size ironSizes[7] = {{40, 20}, {20, 20}, {60, 20}, {30, 15},
+                               {40, 40}, {80, 20}, {20, 40}};
     for (int n = 1; n <= 7; ++n) {
         BrickShape s;
         s.id = BrickId("DD", n);
@@ -60,8 +64,8 @@ std::vector<BrickShape> BuildBricks() {
         bricks.push_back(s);
     }
     const Size explosiveSizes[13] = {{40, 20}, {40, 20}, {40, 20}, {40, 20}, {40, 20},
-                                     {20, 20}, {20, 20}, {20, 20}, {20, 20},
-                                     {60, 20}, {60, 20}, {30, 15}, {30, 15}};
+                                     {20, 20}, {20, 20}, {20, 20}, {20, 20}, {60, 20},
+                                     {60, 20}, {30, 15}, {30, 15}};
     const float explosiveHues[13] = {18, 0, 40, 300, 190, 18, 0, 40, 300, 18, 40, 0, 300};
     for (int n = 1; n <= 13; ++n) {
         BrickShape s;
@@ -106,7 +110,8 @@ std::vector<BrickShape> BuildBricks() {
     return bricks;
 }
 
-std::vector<EffectStrip> BuildEffects() {
+std::vector<EffectStrip> BuildEffects()
+{
     using S = EffectStyle;
     return {
         {"IMAGE_BOUNCE", S::Bounce, 800, 12, 1, 190, 160},
@@ -141,12 +146,14 @@ std::vector<EffectStrip> BuildEffects() {
 
 }  // namespace
 
-const std::vector<BrickShape>& BrickShapes() {
+const std::vector<BrickShape>& BrickShapes()
+{
     static const std::vector<BrickShape> bricks = BuildBricks();
     return bricks;
 }
 
-const std::vector<EffectStrip>& EffectStrips() {
+const std::vector<EffectStrip>& EffectStrips()
+{
     static const std::vector<EffectStrip> strips = BuildEffects();
     return strips;
 }

@@ -7,7 +7,17 @@
 namespace Assets {
 
 // Brick looks by code.
-enum class BrickKind { Plain, Tough2, Tough3, Iron, Explosive, Power, HoleAccel, HoleDecel, HoleTeleport };
+enum class BrickKind {
+    Plain,
+    Tough2,
+    Tough3,
+    Iron,
+    Explosive,
+    Power,
+    HoleAccel,
+    HoleDecel,
+    HoleTeleport
+};
 
 struct BrickShape {
     std::string id;  // "IMAGE_BRICK_AA_001"
@@ -25,7 +35,17 @@ const std::vector<BrickShape>& BrickShapes();
 
 // Effect animations, one row of cels each.
 enum class EffectStyle {
-    Explosion, Ring, Sparkle, Shatter, Flame, Flare, FlareBrick, Trail, Star, Bounce, Bullet
+    Explosion,
+    Ring,
+    Sparkle,
+    Shatter,
+    Flame,
+    Flare,
+    FlareBrick,
+    Trail,
+    Star,
+    Bounce,
+    Bullet
 };
 
 struct EffectStrip {

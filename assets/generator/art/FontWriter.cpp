@@ -16,7 +16,8 @@ namespace {
 
 const int kSheetWidth = 512;
 
-TextStyle GlyphStyle(const FontSpec& spec) {
+TextStyle GlyphStyle(const FontSpec& spec)
+{
     TextStyle s;
     s.top = MakeRgb(1, 1, 1);
     s.bottom = MakeRgb(0.86f, 0.89f, 0.95f);
@@ -32,18 +33,20 @@ TextStyle GlyphStyle(const FontSpec& spec) {
 }
 
 // Windows-1252 bytes 0x80..0x9F; 0 where the code page has no character.
-const char32_t kCp1252High[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013,
-    0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+const char32_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-char32_t Cp1252ToUnicode(unsigned char byte) {
+char32_t Cp1252ToUnicode(unsigned char byte)
+{
     if (byte >= 0x80 && byte < 0xA0)
         return kCp1252High[byte - 0x80];
     return byte;
 }
 
-void WriteText(const std::filesystem::path& path, const std::string& text) {
+void WriteText(const std::filesystem::path& path, const std::string& text)
+{
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
     out << text;
@@ -54,9 +57,12 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 }  // namespace
 
 FontWriter::FontWriter(const TextRenderer& text, const std::string& outDir)
-    : mText(text), mOutDir(outDir) {}
+    : mText(text), mOutDir(outDir)
+{
+}
 
-std::string FontWriter::QuoteChar(char c) {
+std::string FontWriter::QuoteChar(char c)
+{
     if (c == '"')
         return "'\"'";
     if (c == '\'')
@@ -66,7 +72,8 @@ std::string FontWriter::QuoteChar(char c) {
     return std::string("\"") + c + "\"";
 }
 
-Canvas FontWriter::WriteFont(const FontSpec& spec) {
+Canvas FontWriter::WriteFont(const FontSpec& spec)
+{
     const int pad = int(std::ceil(spec.outlineWidth)) + 2;
     TextStyle style = GlyphStyle(spec);
 
@@ -108,7 +115,8 @@ Canvas FontWriter::WriteFont(const FontSpec& spec) {
             offsets << " (0 0)";
             continue;
         }
-        TextRenderer::Paint(sheet, p.mask, float(p.x + p.mask.pad), float(p.y + p.mask.baseline), style);
+        TextRenderer::Paint(sheet, p.mask, float(p.x + p.mask.pad), float(p.y + p.mask.baseline),
+                            style);
         rects << " (" << p.x << ' ' << p.y << ' ' << p.mask.width << ' ' << p.mask.height << ')';
         widths << ' ' << p.mask.advance;
         offsets << " (" << -p.mask.pad << ' ' << -(p.mask.baseline - p.mask.ascent) << ')';
@@ -128,7 +136,8 @@ Canvas FontWriter::WriteFont(const FontSpec& spec) {
     return sheet;
 }
 
-Canvas FontWriter::PaintWideGlyphSheet(int width, int height) {
+Canvas FontWriter::PaintWideGlyphSheet(int width, int height)
+{
     Canvas sheet(width, height);
     const int columns = width / kGlyphCell;
     const int size = 12;

@@ -17,7 +17,8 @@ const Rgba kCaptionBlue = MakeRgb(151 / 255.f, 188 / 255.f, 251 / 255.f);
 const Rgba kGold = MakeRgb(1.f, 0.83f, 0.42f);
 const Rgba kButtonBlue = Hsl(222, 0.62f, 0.40f);
 
-TextStyle CaptionStyle(float alpha = 1.f) {
+TextStyle CaptionStyle(float alpha = 1.f)
+{
     TextStyle s;
     s.top = MakeRgb(1, 1, 1, alpha);
     s.bottom = MakeRgb(0.80f, 0.87f, 1.f, alpha);
@@ -33,7 +34,8 @@ TextStyle CaptionStyle(float alpha = 1.f) {
 // A translucent glass panel with a light rim; everything is a function of
 // the distance to the edge so nine-part boxes tile cleanly.
 void PaintPanel(Canvas& c, float x, float y, float w, float h, float radius, const Rgba& rim,
-                const Rgba& fill = kPanel) {
+                const Rgba& fill = kPanel)
+{
     float cx = x + w / 2, cy = y + h / 2;
     c.Fill([=](float px, float py) { return SdRoundRect(px, py, cx, cy, w / 2, h / 2, radius); },
            [=](float px, float py) {
@@ -52,7 +54,8 @@ void PaintPanel(Canvas& c, float x, float y, float w, float h, float radius, con
 }
 
 // Small glass tesserae in the four corners.
-void CornerJewels(Canvas& c, float x, float y, float w, float h, float inset, const Rgba& colour) {
+void CornerJewels(Canvas& c, float x, float y, float w, float h, float inset, const Rgba& colour)
+{
     for (float cx : {x + inset, x + w - inset})
         for (float cy : {y + inset, y + h - inset}) {
             TileLook t;
@@ -63,96 +66,137 @@ void CornerJewels(Canvas& c, float x, float y, float w, float h, float inset, co
         }
 }
 
-const std::map<std::string, std::string>& ButtonCaptions() {
+const std::map<std::string, std::string>& ButtonCaptions()
+{
     static const std::map<std::string, std::string> captions = {
-        {"START", "Start Game"}, {"CUSTOM", "Custom Levels"}, {"OPTION", "Options"},
-        {"REGISTER", "Heroes"}, {"QUIT", "Quit"}, {"CHANGE_PLAYER", "Change Player"},
-        {"RESUME", "Resume"}, {"MENU", "Menu"}, {"BACK", "Back"}, {"NEXTLEVEL", "Next Level"}};
+        {"START", "Start Game"}, {"CUSTOM", "Custom Levels"},
+        {"OPTION", "Options"},   {"REGISTER", "Heroes"},
+        {"QUIT", "Quit"},        {"CHANGE_PLAYER", "Change Player"},
+        {"RESUME", "Resume"},    {"MENU", "Menu"},
+        {"BACK", "Back"},        {"NEXTLEVEL", "Next Level"}};
     return captions;
 }
 
 // Deep sky gradient shared by the menu backdrop and the loader.
-Rgba Sky(float x, float y, float w, float h) {
+Rgba Sky(float x, float y, float w, float h)
+{
     float t = Clamp01(y / h);
-    Rgba top = MakeRgb(0x0b / 255.f, 0x10 / 255.f, 0x30 / 255.f), bottom = MakeRgb(0x12 / 255.f, 0x40 / 255.f, 0x6a / 255.f);
+    Rgba top = MakeRgb(0x0b / 255.f, 0x10 / 255.f, 0x30 / 255.f),
+         bottom = MakeRgb(0x12 / 255.f, 0x40 / 255.f, 0x6a / 255.f);
     Rgba col = Mix(top, bottom, t);
-    float glow = std::exp(-(std::pow((x - w * 0.3f) / (w * 0.45f), 2.f) + std::pow((y - h * 0.35f) / (h * 0.5f), 2.f)));
+    float glow = std::exp(-(std::pow((x - w * 0.3f) / (w * 0.45f), 2.f) +
+                            std::pow((y - h * 0.35f) / (h * 0.5f), 2.f)));
     return Lighter(Mix(col, Hsl(265, 0.5f, 0.3f), glow * 0.35f), glow * 0.06f);
 }
 }  // namespace
 
 InterfacePainter::InterfacePainter(const TextRenderer& text) : mText(text) {}
 
-void InterfacePainter::Caption(Canvas& c, const std::string& text, int size, float cx, float cy, float alpha) const {
+void InterfacePainter::Caption(Canvas& c, const std::string& text, int size, float cx, float cy,
+                               float alpha) const
+{
     mText.PaintCentred(c, text, Face::SansBold, size, cx, cy, CaptionStyle(alpha));
 }
 
-bool InterfacePainter::Paints(const ImageAsset& a) const {
+bool InterfacePainter::Paints(const ImageAsset& a) const
+{
     static const char* const ids[] = {
-        "IMAGE_MENU", "IMAGE_PIPE", "IMAGE_NEXTLEVEL", "IMAGE_TITLE_CN", "IMAGE_GAMEOVER_BASE",
-        "IMAGE_GAMEOVER_LEFT", "IMAGE_GAMEOVER_RIGHT", "IMAGE_GAMEOVER_TEXT", "IMAGE_CHECKBOX",
-        "IMAGE_DIALOG_BOX", "IMAGE_DIALOGM_BOX", "IMAGE_DIALOG_BUTTON", "IMAGE_SLIDER_TRACK",
-        "IMAGE_SLIDER_THUMB", "IMAGE_HINTBAR", "IMAGE_SELECTSCENE", "IMAGE_PREV", "IMAGE_SCENETEXT",
-        "IMAGE_HIBAR", "IMAGE_ALLICON", "IMAGE_LOADER_BAR", "IMAGE_LOADER_LOGO", "IMAGE_TOOLPANEL",
-        "IMAGE_ARROW_UP", "IMAGE_ARROW_DOWN"};
+        "IMAGE_MENU",          "IMAGE_PIPE",          "IMAGE_NEXTLEVEL",      "IMAGE_TITLE_CN",
+        "IMAGE_GAMEOVER_BASE", "IMAGE_GAMEOVER_LEFT", "IMAGE_GAMEOVER_RIGHT", "IMAGE_GAMEOVER_TEXT",
+        "IMAGE_CHECKBOX",      "IMAGE_DIALOG_BOX",    "IMAGE_DIALOGM_BOX",    "IMAGE_DIALOG_BUTTON",
+        "IMAGE_SLIDER_TRACK",  "IMAGE_SLIDER_THUMB",  "IMAGE_HINTBAR",        "IMAGE_SELECTSCENE",
+        "IMAGE_PREV",          "IMAGE_SCENETEXT",     "IMAGE_HIBAR",          "IMAGE_ALLICON",
+        "IMAGE_LOADER_BAR",    "IMAGE_LOADER_LOGO",   "IMAGE_TOOLPANEL",      "IMAGE_ARROW_UP",
+        "IMAGE_ARROW_DOWN"};
     for (const char* id : ids)
         if (a.id == id)
             return true;
     return a.id.rfind("IMAGE_BTN_", 0) == 0;
 }
 
-Canvas InterfacePainter::Paint(const ImageAsset& a) const {
+Canvas InterfacePainter::Paint(const ImageAsset& a) const
+{
     const std::string& id = a.id;
     int w = a.width, h = a.height;
     if (id.rfind("IMAGE_BTN_SCENE", 0) == 0) {
         int scene = std::stoi(id.substr(15));
-        return SceneButton(scene, id.find("_OVER") != std::string::npos ? ButtonState::Over : ButtonState::Up);
+        return SceneButton(
+            scene, id.find("_OVER") != std::string::npos ? ButtonState::Over : ButtonState::Up);
     }
     if (id.rfind("IMAGE_BTN_", 0) == 0) {
         std::string rest = id.substr(10);
         size_t cut = rest.rfind('_');
         std::string name = rest.substr(0, cut), state = rest.substr(cut + 1);
-        ButtonState s = state == "DOWN" ? ButtonState::Down : (state == "OVER" ? ButtonState::Over : ButtonState::Up);
+        ButtonState s = state == "DOWN" ? ButtonState::Down
+                                        : (state == "OVER" ? ButtonState::Over : ButtonState::Up);
         return CaptionButton(w, h, ButtonCaptions().at(name), s);
     }
-    if (id == "IMAGE_DIALOG_BOX") return DialogBox(w, h, 218);
-    if (id == "IMAGE_DIALOGM_BOX") return DialogBox(w, h, 268);
-    if (id == "IMAGE_DIALOG_BUTTON") return CaptionButton(w, h, "", ButtonState::Up);
-    if (id == "IMAGE_CHECKBOX") return CheckBox(w, h);
-    if (id == "IMAGE_SLIDER_TRACK") return SliderTrack(w, h);
-    if (id == "IMAGE_SLIDER_THUMB") return SliderThumb(w, h);
-    if (id == "IMAGE_HINTBAR") return HintBar(w, h, a.program == Program::Editor);
-    if (id == "IMAGE_NEXTLEVEL") return CornerPlate(w, h, true);
-    if (id == "IMAGE_PREV") return CornerPlate(w, h, false);
-    if (id == "IMAGE_MENU") return Menu(w, h);
-    if (id == "IMAGE_PIPE") return Pipe(w, h);
-    if (id == "IMAGE_TITLE_CN") return Title(w, h);
-    if (id == "IMAGE_SELECTSCENE") return SelectScene(w, h);
-    if (id == "IMAGE_SCENETEXT") return SceneTitle(w, h);
-    if (id == "IMAGE_HIBAR") return GoldBar(w, h);
-    if (id == "IMAGE_ALLICON") return FileIcons(w, h);
-    if (id == "IMAGE_LOADER_LOGO") return LoaderLogo(w, h);
-    if (id == "IMAGE_LOADER_BAR") return LoaderBar(w, h);
-    if (id == "IMAGE_GAMEOVER_LEFT") return GameOverHalf(w, h, true);
-    if (id == "IMAGE_GAMEOVER_RIGHT") return GameOverHalf(w, h, false);
-    if (id == "IMAGE_GAMEOVER_BASE") return GameOverBase(w, h);
-    if (id == "IMAGE_GAMEOVER_TEXT") return GameOverText(w, h);
-    if (id == "IMAGE_TOOLPANEL") return ToolPanel(w, h);
-    if (id == "IMAGE_ARROW_UP") return ArrowTab(w, h, true);
+    if (id == "IMAGE_DIALOG_BOX")
+        return DialogBox(w, h, 218);
+    if (id == "IMAGE_DIALOGM_BOX")
+        return DialogBox(w, h, 268);
+    if (id == "IMAGE_DIALOG_BUTTON")
+        return CaptionButton(w, h, "", ButtonState::Up);
+    if (id == "IMAGE_CHECKBOX")
+        return CheckBox(w, h);
+    if (id == "IMAGE_SLIDER_TRACK")
+        return SliderTrack(w, h);
+    if (id == "IMAGE_SLIDER_THUMB")
+        return SliderThumb(w, h);
+    if (id == "IMAGE_HINTBAR")
+        return HintBar(w, h, a.program == Program::Editor);
+    if (id == "IMAGE_NEXTLEVEL")
+        return CornerPlate(w, h, true);
+    if (id == "IMAGE_PREV")
+        return CornerPlate(w, h, false);
+    if (id == "IMAGE_MENU")
+        return Menu(w, h);
+    if (id == "IMAGE_PIPE")
+        return Pipe(w, h);
+    if (id == "IMAGE_TITLE_CN")
+        return Title(w, h);
+    if (id == "IMAGE_SELECTSCENE")
+        return SelectScene(w, h);
+    if (id == "IMAGE_SCENETEXT")
+        return SceneTitle(w, h);
+    if (id == "IMAGE_HIBAR")
+        return GoldBar(w, h);
+    if (id == "IMAGE_ALLICON")
+        return FileIcons(w, h);
+    if (id == "IMAGE_LOADER_LOGO")
+        return LoaderLogo(w, h);
+    if (id == "IMAGE_LOADER_BAR")
+        return LoaderBar(w, h);
+    if (id == "IMAGE_GAMEOVER_LEFT")
+        return GameOverHalf(w, h, true);
+    if (id == "IMAGE_GAMEOVER_RIGHT")
+        return GameOverHalf(w, h, false);
+    if (id == "IMAGE_GAMEOVER_BASE")
+        return GameOverBase(w, h);
+    if (id == "IMAGE_GAMEOVER_TEXT")
+        return GameOverText(w, h);
+    if (id == "IMAGE_TOOLPANEL")
+        return ToolPanel(w, h);
+    if (id == "IMAGE_ARROW_UP")
+        return ArrowTab(w, h, true);
     return ArrowTab(w, h, false);
 }
 
-Canvas InterfacePainter::CaptionButton(int w, int h, const std::string& caption, ButtonState state) const {
+Canvas InterfacePainter::CaptionButton(int w, int h, const std::string& caption,
+                                       ButtonState state) const
+{
     Canvas c(w, h);
     bool big = h >= 40;
     float shadowRoom = big ? 3.f : 1.f;
     float bw = w - shadowRoom - 1, bh = h - shadowRoom - 1;
     float shift = state == ButtonState::Down ? 1.f : 0.f;
     if (big)
-        PaintBoxShadow(c, 1 + shift, 2 + shift, bw, bh, 9, 3.f, state == ButtonState::Down ? 0.3f : 0.5f);
+        PaintBoxShadow(c, 1 + shift, 2 + shift, bw, bh, 9, 3.f,
+                       state == ButtonState::Down ? 0.3f : 0.5f);
     TileLook look;
-    look.base = state == ButtonState::Down ? Darker(kButtonBlue, 0.25f)
-                                           : (state == ButtonState::Over ? Lighter(kButtonBlue, 0.12f) : kButtonBlue);
+    look.base = state == ButtonState::Down
+                    ? Darker(kButtonBlue, 0.25f)
+                    : (state == ButtonState::Over ? Lighter(kButtonBlue, 0.12f) : kButtonBlue);
     look.radius = big ? 10.f : std::min(7.f, bh / 2);
     look.bevel = big ? 3.f : 2.f;
     look.specular = state == ButtonState::Down ? 0.2f : 0.45f;
@@ -160,25 +204,32 @@ Canvas InterfacePainter::CaptionButton(int w, int h, const std::string& caption,
     // The gold rim marks hover; a plain light rim otherwise.
     Rgba rim = state == ButtonState::Over ? kGold : WithAlpha(kCaptionBlue, 0.55f);
     float cx = 0.5f + shift + bw / 2, cy = 0.5f + shift + bh / 2;
-    c.Fill([=](float px, float py) {
-        float d = SdRoundRect(px, py, cx, cy, bw / 2 - 1.5f, bh / 2 - 1.5f, std::max(1.f, look.radius - 1.5f));
-        return std::max(d, -(d + (state == ButtonState::Over ? 1.6f : 1.0f)));
-    }, rim, 0, 0, float(w), float(h));
+    c.Fill(
+        [=](float px, float py) {
+            float d = SdRoundRect(px, py, cx, cy, bw / 2 - 1.5f, bh / 2 - 1.5f,
+                                  std::max(1.f, look.radius - 1.5f));
+            return std::max(d, -(d + (state == ButtonState::Over ? 1.6f : 1.0f)));
+        },
+        rim, 0, 0, float(w), float(h));
     if (big && state != ButtonState::Down)
         for (float jx : {7.f, bw - 6.f})
-            c.Fill([=](float px, float py) { return SdRoundRect(px, py, jx + shift, cy, 2.2f, 2.2f, 0.8f); },
-                   state == ButtonState::Over ? kGold : WithAlpha(kCaptionBlue, 0.8f), 0, 0, float(w), float(h));
+            c.Fill([=](float px,
+                       float py) { return SdRoundRect(px, py, jx + shift, cy, 2.2f, 2.2f, 0.8f); },
+                   state == ButtonState::Over ? kGold : WithAlpha(kCaptionBlue, 0.8f), 0, 0,
+                   float(w), float(h));
     if (!caption.empty()) {
         int size = big ? 16 : (h >= 25 ? 13 : 12);
         // Long captions step down until they fit with a margin.
-        while (size > 12 && mText.Advance(TextRenderer::FromLatin1(caption), Face::SansBold, size) > bw - 20)
+        while (size > 12 &&
+               mText.Advance(TextRenderer::FromLatin1(caption), Face::SansBold, size) > bw - 20)
             --size;
         Caption(c, caption, size, cx, cy, state == ButtonState::Down ? 0.85f : 1.f);
     }
     return c;
 }
 
-Canvas InterfacePainter::SceneButton(int scene, ButtonState state) const {
+Canvas InterfacePainter::SceneButton(int scene, ButtonState state) const
+{
     const int w = 180, h = 106;
     Canvas c(w, h);
     bool over = state == ButtonState::Over;
@@ -192,29 +243,47 @@ Canvas InterfacePainter::SceneButton(int scene, ButtonState state) const {
     PaintTile(c, 1, 1, w - 5, h - 5, frame);
     // The scene's own mosaic window: a pattern of tiles in its hue.
     float wx = 10, wy = 9, ww = w - 23, wh = 60;
-    Canvas::Sdf window = [=](float px, float py) { return SdRoundRect(px, py, wx + ww / 2, wy + wh / 2, ww / 2, wh / 2, 6); };
+    Canvas::Sdf window = [=](float px, float py) {
+        return SdRoundRect(px, py, wx + ww / 2, wy + wh / 2, ww / 2, wh / 2, 6);
+    };
     int pattern = (scene - 1) % 5;
-    PaintMosaic(c, window, [=](float px, float py) {
-        float u = (px - wx) / ww, v = (py - wy) / wh;
-        float m = 0;
-        switch (pattern) {
-        case 0: m = 0.5f + 0.5f * std::sin(u * 9.f + v * 3.f); break;
-        case 1: m = std::fabs(std::fmod(u * 4.f + v * 2.f + 8.f, 2.f) - 1.f); break;
-        case 2: m = 0.5f + 0.5f * std::cos(std::hypot(u - 0.5f, (v - 0.5f) * 0.5f) * 22.f); break;
-        case 3: m = (int(u * 6) + int(v * 3)) % 2 ? 0.85f : 0.25f; break;
-        default: m = 0.5f + 0.5f * std::sin(u * 6.f) * std::cos(v * 5.f); break;
-        }
-        Rgba a = Hsl(hue, 0.75f, 0.55f), b = Hsl(hue + 40.f, 0.7f, 0.35f);
-        return Mix(b, a, m);
-    }, wx, wy, wx + ww, wy + wh, 9.f, 1.6f, scene * 13);
-    c.Fill([=](float px, float py) {
-        float d = window(px, py);
-        return std::max(d - 1.f, -(d + 0.5f));
-    }, over ? kGold : MakeRgb(0.02f, 0.03f, 0.08f, 0.8f), wx - 2, wy - 2, wx + ww + 2, wy + wh + 2);
+    PaintMosaic(
+        c, window,
+        [=](float px, float py) {
+            float u = (px - wx) / ww, v = (py - wy) / wh;
+            float m = 0;
+            switch (pattern) {
+            case 0:
+                m = 0.5f + 0.5f * std::sin(u * 9.f + v * 3.f);
+                break;
+            case 1:
+                m = std::fabs(std::fmod(u * 4.f + v * 2.f + 8.f, 2.f) - 1.f);
+                break;
+            case 2:
+                m = 0.5f + 0.5f * std::cos(std::hypot(u - 0.5f, (v - 0.5f) * 0.5f) * 22.f);
+                break;
+            case 3:
+                m = (int(u * 6) + int(v * 3)) % 2 ? 0.85f : 0.25f;
+                break;
+            default:
+                m = 0.5f + 0.5f * std::sin(u * 6.f) * std::cos(v * 5.f);
+                break;
+            }
+            Rgba a = Hsl(hue, 0.75f, 0.55f), b = Hsl(hue + 40.f, 0.7f, 0.35f);
+            return Mix(b, a, m);
+        },
+        wx, wy, wx + ww, wy + wh, 9.f, 1.6f, scene * 13);
+    c.Fill(
+        [=](float px, float py) {
+            float d = window(px, py);
+            return std::max(d - 1.f, -(d + 0.5f));
+        },
+        over ? kGold : MakeRgb(0.02f, 0.03f, 0.08f, 0.8f), wx - 2, wy - 2, wx + ww + 2,
+        wy + wh + 2);
     // The number on a dark disc, and the caption below.
     float nx = wx + ww / 2, ny = wy + wh / 2;
-    c.Fill([=](float px, float py) { return SdCircle(px, py, nx, ny, 19); }, MakeRgb(0.03f, 0.04f, 0.1f, 0.72f),
-           nx - 20, ny - 20, nx + 20, ny + 20);
+    c.Fill([=](float px, float py) { return SdCircle(px, py, nx, ny, 19); },
+           MakeRgb(0.03f, 0.04f, 0.1f, 0.72f), nx - 20, ny - 20, nx + 20, ny + 20);
     TextStyle num = CaptionStyle();
     if (over) {
         num.top = MakeRgb(1.f, 0.95f, 0.75f);
@@ -223,14 +292,18 @@ Canvas InterfacePainter::SceneButton(int scene, ButtonState state) const {
     mText.PaintCentred(c, std::to_string(scene), Face::SansBold, 24, nx, ny, num);
     Caption(c, "Scene " + std::to_string(scene), 14, (w - 4) / 2.f, 84.f, over ? 1.f : 0.92f);
     if (over)
-        c.Fill([=](float px, float py) {
-            float d = SdRoundRect(px, py, (w - 4) / 2.f + 0.5f, (h - 4) / 2.f + 0.5f, (w - 5) / 2.f, (h - 5) / 2.f, 12);
-            return std::max(d, -(d + 2.f));
-        }, kGold, 0, 0, w, h);
+        c.Fill(
+            [=](float px, float py) {
+                float d = SdRoundRect(px, py, (w - 4) / 2.f + 0.5f, (h - 4) / 2.f + 0.5f,
+                                      (w - 5) / 2.f, (h - 5) / 2.f, 12);
+                return std::max(d, -(d + 2.f));
+            },
+            kGold, 0, 0, w, h);
     return c;
 }
 
-Canvas InterfacePainter::DialogBox(int w, int h, float rimHue) const {
+Canvas InterfacePainter::DialogBox(int w, int h, float rimHue) const
+{
     Canvas c(w, h);
     Rgba rim = rimHue == 218 ? kCaptionBlue : Hsl(rimHue, 0.7f, 0.75f);
     // Nearly opaque: text behind a dialog must not read through it.
@@ -238,21 +311,27 @@ Canvas InterfacePainter::DialogBox(int w, int h, float rimHue) const {
     // The header band: the dialogs write their title in the top rows. It
     // lies within the top third, so the nine-part box repeats it cleanly.
     const float bandTop = 4.f, bandBottom = 23.f;
-    c.Fill([=](float px, float py) {
-        float inside = SdRoundRect(px, py, w / 2.f, h / 2.f, w / 2.f - 4, h / 2.f - 4, 10.f);
-        return std::max(inside, std::max(bandTop - py, py - bandBottom));
-    }, [=](float, float py) {
-        float t = Clamp01((py - bandTop) / (bandBottom - bandTop));
-        Rgba col = Mix(WithAlpha(Lighter(kPanel, 0.16f), kDialogAlpha), WithAlpha(Lighter(kPanel, 0.05f), kDialogAlpha), t);
-        if (py > bandBottom - 1.5f)
-            col = WithAlpha(rim, 0.55f);
-        return col;
-    }, 0, 0, float(w), bandBottom + 1);
-    CornerJewels(c, 0, 0, float(w), float(h), 10.f, rimHue == 218 ? kGold : Hsl(rimHue, 0.8f, 0.62f));
+    c.Fill(
+        [=](float px, float py) {
+            float inside = SdRoundRect(px, py, w / 2.f, h / 2.f, w / 2.f - 4, h / 2.f - 4, 10.f);
+            return std::max(inside, std::max(bandTop - py, py - bandBottom));
+        },
+        [=](float, float py) {
+            float t = Clamp01((py - bandTop) / (bandBottom - bandTop));
+            Rgba col = Mix(WithAlpha(Lighter(kPanel, 0.16f), kDialogAlpha),
+                           WithAlpha(Lighter(kPanel, 0.05f), kDialogAlpha), t);
+            if (py > bandBottom - 1.5f)
+                col = WithAlpha(rim, 0.55f);
+            return col;
+        },
+        0, 0, float(w), bandBottom + 1);
+    CornerJewels(c, 0, 0, float(w), float(h), 10.f,
+                 rimHue == 218 ? kGold : Hsl(rimHue, 0.8f, 0.62f));
     return c;
 }
 
-Canvas InterfacePainter::CheckBox(int w, int h) const {
+Canvas InterfacePainter::CheckBox(int w, int h) const
+{
     Canvas c(w, h);
     int face = w / 2;
     for (int i = 0; i < 2; ++i) {
@@ -262,33 +341,49 @@ Canvas InterfacePainter::CheckBox(int w, int h) const {
         if (i == 1) {
             // A gold tick.
             float ax = x0 + 5.5f, ay = 11.5f, bx = x0 + 9.5f, by = 16.f, ex = x0 + 17.f, ey = 5.5f;
-            c.Fill([=](float px, float py) {
-                return std::min(SdSegment(px, py, ax, ay, bx, by, 1.9f), SdSegment(px, py, bx, by, ex, ey, 1.9f)) - 0.9f;
-            }, MakeRgb(0.02f, 0.03f, 0.08f, 0.8f), x0, 0, x0 + face, float(h));
-            c.Fill([=](float px, float py) {
-                return std::min(SdSegment(px, py, ax, ay, bx, by, 1.9f), SdSegment(px, py, bx, by, ex, ey, 1.9f));
-            }, [=](float, float py) { return Mix(MakeRgb(1, 0.95f, 0.75f), kGold, Clamp01((py - 5) / 11)); },
-               x0, 0, x0 + face, float(h));
+            c.Fill(
+                [=](float px, float py) {
+                    return std::min(SdSegment(px, py, ax, ay, bx, by, 1.9f),
+                                    SdSegment(px, py, bx, by, ex, ey, 1.9f)) -
+                           0.9f;
+                },
+                MakeRgb(0.02f, 0.03f, 0.08f, 0.8f), x0, 0, x0 + face, float(h));
+            c.Fill(
+                [=](float px, float py) {
+                    return std::min(SdSegment(px, py, ax, ay, bx, by, 1.9f),
+                                    SdSegment(px, py, bx, by, ex, ey, 1.9f));
+                },
+                [=](float, float py) {
+                    return Mix(MakeRgb(1, 0.95f, 0.75f), kGold, Clamp01((py - 5) / 11));
+                },
+                x0, 0, x0 + face, float(h));
         }
     }
     return c;
 }
 
-Canvas InterfacePainter::SliderTrack(int w, int h) const {
+Canvas InterfacePainter::SliderTrack(int w, int h) const
+{
     Canvas c(w, h);
     // Three parts of w / 3: ends and a middle that repeats.
-    c.Fill([=](float px, float py) { return SdRoundRect(px, py, w / 2.f, h / 2.f, w / 2.f - 1, h / 2.f - 2, 4); },
-           [=](float, float py) {
-               float t = Clamp01((py - 2) / (h - 4));
-               Rgba col = Mix(MakeRgb(0.01f, 0.02f, 0.06f, 0.95f), MakeRgb(0.12f, 0.18f, 0.35f, 0.95f), t);
-               if (py > h - 3.5f)
-                   col = WithAlpha(kCaptionBlue, 0.7f);
-               return col;
-           }, 0, 0, float(w), float(h));
+    c.Fill(
+        [=](float px, float py) {
+            return SdRoundRect(px, py, w / 2.f, h / 2.f, w / 2.f - 1, h / 2.f - 2, 4);
+        },
+        [=](float, float py) {
+            float t = Clamp01((py - 2) / (h - 4));
+            Rgba col =
+                Mix(MakeRgb(0.01f, 0.02f, 0.06f, 0.95f), MakeRgb(0.12f, 0.18f, 0.35f, 0.95f), t);
+            if (py > h - 3.5f)
+                col = WithAlpha(kCaptionBlue, 0.7f);
+            return col;
+        },
+        0, 0, float(w), float(h));
     return c;
 }
 
-Canvas InterfacePainter::SliderThumb(int w, int h) const {
+Canvas InterfacePainter::SliderThumb(int w, int h) const
+{
     Canvas c(w, h);
     float r = std::min(w, h) / 2.f - 1.5f;
     c.Fill([=](float px, float py) { return SdCircle(px, py, w / 2.f + 1, h / 2.f + 1.5f, r); },
@@ -297,7 +392,8 @@ Canvas InterfacePainter::SliderThumb(int w, int h) const {
     return c;
 }
 
-Canvas InterfacePainter::HintBar(int w, int h, bool editor) const {
+Canvas InterfacePainter::HintBar(int w, int h, bool editor) const
+{
     Canvas c(w, h);
     c.FillAll([=](float, float py) {
         float t = Clamp01(py / h);
@@ -324,26 +420,38 @@ Canvas InterfacePainter::HintBar(int w, int h, bool editor) const {
     std::vector<Field> fields = editor ? std::vector<Field>{{70, 110}, {200, 400}, {618, 106}}
                                        : std::vector<Field>{{72, 106}, {220, 358}, {618, 101}};
     // The game's boxes are centred on its texts' letters (rows 7 to 19).
-    const float cy = editor ? 9.5f : 13.f, halfH = editor ? 8.f : 8.5f, lineRows = editor ? 1.5f : 1.f;
+    const float cy = editor ? 9.5f : 13.f, halfH = editor ? 8.f : 8.5f,
+                lineRows = editor ? 1.5f : 1.f;
     for (const Field& f : fields) {
         float cx = f.x + f.w / 2;
-        c.Fill([=](float px, float py) { return SdRoundRect(px, py, cx, cy, f.w / 2, halfH, 4); }, [=](float, float py) {
-            return py > cy + halfH - lineRows ? WithAlpha(kCaptionBlue, 0.45f) : MakeRgb(0.02f, 0.03f, 0.07f, 0.9f);
-        }, f.x - 1, 0, f.x + f.w + 1, float(h));
+        c.Fill([=](float px, float py) { return SdRoundRect(px, py, cx, cy, f.w / 2, halfH, 4); },
+               [=](float, float py) {
+                   return py > cy + halfH - lineRows ? WithAlpha(kCaptionBlue, 0.45f)
+                                                     : MakeRgb(0.02f, 0.03f, 0.07f, 0.9f);
+               },
+               f.x - 1, 0, f.x + f.w + 1, float(h));
     }
     return c;
 }
 
-Canvas InterfacePainter::CornerPlate(int w, int h, bool nextLevel) const {
+Canvas InterfacePainter::CornerPlate(int w, int h, bool nextLevel) const
+{
     Canvas c(w, h);
     // A plate in the lower right corner: rounded where it faces the field.
-    c.Fill([=](float px, float py) { return SdRoundRect(px, py, w / 2.f + 10, h / 2.f + 10, w / 2.f + 10, h / 2.f + 10, 16); },
-           [=](float px, float py) {
-               float inner = -SdRoundRect(px, py, w / 2.f + 10, h / 2.f + 10, w / 2.f + 10, h / 2.f + 10, 16);
-               if (inner < 1.f) return MakeRgb(0.01f, 0.02f, 0.05f, 0.9f);
-               if (inner < 3.f) return WithAlpha(nextLevel ? kGold : kCaptionBlue, 0.85f);
-               return kPanel;
-           }, 0, 0, float(w), float(h));
+    c.Fill(
+        [=](float px, float py) {
+            return SdRoundRect(px, py, w / 2.f + 10, h / 2.f + 10, w / 2.f + 10, h / 2.f + 10, 16);
+        },
+        [=](float px, float py) {
+            float inner =
+                -SdRoundRect(px, py, w / 2.f + 10, h / 2.f + 10, w / 2.f + 10, h / 2.f + 10, 16);
+            if (inner < 1.f)
+                return MakeRgb(0.01f, 0.02f, 0.05f, 0.9f);
+            if (inner < 3.f)
+                return WithAlpha(nextLevel ? kGold : kCaptionBlue, 0.85f);
+            return kPanel;
+        },
+        0, 0, float(w), float(h));
     if (nextLevel) {
         Caption(c, "Cleared!", 13, w / 2.f + 2, 16.f);
     } else {
@@ -367,11 +475,13 @@ Canvas InterfacePainter::CornerPlate(int w, int h, bool nextLevel) const {
     return c;
 }
 
-Canvas InterfacePainter::Menu(int w, int h) const {
+Canvas InterfacePainter::Menu(int w, int h) const
+{
     Canvas c(w, h);
     // A glass column at the right edge with a mosaic seam on its left.
     c.FillAll([=](float px, float py) {
-        Rgba col = WithAlpha(Mix(MakeRgb(0.05f, 0.08f, 0.2f), MakeRgb(0.03f, 0.1f, 0.2f), py / h), 0.72f);
+        Rgba col =
+            WithAlpha(Mix(MakeRgb(0.05f, 0.08f, 0.2f), MakeRgb(0.03f, 0.1f, 0.2f), py / h), 0.72f);
         if (px < 10)
             col.a = 0.f;
         return col;
@@ -390,32 +500,43 @@ Canvas InterfacePainter::Menu(int w, int h) const {
     return c;
 }
 
-Canvas InterfacePainter::Pipe(int w, int h) const {
+Canvas InterfacePainter::Pipe(int w, int h) const
+{
     Canvas c(w, h);
     // A frame of tesserae round the field's left part, meeting the menu.
     auto band = [&](float x0, float y0, float x1, float y1, int seed) {
-        PaintMosaic(c, [=](float px, float py) {
-            return std::max(std::max(x0 - px, px - x1), std::max(y0 - py, py - y1));
-        }, [=](float px, float py) {
-            return Hsl(215.f + 45.f * std::sin((px + py) * 0.01f), 0.6f, 0.45f);
-        }, x0, y0, x1, y1, 9.f, 1.5f, seed);
+        PaintMosaic(
+            c,
+            [=](float px, float py) {
+                return std::max(std::max(x0 - px, px - x1), std::max(y0 - py, py - y1));
+            },
+            [=](float px, float py) {
+                return Hsl(215.f + 45.f * std::sin((px + py) * 0.01f), 0.6f, 0.45f);
+            },
+            x0, y0, x1, y1, 9.f, 1.5f, seed);
     };
     band(0, 0, 598, 8, 1);
     band(0, 592, 598, 600, 2);
     band(0, 8, 8, 592, 3);
     // A glowing conduit along the menu's edge.
-    c.Fill([=](float px, float py) { return SdRoundRect(px, py, 596, h / 2.f, 3, h / 2.f, 3); }, [=](float px, float) {
-        float t = Clamp01((px - 593) / 6);
-        return Mix(Hsl(195, 0.9f, 0.75f), Hsl(215, 0.8f, 0.35f), t);
-    }, 590, 0, 602, float(h));
-    c.Glow([=](float px, float py) {
-        float v = std::exp(-std::pow((px - 596) / 5.f, 2.f)) * (0.3f + 0.2f * std::sin(py * 0.05f));
-        return MakeRgb(0.5f, 0.85f, 1.f, v);
-    }, 580, 0, 612, float(h));
+    c.Fill([=](float px, float py) { return SdRoundRect(px, py, 596, h / 2.f, 3, h / 2.f, 3); },
+           [=](float px, float) {
+               float t = Clamp01((px - 593) / 6);
+               return Mix(Hsl(195, 0.9f, 0.75f), Hsl(215, 0.8f, 0.35f), t);
+           },
+           590, 0, 602, float(h));
+    c.Glow(
+        [=](float px, float py) {
+            float v =
+                std::exp(-std::pow((px - 596) / 5.f, 2.f)) * (0.3f + 0.2f * std::sin(py * 0.05f));
+            return MakeRgb(0.5f, 0.85f, 1.f, v);
+        },
+        580, 0, 612, float(h));
     return c;
 }
 
-Canvas InterfacePainter::Title(int w, int h) const {
+Canvas InterfacePainter::Title(int w, int h) const
+{
     Canvas c(w, h);
     const int size = 96;
     TextMask m = mText.Render(TextRenderer::FromLatin1("Tessarine"), Face::SansBold, size, 6);
@@ -426,10 +547,13 @@ Canvas InterfacePainter::Title(int w, int h) const {
     Canvas::Sdf inside = [&](float px, float py) {
         return 0.5f - m.At(int(std::floor(px)) - left, int(std::floor(py)) - top);
     };
-    PaintMosaic(letters, inside, [=](float px, float py) {
-        float u = px / w;
-        return Hsl(190.f + 120.f * u, 0.8f, 0.58f + 0.12f * std::sin(py * 0.08f));
-    }, float(left), float(top), float(left + m.width), float(top + m.height), 7.f, 1.2f, 42);
+    PaintMosaic(
+        letters, inside,
+        [=](float px, float py) {
+            float u = px / w;
+            return Hsl(190.f + 120.f * u, 0.8f, 0.58f + 0.12f * std::sin(py * 0.08f));
+        },
+        float(left), float(top), float(left + m.width), float(top + m.height), 7.f, 1.2f, 42);
     // Dark grout behind the tiles, a shadow below, a glow around.
     Canvas grout(w, h);
     TextStyle back;
@@ -450,11 +574,15 @@ Canvas InterfacePainter::Title(int w, int h) const {
     return c;
 }
 
-Canvas InterfacePainter::SelectScene(int w, int h) const {
+Canvas InterfacePainter::SelectScene(int w, int h) const
+{
     Canvas c(w, h);
     // A glass sheet with a bed under every scene button and its label.
     c.FillAll([=](float, float py) {
-        return py < 22 ? MakeRgb(0, 0, 0, 0) : WithAlpha(Mix(MakeRgb(0.03f, 0.05f, 0.14f), MakeRgb(0.02f, 0.07f, 0.14f), py / h), 0.55f);
+        return py < 22 ? MakeRgb(0, 0, 0, 0)
+                       : WithAlpha(Mix(MakeRgb(0.03f, 0.05f, 0.14f), MakeRgb(0.02f, 0.07f, 0.14f),
+                                       py / h),
+                                   0.55f);
     });
     const int xs[4] = {11, 211, 411, 611};
     const int ys[3] = {62, 263, 462};
@@ -462,7 +590,8 @@ Canvas InterfacePainter::SelectScene(int w, int h) const {
         int col = i % 4, row = i / 4;
         int x = i >= 8 ? xs[col + 1] : xs[col];
         int y = ys[row] + (row == 1 ? 1 : 0);
-        PaintPanel(c, float(x - 6), float(y - 6), 192, 142, 12, kCaptionBlue, MakeRgb(0.03f, 0.05f, 0.12f, 0.7f));
+        PaintPanel(c, float(x - 6), float(y - 6), 192, 142, 12, kCaptionBlue,
+                   MakeRgb(0.03f, 0.05f, 0.12f, 0.7f));
     }
     for (int x = 0; x < w; x += 10) {
         TileLook t;
@@ -475,7 +604,8 @@ Canvas InterfacePainter::SelectScene(int w, int h) const {
     return c;
 }
 
-Canvas InterfacePainter::LoaderLogo(int w, int h) const {
+Canvas InterfacePainter::LoaderLogo(int w, int h) const
+{
     Canvas c(w, h);
     c.FillAll([=](float px, float py) { return Sky(px, py, float(w), float(h)); });
     Canvas title = Title(598, 300);
@@ -486,7 +616,8 @@ Canvas InterfacePainter::LoaderLogo(int w, int h) const {
     return c;
 }
 
-Canvas InterfacePainter::LoaderBar(int w, int h) const {
+Canvas InterfacePainter::LoaderBar(int w, int h) const
+{
     Canvas c(w, h);
     // Glowing tiles from cyan to gold, so the bar grows tile by tile.
     for (int x = 0; x < w; x += 12) {
@@ -500,7 +631,8 @@ Canvas InterfacePainter::LoaderBar(int w, int h) const {
     return c;
 }
 
-Canvas InterfacePainter::FileIcons(int w, int h) const {
+Canvas InterfacePainter::FileIcons(int w, int h) const
+{
     Canvas c(w, h);
     int cw = w / 4;
     // 0 parent folder, 1 folder, 2 level file, 3 ticked level file.
@@ -514,9 +646,14 @@ Canvas InterfacePainter::FileIcons(int w, int h) const {
             PaintTile(c, x0 + 1, 2, 6, 3, t);
             PaintTile(c, x0 + 1, 4, 12, 9, t);
             if (i == 0)
-                c.Fill([=](float px, float py) {
-                    return SdPolygon(px, py, {x0 + 7, 5.5f, x0 + 10.5f, 9.5f, x0 + 8.2f, 9.5f, x0 + 8.2f, 12, x0 + 5.8f, 12, x0 + 5.8f, 9.5f, x0 + 3.5f, 9.5f});
-                }, MakeRgb(0.1f, 0.1f, 0.2f, 0.9f), x0, 0, x0 + cw, float(h));
+                c.Fill(
+                    [=](float px, float py) {
+                        return SdPolygon(
+                            px, py,
+                            {x0 + 7, 5.5f, x0 + 10.5f, 9.5f, x0 + 8.2f, 9.5f, x0 + 8.2f, 12,
+                             x0 + 5.8f, 12, x0 + 5.8f, 9.5f, x0 + 3.5f, 9.5f});
+                    },
+                    MakeRgb(0.1f, 0.1f, 0.2f, 0.9f), x0, 0, x0 + cw, float(h));
         } else {
             TileLook t;
             t.base = i == 3 ? Hsl(130, 0.7f, 0.5f) : Hsl(210, 0.7f, 0.6f);
@@ -524,19 +661,26 @@ Canvas InterfacePainter::FileIcons(int w, int h) const {
             t.bevel = 1.2f;
             PaintTile(c, x0 + 2, 1, 10, 12, t);
             if (i == 3)
-                c.Fill([=](float px, float py) {
-                    return std::min(SdSegment(px, py, x0 + 4, 7, x0 + 6.5f, 10, 1.1f), SdSegment(px, py, x0 + 6.5f, 10, x0 + 10.5f, 3.5f, 1.1f));
-                }, MakeRgb(1, 1, 1), x0, 0, x0 + cw, float(h));
+                c.Fill(
+                    [=](float px, float py) {
+                        return std::min(SdSegment(px, py, x0 + 4, 7, x0 + 6.5f, 10, 1.1f),
+                                        SdSegment(px, py, x0 + 6.5f, 10, x0 + 10.5f, 3.5f, 1.1f));
+                    },
+                    MakeRgb(1, 1, 1), x0, 0, x0 + cw, float(h));
             else
                 for (int k = 0; k < 3; ++k)
-                    c.Fill([=](float px, float py) { return SdRoundRect(px, py, x0 + 7, 4.5f + k * 2.5f, 3, 0.5f, 0.4f); },
-                           MakeRgb(1, 1, 1, 0.8f), x0, 0, x0 + cw, float(h));
+                    c.Fill(
+                        [=](float px, float py) {
+                            return SdRoundRect(px, py, x0 + 7, 4.5f + k * 2.5f, 3, 0.5f, 0.4f);
+                        },
+                        MakeRgb(1, 1, 1, 0.8f), x0, 0, x0 + cw, float(h));
         }
     }
     return c;
 }
 
-Canvas InterfacePainter::GameOverHalf(int w, int h, bool left) const {
+Canvas InterfacePainter::GameOverHalf(int w, int h, bool left) const
+{
     // One half of a mosaic medallion; the two halves meet in the middle.
     int fw = 2 * w;
     Canvas full(fw, h);
@@ -545,20 +689,24 @@ Canvas InterfacePainter::GameOverHalf(int w, int h, bool left) const {
         float dx = (px - cx) / (fw / 2.f - 4), dy = (py - cy) / (h / 2.f - 4);
         return (std::sqrt(dx * dx + dy * dy) - 1.f) * (h / 2.f - 4);
     };
-    full.Fill([=](float px, float py) { return shape(px, py) - 3.f; }, MakeRgb(0.02f, 0.02f, 0.06f, 0.9f), 0, 0, float(fw), float(h));
-    PaintMosaic(full, shape, [=](float px, float py) {
-        // Rings from the middle: a dark field for the text, a sunburst of
-        // crimson and violet rays, a gold rim.
-        float dx = (px - cx) / (fw / 2.f - 4), dy = (py - cy) / (h / 2.f - 4);
-        float d = std::sqrt(dx * dx + dy * dy);
-        float a = std::atan2(dy, dx * 0.5f);
-        if (d > 0.84f)
-            return Hsl(42.f, 0.8f, 0.52f + 0.08f * std::sin(a * 9.f));
-        if (d < 0.46f)
-            return Hsl(232.f, 0.45f, 0.14f + 0.04f * d);
-        bool ray = std::cos(a * 16.f) > 0;
-        return ray ? Hsl(350.f, 0.78f, 0.42f - 0.12f * d) : Hsl(285.f, 0.6f, 0.3f - 0.08f * d);
-    }, 0, 0, float(fw), float(h), 10.f, 1.4f, 77);
+    full.Fill([=](float px, float py) { return shape(px, py) - 3.f; },
+              MakeRgb(0.02f, 0.02f, 0.06f, 0.9f), 0, 0, float(fw), float(h));
+    PaintMosaic(
+        full, shape,
+        [=](float px, float py) {
+            // Rings from the middle: a dark field for the text, a sunburst of
+            // crimson and violet rays, a gold rim.
+            float dx = (px - cx) / (fw / 2.f - 4), dy = (py - cy) / (h / 2.f - 4);
+            float d = std::sqrt(dx * dx + dy * dy);
+            float a = std::atan2(dy, dx * 0.5f);
+            if (d > 0.84f)
+                return Hsl(42.f, 0.8f, 0.52f + 0.08f * std::sin(a * 9.f));
+            if (d < 0.46f)
+                return Hsl(232.f, 0.45f, 0.14f + 0.04f * d);
+            bool ray = std::cos(a * 16.f) > 0;
+            return ray ? Hsl(350.f, 0.78f, 0.42f - 0.12f * d) : Hsl(285.f, 0.6f, 0.3f - 0.08f * d);
+        },
+        0, 0, float(fw), float(h), 10.f, 1.4f, 77);
     Canvas half(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -566,7 +714,8 @@ Canvas InterfacePainter::GameOverHalf(int w, int h, bool left) const {
     return half;
 }
 
-Canvas InterfacePainter::GameOverBase(int w, int h) const {
+Canvas InterfacePainter::GameOverBase(int w, int h) const
+{
     Canvas c(w, h);
     // A bracket at the field's edge (the right one is this, mirrored).
     PaintMetal(c, -12, 0, float(w) + 10, float(h), 10, MakeRgb(0.5f, 0.52f, 0.6f), 9);
@@ -582,7 +731,8 @@ Canvas InterfacePainter::GameOverBase(int w, int h) const {
     return c;
 }
 
-Canvas InterfacePainter::GameOverText(int w, int h) const {
+Canvas InterfacePainter::GameOverText(int w, int h) const
+{
     Canvas c(w, h);
     TextStyle s = CaptionStyle();
     s.top = MakeRgb(1.f, 0.96f, 0.85f);
@@ -593,7 +743,8 @@ Canvas InterfacePainter::GameOverText(int w, int h) const {
     return c;
 }
 
-Canvas InterfacePainter::SceneTitle(int w, int h) const {
+Canvas InterfacePainter::SceneTitle(int w, int h) const
+{
     // A plate over the score field of the bar, with the title on it.
     Canvas c(w, h);
     PaintPanel(c, 0, 0, float(w), float(h) - 3, 6, kGold, MakeRgb(0.05f, 0.07f, 0.18f, 0.97f));
@@ -604,7 +755,8 @@ Canvas InterfacePainter::SceneTitle(int w, int h) const {
     return c;
 }
 
-Canvas InterfacePainter::GoldBar(int w, int h) const {
+Canvas InterfacePainter::GoldBar(int w, int h) const
+{
     // The scene select draws the progress label just under the bar, so the
     // bottom rows stay clear as a gap between the two.
     const int kClearRowsBelow = 2;
@@ -619,17 +771,20 @@ Canvas InterfacePainter::GoldBar(int w, int h) const {
     return c;
 }
 
-Canvas InterfacePainter::ToolPanel(int w, int h) const {
+Canvas InterfacePainter::ToolPanel(int w, int h) const
+{
     Canvas c(w, h);
     const float bar = 33;
     // The tab row on top (the arrow buttons sit in its middle), then the
     // palette sheet.
-    PaintPanel(c, 0, bar - 4, float(w), float(h) - bar + 14, 12, kCaptionBlue, MakeRgb(0.04f, 0.06f, 0.15f, 0.88f));
+    PaintPanel(c, 0, bar - 4, float(w), float(h) - bar + 14, 12, kCaptionBlue,
+               MakeRgb(0.04f, 0.06f, 0.15f, 0.88f));
     PaintPanel(c, 353, 0, 94, bar + 6, 10, kCaptionBlue, MakeRgb(0.04f, 0.06f, 0.15f, 0.92f));
     c.Fill([=](float px, float py) { return SdRoundRect(px, py, 400, bar - 1, 44, 3, 1); },
            MakeRgb(0.04f, 0.06f, 0.15f, 0.92f), 356, bar - 5, 444, bar + 3);
     // The control column on the left and the template area beside it.
-    PaintPanel(c, 20, 40, 170, 286, 10, WithAlpha(kCaptionBlue, 0.6f), MakeRgb(0.02f, 0.03f, 0.09f, 0.7f));
+    PaintPanel(c, 20, 40, 170, 286, 10, WithAlpha(kCaptionBlue, 0.6f),
+               MakeRgb(0.02f, 0.03f, 0.09f, 0.7f));
     for (int x = 200; x < w - 10; x += 10) {
         TileLook t;
         t.base = Hsl(210.f + 30.f * std::sin(x * 0.03f), 0.55f, 0.42f);
@@ -640,13 +795,16 @@ Canvas InterfacePainter::ToolPanel(int w, int h) const {
     return c;
 }
 
-Canvas InterfacePainter::ArrowTab(int w, int h, bool up) const {
+Canvas InterfacePainter::ArrowTab(int w, int h, bool up) const
+{
     Canvas c = CaptionButton(w, h, "", ButtonState::Up);
     float cx = w / 2.f, cy = h / 2.f - 1;
     float dir = up ? -1.f : 1.f;
     std::vector<float> tri = {cx, cy + dir * 7, cx + 11, cy - dir * 5, cx - 11, cy - dir * 5};
-    c.Fill([=](float px, float py) { return SdPolygon(px, py, tri) - 1.2f; }, MakeRgb(0.02f, 0.03f, 0.1f, 0.85f), 0, 0, float(w), float(h));
-    c.Fill([=](float px, float py) { return SdPolygon(px, py, tri); }, kGold, 0, 0, float(w), float(h));
+    c.Fill([=](float px, float py) { return SdPolygon(px, py, tri) - 1.2f; },
+           MakeRgb(0.02f, 0.03f, 0.1f, 0.85f), 0, 0, float(w), float(h));
+    c.Fill([=](float px, float py) { return SdPolygon(px, py, tri); }, kGold, 0, 0, float(w),
+           float(h));
     return c;
 }
 

@@ -43,7 +43,8 @@ private:
     Canvas GoldBar(int w, int h) const;
     Canvas ToolPanel(int w, int h) const;
     Canvas ArrowTab(int w, int h, bool up) const;
-    void Caption(Canvas& c, const std::string& text, int size, float cx, float cy, float alpha = 1.f) const;
+    void Caption(Canvas& c, const std::string& text, int size, float cx, float cy,
+                 float alpha = 1.f) const;
 
     const TextRenderer& mText;
 };

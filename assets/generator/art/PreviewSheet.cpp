@@ -11,18 +11,21 @@ const int kLabelHeight = 16;
 const int kCelGap = 3;
 const int kMaxPictureWidth = 800;
 
-void PaintChecker(Canvas& c, int x, int y, int w, int h) {
+void PaintChecker(Canvas& c, int x, int y, int w, int h)
+{
     for (int yy = 0; yy < h; ++yy)
         for (int xx = 0; xx < w; ++xx) {
             bool dark = ((xx / 8) + (yy / 8)) % 2;
-            c.At(x + xx, y + yy) = dark ? MakeRgb(0.28f, 0.28f, 0.32f) : MakeRgb(0.44f, 0.44f, 0.48f);
+            c.At(x + xx, y + yy) =
+                dark ? MakeRgb(0.28f, 0.28f, 0.32f) : MakeRgb(0.44f, 0.44f, 0.48f);
         }
 }
 }  // namespace
 
 PreviewSheet::PreviewSheet(const TextRenderer& text) : mText(text) {}
 
-Canvas PreviewSheet::Downscale(const Canvas& s, int f) {
+Canvas PreviewSheet::Downscale(const Canvas& s, int f)
+{
     Canvas d(s.Width() / f, s.Height() / f);
     for (int y = 0; y < d.Height(); ++y)
         for (int x = 0; x < d.Width(); ++x) {
@@ -41,7 +44,8 @@ Canvas PreviewSheet::Downscale(const Canvas& s, int f) {
     return d;
 }
 
-void PreviewSheet::Add(const std::string& label, const Canvas& image, int cols, int rows) {
+void PreviewSheet::Add(const std::string& label, const Canvas& image, int cols, int rows)
+{
     int cw = image.Width() / std::max(1, cols), ch = image.Height() / std::max(1, rows);
     int cels = cols * rows;
     // Big pictures shrink to fit 200 x 150, big cels to 100 x 100.
@@ -65,7 +69,8 @@ void PreviewSheet::Add(const std::string& label, const Canvas& image, int cols, 
     mEntries.push_back({label, picture});
 }
 
-Canvas PreviewSheet::Compose() const {
+Canvas PreviewSheet::Compose() const
+{
     struct Place {
         int x, y;
     };
@@ -94,7 +99,8 @@ Canvas PreviewSheet::Compose() const {
         const Entry& e = mEntries[i];
         sheet.Draw(e.picture, places[i].x, places[i].y);
         TextMask m = mText.Render(TextRenderer::FromLatin1(e.label), Face::Sans, 11, 1);
-        TextRenderer::Paint(sheet, m, float(places[i].x), float(places[i].y + e.picture.Height() + 12), label);
+        TextRenderer::Paint(sheet, m, float(places[i].x),
+                            float(places[i].y + e.picture.Height() + 12), label);
     }
     return sheet;
 }

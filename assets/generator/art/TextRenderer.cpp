@@ -12,12 +12,17 @@ namespace Assets {
 
 namespace {
 const char* const kFontFolder = "/usr/share/fonts/truetype/dejavu/";
-const char* FaceFile(Face face) {
+const char* FaceFile(Face face)
+{
     switch (face) {
-    case Face::Sans: return "DejaVuSans.ttf";
-    case Face::SansBold: return "DejaVuSans-Bold.ttf";
-    case Face::CondensedBold: return "DejaVuSansCondensed-Bold.ttf";
-    case Face::SerifBold: return "DejaVuSerif-Bold.ttf";
+    case Face::Sans:
+        return "DejaVuSans.ttf";
+    case Face::SansBold:
+        return "DejaVuSans-Bold.ttf";
+    case Face::CondensedBold:
+        return "DejaVuSansCondensed-Bold.ttf";
+    case Face::SerifBold:
+        return "DejaVuSerif-Bold.ttf";
     }
     return "DejaVuSans.ttf";
 }
@@ -28,14 +33,16 @@ struct TextRenderer::Impl {
     FT_Library library = nullptr;
     FT_Face faces[kFaceCount] = {};
 
-    FT_Face Sized(Face face, int pixelSize) const {
+    FT_Face Sized(Face face, int pixelSize) const
+    {
         FT_Face f = faces[int(face)];
         FT_Set_Pixel_Sizes(f, 0, FT_UInt(pixelSize));
         return f;
     }
 };
 
-TextRenderer::TextRenderer() : mImpl(new Impl) {
+TextRenderer::TextRenderer() : mImpl(new Impl)
+{
     if (FT_Init_FreeType(&mImpl->library) != 0)
         throw std::runtime_error("FreeType does not start");
     for (int i = 0; i < kFaceCount; ++i) {
@@ -45,7 +52,8 @@ TextRenderer::TextRenderer() : mImpl(new Impl) {
     }
 }
 
-TextRenderer::~TextRenderer() {
+TextRenderer::~TextRenderer()
+{
     for (FT_Face f : mImpl->faces)
         if (f)
             FT_Done_Face(f);
@@ -53,7 +61,8 @@ TextRenderer::~TextRenderer() {
     delete mImpl;
 }
 
-int TextRenderer::Advance(const std::u32string& text, Face face, int pixelSize) const {
+int TextRenderer::Advance(const std::u32string& text, Face face, int pixelSize) const
+{
     FT_Face f = mImpl->Sized(face, pixelSize);
     long pen = 0;
     for (char32_t c : text) {
@@ -64,7 +73,8 @@ int TextRenderer::Advance(const std::u32string& text, Face face, int pixelSize) 
     return int((pen + 32) >> 6);
 }
 
-TextMask TextRenderer::Render(const std::u32string& text, Face face, int pixelSize, int pad) const {
+TextMask TextRenderer::Render(const std::u32string& text, Face face, int pixelSize, int pad) const
+{
     FT_Face f = mImpl->Sized(face, pixelSize);
     TextMask m;
     m.ascent = int((f->size->metrics.ascender + 63) >> 6);
@@ -102,7 +112,8 @@ TextMask TextRenderer::Render(const std::u32string& text, Face face, int pixelSi
 }
 
 void TextRenderer::Paint(Canvas& canvas, const TextMask& m, float x, float baseline,
-                         const TextStyle& style) {
+                         const TextStyle& style)
+{
     int ox = int(std::lround(x)) - m.pad;
     int oy = int(std::lround(baseline)) - m.baseline;
     // Outline: the largest coverage within the outline radius.
@@ -155,7 +166,8 @@ void TextRenderer::Paint(Canvas& canvas, const TextMask& m, float x, float basel
 }
 
 void TextRenderer::PaintCentred(Canvas& canvas, const std::string& text, Face face, int pixelSize,
-                                float cx, float cy, const TextStyle& style) const {
+                                float cx, float cy, const TextStyle& style) const
+{
     int pad = int(std::ceil(style.outlineWidth)) + 2;
     TextMask m = Render(FromLatin1(text), face, pixelSize, pad);
     // Cap height of DejaVu is about 0.73 em.
@@ -163,7 +175,8 @@ void TextRenderer::PaintCentred(Canvas& canvas, const std::string& text, Face fa
     Paint(canvas, m, cx - m.advance / 2.f, cy + capHeight / 2.f, style);
 }
 
-std::u32string TextRenderer::FromLatin1(const std::string& text) {
+std::u32string TextRenderer::FromLatin1(const std::string& text)
+{
     std::u32string out;
     for (unsigned char c : text)
         out += char32_t(c);

@@ -21,16 +21,18 @@ struct TextMask {
     int ascent = 0;    // the face's ascent at this size
     int descent = 0;   // positive
     std::vector<float> coverage;
-    float At(int x, int y) const {
-        return (x < 0 || y < 0 || x >= width || y >= height) ? 0.f : coverage[size_t(y) * width + x];
+    float At(int x, int y) const
+    {
+        return (x < 0 || y < 0 || x >= width || y >= height) ? 0.f
+                                                             : coverage[size_t(y) * width + x];
     }
 };
 
 struct TextStyle {
-    Rgba top = MakeRgb(1, 1, 1);      // fill at the top of the letters
-    Rgba bottom = MakeRgb(1, 1, 1);   // fill at the baseline
+    Rgba top = MakeRgb(1, 1, 1);     // fill at the top of the letters
+    Rgba bottom = MakeRgb(1, 1, 1);  // fill at the baseline
     Rgba outline = MakeRgb(0, 0, 0, 0);
-    float outlineWidth = 0;           // pixels
+    float outlineWidth = 0;  // pixels
     Rgba shadow = MakeRgb(0, 0, 0, 0);
     int shadowDx = 1, shadowDy = 1;
     float shadowBlur = 0;
@@ -53,8 +55,8 @@ public:
                       const TextStyle& style);
     // Paints text centred in the box (cx = box centre x, baseline computed from
     // the cap height so it looks centred vertically).
-    void PaintCentred(Canvas& canvas, const std::string& text, Face face, int pixelSize,
-                      float cx, float cy, const TextStyle& style) const;
+    void PaintCentred(Canvas& canvas, const std::string& text, Face face, int pixelSize, float cx,
+                      float cy, const TextStyle& style) const;
 
     static std::u32string FromLatin1(const std::string& text);
 

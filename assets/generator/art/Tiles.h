@@ -22,12 +22,15 @@ struct TileLook {
 // A tile filling the box (x, y, w, h).
 void PaintTile(Canvas& c, float x, float y, float w, float h, const TileLook& look);
 // A sphere of radius r centred at (cx, cy) with a hot specular dot.
-void PaintGlassSphere(Canvas& c, float cx, float cy, float r, const Rgba& base, float opacity = 1.f);
+void PaintGlassSphere(Canvas& c, float cx, float cy, float r, const Rgba& base,
+                      float opacity = 1.f);
 // Brushed metal inside a rounded box.
-void PaintMetal(Canvas& c, float x, float y, float w, float h, float radius, const Rgba& base, int seed);
+void PaintMetal(Canvas& c, float x, float y, float w, float h, float radius, const Rgba& base,
+                int seed);
 void PaintRivet(Canvas& c, float cx, float cy, float r);
 // A soft drop shadow of a rounded box.
-void PaintBoxShadow(Canvas& c, float x, float y, float w, float h, float radius, float blur, float alpha);
+void PaintBoxShadow(Canvas& c, float x, float y, float w, float h, float radius, float blur,
+                    float alpha);
 // Tesserae: a grid of small tiles over a region given by an sdf, each tile
 // coloured by colourAt(tile centre) with a little random variation.
 void PaintMosaic(Canvas& c, const Canvas::Sdf& region, const Canvas::Shader& colourAt, float x0,

@@ -21,20 +21,25 @@ namespace {
 const char kSoundFolder[] = "sounds";
 const char kMusicFolder[] = "music";
 constexpr int kSongChannels = 2;
-constexpr double kSongQuality = 0.3;   // about 110 kbit/s: clean, and quick to encode
-constexpr double kSongPeakDb = -1.5;   // headroom for the codec's own overshoot
+constexpr double kSongQuality = 0.3;  // about 110 kbit/s: clean, and quick to encode
+constexpr double kSongPeakDb = -1.5;  // headroom for the codec's own overshoot
 
-std::string LowerCase(std::string text) {
+std::string LowerCase(std::string text)
+{
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
-std::string SoundFile(const std::string& name) { return std::string(kSoundFolder) + "/" + LowerCase(name) + ".wav"; }
+std::string SoundFile(const std::string& name)
+{
+    return std::string(kSoundFolder) + "/" + LowerCase(name) + ".wav";
+}
 
 }  // namespace
 
-const std::vector<SoundAsset>& SoundAssets() {
+const std::vector<SoundAsset>& SoundAssets()
+{
     static const std::vector<SoundAsset> sounds = [] {
         std::vector<SoundAsset> list;
         std::vector<std::string> ids;
@@ -50,7 +55,8 @@ const std::vector<SoundAsset>& SoundAssets() {
     return sounds;
 }
 
-void GenerateAudio(const std::string& outDir) {
+void GenerateAudio(const std::string& outDir)
+{
     std::filesystem::create_directories(std::filesystem::path(outDir) / kSoundFolder);
     for (const EffectRecipe& recipe : EffectRecipes())
         WriteWavFile(outDir + "/" + SoundFile(recipe.name), recipe.make());
@@ -62,13 +68,16 @@ void GenerateAudio(const std::string& outDir) {
     const std::vector<SongPlan>& plans = SongPlans();
     for (size_t n = 0; n < plans.size(); ++n) {
         const size_t turn = n % 2;
-        if (encoders[turn]) encoders[turn]->Finish();
+        if (encoders[turn])
+            encoders[turn]->Finish();
         SongSynth(plans[n]).Render(kSongPeakDb, mixes[turn], workspace);
-        encoders[turn] = std::make_unique<OggEncoderProcess>(outDir + "/" + plans[n].file, mixes[turn].Interleaved(),
-                                                             kSongChannels, kSongQuality, plans[n].seed);
+        encoders[turn] = std::make_unique<OggEncoderProcess>(
+            outDir + "/" + plans[n].file, mixes[turn].Interleaved(), kSongChannels, kSongQuality,
+            plans[n].seed);
     }
     for (auto& encoder : encoders)
-        if (encoder) encoder->Finish();
+        if (encoder)
+            encoder->Finish();
 }
 
 }  // namespace Assets

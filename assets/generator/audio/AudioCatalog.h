@@ -9,9 +9,9 @@ namespace Assets {
 
 struct SoundAsset {
     Program program = Program::Game;
-    std::string id;     // manifest id, "SOUND_..."
-    std::string file;   // path under the data tree, '/' separated, with its ".wav";
-                        // a manifest's Sound path names it without the extension
+    std::string id;    // manifest id, "SOUND_..."
+    std::string file;  // path under the data tree, '/' separated, with its ".wav";
+                       // a manifest's Sound path names it without the extension
     std::string group;
 };
 

@@ -15,16 +15,21 @@ public:
         : mAttackFrames(attack * kSampleRate),
           mLengthFrames(length * kSampleRate),
           mReleaseFrames(std::max(1.0, std::min(0.01, length * 0.25) * kSampleRate)),
-          mFactor(std::exp(-1.0 / (decay * kSampleRate))) {}
+          mFactor(std::exp(-1.0 / (decay * kSampleRate)))
+    {
+    }
 
     // A bare exponential fall from 1, with no attack and no end.
-    static DecayEnvelope Fall(double decay) {
+    static DecayEnvelope Fall(double decay)
+    {
         return DecayEnvelope(0.0, decay, std::numeric_limits<double>::infinity());
     }
 
-    double Next() {
+    double Next()
+    {
         const double i = mFrame++;
-        if (i >= mLengthFrames) return 0.0;
+        if (i >= mLengthFrames)
+            return 0.0;
         double value = mFall;
         if (i < mAttackFrames)
             value *= SmoothStep(i / mAttackFrames);

@@ -10,17 +10,17 @@ namespace Assets {
 struct ToneLayer {
     Waveform wave = Waveform::Sine;
     double startHz = 440.0;
-    double endHz = 440.0;      // glides exponentially from startHz over the layer
-    double start = 0.0;        // seconds into the effect
+    double endHz = 440.0;  // glides exponentially from startHz over the layer
+    double start = 0.0;    // seconds into the effect
     double length = 0.2;
     double attack = 0.005;
-    double decay = 1e9;        // time constant of the exponential decay
+    double decay = 1e9;  // time constant of the exponential decay
     double gain = 1.0;
     double vibratoHz = 0.0;
     double vibratoSemitones = 0.0;
-    double fmRatio = 0.0;      // frequency modulation: modulator at fmRatio × carrier
-    double fmIndex = 0.0;      // peak deviation in multiples of the modulator frequency
-    double fmDecay = 1e9;      // how fast the modulation index dies away
+    double fmRatio = 0.0;  // frequency modulation: modulator at fmRatio × carrier
+    double fmIndex = 0.0;  // peak deviation in multiples of the modulator frequency
+    double fmDecay = 1e9;  // how fast the modulation index dies away
 };
 
 struct NoiseLayer {

@@ -21,11 +21,15 @@ constexpr int kSweepFrames = 32;  // filter sweeps update this often
 constexpr int kVibratoFrames = 16;
 constexpr double kHatPan = 0.3;
 
-double Time(int i) { return static_cast<double>(i) / kSampleRate; }
+double Time(int i)
+{
+    return static_cast<double>(i) / kSampleRate;
+}
 
 }  // namespace
 
-void InstrumentRack::Kick(StereoBuffer& out, int frame, double velocity) {
+void InstrumentRack::Kick(StereoBuffer& out, int frame, double velocity)
+{
     Oscillator body(Waveform::Sine);
     StateVariableFilter click(FilterMode::LowPass);
     click.SetCutoff(3000.0, 0.7);
@@ -42,7 +46,8 @@ void InstrumentRack::Kick(StereoBuffer& out, int frame, double velocity) {
     }
 }
 
-void InstrumentRack::Snare(StereoBuffer& out, int frame, double velocity) {
+void InstrumentRack::Snare(StereoBuffer& out, int frame, double velocity)
+{
     Oscillator body(Waveform::Triangle);
     StateVariableFilter rattle(FilterMode::BandPass);
     StateVariableFilter sizzle(FilterMode::HighPass);
@@ -63,7 +68,8 @@ void InstrumentRack::Snare(StereoBuffer& out, int frame, double velocity) {
     }
 }
 
-void InstrumentRack::Hat(StereoBuffer& out, int frame, double velocity, bool open) {
+void InstrumentRack::Hat(StereoBuffer& out, int frame, double velocity, bool open)
+{
     StateVariableFilter bright(FilterMode::HighPass);
     bright.SetCutoff(7500.0, 0.8);
     const PanGains side = PanTo(kHatPan);
@@ -77,7 +83,9 @@ void InstrumentRack::Hat(StereoBuffer& out, int frame, double velocity, bool ope
     }
 }
 
-void InstrumentRack::Bass(StereoBuffer& out, int frame, double seconds, double midi, double velocity) {
+void InstrumentRack::Bass(StereoBuffer& out, int frame, double seconds, double midi,
+                          double velocity)
+{
     Oscillator saw(Waveform::Saw);
     Oscillator sub(Waveform::Sine);
     StateVariableFilter filter(FilterMode::LowPass);
@@ -89,14 +97,16 @@ void InstrumentRack::Bass(StereoBuffer& out, int frame, double seconds, double m
     for (int i = 0; i < count; ++i) {
         const double t = Time(i);
         const double opening = sweep.Next();
-        if (i % kSweepFrames == 0) filter.SetCutoff(mVoices.bassCutoff * (1.0 + 2.5 * opening), 1.1);
+        if (i % kSweepFrames == 0)
+            filter.SetCutoff(mVoices.bassCutoff * (1.0 + 2.5 * opening), 1.1);
         const double env = HeldEnvelope(t, 0.004, 0.03, seconds) * (0.75 + 0.25 * punch.Next());
         const double v = filter.Process(0.7 * saw.Next(hz)) + 0.55 * sub.Next(hz);
         out.Add(frame + i, mVoices.bassGain * velocity * env * v, centre);
     }
 }
 
-void InstrumentRack::Pad(StereoBuffer& out, int frame, double seconds, double midi) {
+void InstrumentRack::Pad(StereoBuffer& out, int frame, double seconds, double midi)
+{
     const double length = seconds + kPadRelease;
     const double hz = MidiToHz(midi);
     const double spread = std::pow(2.0, kPadDetuneCents / 1200.0);
@@ -108,14 +118,16 @@ void InstrumentRack::Pad(StereoBuffer& out, int frame, double seconds, double mi
     filterRight.SetCutoff(mVoices.padCutoff, 0.7);
     const int count = SecondsToFrames(length);
     for (int i = 0; i < count; ++i) {
-        const double env = mVoices.padGain * HeldEnvelope(Time(i), mVoices.padAttack, kPadRelease, length);
+        const double env =
+            mVoices.padGain * HeldEnvelope(Time(i), mVoices.padAttack, kPadRelease, length);
         const double l = filterLeft.Process(left.Next(hz * spread));
         const double r = filterRight.Process(right.Next(hz / spread));
         out.AddStereo(frame + i, env * (0.8 * l + 0.2 * r), env * (0.2 * l + 0.8 * r));
     }
 }
 
-void InstrumentRack::Pluck(StereoBuffer& out, int frame, double midi, double velocity, double pan) {
+void InstrumentRack::Pluck(StereoBuffer& out, int frame, double midi, double velocity, double pan)
+{
     Oscillator tone(mVoices.arp);
     StateVariableFilter filter(FilterMode::LowPass);
     const double hz = MidiToHz(midi);
@@ -126,13 +138,16 @@ void InstrumentRack::Pluck(StereoBuffer& out, int frame, double midi, double vel
     const int count = SecondsToFrames(length);
     for (int i = 0; i < count; ++i) {
         const double opening = sweep.Next();
-        if (i % kSweepFrames == 0) filter.SetCutoff(300.0 + 4500.0 * opening, 0.9);
+        if (i % kSweepFrames == 0)
+            filter.SetCutoff(300.0 + 4500.0 * opening, 0.9);
         const double v = filter.Process(tone.Next(hz)) * level.Next();
         out.Add(frame + i, mVoices.arpGain * velocity * v, side);
     }
 }
 
-void InstrumentRack::Lead(StereoBuffer& out, int frame, double seconds, double midi, double velocity) {
+void InstrumentRack::Lead(StereoBuffer& out, int frame, double seconds, double midi,
+                          double velocity)
+{
     Oscillator tone(mVoices.lead);
     Oscillator vibrato(Waveform::Sine);
     StateVariableFilter filter(FilterMode::LowPass);
@@ -149,8 +164,10 @@ void InstrumentRack::Lead(StereoBuffer& out, int frame, double seconds, double m
             const double depth = mVoices.leadVibrato * SmoothStep((t - kVibratoDelay) / 0.2);
             bend = std::pow(2.0, depth * vibrato.Next(5.5 * kVibratoFrames) / 12.0);
         }
-        const double env = HeldEnvelope(t, 0.012, kLeadRelease, length) * (0.8 + 0.2 * settle.Next());
-        out.Add(frame + i, mVoices.leadGain * velocity * env * filter.Process(tone.Next(hz * bend)), centre);
+        const double env =
+            HeldEnvelope(t, 0.012, kLeadRelease, length) * (0.8 + 0.2 * settle.Next());
+        out.Add(frame + i, mVoices.leadGain * velocity * env * filter.Process(tone.Next(hz * bend)),
+                centre);
     }
 }
 

@@ -19,28 +19,36 @@ constexpr int kLowestDegree = -3;
 constexpr int kHighestDegree = 11;
 constexpr int kStartDegree = 2;
 
-int FloorMod(int value, int modulus) { return ((value % modulus) + modulus) % modulus; }
+int FloorMod(int value, int modulus)
+{
+    return ((value % modulus) + modulus) % modulus;
+}
 
 // The octave of `degree` nearest to `previous` inside the melody's range, so
 // a chord change never makes the tune leap.
-int NearestOctave(int degree, int previous) {
+int NearestOctave(int degree, int previous)
+{
     int best = degree;
     for (int shift = -2; shift <= 2; ++shift) {
         const int candidate = degree + shift * kDegreesPerOctave;
-        if (candidate < kLowestDegree || candidate > kHighestDegree) continue;
-        if (best < kLowestDegree || best > kHighestDegree || std::abs(candidate - previous) < std::abs(best - previous))
+        if (candidate < kLowestDegree || candidate > kHighestDegree)
+            continue;
+        if (best < kLowestDegree || best > kHighestDegree ||
+            std::abs(candidate - previous) < std::abs(best - previous))
             best = candidate;
     }
     return best;
 }
 
 // The chord tone (root, third or fifth above `root`) nearest to `degree`.
-int NearestChordTone(int degree, int root) {
+int NearestChordTone(int degree, int root)
+{
     int best = degree;
     int bestDistance = 1 << 20;
     for (int candidate = degree - 3; candidate <= degree + 3; ++candidate) {
         const int fromRoot = FloorMod(candidate - root, kDegreesPerOctave);
-        if (fromRoot != 0 && fromRoot != 2 && fromRoot != 4) continue;
+        if (fromRoot != 0 && fromRoot != 2 && fromRoot != 4)
+            continue;
         const int distance = std::abs(candidate - degree);
         if (distance < bestDistance) {
             best = candidate;
@@ -51,14 +59,19 @@ int NearestChordTone(int degree, int root) {
 }
 
 // Note lengths to draw from, by how busy the melody is.
-std::vector<int> LengthChoices(double density) {
-    if (density > 0.65) return {2, 2, 2, 1, 1, 4, 2, 3};
-    if (density > 0.35) return {2, 4, 2, 4, 6, 2};
+std::vector<int> LengthChoices(double density)
+{
+    if (density > 0.65)
+        return {2, 2, 2, 1, 1, 4, 2, 3};
+    if (density > 0.35)
+        return {2, 4, 2, 4, 6, 2};
     return {4, 8, 4, 6, 12};
 }
 
 // One bar of melody. A cadence bar ends on a long note from step 8 or 12.
-std::vector<int> BarRhythm(NoiseSource& random, double density, bool cadence, std::vector<int>& lengths) {
+std::vector<int> BarRhythm(NoiseSource& random, double density, bool cadence,
+                           std::vector<int>& lengths)
+{
     const std::vector<int> choices = LengthChoices(density);
     const int end = cadence ? (random.Below(2) == 0 ? 8 : 12) : kStepsPerBar;
     std::vector<int> starts;
@@ -81,12 +94,14 @@ std::vector<int> BarRhythm(NoiseSource& random, double density, bool cadence, st
 
 }  // namespace
 
-int MelodyWriter::ChordRoot(int bar) const {
+int MelodyWriter::ChordRoot(int bar) const
+{
     const int root = mPlan.chords[static_cast<size_t>(bar) % mPlan.chords.size()];
     return root > 3 ? root - kDegreesPerOctave : root;  // keep every chord near the tonic
 }
 
-MelodyWriter::Motif MelodyWriter::MakeMotif(int which) const {
+MelodyWriter::Motif MelodyWriter::MakeMotif(int which) const
+{
     NoiseSource random(mPlan.seed * 7919u + static_cast<uint32_t>(which) * 104729u + 17u);
     const double density = std::min(1.0, mPlan.voices.melodyDensity + 0.15 * which);
     int offset = 2 * random.Below(3) + 2 * which;  // start on a chord tone
@@ -109,8 +124,9 @@ MelodyWriter::Motif MelodyWriter::MakeMotif(int which) const {
     return motif;
 }
 
-void MelodyWriter::PlaceBar(const std::vector<BarLine>& line, int bar, int sectionBar, int lift, Ending ending,
-                            int& previous, std::vector<MelodyNote>& out) const {
+void MelodyWriter::PlaceBar(const std::vector<BarLine>& line, int bar, int sectionBar, int lift,
+                            Ending ending, int& previous, std::vector<MelodyNote>& out) const
+{
     NoiseSource humanise(mPlan.seed + static_cast<uint32_t>(bar) * 31u);
     const int root = ChordRoot(bar);
     for (size_t n = 0; n < line.size(); ++n) {
@@ -118,8 +134,10 @@ void MelodyWriter::PlaceBar(const std::vector<BarLine>& line, int bar, int secti
         int degree = root + note.offset + lift;
         const bool strong = note.step % 8 == 0;
         const bool last = ending != Ending::Free && n + 1 == line.size();
-        if (strong || last) degree = NearestChordTone(degree, root);
-        if (last && ending == Ending::Root) degree = root;
+        if (strong || last)
+            degree = NearestChordTone(degree, root);
+        if (last && ending == Ending::Root)
+            degree = root;
         degree = NearestOctave(degree, previous);
         previous = degree;
         MelodyNote placed;
@@ -131,7 +149,8 @@ void MelodyWriter::PlaceBar(const std::vector<BarLine>& line, int bar, int secti
     }
 }
 
-std::vector<MelodyNote> MelodyWriter::Section(int which, int firstBar, int bars) const {
+std::vector<MelodyNote> MelodyWriter::Section(int which, int firstBar, int bars) const
+{
     const Motif motif = MakeMotif(which);
     std::vector<MelodyNote> notes;
     int previous = kStartDegree + 2 * which;

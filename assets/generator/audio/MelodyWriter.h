@@ -9,9 +9,9 @@
 namespace Assets {
 
 struct MelodyNote {
-    int step = 0;        // sixteenths from the section's start
-    int length = 1;      // in sixteenths
-    int degree = 0;      // scale degree from the tonic (7 = an octave up)
+    int step = 0;    // sixteenths from the section's start
+    int length = 1;  // in sixteenths
+    int degree = 0;  // scale degree from the tonic (7 = an octave up)
     double velocity = 1.0;
 };
 
@@ -41,8 +41,8 @@ private:
     int ChordRoot(int bar) const;
     // Places one bar of the motif; `previous` is the degree of the last
     // note placed, which each note's octave is chosen to stay near.
-    void PlaceBar(const std::vector<BarLine>& line, int bar, int sectionBar, int lift, Ending ending, int& previous,
-                  std::vector<MelodyNote>& out) const;
+    void PlaceBar(const std::vector<BarLine>& line, int bar, int sectionBar, int lift,
+                  Ending ending, int& previous, std::vector<MelodyNote>& out) const;
 
     const SongPlan& mPlan;
 };

@@ -8,7 +8,8 @@ namespace Assets {
 class NoiseSource {
 public:
     explicit NoiseSource(uint32_t seed) : mState(seed ? seed : 0x9E3779B9u) {}
-    uint32_t NextBits() {
+    uint32_t NextBits()
+    {
         mState ^= mState << 13;
         mState ^= mState >> 17;
         mState ^= mState << 5;

@@ -19,11 +19,14 @@ namespace {
 
 const char kEncoderProgram[] = VELL_OGG_ENCODER;
 
-bool WriteAll(int fd, const char* data, size_t size) {
+bool WriteAll(int fd, const char* data, size_t size)
+{
     while (size > 0) {
         const ssize_t written = write(fd, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
         data += written;
         size -= static_cast<size_t>(written);
     }
@@ -32,7 +35,8 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 // An encoder that dies must show up as a failed write, not end the
 // generator through SIGPIPE; ignoring it once for the process is enough.
-void IgnoreBrokenPipes() {
+void IgnoreBrokenPipes()
+{
     static const bool ignored = [] {
         struct sigaction ignore = {};
         ignore.sa_handler = SIG_IGN;
@@ -43,22 +47,24 @@ void IgnoreBrokenPipes() {
 
 }  // namespace
 
-OggEncoderProcess::OggEncoderProcess(const std::string& path, const Samples& interleaved, int channels,
-                                     double quality, uint32_t serial)
-    : mPath(path) {
+OggEncoderProcess::OggEncoderProcess(const std::string& path, const Samples& interleaved,
+                                     int channels, double quality, uint32_t serial)
+    : mPath(path)
+{
     IgnoreBrokenPipes();
     int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("cannot open a pipe to the Ogg encoder");
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot open a pipe to the Ogg encoder");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
     const std::string channelText = std::to_string(channels);
     const std::string qualityText = std::to_string(quality);
     const std::string serialText = std::to_string(serial & 0x7FFFFFFFu);
-    const char* args[] = {kEncoderProgram, path.c_str(), channelText.c_str(), qualityText.c_str(), serialText.c_str(),
-                          nullptr};
-    const int spawned =
-        posix_spawn(&mChild, kEncoderProgram, &actions, nullptr, const_cast<char* const*>(args), environ);
+    const char* args[] = {kEncoderProgram,     path.c_str(),       channelText.c_str(),
+                          qualityText.c_str(), serialText.c_str(), nullptr};
+    const int spawned = posix_spawn(&mChild, kEncoderProgram, &actions, nullptr,
+                                    const_cast<char* const*>(args), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[0]);
     if (spawned != 0) {
@@ -80,11 +86,17 @@ OggEncoderProcess::OggEncoderProcess(const std::string& path, const Samples& int
     }
 }
 
-OggEncoderProcess::~OggEncoderProcess() { Wait(); }
+OggEncoderProcess::~OggEncoderProcess()
+{
+    Wait();
+}
 
-bool OggEncoderProcess::Wait() {
-    if (mFeeder.joinable()) mFeeder.join();
-    if (mChild < 0) return false;
+bool OggEncoderProcess::Wait()
+{
+    if (mFeeder.joinable())
+        mFeeder.join();
+    if (mChild < 0)
+        return false;
     int status = 0;
     while (waitpid(mChild, &status, 0) < 0 && errno == EINTR) {
     }
@@ -92,8 +104,10 @@ bool OggEncoderProcess::Wait() {
     return mFed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void OggEncoderProcess::Finish() {
-    if (!Wait()) throw std::runtime_error("the Ogg encoder failed on " + mPath);
+void OggEncoderProcess::Finish()
+{
+    if (!Wait())
+        throw std::runtime_error("the Ogg encoder failed on " + mPath);
 }
 
 }  // namespace Assets

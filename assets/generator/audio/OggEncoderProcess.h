@@ -17,8 +17,8 @@ public:
     // Starts encoding interleaved samples into path. The samples must stay
     // unchanged until Finish returns. Throws std::runtime_error when the
     // encoder cannot start.
-    OggEncoderProcess(const std::string& path, const Samples& interleaved, int channels, double quality,
-                      uint32_t serial);
+    OggEncoderProcess(const std::string& path, const Samples& interleaved, int channels,
+                      double quality, uint32_t serial);
     // Waits for a process not finished; a failure here is not reported.
     ~OggEncoderProcess();
     OggEncoderProcess(const OggEncoderProcess&) = delete;

@@ -9,7 +9,10 @@ enum class Waveform { Sine, Triangle, Saw, Square };
 
 class Oscillator {
 public:
-    explicit Oscillator(Waveform wave = Waveform::Sine, double phase = 0.0) : mWave(wave), mPhase(phase) {}
+    explicit Oscillator(Waveform wave = Waveform::Sine, double phase = 0.0)
+        : mWave(wave), mPhase(phase)
+    {
+    }
     // One sample at the given frequency in Hz; advances the phase.
     double Next(double frequency);
 

@@ -9,7 +9,8 @@ namespace {
 constexpr double kEchoDamping = 3500.0;  // each repeat darker than the last
 }
 
-void PingPongDelay::AddEchoes(const StereoBuffer& input, double gain, StereoBuffer& out) const {
+void PingPongDelay::AddEchoes(const StereoBuffer& input, double gain, StereoBuffer& out) const
+{
     const int frames = input.Frames();
     const int delay = std::max(1, SecondsToFrames(mSeconds));
     std::vector<float> lineLeft(static_cast<size_t>(delay), 0.0f);
@@ -27,7 +28,8 @@ void PingPongDelay::AddEchoes(const StereoBuffer& input, double gain, StereoBuff
             const double mono = 0.5 * (input.Left(i) + input.Right(i));
             lineLeft[at] = static_cast<float>(dampLeft.Process(mono + mFeedback * echoRight));
             lineRight[at] = static_cast<float>(dampRight.Process(mFeedback * echoLeft));
-            if (pass == 1) out.AddStereo(i, gain * echoLeft, gain * echoRight);
+            if (pass == 1)
+                out.AddStereo(i, gain * echoLeft, gain * echoRight);
             at = (at + 1) % delay;
         }
     }

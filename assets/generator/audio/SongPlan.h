@@ -26,7 +26,7 @@ enum SongLayer : unsigned {
 struct SongSection {
     int bars = 8;
     unsigned layers = 0;
-    int melody = 0;      // which melody of the song the lead plays (0 or 1)
+    int melody = 0;  // which melody of the song the lead plays (0 or 1)
 };
 
 // Sixteen steps per bar. Drums: 'x' a full hit, 'o' a soft one, '.' none.
@@ -37,17 +37,17 @@ struct SongPatterns {
     std::string snare;
     std::string hats;
     std::string openHats;
-    std::string fill;    // the snare of a section's last bar, when fills are on
+    std::string fill;  // the snare of a section's last bar, when fills are on
     std::string bass;
-    int arpStep = 2;     // arpeggio note every this many sixteenths
+    int arpStep = 2;  // arpeggio note every this many sixteenths
 };
 
 struct SongVoices {
     Waveform lead = Waveform::Square;
-    int leadOctave = 5;            // octave of the melody's tonic (MIDI octave, 5 = middle C)
+    int leadOctave = 5;  // octave of the melody's tonic (MIDI octave, 5 = middle C)
     double leadGain = 0.22;
     double leadCutoff = 3000.0;
-    double leadVibrato = 0.12;     // semitones
+    double leadVibrato = 0.12;  // semitones
     Waveform arp = Waveform::Triangle;
     double arpGain = 0.12;
     double arpDecay = 0.15;
@@ -59,19 +59,19 @@ struct SongVoices {
     double kickGain = 0.9;
     double snareGain = 0.45;
     double hatGain = 0.14;
-    double delayBeats = 0.75;      // echo time of the lead and arpeggio
+    double delayBeats = 0.75;  // echo time of the lead and arpeggio
     double delayFeedback = 0.35;
     double delayMix = 0.3;
-    double melodyDensity = 0.5;    // 0 sparse long notes .. 1 busy
+    double melodyDensity = 0.5;  // 0 sparse long notes .. 1 busy
 };
 
 struct SongPlan {
-    std::string file;              // under the data tree
+    std::string file;  // under the data tree
     uint32_t seed = 1;
     double bpm = 120.0;
-    int tonic = 57;                // MIDI note of the key's tonic
+    int tonic = 57;  // MIDI note of the key's tonic
     std::array<int, 7> scale = {0, 2, 4, 5, 7, 9, 11};
-    std::vector<int> chords;       // scale degree (0-based) of each bar's chord, repeating
+    std::vector<int> chords;  // scale degree (0-based) of each bar's chord, repeating
     std::vector<SongSection> sections;
     SongPatterns patterns;
     SongVoices voices;

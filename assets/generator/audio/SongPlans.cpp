@@ -15,7 +15,8 @@ constexpr unsigned kDrums = kKick | kSnare | kHats;
 constexpr unsigned kBed = kBass | kPad | kArp;
 constexpr unsigned kFull = kDrums | kBed | kLead | kFills;
 
-SongPlan MenuSong() {
+SongPlan MenuSong()
+{
     SongPlan plan;
     plan.file = "music/start.ogg";
     plan.seed = 101;
@@ -55,7 +56,8 @@ SongPlan MenuSong() {
     return plan;
 }
 
-SongPlan FirstLevelSong() {
+SongPlan FirstLevelSong()
+{
     SongPlan plan;
     plan.file = "music/level1.ogg";
     plan.seed = 202;
@@ -63,12 +65,9 @@ SongPlan FirstLevelSong() {
     plan.tonic = 57;
     plan.scale = kMinor;
     plan.chords = {0, 5, 2, 6};
-    plan.sections = {{4, kDrums | kBed, 0},
-                     {8, kDrums | kBed | kLead, 0},
-                     {8, kFull, 1},
-                     {4, kHats | kPad | kArp | kLead, 0},
-                     {8, kFull, 0},
-                     {4, kDrums | kBed | kFills, 0}};
+    plan.sections = {{4, kDrums | kBed, 0}, {8, kDrums | kBed | kLead, 0},
+                     {8, kFull, 1},         {4, kHats | kPad | kArp | kLead, 0},
+                     {8, kFull, 0},         {4, kDrums | kBed | kFills, 0}};
     plan.patterns.kick = "x...x...x...x...";
     plan.patterns.snare = "....x.......x...";
     plan.patterns.hats = "x.o.x.o.x.o.x.o.";
@@ -96,7 +95,8 @@ SongPlan FirstLevelSong() {
     return plan;
 }
 
-SongPlan SecondLevelSong() {
+SongPlan SecondLevelSong()
+{
     SongPlan plan;
     plan.file = "music/level2.ogg";
     plan.seed = 303;
@@ -104,12 +104,9 @@ SongPlan SecondLevelSong() {
     plan.tonic = 64;
     plan.scale = kDorian;
     plan.chords = {0, 3, 5, 6};
-    plan.sections = {{4, kDrums | kBed, 0},
-                     {8, kDrums | kBed | kLead, 0},
-                     {8, kFull, 1},
-                     {4, kHats | kBed | kLead, 1},
-                     {8, kFull, 0},
-                     {4, kDrums | kBed | kFills, 0}};
+    plan.sections = {{4, kDrums | kBed, 0}, {8, kDrums | kBed | kLead, 0},
+                     {8, kFull, 1},         {4, kHats | kBed | kLead, 1},
+                     {8, kFull, 0},         {4, kDrums | kBed | kFills, 0}};
     plan.patterns.kick = "x.....x...x.....";
     plan.patterns.snare = "....x.......x..o";
     plan.patterns.hats = "xoxoxoxoxoxoxoxo";
@@ -138,7 +135,8 @@ SongPlan SecondLevelSong() {
     return plan;
 }
 
-SongPlan ThirdLevelSong() {
+SongPlan ThirdLevelSong()
+{
     SongPlan plan;
     plan.file = "music/level3.ogg";
     plan.seed = 404;
@@ -178,7 +176,8 @@ SongPlan ThirdLevelSong() {
     return plan;
 }
 
-SongPlan GameOverSong() {
+SongPlan GameOverSong()
+{
     SongPlan plan;
     plan.file = "music/end.ogg";
     plan.seed = 505;
@@ -186,7 +185,8 @@ SongPlan GameOverSong() {
     plan.tonic = 60;
     plan.scale = kHarmonicMinor;
     plan.chords = {0, 5, 3, 4};
-    plan.sections = {{2, kBed, 0}, {8, kBed | kKick | kLead, 0}, {4, kBed | kKick | kLead, 1}, {4, kBed, 0}};
+    plan.sections = {
+        {2, kBed, 0}, {8, kBed | kKick | kLead, 0}, {4, kBed | kKick | kLead, 1}, {4, kBed, 0}};
     plan.patterns.kick = "x.......o.......";
     plan.patterns.bass = "R.......F.......";
     plan.patterns.arpStep = 4;
@@ -214,9 +214,10 @@ SongPlan GameOverSong() {
 
 }  // namespace
 
-const std::vector<SongPlan>& SongPlans() {
-    static const std::vector<SongPlan> plans = {MenuSong(), FirstLevelSong(), SecondLevelSong(), ThirdLevelSong(),
-                                                GameOverSong()};
+const std::vector<SongPlan>& SongPlans()
+{
+    static const std::vector<SongPlan> plans = {MenuSong(), FirstLevelSong(), SecondLevelSong(),
+                                                ThirdLevelSong(), GameOverSong()};
     return plans;
 }
 

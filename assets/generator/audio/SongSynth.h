@@ -21,11 +21,13 @@ private:
     int TotalBars() const;
     int FrameOfStep(long step) const;
     int DegreeToMidi(int degree, int lowest) const;
-    void PlayDrums(InstrumentRack& rack, StereoBuffer& out, int bar, unsigned layers, bool lastBar) const;
+    void PlayDrums(InstrumentRack& rack, StereoBuffer& out, int bar, unsigned layers,
+                   bool lastBar) const;
     void PlayBass(InstrumentRack& rack, StereoBuffer& out, int bar) const;
     void PlayPad(InstrumentRack& rack, StereoBuffer& out, int bar) const;
     void PlayArpeggio(InstrumentRack& rack, StereoBuffer& out, int bar) const;
-    void PlayLead(InstrumentRack& rack, StereoBuffer& out, const SongSection& section, int firstBar) const;
+    void PlayLead(InstrumentRack& rack, StereoBuffer& out, const SongSection& section,
+                  int firstBar) const;
 
     const SongPlan& mPlan;
     double mStepFrames;

@@ -9,8 +9,9 @@ namespace Assets {
 
 namespace {
 
-ToneLayer Tone(Waveform wave, double fromHz, double toHz, double start, double length, double attack,
-               double decay, double gain = 1.0) {
+ToneLayer Tone(Waveform wave, double fromHz, double toHz, double start, double length,
+               double attack, double decay, double gain = 1.0)
+{
     ToneLayer layer;
     layer.wave = wave;
     layer.startHz = fromHz;
@@ -23,7 +24,8 @@ ToneLayer Tone(Waveform wave, double fromHz, double toHz, double start, double l
     return layer;
 }
 
-ToneLayer Bell(double hz, double start, double length, double decay, double gain = 1.0) {
+ToneLayer Bell(double hz, double start, double length, double decay, double gain = 1.0)
+{
     ToneLayer layer = Tone(Waveform::Sine, hz, hz, start, length, 0.002, decay, gain);
     layer.fmRatio = 3.5;
     layer.fmIndex = 1.2;
@@ -31,8 +33,9 @@ ToneLayer Bell(double hz, double start, double length, double decay, double gain
     return layer;
 }
 
-NoiseLayer Noise(FilterMode mode, double fromCutoff, double toCutoff, double q, double start, double length,
-                 double attack, double decay, double gain = 1.0) {
+NoiseLayer Noise(FilterMode mode, double fromCutoff, double toCutoff, double q, double start,
+                 double length, double attack, double decay, double gain = 1.0)
+{
     NoiseLayer layer;
     layer.mode = mode;
     layer.startCutoff = fromCutoff;
@@ -48,32 +51,46 @@ NoiseLayer Noise(FilterMode mode, double fromCutoff, double toCutoff, double q, 
 
 // ---- interface sounds ----
 
-Samples VolumeHint() {
-    return EffectBuilder(1).Tone(Bell(880.0, 0.0, 0.3, 0.09)).Tone(Tone(Waveform::Sine, 1760.0, 1760.0, 0.0, 0.2, 0.002, 0.04, 0.25)).Finish();
+Samples VolumeHint()
+{
+    return EffectBuilder(1)
+        .Tone(Bell(880.0, 0.0, 0.3, 0.09))
+        .Tone(Tone(Waveform::Sine, 1760.0, 1760.0, 0.0, 0.2, 0.002, 0.04, 0.25))
+        .Finish();
 }
 
-Samples ButtonSlide() {
+Samples ButtonSlide()
+{
     return EffectBuilder(2)
         .Noise(Noise(FilterMode::BandPass, 400.0, 3500.0, 2.5, 0.0, 0.35, 0.12, 0.12))
         .Tone(Tone(Waveform::Sine, 300.0, 700.0, 0.0, 0.3, 0.1, 0.1, 0.2))
         .Finish(-4.0);
 }
 
-Samples Finished() {
+Samples Finished()
+{
     ToneLayer note = Bell(1.0, 0.0, 0.42, 0.14);
     ToneLayer shine = Tone(Waveform::Triangle, 1.0, 1.0, 0.0, 0.42, 0.004, 0.16, 0.35);
-    return EffectBuilder(3).Notes({72, 76, 79, 84}, 0.0, 0.06, note).Notes({72, 76, 79, 84}, 0.0, 0.06, shine).Finish();
+    return EffectBuilder(3)
+        .Notes({72, 76, 79, 84}, 0.0, 0.06, note)
+        .Notes({72, 76, 79, 84}, 0.0, 0.06, shine)
+        .Finish();
 }
 
-Samples GameOver() {
+Samples GameOver()
+{
     ToneLayer note = Tone(Waveform::Triangle, 1.0, 0.985, 0.0, 0.3, 0.01, 0.14);
     note.vibratoHz = 5.0;
     note.vibratoSemitones = 0.15;
     ToneLayer low = Tone(Waveform::Saw, 1.0, 0.97, 0.0, 0.3, 0.01, 0.12, 0.2);
-    return EffectBuilder(4).Notes({67, 63, 60, 55}, 0.0, 0.1, note).Notes({55, 51, 48, 43}, 0.0, 0.1, low).Finish();
+    return EffectBuilder(4)
+        .Notes({67, 63, 60, 55}, 0.0, 0.1, note)
+        .Notes({55, 51, 48, 43}, 0.0, 0.1, low)
+        .Finish();
 }
 
-Samples Button() {
+Samples Button()
+{
     return EffectBuilder(5)
         .Tone(Tone(Waveform::Sine, 1500.0, 1100.0, 0.0, 0.06, 0.001, 0.015))
         .Noise(Noise(FilterMode::HighPass, 3000.0, 3000.0, 0.7, 0.0, 0.02, 0.001, 0.004, 0.5))
@@ -82,7 +99,8 @@ Samples Button() {
 
 // ---- play field: arrivals and movement ----
 
-Samples BrickAppear() {
+Samples BrickAppear()
+{
     EffectBuilder builder(6);
     ToneLayer sparkle = Tone(Waveform::Sine, 1.0, 1.0, 0.0, 0.12, 0.002, 0.04, 0.6);
     builder.Notes({84, 88, 91, 96, 100}, 0.0, 0.03, sparkle);
@@ -90,7 +108,8 @@ Samples BrickAppear() {
     return builder.Finish(-5.0);
 }
 
-Samples BallAppear() {
+Samples BallAppear()
+{
     return EffectBuilder(7)
         .Tone(Tone(Waveform::Sine, 300.0, 900.0, 0.0, 0.2, 0.01, 0.08))
         .Tone(Tone(Waveform::Triangle, 600.0, 1800.0, 0.0, 0.18, 0.01, 0.05, 0.2))
@@ -99,14 +118,19 @@ Samples BallAppear() {
 
 // Quieter than the rest: a serve after a lost ball resets the paddle with
 // three of these at once, over the ball's own sound.
-Samples ChangePaddle() {
+Samples ChangePaddle()
+{
     ToneLayer wobble = Tone(Waveform::Square, 220.0, 330.0, 0.0, 0.3, 0.005, 0.12, 0.6);
     wobble.vibratoHz = 18.0;
     wobble.vibratoSemitones = 1.5;
-    return EffectBuilder(8).Tone(wobble).Tone(Tone(Waveform::Sine, 440.0, 660.0, 0.0, 0.3, 0.005, 0.12, 0.5)).Finish(-8.0);
+    return EffectBuilder(8)
+        .Tone(wobble)
+        .Tone(Tone(Waveform::Sine, 440.0, 660.0, 0.0, 0.3, 0.005, 0.12, 0.5))
+        .Finish(-8.0);
 }
 
-Samples SwirlIn() {
+Samples SwirlIn()
+{
     ToneLayer swirl = Tone(Waveform::Sine, 1400.0, 180.0, 0.0, 0.5, 0.02, 0.25);
     swirl.vibratoHz = 14.0;
     swirl.vibratoSemitones = 2.0;
@@ -116,7 +140,8 @@ Samples SwirlIn() {
         .Finish();
 }
 
-Samples SwirlOut() {
+Samples SwirlOut()
+{
     ToneLayer swirl = Tone(Waveform::Sine, 200.0, 1300.0, 0.0, 0.4, 0.01, 0.2);
     swirl.vibratoHz = 16.0;
     swirl.vibratoSemitones = 2.0;
@@ -128,7 +153,8 @@ Samples SwirlOut() {
 
 // ---- collisions ----
 
-Samples BallHitPaddle() {
+Samples BallHitPaddle()
+{
     return EffectBuilder(11)
         .Tone(Tone(Waveform::Sine, 520.0, 470.0, 0.0, 0.09, 0.001, 0.025))
         .Tone(Tone(Waveform::Triangle, 1040.0, 940.0, 0.0, 0.05, 0.001, 0.012, 0.3))
@@ -136,7 +162,8 @@ Samples BallHitPaddle() {
         .Finish(-4.0);
 }
 
-Samples HitBorder() {
+Samples HitBorder()
+{
     return EffectBuilder(12)
         .Tone(Tone(Waveform::Sine, 240.0, 200.0, 0.0, 0.07, 0.001, 0.02))
         .Noise(Noise(FilterMode::BandPass, 1200.0, 800.0, 1.5, 0.0, 0.03, 0.001, 0.008, 0.7))
@@ -144,7 +171,8 @@ Samples HitBorder() {
 }
 
 // The glass tile of an aa brick: bright, high and short.
-Samples BallDead() {
+Samples BallDead()
+{
     EffectBuilder builder(13);
     builder.Tone(Tone(Waveform::Sine, 1320.0, 1320.0, 0.0, 0.25, 0.001, 0.06));
     builder.Tone(Tone(Waveform::Sine, 3480.0, 3480.0, 0.0, 0.15, 0.001, 0.03, 0.4));
@@ -154,7 +182,8 @@ Samples BallDead() {
 }
 
 // The tougher bb and cc tiles crack lower and heavier than the glass one.
-Samples HitCrash() {
+Samples HitCrash()
+{
     EffectBuilder builder(14);
     builder.Tone(Tone(Waveform::Sine, 660.0, 620.0, 0.0, 0.22, 0.001, 0.05));
     builder.Tone(Tone(Waveform::Triangle, 1750.0, 1700.0, 0.0, 0.12, 0.001, 0.025, 0.35));
@@ -163,14 +192,16 @@ Samples HitCrash() {
 }
 
 // Iron: a low clang of inharmonic partials, like struck metal.
-Samples Iron() {
+Samples Iron()
+{
     EffectBuilder builder(15);
     const double base = 196.0;
     const double ratios[] = {1.0, 2.76, 5.40, 8.93};
     const double gains[] = {1.0, 0.6, 0.4, 0.25};
     const double decays[] = {0.2, 0.16, 0.11, 0.07};
     for (int i = 0; i < 4; ++i) {
-        builder.Tone(Tone(Waveform::Sine, base * ratios[i], base * ratios[i], 0.0, 0.5, 0.001, decays[i], gains[i]));
+        builder.Tone(Tone(Waveform::Sine, base * ratios[i], base * ratios[i], 0.0, 0.5, 0.001,
+                          decays[i], gains[i]));
         // A partner a few hertz away makes the metal shimmer as it rings.
         const double beat = base * ratios[i] + 3.0 + i;
         builder.Tone(Tone(Waveform::Sine, beat, beat, 0.0, 0.5, 0.001, decays[i], 0.5 * gains[i]));
@@ -179,7 +210,8 @@ Samples Iron() {
     return builder.Finish();
 }
 
-Samples HitPower() {
+Samples HitPower()
+{
     EffectBuilder builder(16);
     builder.Tone(Bell(MidiToHz(88), 0.0, 0.4, 0.12));
     builder.Tone(Bell(MidiToHz(95), 0.07, 0.33, 0.1, 0.8));
@@ -187,7 +219,8 @@ Samples HitPower() {
     return builder.Finish();
 }
 
-Samples FireExplode() {
+Samples FireExplode()
+{
     return EffectBuilder(17)
         .Noise(Noise(FilterMode::LowPass, 6000.0, 150.0, 0.9, 0.0, 0.6, 0.003, 0.18, 2.4))
         .Noise(Noise(FilterMode::BandPass, 1500.0, 400.0, 1.5, 0.0, 0.3, 0.001, 0.06, 1.2))
@@ -195,7 +228,8 @@ Samples FireExplode() {
         .Finish();
 }
 
-Samples FireballHit() {
+Samples FireballHit()
+{
     return EffectBuilder(18)
         .Noise(Noise(FilterMode::BandPass, 3500.0, 1200.0, 1.5, 0.0, 0.26, 0.002, 0.07))
         .Noise(Noise(FilterMode::HighPass, 7000.0, 5000.0, 0.7, 0.0, 0.2, 0.01, 0.05, 0.4))
@@ -203,7 +237,8 @@ Samples FireballHit() {
         .Finish();
 }
 
-Samples ThruHit() {
+Samples ThruHit()
+{
     return EffectBuilder(19)
         .Noise(Noise(FilterMode::BandPass, 6000.0, 2000.0, 2.0, 0.0, 0.2, 0.005, 0.06))
         .Tone(Tone(Waveform::Sine, 1800.0, 900.0, 0.0, 0.12, 0.001, 0.03, 0.4))
@@ -212,7 +247,8 @@ Samples ThruHit() {
 
 // ---- power-ups: good ones rise, bad ones fall ----
 
-Samples BigBall() {
+Samples BigBall()
+{
     ToneLayer note = Tone(Waveform::Triangle, 1.0, 1.0, 0.0, 0.16, 0.005, 0.08);
     return EffectBuilder(20)
         .Notes({48, 55, 60}, 0.0, 0.08, note)
@@ -220,19 +256,22 @@ Samples BigBall() {
         .Finish();
 }
 
-Samples SmallBall() {
+Samples SmallBall()
+{
     ToneLayer note = Tone(Waveform::Triangle, 1.0, 1.0, 0.0, 0.14, 0.005, 0.06);
     return EffectBuilder(21).Notes({91, 86, 79}, 0.0, 0.07, note).Finish();
 }
 
 // A faster ball is a hazard: the pips fall and crowd together.
-Samples AddVel() {
+Samples AddVel()
+{
     EffectBuilder builder(22);
     double start = 0.0;
     double gap = 0.09;
     double note = 84.0;
     for (int i = 0; i < 6; ++i) {
-        builder.Tone(Tone(Waveform::Square, MidiToHz(note), MidiToHz(note), start, 0.05, 0.002, 0.02, 0.5));
+        builder.Tone(
+            Tone(Waveform::Square, MidiToHz(note), MidiToHz(note), start, 0.05, 0.002, 0.02, 0.5));
         start += gap;
         gap *= 0.75;
         note -= 2.0;
@@ -241,13 +280,15 @@ Samples AddVel() {
 }
 
 // A slower ball is a relief: the pips rise and spread out.
-Samples SubVel() {
+Samples SubVel()
+{
     EffectBuilder builder(23);
     double start = 0.0;
     double gap = 0.04;
     double note = 72.0;
     for (int i = 0; i < 6; ++i) {
-        builder.Tone(Tone(Waveform::Triangle, MidiToHz(note), MidiToHz(note), start, 0.07, 0.002, 0.03));
+        builder.Tone(
+            Tone(Waveform::Triangle, MidiToHz(note), MidiToHz(note), start, 0.07, 0.002, 0.03));
         start += gap;
         gap *= 1.3;
         note += 2.0;
@@ -255,7 +296,8 @@ Samples SubVel() {
     return builder.Finish();
 }
 
-Samples MultiBall() {
+Samples MultiBall()
+{
     ToneLayer note = Tone(Waveform::Square, 1.0, 1.0, 0.0, 0.1, 0.002, 0.05, 0.5);
     ToneLayer bright = Tone(Waveform::Sine, 1.0, 1.0, 0.0, 0.1, 0.002, 0.05);
     return EffectBuilder(24)
@@ -264,22 +306,28 @@ Samples MultiBall() {
         .Finish();
 }
 
-Samples Fireball() {
+Samples Fireball()
+{
     return EffectBuilder(25)
         .Noise(Noise(FilterMode::LowPass, 400.0, 6000.0, 1.2, 0.0, 0.5, 0.15, 0.2))
         .Tone(Tone(Waveform::Saw, 110.0, 440.0, 0.0, 0.45, 0.1, 0.2, 0.3))
         .Finish();
 }
 
-Samples NewBall() {
-    return EffectBuilder(26).Tone(Bell(MidiToHz(79), 0.0, 0.2, 0.07)).Tone(Bell(MidiToHz(86), 0.1, 0.22, 0.08)).Finish();
+Samples NewBall()
+{
+    return EffectBuilder(26)
+        .Tone(Bell(MidiToHz(79), 0.0, 0.2, 0.07))
+        .Tone(Bell(MidiToHz(86), 0.1, 0.22, 0.08))
+        .Finish();
 }
 
-Samples ThruBall() {
+Samples ThruBall()
+{
     EffectBuilder builder(27);
     for (int voice = 0; voice < 3; ++voice) {
-        ToneLayer shimmer = Tone(Waveform::Sine, 500.0 * (1.0 + 0.01 * voice), 1500.0 * (1.0 + 0.01 * voice),
-                                 0.0, 0.42, 0.08, 0.2, 0.5);
+        ToneLayer shimmer = Tone(Waveform::Sine, 500.0 * (1.0 + 0.01 * voice),
+                                 1500.0 * (1.0 + 0.01 * voice), 0.0, 0.42, 0.08, 0.2, 0.5);
         shimmer.vibratoHz = 6.0 + voice;
         shimmer.vibratoSemitones = 0.3;
         builder.Tone(shimmer);
@@ -288,7 +336,8 @@ Samples ThruBall() {
     return builder.Finish();
 }
 
-Samples AddLive() {
+Samples AddLive()
+{
     ToneLayer note = Tone(Waveform::Square, 1.0, 1.0, 0.0, 0.13, 0.003, 0.08, 0.5);
     note.vibratoHz = 7.0;
     note.vibratoSemitones = 0.1;
@@ -298,11 +347,13 @@ Samples AddLive() {
     return EffectBuilder(28)
         .Notes({72, 76, 79}, 0.0, 0.08, note)
         .Notes({84}, 0.24, 0.0, last)
-        .Notes({60, 64, 67, 72}, 0.0, 0.08, Tone(Waveform::Triangle, 1.0, 1.0, 0.0, 0.13, 0.003, 0.08, 0.5))
+        .Notes({60, 64, 67, 72}, 0.0, 0.08,
+               Tone(Waveform::Triangle, 1.0, 1.0, 0.0, 0.13, 0.003, 0.08, 0.5))
         .Finish();
 }
 
-Samples SubLive() {
+Samples SubLive()
+{
     ToneLayer note = Tone(Waveform::Saw, 1.0, 0.94, 0.0, 0.17, 0.004, 0.08, 0.6);
     note.vibratoHz = 9.0;
     note.vibratoSemitones = 0.3;
@@ -312,16 +363,21 @@ Samples SubLive() {
         .Finish();
 }
 
-Samples Bounce() {
+Samples Bounce()
+{
     ToneLayer spring = Tone(Waveform::Sine, 150.0, 600.0, 0.0, 0.35, 0.002, 0.12);
     spring.vibratoHz = 22.0;
     spring.vibratoSemitones = 1.0;
-    return EffectBuilder(30).Tone(spring).Tone(Tone(Waveform::Triangle, 300.0, 1200.0, 0.0, 0.2, 0.002, 0.06, 0.3)).Finish();
+    return EffectBuilder(30)
+        .Tone(spring)
+        .Tone(Tone(Waveform::Triangle, 300.0, 1200.0, 0.0, 0.2, 0.002, 0.06, 0.3))
+        .Finish();
 }
 
 // Every brick changes kind: a tone whose timbre morphs as it climbs a fifth,
 // echoed an octave up.
-Samples Convert() {
+Samples Convert()
+{
     ToneLayer morph = Tone(Waveform::Sine, 330.0, 495.0, 0.0, 0.45, 0.02, 0.25);
     morph.fmRatio = 2.0;
     morph.fmIndex = 4.0;
@@ -337,12 +393,14 @@ Samples Convert() {
     return EffectBuilder(31).Tone(morph).Tone(echo).Finish();
 }
 
-Samples BrickUp() {
+Samples BrickUp()
+{
     ToneLayer step = Tone(Waveform::Triangle, 1.0, 1.06, 0.0, 0.1, 0.004, 0.05);
     return EffectBuilder(32).Notes({60, 64, 67, 72}, 0.0, 0.08, step).Finish();
 }
 
-Samples BrickDown() {
+Samples BrickDown()
+{
     ToneLayer step = Tone(Waveform::Square, 1.0, 0.94, 0.0, 0.1, 0.004, 0.05, 0.6);
     return EffectBuilder(33)
         .Notes({55, 51, 48, 43}, 0.0, 0.08, step)
@@ -350,28 +408,55 @@ Samples BrickDown() {
         .Finish();
 }
 
-Samples Reverse() {
+Samples Reverse()
+{
     ToneLayer warble = Tone(Waveform::Saw, 700.0, 220.0, 0.0, 0.45, 0.01, 0.2, 0.6);
     warble.vibratoHz = 8.0;
     warble.vibratoSemitones = 2.5;
-    return EffectBuilder(34).Tone(warble).Tone(Tone(Waveform::Sine, 350.0, 110.0, 0.0, 0.45, 0.01, 0.2, 0.6)).Finish();
+    return EffectBuilder(34)
+        .Tone(warble)
+        .Tone(Tone(Waveform::Sine, 350.0, 110.0, 0.0, 0.45, 0.01, 0.2, 0.6))
+        .Finish();
 }
 
 }  // namespace
 
-const std::vector<EffectRecipe>& EffectRecipes() {
+const std::vector<EffectRecipe>& EffectRecipes()
+{
     static const std::vector<EffectRecipe> recipes = {
-        {"VOLUMEHINT", VolumeHint},   {"BTNSLIDE", ButtonSlide},     {"FINISHED", Finished},
-        {"GAMEOVER", GameOver},       {"BRICKAPPEAR", BrickAppear},  {"BALLAPPEAR", BallAppear},
-        {"CHANGEPADDLE", ChangePaddle}, {"BIGBALL", BigBall},        {"SMALLBALL", SmallBall},
-        {"ADDVEL", AddVel},           {"SUBVEL", SubVel},            {"MULTIBALL", MultiBall},
-        {"SWIRL_IN", SwirlIn},        {"SWIRL_OUT", SwirlOut},       {"FIREBALL", Fireball},
-        {"NEWBALL", NewBall},         {"THRUBALL", ThruBall},        {"ADDLIVE", AddLive},
-        {"SUBLIVE", SubLive},         {"BOUNCE", Bounce},            {"CONVERT", Convert},
-        {"BRICKUP", BrickUp},         {"BRICKDOWN", BrickDown},      {"FIREEXPLODE", FireExplode},
-        {"REVERSE", Reverse},         {"BALLHITPADDLE", BallHitPaddle}, {"FIREBALLHIT", FireballHit},
-        {"HITBORDER", HitBorder},     {"BALLDEAD", BallDead},        {"IRON", Iron},
-        {"THRUHIT", ThruHit},         {"HITCRASH", HitCrash},        {"HITPOWER", HitPower},
+        {"VOLUMEHINT", VolumeHint},
+        {"BTNSLIDE", ButtonSlide},
+        {"FINISHED", Finished},
+        {"GAMEOVER", GameOver},
+        {"BRICKAPPEAR", BrickAppear},
+        {"BALLAPPEAR", BallAppear},
+        {"CHANGEPADDLE", ChangePaddle},
+        {"BIGBALL", BigBall},
+        {"SMALLBALL", SmallBall},
+        {"ADDVEL", AddVel},
+        {"SUBVEL", SubVel},
+        {"MULTIBALL", MultiBall},
+        {"SWIRL_IN", SwirlIn},
+        {"SWIRL_OUT", SwirlOut},
+        {"FIREBALL", Fireball},
+        {"NEWBALL", NewBall},
+        {"THRUBALL", ThruBall},
+        {"ADDLIVE", AddLive},
+        {"SUBLIVE", SubLive},
+        {"BOUNCE", Bounce},
+        {"CONVERT", Convert},
+        {"BRICKUP", BrickUp},
+        {"BRICKDOWN", BrickDown},
+        {"FIREEXPLODE", FireExplode},
+        {"REVERSE", Reverse},
+        {"BALLHITPADDLE", BallHitPaddle},
+        {"FIREBALLHIT", FireballHit},
+        {"HITBORDER", HitBorder},
+        {"BALLDEAD", BallDead},
+        {"IRON", Iron},
+        {"THRUHIT", ThruHit},
+        {"HITCRASH", HitCrash},
+        {"HITPOWER", HitPower},
         {"BUTTON", Button},
     };
     return recipes;

@@ -17,13 +17,18 @@ public:
     explicit StereoBuffer(int frames = 0) { Reset(frames); }
     // Silence of the given length; the memory of a longer earlier use is
     // kept, since fresh memory is slow to fault in.
-    void Reset(int frames) {
+    void Reset(int frames)
+    {
         mFrames = std::max(1, frames);
         mSamples.assign(2 * static_cast<size_t>(mFrames), 0.0f);
     }
     int Frames() const { return mFrames; }
-    void Add(int frame, double value, PanGains pan) { AddStereo(frame, value * pan.left, value * pan.right); }
-    void AddStereo(int frame, double left, double right) {
+    void Add(int frame, double value, PanGains pan)
+    {
+        AddStereo(frame, value * pan.left, value * pan.right);
+    }
+    void AddStereo(int frame, double left, double right)
+    {
         const size_t at = 2 * static_cast<size_t>(Wrap(frame));
         mSamples[at] += static_cast<float>(left);
         mSamples[at + 1] += static_cast<float>(right);
@@ -38,7 +43,8 @@ public:
     const Samples& Interleaved() const { return mSamples; }
 
 private:
-    int Wrap(int frame) const {
+    int Wrap(int frame) const
+    {
         const int r = frame % mFrames;
         return r < 0 ? r + mFrames : r;
     }

@@ -12,17 +12,24 @@ namespace {
 constexpr int kBitsPerSample = 16;
 constexpr int kMonoChannels = 1;
 
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+void PutU32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
+void PutU16(std::vector<uint8_t>& out, uint16_t v)
+{
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
 }
-void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(std::vector<uint8_t>& out, const char* tag)
+{
+    out.insert(out.end(), tag, tag + 4);
+}
 
 // 16-bit samples of floats in [-1, 1], rounded and clamped.
-std::vector<int16_t> ToPcm16(const Samples& samples) {
+std::vector<int16_t> ToPcm16(const Samples& samples)
+{
     std::vector<int16_t> pcm(samples.size());
     for (size_t i = 0; i < samples.size(); ++i) {
         const long v = std::lround(static_cast<double>(samples[i]) * 32767.0);
@@ -33,7 +40,8 @@ std::vector<int16_t> ToPcm16(const Samples& samples) {
 
 }  // namespace
 
-void WriteWavFile(const std::string& path, const Samples& mono) {
+void WriteWavFile(const std::string& path, const Samples& mono)
+{
     const std::vector<int16_t> pcm = ToPcm16(mono);
     const uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * sizeof(int16_t));
     const uint16_t blockAlign = kMonoChannels * kBitsPerSample / 8;
@@ -52,7 +60,8 @@ void WriteWavFile(const std::string& path, const Samples& mono) {
     PutU16(bytes, kBitsPerSample);
     PutTag(bytes, "data");
     PutU32(bytes, dataBytes);
-    for (int16_t s : pcm) PutU16(bytes, static_cast<uint16_t>(s));
+    for (int16_t s : pcm)
+        PutU16(bytes, static_cast<uint16_t>(s));
 
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
     if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||

@@ -9,19 +9,22 @@ namespace Assets {
 
 namespace {
 
-std::vector<int> Range(int first, int last) {
+std::vector<int> Range(int first, int last)
+{
     std::vector<int> numbers;
     for (int n = first; n <= last; ++n)
         numbers.push_back(n);
     return numbers;
 }
 
-std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
+std::vector<int> Join(std::vector<int> a, const std::vector<int>& b)
+{
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
-std::string ThreeDigits(int number) {
+std::string ThreeDigits(int number)
+{
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%03d", number);
     return buffer;
@@ -29,7 +32,8 @@ std::string ThreeDigits(int number) {
 
 }  // namespace
 
-const std::vector<BrickKind>& BrickKinds() {
+const std::vector<BrickKind>& BrickKinds()
+{
     static const std::vector<BrickKind> kinds = {
         {"aa", Range(1, 55)},
         {"bb", Join(Range(15, 26), Range(37, 42))},
@@ -44,7 +48,8 @@ const std::vector<BrickKind>& BrickKinds() {
     return kinds;
 }
 
-const std::vector<int>& BrickNumbers(const std::string& code) {
+const std::vector<int>& BrickNumbers(const std::string& code)
+{
     static const std::vector<int> none;
     for (const BrickKind& kind : BrickKinds())
         if (kind.code == code)
@@ -52,16 +57,19 @@ const std::vector<int>& BrickNumbers(const std::string& code) {
     return none;
 }
 
-bool BrickExists(const std::string& code, int number) {
+bool BrickExists(const std::string& code, int number)
+{
     const std::vector<int>& numbers = BrickNumbers(code);
     return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
 }
 
-std::string BrickName(const std::string& code, int number) {
+std::string BrickName(const std::string& code, int number)
+{
     return "brick_" + code + "_" + ThreeDigits(number);
 }
 
-std::string BrickImageName(const std::string& code, int number) {
+std::string BrickImageName(const std::string& code, int number)
+{
     return "IMAGE_BRICK_" + Vell::ToUpperText(code) + "_" + ThreeDigits(number);
 }
 

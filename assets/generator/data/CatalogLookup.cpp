@@ -4,7 +4,8 @@
 
 namespace Assets {
 
-const ImageAsset* FindGameImage(const std::string& id) {
+const ImageAsset* FindGameImage(const std::string& id)
+{
     static const std::map<std::string, const ImageAsset*> byId = [] {
         std::map<std::string, const ImageAsset*> map;
         for (const ImageAsset& asset : ImageAssets())
@@ -16,7 +17,8 @@ const ImageAsset* FindGameImage(const std::string& id) {
     return found == byId.end() ? nullptr : found->second;
 }
 
-CelShape GameCelShape(const std::string& id) {
+CelShape GameCelShape(const std::string& id)
+{
     const ImageAsset* asset = FindGameImage(id);
     if (asset == nullptr || asset->rows < 1 || asset->cols < 1)
         return CelShape();

@@ -8,7 +8,7 @@
 namespace Assets {
 
 struct CelShape {
-    int width = 0;   // one cel
+    int width = 0;  // one cel
     int height = 0;
     int cels = 1;
 };

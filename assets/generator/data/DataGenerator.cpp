@@ -24,14 +24,16 @@ namespace Assets {
 
 namespace {
 
-void WriteText(const std::string& path, const std::string& text) {
+void WriteText(const std::string& path, const std::string& text)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     if (!out)
         std::fprintf(stderr, "tessarine-assets: cannot write %s\n", path.c_str());
 }
 
-std::set<std::string> TemplateNames(const std::vector<ObjectTemplate>& templates) {
+std::set<std::string> TemplateNames(const std::vector<ObjectTemplate>& templates)
+{
     std::set<std::string> names;
     for (const ObjectTemplate& spec : templates)
         names.insert(spec.Name);
@@ -40,8 +42,10 @@ std::set<std::string> TemplateNames(const std::vector<ObjectTemplate>& templates
 
 // A level that breaks a rule is still written, so the programs run, but
 // the build log says what is wrong; the data tests fail on it.
-void ReportRules(const std::string& file, int templateSet, const std::vector<ObjectTemplate>& bricks,
-                 const std::set<std::string>& templateNames) {
+void ReportRules(const std::string& file, int templateSet,
+                 const std::vector<ObjectTemplate>& bricks,
+                 const std::set<std::string>& templateNames)
+{
     LevelRuleInput input;
     input.templateSet = templateSet;
     input.bricks = bricks;
@@ -53,16 +57,20 @@ void ReportRules(const std::string& file, int templateSet, const std::vector<Obj
 
 // Writes the built-in levels and adds them to the review sheet, a row per scene.
 void WriteBuiltInLevels(const std::string& outDir, const std::set<std::string>& templateNames,
-                        std::vector<SheetLevel>& sheet, std::vector<std::string>& rowLabels) {
+                        std::vector<SheetLevel>& sheet, std::vector<std::string>& rowLabels)
+{
     for (int scene = 1; scene <= kSceneCount; ++scene) {
         rowLabels.push_back(Vell::ToUpperText(SceneTheme(scene)));
         for (int level = 1; level <= kLevelsPerScene; ++level) {
             const LevelDesign design = DesignLevel(scene, level);
-            const std::vector<ObjectTemplate> bricks = LayOutBricks(design.grid, design.palette, design.geometry);
-            const std::string name = "level" + std::to_string(scene) + "_" + std::to_string(level) + ".vel";
+            const std::vector<ObjectTemplate> bricks =
+                LayOutBricks(design.grid, design.palette, design.geometry);
+            const std::string name =
+                "level" + std::to_string(scene) + "_" + std::to_string(level) + ".vel";
             WriteText(outDir + "/data/" + name, LevelFile::EncodeLevel(design.templateSet, bricks));
             ReportRules(name, design.templateSet, bricks, templateNames);
-            sheet.push_back({std::to_string(scene) + "-" + std::to_string(level), design.templateSet, bricks});
+            sheet.push_back(
+                {std::to_string(scene) + "-" + std::to_string(level), design.templateSet, bricks});
         }
     }
 }
@@ -70,22 +78,26 @@ void WriteBuiltInLevels(const std::string& outDir, const std::set<std::string>& 
 // The editor's template sets and help page, and the sample custom levels,
 // which join the review sheet in a row of their own.
 void WriteEditorData(const std::string& outDir, const std::set<std::string>& templateNames,
-                     std::vector<SheetLevel>& sheet, std::vector<std::string>& rowLabels) {
+                     std::vector<SheetLevel>& sheet, std::vector<std::string>& rowLabels)
+{
     for (int set = 1; set <= kTemplateSetCount; ++set)
         WriteText(outDir + "/editordata/bricktemplate" + std::to_string(set) + ".dat",
                   LevelFile::EncodeTemplates(EditorTemplateSet(set)));
     WriteText(outDir + "/doc/editorhelp.htm", EditorHelpPage());
     rowLabels.push_back("CUSTOM");
     for (const SampleLevel& level : SampleCustomLevels()) {
-        WriteText(outDir + "/custom/" + level.fileName, LevelFile::EncodeLevel(level.templateSet, level.bricks));
+        WriteText(outDir + "/custom/" + level.fileName,
+                  LevelFile::EncodeLevel(level.templateSet, level.bricks));
         ReportRules(level.fileName, level.templateSet, level.bricks, templateNames);
-        sheet.push_back({level.fileName.substr(0, level.fileName.rfind('.')), level.templateSet, level.bricks});
+        sheet.push_back(
+            {level.fileName.substr(0, level.fileName.rfind('.')), level.templateSet, level.bricks});
     }
 }
 
 }  // namespace
 
-void GenerateData(const std::string& outDir) {
+void GenerateData(const std::string& outDir)
+{
     for (const char* folder : {"properties", "data", "editordata", "doc", "custom", "preview"})
         std::filesystem::create_directories(outDir + "/" + folder);
     WriteText(outDir + "/properties/resources.xml", ManifestText(Program::Game));

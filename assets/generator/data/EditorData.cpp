@@ -30,26 +30,34 @@ struct BrickRange {
 };
 
 // Each inner list starts a new row of the palette.
-std::vector<std::vector<BrickRange>> SetContents(int set) {
+std::vector<std::vector<BrickRange>> SetContents(int set)
+{
     switch (set) {
-    case 1: return {{{"aa", 1, 27, 1}}, {{"bb", 15, 26, 1}}, {{"cc", 18, 20, 1}, {"ff", 3, 3, 1}}};
-    case 2: return {{{"aa", 28, 55, 1}}, {{"bb", 37, 42, 1}, {"cc", 24, 26, 1}}, {{"dd", 1, 7, 1}}};
-    default: return {{{"aa", 1, 55, 4}}, {{"cc", 40, 42, 1}, {"dd", 1, 7, 1}}, {{"ee", 1, 13, 1}},
-                     {{"ff", 3, 3, 1}, {"gg", 1, 1, 1}, {"hh", 1, 1, 1}, {"ii", 1, 1, 1}}};
+    case 1:
+        return {{{"aa", 1, 27, 1}}, {{"bb", 15, 26, 1}}, {{"cc", 18, 20, 1}, {"ff", 3, 3, 1}}};
+    case 2:
+        return {{{"aa", 28, 55, 1}}, {{"bb", 37, 42, 1}, {"cc", 24, 26, 1}}, {{"dd", 1, 7, 1}}};
+    default:
+        return {{{"aa", 1, 55, 4}},
+                {{"cc", 40, 42, 1}, {"dd", 1, 7, 1}},
+                {{"ee", 1, 13, 1}},
+                {{"ff", 3, 3, 1}, {"gg", 1, 1, 1}, {"hh", 1, 1, 1}, {"ii", 1, 1, 1}}};
     }
 }
 
 // Lays templates out left to right, a new row for each group.
 class PaletteFlow {
 public:
-    void NewGroup() {
+    void NewGroup()
+    {
         if (mX != kPaletteLeft) {
             mX = kPaletteLeft;
             mY += mRowHeight + kPaletteRowGap;
             mRowHeight = 0;
         }
     }
-    bool Place(ObjectTemplate& spec) {
+    bool Place(ObjectTemplate& spec)
+    {
         if (mX + int(spec.Width) > kPaletteRight) {
             mX = kPaletteLeft;
             mY += mRowHeight + kPaletteRowGap;
@@ -73,7 +81,9 @@ private:
 // A sample level drawn on the standard grid, as the editor would save it:
 // every brick names the template it came from.
 SampleLevel Sample(const std::string& fileName, int set, const std::vector<std::string>& art,
-                   const LevelPalette& palette, const std::vector<std::pair<std::pair<int, int>, std::string>>& powerUps) {
+                   const LevelPalette& palette,
+                   const std::vector<std::pair<std::pair<int, int>, std::string>>& powerUps)
+{
     const LevelGeometry geometry = GeometryOf(ModuleOf(ModuleKind::Standard));
     LevelGrid grid(geometry.columns, geometry.rows);
     for (size_t r = 0; r < art.size(); ++r) {
@@ -93,7 +103,8 @@ SampleLevel Sample(const std::string& fileName, int set, const std::vector<std::
 
 }  // namespace
 
-std::vector<ObjectTemplate> EditorTemplateSet(int set) {
+std::vector<ObjectTemplate> EditorTemplateSet(int set)
+{
     std::vector<ObjectTemplate> templates;
     PaletteFlow flow;
     bool fits = true;
@@ -115,11 +126,13 @@ std::vector<ObjectTemplate> EditorTemplateSet(int set) {
         templates.push_back(spec);
     }
     if (!fits)
-        std::fprintf(stderr, "tessarine-assets: template set %d overflows the editor's palette\n", set);
+        std::fprintf(stderr, "tessarine-assets: template set %d overflows the editor's palette\n",
+                     set);
     return templates;
 }
 
-std::vector<SampleLevel> SampleCustomLevels() {
+std::vector<SampleLevel> SampleCustomLevels()
+{
     const BrickModule& module = ModuleOf(ModuleKind::Standard);
     const LevelPalette warm = PaletteOf(module, 3);
     const LevelPalette cool = PaletteOf(module, 41);
@@ -137,11 +150,13 @@ std::vector<SampleLevel> SampleCustomLevels() {
                {"1111111111111", "2b2b2b2b2b2b2", "c...........c", "c...........c", "3..i.....i..3",
                 "3...........3", "3...........3", "44....e....44", "4...........4", "4...........4",
                 "4..h.....h..4", "4...........4", "55.........55", "5555cc.cc5555"},
-               deep, {{{8, 8}, "ups_eightball"}, {{8, 1}, "ups_addlive"}, {{3, 14}, "ups_fireball"}}),
+               deep,
+               {{{8, 8}, "ups_eightball"}, {{8, 1}, "ups_addlive"}, {{3, 14}, "ups_fireball"}}),
     };
 }
 
-std::string EditorHelpPage() {
+std::string EditorHelpPage()
+{
     return R"(<!DOCTYPE html>
 <html lang="en">
 <head>

@@ -15,13 +15,15 @@ struct Effects {
     std::string hit, dead, explode, fireball;
 };
 
-std::string Both(const std::string& first, const std::string& second) {
+std::string Both(const std::string& first, const std::string& second)
+{
     return first + ":" + second;
 }
 
 // The explosive brick's first animation is the blast itself, so it must
 // reach cel 5; the first of these that does is used.
-std::string BlastName() {
+std::string BlastName()
+{
     for (const char* name : {"largeredbom", "explode", "largetrailbom"})
         if (GameCelShape(std::string("IMAGE_") + name).cels >= kBlastMinCels) {
             return name;
@@ -31,15 +33,20 @@ std::string BlastName() {
 
 // Plain bricks take turns between three shatter looks so a row of them
 // does not burst identically.
-Effects PlainEffects(int number) {
+Effects PlainEffects(int number)
+{
     switch (number % 3) {
-    case 0: return {"", "hitshatter1a", "hitexplode", "hitfireball2"};
-    case 1: return {"", "dead2", "hitexplode2", "hitfireball2"};
-    default: return {"", "dead3", "hitexplode3", "hitfireball3"};
+    case 0:
+        return {"", "hitshatter1a", "hitexplode", "hitfireball2"};
+    case 1:
+        return {"", "dead2", "hitexplode2", "hitfireball2"};
+    default:
+        return {"", "dead3", "hitexplode3", "hitfireball3"};
     }
 }
 
-Effects EffectsOf(const std::string& code, int number) {
+Effects EffectsOf(const std::string& code, int number)
+{
     if (code == "aa")
         return PlainEffects(number);
     if (code == "bb")
@@ -61,7 +68,8 @@ Effects EffectsOf(const std::string& code, int number) {
 
 }  // namespace
 
-std::string EffectTableText() {
+std::string EffectTableText()
+{
     std::string text;
     for (const BrickKind& kind : BrickKinds()) {
         if (IsHoleCode(kind.code))

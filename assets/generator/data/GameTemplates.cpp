@@ -24,7 +24,9 @@ const int kLongEffectDelay = 3;  // strips of many cels: big blasts linger a lit
 const int kLongEffectCels = 10;
 
 // A template of an image; a looping animation when the image has cels.
-ObjectTemplate MakeTemplate(const std::string& name, const std::string& imageId, int loop, int delay) {
+ObjectTemplate MakeTemplate(const std::string& name, const std::string& imageId, int loop,
+                            int delay)
+{
     const CelShape shape = GameCelShape(imageId);
     ObjectTemplate spec;
     spec.Name = kTemplatePrefix + name;
@@ -39,38 +41,46 @@ ObjectTemplate MakeTemplate(const std::string& name, const std::string& imageId,
     return spec;
 }
 
-ObjectTemplate LoopingTemplate(const std::string& name, int delay) {
-    return MakeTemplate(name, "IMAGE_" + Vell::ToUpperText(name), ObjectTemplate::LOOP_RESTART, delay);
+ObjectTemplate LoopingTemplate(const std::string& name, int delay)
+{
+    return MakeTemplate(name, "IMAGE_" + Vell::ToUpperText(name), ObjectTemplate::LOOP_RESTART,
+                        delay);
 }
 
 }  // namespace
 
-const std::vector<std::string>& EffectNames() {
+const std::vector<std::string>& EffectNames()
+{
     static const std::vector<std::string> names = {
-        "explode",       "largeredbom",   "largetrailbom", "littleballbom", "middleflashbom",
-        "middlestarbom", "middletrailbom", "shootfire",    "smallballbom",  "smallbluebom",
-        "smallredbom",   "smallyellowbom", "hitexplode",   "hitfireexplode", "hitshatter1a",
-        "dead2",         "hitfireball2",  "hitexplode2",   "dead3",         "hitfireball3",
+        "explode",       "largeredbom",    "largetrailbom", "littleballbom",  "middleflashbom",
+        "middlestarbom", "middletrailbom", "shootfire",     "smallballbom",   "smallbluebom",
+        "smallredbom",   "smallyellowbom", "hitexplode",    "hitfireexplode", "hitshatter1a",
+        "dead2",         "hitfireball2",   "hitexplode2",   "dead3",          "hitfireball3",
         "hitexplode3",
     };
     return names;
 }
 
-const std::vector<std::string>& PowerUpNames() {
+const std::vector<std::string>& PowerUpNames()
+{
     static const std::vector<std::string> names = PowerUpNamesInDrawOrder();
     return names;
 }
 
-ObjectTemplate BrickTemplate(const std::string& code, int number) {
+ObjectTemplate BrickTemplate(const std::string& code, int number)
+{
     const int delay = IsHoleCode(code) ? kHoleDelay : kBrickDelay;
-    return MakeTemplate(BrickName(code, number), BrickImageName(code, number), ObjectTemplate::LOOP_RESTART, delay);
+    return MakeTemplate(BrickName(code, number), BrickImageName(code, number),
+                        ObjectTemplate::LOOP_RESTART, delay);
 }
 
-ObjectTemplate PowerUpTemplate(const std::string& powerUp) {
+ObjectTemplate PowerUpTemplate(const std::string& powerUp)
+{
     return LoopingTemplate(powerUp, kPowerUpDelay);
 }
 
-std::vector<ObjectTemplate> GameTemplates() {
+std::vector<ObjectTemplate> GameTemplates()
+{
     std::vector<ObjectTemplate> templates;
     for (const char* paddle : {"paddlemiddle", "paddlelong", "paddleshort"})
         templates.push_back(LoopingTemplate(paddle, kBallDelay));
@@ -85,7 +95,8 @@ std::vector<ObjectTemplate> GameTemplates() {
         templates.push_back(PowerUpTemplate(powerUp));
     for (const std::string& effect : EffectNames()) {
         const std::string image = "IMAGE_" + Vell::ToUpperText(effect);
-        const int delay = GameCelShape(image).cels >= kLongEffectCels ? kLongEffectDelay : kEffectDelay;
+        const int delay =
+            GameCelShape(image).cels >= kLongEffectCels ? kLongEffectDelay : kEffectDelay;
         templates.push_back(MakeTemplate(effect, image, ObjectTemplate::LOOP_ONCE, delay));
     }
     for (const BrickKind& kind : BrickKinds())

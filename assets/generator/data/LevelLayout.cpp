@@ -15,40 +15,55 @@ namespace Assets {
 
 namespace {
 
-const int kGrout = 2;           // pixels between neighbouring tiles
+const int kGrout = 2;  // pixels between neighbouring tiles
 const int kMostColumns = 25;
 const int kGridTop = 34;
-const int kGridBottom = 482;    // keeps every brick well above the 500 line
-const size_t kLeastColours = 9; // a size needs this many plain colours to build levels on
+const int kGridBottom = 482;     // keeps every brick well above the 500 line
+const size_t kLeastColours = 9;  // a size needs this many plain colours to build levels on
 const char kTemplatePrefix[] = "template";
 
 struct Box {
     float x, y, w, h;
-    bool Overlaps(const Box& other, float margin) const {
+    bool Overlaps(const Box& other, float margin) const
+    {
         return x - margin < other.x + other.w && other.x < x + w + margin &&
                y - margin < other.y + other.h && other.y < y + h + margin;
     }
 };
 
-Box BoxOf(const ObjectTemplate& brick) { return {brick.X, brick.Y, brick.Width, brick.Height}; }
+Box BoxOf(const ObjectTemplate& brick)
+{
+    return {brick.X, brick.Y, brick.Width, brick.Height};
+}
 
-std::string CodeOfCell(char cell) {
+std::string CodeOfCell(char cell)
+{
     switch (cell) {
-    case 'b': return "bb";
-    case 'c': return "cc";
-    case 'd': return "dd";
-    case 'e': return "ee";
-    case 'f': return "ff";
-    case 'g': return "gg";
-    case 'h': return "hh";
-    case 'i': return "ii";
-    default: return cell >= '1' && cell <= '9' ? "aa" : "";
+    case 'b':
+        return "bb";
+    case 'c':
+        return "cc";
+    case 'd':
+        return "dd";
+    case 'e':
+        return "ee";
+    case 'f':
+        return "ff";
+    case 'g':
+        return "gg";
+    case 'h':
+        return "hh";
+    case 'i':
+        return "ii";
+    default:
+        return cell >= '1' && cell <= '9' ? "aa" : "";
     }
 }
 
 // The brick of a cell: its code and number; a plain brick of colour 1 where
 // the level's size has no brick of that kind.
-std::pair<std::string, int> BrickOfCell(char cell, const LevelPalette& palette) {
+std::pair<std::string, int> BrickOfCell(char cell, const LevelPalette& palette)
+{
     const std::string code = CodeOfCell(cell);
     int number = 0;
     if (code == "aa")
@@ -70,15 +85,20 @@ std::pair<std::string, int> BrickOfCell(char cell, const LevelPalette& palette) 
 
 // The starting cel of a brick: spread over its cels so that rows of the
 // same brick do not shimmer in step; fixed by the cell, so runs agree.
-int StartingCel(int column, int row, int cels) {
+int StartingCel(int column, int row, int cels)
+{
     if (cels <= 1)
         return 0;
     return (column * 7 + row * 13) % cels;
 }
 
-bool IsSpecial(const std::string& code) { return code == "ff" || IsHoleCode(code); }
+bool IsSpecial(const std::string& code)
+{
+    return code == "ff" || IsHoleCode(code);
+}
 
-std::vector<BrickModule> FindModules() {
+std::vector<BrickModule> FindModules()
+{
     std::map<std::pair<int, int>, BrickModule> bySize;
     auto add = [&bySize](const char* code, std::vector<int> BrickModule::*list) {
         for (int number : BrickNumbers(code)) {
@@ -102,7 +122,8 @@ std::vector<BrickModule> FindModules() {
 }
 
 template <typename Better>
-const BrickModule& BestModule(const std::vector<BrickModule>& modules, Better better) {
+const BrickModule& BestModule(const std::vector<BrickModule>& modules, Better better)
+{
     const BrickModule* pick = &modules.front();
     for (const BrickModule& module : modules)
         if (better(module, *pick))
@@ -112,22 +133,26 @@ const BrickModule& BestModule(const std::vector<BrickModule>& modules, Better be
 
 }  // namespace
 
-int BallSize() {
+int BallSize()
+{
     return GameCelShape("IMAGE_LARGEBALL").width;
 }
 
-const BrickModule& ModuleOf(ModuleKind kind) {
+const BrickModule& ModuleOf(ModuleKind kind)
+{
     static const std::vector<BrickModule> modules = FindModules();
     static const BrickModule none;
     if (modules.empty())
         return none;
-    const BrickModule& standard = BestModule(modules, [](const BrickModule& a, const BrickModule& b) {
-        return a.plain.size() > b.plain.size() ||
-               (a.plain.size() == b.plain.size() && a.twoHit.size() > b.twoHit.size());
-    });
+    const BrickModule& standard =
+        BestModule(modules, [](const BrickModule& a, const BrickModule& b) {
+            return a.plain.size() > b.plain.size() ||
+                   (a.plain.size() == b.plain.size() && a.twoHit.size() > b.twoHit.size());
+        });
     switch (kind) {
     case ModuleKind::Wide:
-        return BestModule(modules, [](const BrickModule& a, const BrickModule& b) { return a.width > b.width; });
+        return BestModule(
+            modules, [](const BrickModule& a, const BrickModule& b) { return a.width > b.width; });
     case ModuleKind::Square:
         for (const BrickModule& module : modules)
             if (module.width == module.height)
@@ -142,7 +167,8 @@ const BrickModule& ModuleOf(ModuleKind kind) {
     }
 }
 
-LevelPalette PaletteOf(const BrickModule& module, int index) {
+LevelPalette PaletteOf(const BrickModule& module, int index)
+{
     LevelPalette palette;
     const size_t colours = module.plain.size();
     if (colours == 0)
@@ -161,7 +187,8 @@ LevelPalette PaletteOf(const BrickModule& module, int index) {
     return palette;
 }
 
-LevelGeometry GeometryOf(const BrickModule& module) {
+LevelGeometry GeometryOf(const BrickModule& module)
+{
     LevelGeometry geometry;
     geometry.cellWidth = std::max(1, module.width) + kGrout;
     geometry.cellHeight = std::max(1, module.height) + kGrout;
@@ -175,7 +202,8 @@ LevelGeometry GeometryOf(const BrickModule& module) {
 }
 
 std::vector<ObjectTemplate> LayOutBricks(const LevelGrid& grid, const LevelPalette& palette,
-                                         const LevelGeometry& geometry) {
+                                         const LevelGeometry& geometry)
+{
     std::vector<ObjectTemplate> bricks;
     std::vector<bool> special;
     for (int row = 0; row < grid.Rows(); ++row)
@@ -213,7 +241,8 @@ std::vector<ObjectTemplate> LayOutBricks(const LevelGrid& grid, const LevelPalet
         if (!special[s])
             continue;
         for (size_t o = 0; o < s && keep[s]; ++o)
-            if (special[o] && keep[o] && BoxOf(bricks[s]).Overlaps(BoxOf(bricks[o]), reachBetween(s, o)))
+            if (special[o] && keep[o] &&
+                BoxOf(bricks[s]).Overlaps(BoxOf(bricks[o]), reachBetween(s, o)))
                 keep[s] = false;
         if (!keep[s])
             continue;

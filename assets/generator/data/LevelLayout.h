@@ -20,11 +20,11 @@ const int kBrickBottomLimit = 500;
 struct BrickModule {
     int width = 0;
     int height = 0;
-    std::vector<int> plain;     // aa, in hue order
-    std::vector<int> twoHit;    // bb
-    std::vector<int> threeHit;  // cc
-    std::vector<int> iron;      // dd
-    std::vector<int> explosive; // ee
+    std::vector<int> plain;      // aa, in hue order
+    std::vector<int> twoHit;     // bb
+    std::vector<int> threeHit;   // cc
+    std::vector<int> iron;       // dd
+    std::vector<int> explosive;  // ee
 };
 
 enum class ModuleKind {
@@ -67,6 +67,6 @@ LevelGeometry GeometryOf(const BrickModule& module);
 int BallSize();
 
 std::vector<ObjectTemplate> LayOutBricks(const LevelGrid& grid, const LevelPalette& palette,
-                                     const LevelGeometry& geometry);
+                                         const LevelGeometry& geometry);
 
 }  // namespace Assets

@@ -19,16 +19,20 @@ const int kTopWall = 22;     // balls turn at the score bar
 const int kServeLine = 540;  // where a served ball starts from
 const int kStep = 4;         // resolution of the reachability grid, well below a ball
 
-bool Overlap(const ObjectTemplate& a, const ObjectTemplate& b, float margin) {
+bool Overlap(const ObjectTemplate& a, const ObjectTemplate& b, float margin)
+{
     return a.X - margin < b.X + b.Width && b.X < a.X + a.Width + margin &&
            a.Y - margin < b.Y + b.Height && b.Y < a.Y + a.Height + margin;
 }
 
-std::string Where(const ObjectTemplate& brick) {
-    return brick.Name + " at (" + std::to_string(int(brick.X)) + ", " + std::to_string(int(brick.Y)) + ")";
+std::string Where(const ObjectTemplate& brick)
+{
+    return brick.Name + " at (" + std::to_string(int(brick.X)) + ", " +
+           std::to_string(int(brick.Y)) + ")";
 }
 
-bool KnownPowerUp(const std::string& powerUp) {
+bool KnownPowerUp(const std::string& powerUp)
+{
     if (powerUp.empty() || powerUp == "random")
         return true;
     const std::vector<std::string>& names = PowerUpNames();
@@ -38,7 +42,8 @@ bool KnownPowerUp(const std::string& powerUp) {
 // Where the centre of a ball can get from below the bricks without passing
 // through iron: every other brick can be hit away first. A needed brick must
 // touch that region.
-std::vector<std::string> CheckIronWalls(const LevelRuleInput& level) {
+std::vector<std::string> CheckIronWalls(const LevelRuleInput& level)
+{
     const int columns = kFieldWidth / kStep;
     const int rows = kFieldHeight / kStep;
     const float half = level.ballSize * 0.5f;
@@ -54,7 +59,8 @@ std::vector<std::string> CheckIronWalls(const LevelRuleInput& level) {
         if (BrickCodeOf(brick.Name) != "dd")
             continue;
         const int c0 = std::max(0, int(std::floor((brick.X - half) / kStep)));
-        const int c1 = std::min(columns - 1, int(std::ceil((brick.X + brick.Width + half) / kStep)));
+        const int c1 =
+            std::min(columns - 1, int(std::ceil((brick.X + brick.Width + half) / kStep)));
         const int r0 = std::max(0, int(std::floor((brick.Y - half) / kStep)));
         const int r1 = std::min(rows - 1, int(std::ceil((brick.Y + brick.Height + half) / kStep)));
         for (int row = r0; row <= r1; ++row)
@@ -75,7 +81,8 @@ std::vector<std::string> CheckIronWalls(const LevelRuleInput& level) {
         queue.pop_front();
         const int column = index % columns;
         const int row = index / columns;
-        const int next[4][2] = {{column - 1, row}, {column + 1, row}, {column, row - 1}, {column, row + 1}};
+        const int next[4][2] = {
+            {column - 1, row}, {column + 1, row}, {column, row - 1}, {column, row + 1}};
         for (const auto& n : next) {
             if (n[0] < 0 || n[1] < 0 || n[0] >= columns || n[1] >= rows)
                 continue;
@@ -107,14 +114,16 @@ std::vector<std::string> CheckIronWalls(const LevelRuleInput& level) {
 
 }  // namespace
 
-std::vector<std::string> CheckLevelRules(const LevelRuleInput& level) {
+std::vector<std::string> CheckLevelRules(const LevelRuleInput& level)
+{
     std::vector<std::string> issues;
     if (level.templateSet < 1 || level.templateSet > 3)
         issues.push_back("template set " + std::to_string(level.templateSet) + " is not 1, 2 or 3");
     bool somethingToClear = false;
     for (const ObjectTemplate& brick : level.bricks) {
         const std::string code = BrickCodeOf(brick.Name);
-        if (brick.Name.compare(0, 6, "brick_") != 0 || brick.Name.size() != 12 || brick.Name[8] != '_')
+        if (brick.Name.compare(0, 6, "brick_") != 0 || brick.Name.size() != 12 ||
+            brick.Name[8] != '_')
             issues.push_back("not a brick name: " + Where(brick));
         if (level.templateNames.count("template" + brick.Name) == 0)
             issues.push_back("no template: " + Where(brick));
@@ -135,8 +144,8 @@ std::vector<std::string> CheckLevelRules(const LevelRuleInput& level) {
                               IsHoleCode(BrickCodeOf(level.bricks[b].Name));
             const float air = hole ? float(level.ballSize) : 0.0f;
             if (Overlap(level.bricks[a], level.bricks[b], air))
-                issues.push_back((hole ? "no air around a hole: " : "overlap: ") + Where(level.bricks[a]) +
-                                 " and " + Where(level.bricks[b]));
+                issues.push_back((hole ? "no air around a hole: " : "overlap: ") +
+                                 Where(level.bricks[a]) + " and " + Where(level.bricks[b]));
         }
     for (const std::string& issue : CheckIronWalls(level))
         issues.push_back(issue);

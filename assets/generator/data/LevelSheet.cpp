@@ -35,18 +35,21 @@ const uint32_t kPowerUpColour = 0xFFFFD36B;
 
 struct Canvas {
     Image image;
-    void Put(int x, int y, uint32_t colour) {
+    void Put(int x, int y, uint32_t colour)
+    {
         if (x >= 0 && y >= 0 && x < image.width && y < image.height)
             image.bits[y * image.width + x] = colour;
     }
     uint32_t Get(int x, int y) const { return image.bits[y * image.width + x]; }
-    void Fill(int x, int y, int w, int h, uint32_t colour) {
+    void Fill(int x, int y, int w, int h, uint32_t colour)
+    {
         for (int j = y; j < y + h; ++j)
             for (int i = x; i < x + w; ++i)
                 Put(i, j, colour);
     }
     // Source-over blend of a straight-alpha colour.
-    void Blend(int x, int y, uint32_t colour) {
+    void Blend(int x, int y, uint32_t colour)
+    {
         if (x < 0 || y < 0 || x >= image.width || y >= image.height)
             return;
         const uint32_t a = colour >> 24;
@@ -59,38 +62,52 @@ struct Canvas {
         }
         image.bits[y * image.width + x] = out;
     }
-    void Text(int x, int y, const std::string& text, uint32_t colour) {
+    void Text(int x, int y, const std::string& text, uint32_t colour)
+    {
         for (size_t i = 0; i < text.size(); ++i)
             for (int row = 0; row < kTinyFontHeight; ++row) {
                 const std::string bits = TinyGlyphRow(text[i], row);
                 for (int col = 0; col < kTinyFontWidth; ++col)
                     if (bits[col] == '#')
-                        Fill(x + (int(i) * (kTinyFontWidth + 1) + col) * kLabelScale, y + row * kLabelScale,
-                             kLabelScale, kLabelScale, colour);
+                        Fill(x + (int(i) * (kTinyFontWidth + 1) + col) * kLabelScale,
+                             y + row * kLabelScale, kLabelScale, kLabelScale, colour);
             }
     }
 };
 
 // A flat colour per brick code, for bricks whose image is not painted yet.
-uint32_t CodeColour(const std::string& code) {
+uint32_t CodeColour(const std::string& code)
+{
     static const std::map<std::string, uint32_t> colours = {
-        {"aa", 0xFF5FB4FF}, {"bb", 0xFF4CD98A}, {"cc", 0xFFB070F0}, {"dd", 0xFF9AA3AD}, {"ee", 0xFFFF5A3C},
-        {"ff", 0xFFFFD36B}, {"gg", 0xFF30E0E0}, {"hh", 0xFF3060E0}, {"ii", 0xFFE040E0},
+        {"aa", 0xFF5FB4FF}, {"bb", 0xFF4CD98A}, {"cc", 0xFFB070F0},
+        {"dd", 0xFF9AA3AD}, {"ee", 0xFFFF5A3C}, {"ff", 0xFFFFD36B},
+        {"gg", 0xFF30E0E0}, {"hh", 0xFF3060E0}, {"ii", 0xFFE040E0},
     };
     auto found = colours.find(code);
     return found == colours.end() ? 0xFFFFFFFF : found->second;
 }
 
 // Sky colours of the three backdrops, top and bottom.
-void SkyColours(int templateSet, uint32_t& top, uint32_t& bottom) {
+void SkyColours(int templateSet, uint32_t& top, uint32_t& bottom)
+{
     switch (templateSet) {
-    case 1: top = 0xFF0B1030; bottom = 0xFF12406A; break;
-    case 2: top = 0xFF1A0B34; bottom = 0xFF3A2A6A; break;
-    default: top = 0xFF061828; bottom = 0xFF0E4A56; break;
+    case 1:
+        top = 0xFF0B1030;
+        bottom = 0xFF12406A;
+        break;
+    case 2:
+        top = 0xFF1A0B34;
+        bottom = 0xFF3A2A6A;
+        break;
+    default:
+        top = 0xFF061828;
+        bottom = 0xFF0E4A56;
+        break;
     }
 }
 
-uint32_t Mix(uint32_t a, uint32_t b, double f) {
+uint32_t Mix(uint32_t a, uint32_t b, double f)
+{
     uint32_t out = 0xFF000000;
     for (int shift = 0; shift < 24; shift += 8) {
         const double ca = (a >> shift) & 0xFF;
@@ -104,7 +121,8 @@ class BrickImages {
 public:
     explicit BrickImages(const std::string& outDir) : mOutDir(outDir) {}
     // The image of a game image id, or null when it cannot be read.
-    const Image* Find(const std::string& id) {
+    const Image* Find(const std::string& id)
+    {
         auto found = mImages.find(id);
         if (found != mImages.end())
             return found->second.get();
@@ -121,8 +139,9 @@ private:
 
 // The average of the source cel pixels under one thumbnail pixel, as
 // straight alpha.
-uint32_t AverageCel(const Image& image, int celX, int celY, int celW, int celH, double x0, double y0, double x1,
-                    double y1) {
+uint32_t AverageCel(const Image& image, int celX, int celY, int celW, int celH, double x0,
+                    double y0, double x1, double y1)
+{
     const int sx0 = std::max(0, int(x0)), sx1 = std::min(celW, std::max(sx0 + 1, int(x1)));
     const int sy0 = std::max(0, int(y0)), sy1 = std::min(celH, std::max(sy0 + 1, int(y1)));
     double sum[4] = {0, 0, 0, 0};
@@ -144,7 +163,8 @@ uint32_t AverageCel(const Image& image, int celX, int celY, int celW, int celH, 
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
-void DrawBrick(Canvas& canvas, int ox, int oy, const ObjectTemplate& brick, BrickImages& images) {
+void DrawBrick(Canvas& canvas, int ox, int oy, const ObjectTemplate& brick, BrickImages& images)
+{
     const int left = ox + int(brick.X) / kShrink;
     const int top = oy + int(brick.Y) / kShrink;
     const int right = ox + int(brick.X + brick.Width + kShrink - 1) / kShrink;
@@ -165,8 +185,9 @@ void DrawBrick(Canvas& canvas, int ox, int oy, const ObjectTemplate& brick, Bric
             const int celY = (cel / cols) * shape.height;
             const double fx0 = (x - ox) * double(kShrink) - brick.X;
             const double fy0 = (y - oy) * double(kShrink) - brick.Y;
-            canvas.Blend(x, y, AverageCel(*image, celX, celY, shape.width, shape.height, fx0, fy0, fx0 + kShrink,
-                                          fy0 + kShrink));
+            canvas.Blend(x, y,
+                         AverageCel(*image, celX, celY, shape.width, shape.height, fx0, fy0,
+                                    fx0 + kShrink, fy0 + kShrink));
         }
     if (!brick.PowerUp.empty()) {
         const int cx = (left + right) / 2, cy = (top + bottom) / 2;
@@ -174,7 +195,8 @@ void DrawBrick(Canvas& canvas, int ox, int oy, const ObjectTemplate& brick, Bric
     }
 }
 
-void DrawThumbnail(Canvas& canvas, int ox, int oy, const SheetLevel& level, BrickImages& images) {
+void DrawThumbnail(Canvas& canvas, int ox, int oy, const SheetLevel& level, BrickImages& images)
+{
     uint32_t top, bottom;
     SkyColours(level.templateSet, top, bottom);
     for (int y = 0; y < kThumbHeight; ++y)
@@ -188,20 +210,23 @@ void DrawThumbnail(Canvas& canvas, int ox, int oy, const SheetLevel& level, Bric
 
 }  // namespace
 
-bool WriteLevelSheet(const std::string& outDir, const std::string& path, const std::vector<SheetLevel>& levels,
-                     const std::vector<std::string>& rowLabels, int rowLength) {
+bool WriteLevelSheet(const std::string& outDir, const std::string& path,
+                     const std::vector<SheetLevel>& levels,
+                     const std::vector<std::string>& rowLabels, int rowLength)
+{
     const int rows = int(rowLabels.size());
     const int cellWidth = kThumbWidth + kGap;
     const int cellHeight = kThumbHeight + kHeader + kGap;
     Canvas canvas;
-    if (!canvas.image.Allocate(kRowLabelWidth + rowLength * cellWidth + kGap, kTitleHeight + rows * cellHeight + kGap))
+    if (!canvas.image.Allocate(kRowLabelWidth + rowLength * cellWidth + kGap,
+                               kTitleHeight + rows * cellHeight + kGap))
         return false;
     canvas.Fill(0, 0, canvas.image.width, canvas.image.height, kSheetColour);
     canvas.Text(kGap, 8, "TESSARINE - BUILT-IN LEVELS", 0xFFFFD36B);
     BrickImages images(outDir);
     for (int row = 0; row < rows; ++row)
-        canvas.Text(kGap, kTitleHeight + row * cellHeight + kHeader + kThumbHeight / 2 - 5, rowLabels[row],
-                    kLabelColour);
+        canvas.Text(kGap, kTitleHeight + row * cellHeight + kHeader + kThumbHeight / 2 - 5,
+                    rowLabels[row], kLabelColour);
     for (size_t i = 0; i < levels.size(); ++i) {
         const int ox = kRowLabelWidth + int(i % rowLength) * cellWidth;
         const int oy = kTitleHeight + int(i / rowLength) * cellHeight;

@@ -17,7 +17,8 @@ struct SheetLevel {
 
 // Levels in rows of rowLength, one row label per row; images are read from
 // the data tree under outDir.
-bool WriteLevelSheet(const std::string& outDir, const std::string& path, const std::vector<SheetLevel>& levels,
+bool WriteLevelSheet(const std::string& outDir, const std::string& path,
+                     const std::vector<SheetLevel>& levels,
                      const std::vector<std::string>& rowLabels, int rowLength);
 
 }  // namespace Assets

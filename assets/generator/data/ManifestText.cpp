@@ -12,15 +12,25 @@ namespace {
 // beyond these follows in the order it first appears.
 const char* const kGroupOrder[] = {"Init", "FormLoading", "Game"};
 
-std::string Escaped(const std::string& text) {
+std::string Escaped(const std::string& text)
+{
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -28,7 +38,8 @@ std::string Escaped(const std::string& text) {
 
 // The sound manager tries its file kinds itself, so a sound is named
 // without its extension.
-std::string WithoutExtension(const std::string& path) {
+std::string WithoutExtension(const std::string& path)
+{
     const size_t dot = path.rfind('.');
     const size_t slash = path.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
@@ -36,7 +47,8 @@ std::string WithoutExtension(const std::string& path) {
     return path.substr(0, dot);
 }
 
-std::vector<std::string> GroupsOf(Program program) {
+std::vector<std::string> GroupsOf(Program program)
+{
     std::vector<std::string> groups(std::begin(kGroupOrder), std::end(kGroupOrder));
     auto note = [&groups](const std::string& group) {
         for (const std::string& known : groups)
@@ -56,8 +68,10 @@ std::vector<std::string> GroupsOf(Program program) {
     return groups;
 }
 
-std::string ImageElement(const ImageAsset& image) {
-    std::string line = "    <Image id=\"" + Escaped(image.id) + "\" path=\"" + Escaped(image.file) + "\"";
+std::string ImageElement(const ImageAsset& image)
+{
+    std::string line =
+        "    <Image id=\"" + Escaped(image.id) + "\" path=\"" + Escaped(image.file) + "\"";
     if (image.rows > 1)
         line += " rows=\"" + std::to_string(image.rows) + "\"";
     if (image.cols > 1)
@@ -65,11 +79,13 @@ std::string ImageElement(const ImageAsset& image) {
     return line + "/>\n";
 }
 
-std::string GroupText(Program program, const std::string& group) {
+std::string GroupText(Program program, const std::string& group)
+{
     std::string body;
     for (const FontAsset& font : FontAssets())
         if (font.program == program && font.group == group)
-            body += "    <Font id=\"" + Escaped(font.id) + "\" path=\"" + Escaped(font.file) + "\"/>\n";
+            body +=
+                "    <Font id=\"" + Escaped(font.id) + "\" path=\"" + Escaped(font.file) + "\"/>\n";
     for (const ImageAsset& image : ImageAssets())
         if (image.program == program && image.group == group)
             body += ImageElement(image);
@@ -84,10 +100,12 @@ std::string GroupText(Program program, const std::string& group) {
 
 }  // namespace
 
-std::string ManifestText(Program program) {
+std::string ManifestText(Program program)
+{
     std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-    text += program == Program::Game ? "<!-- Tessarine: every image, font and sound the game loads. -->\n"
-                                     : "<!-- Corvenal: every image and font the editor loads. -->\n";
+    text += program == Program::Game
+                ? "<!-- Tessarine: every image, font and sound the game loads. -->\n"
+                : "<!-- Corvenal: every image and font the editor loads. -->\n";
     text += "<ResourceManifest>\n";
     for (const std::string& group : GroupsOf(program))
         text += GroupText(program, group);

@@ -18,7 +18,8 @@ namespace {
 #define ASSETS_LISTED_IMAGE(name) ASSETS_LISTED(Image, name)
 #define ASSETS_LISTED_SOUND(name) ASSETS_LISTED(Sound, name)
 
-std::vector<ListedResource> GameList() {
+std::vector<ListedResource> GameList()
+{
     std::vector<ListedResource> list;
     std::string group = "Init";
     TESSARINE_INIT_RESOURCES(ASSETS_LISTED_FONT, ASSETS_LISTED_IMAGE, ASSETS_LISTED_SOUND)
@@ -29,7 +30,8 @@ std::vector<ListedResource> GameList() {
     return list;
 }
 
-std::vector<ListedResource> EditorList() {
+std::vector<ListedResource> EditorList()
+{
     std::vector<ListedResource> list;
     const std::string group = "Init";
     CORVENAL_EDITOR_RESOURCES(ASSETS_LISTED_FONT, ASSETS_LISTED_IMAGE)
@@ -41,43 +43,54 @@ std::vector<ListedResource> EditorList() {
 #undef ASSETS_LISTED_FONT
 #undef ASSETS_LISTED
 
-const char* ProgramName(Program program) { return program == Program::Game ? "game" : "editor"; }
+const char* ProgramName(Program program)
+{
+    return program == Program::Game ? "game" : "editor";
+}
 
-const char* KindName(ResourceKind kind) {
+const char* KindName(ResourceKind kind)
+{
     switch (kind) {
-    case ResourceKind::Font: return "font";
-    case ResourceKind::Image: return "image";
-    case ResourceKind::Sound: return "sound";
+    case ResourceKind::Font:
+        return "font";
+    case ResourceKind::Image:
+        return "image";
+    case ResourceKind::Sound:
+        return "sound";
     }
     return "resource";
 }
 
 }  // namespace
 
-const std::vector<ListedResource>& ListedResources(Program program) {
+const std::vector<ListedResource>& ListedResources(Program program)
+{
     static const std::vector<ListedResource> game = GameList();
     static const std::vector<ListedResource> editor = EditorList();
     return program == Program::Game ? game : editor;
 }
 
-const ListedResource& ListedResourceOf(Program program, const std::string& id, ResourceKind kind) {
+const ListedResource& ListedResourceOf(Program program, const std::string& id, ResourceKind kind)
+{
     for (const ListedResource& entry : ListedResources(program))
         if (entry.id == id && entry.kind == kind)
             return entry;
-    throw std::runtime_error(std::string("the ") + ProgramName(program) + "'s resource list has no " +
-                             KindName(kind) + " " + id);
+    throw std::runtime_error(std::string("the ") + ProgramName(program) +
+                             "'s resource list has no " + KindName(kind) + " " + id);
 }
 
 void RequireEachListedOnce(Program program, ResourceKind kind, const std::vector<std::string>& ids,
-                           const std::string& catalog) {
+                           const std::string& catalog)
+{
     std::map<std::string, int> uses;
     for (const std::string& id : ids)
         ++uses[id];
     for (const ListedResource& entry : ListedResources(program)) {
         if (entry.kind != kind || uses[entry.id] == 1)
             continue;
-        throw std::runtime_error("the " + catalog + (uses[entry.id] == 0 ? " lacks" : " repeats") + " the " +
-                                 ProgramName(program) + "'s " + KindName(kind) + " " + entry.id);
+        throw std::runtime_error("the " + catalog + (uses[entry.id] == 0 ? " lacks" : " repeats") +
+                                 " the " + ProgramName(program) + "'s " + KindName(kind) + " " +
+                                 entry.id);
     }
 }
 

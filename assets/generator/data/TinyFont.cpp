@@ -6,7 +6,8 @@ namespace Assets {
 
 namespace {
 
-const std::map<char, const char*>& Glyphs() {
+const std::map<char, const char*>& Glyphs()
+{
     // Five rows of three pixels each, top to bottom.
     static const std::map<char, const char*> glyphs = {
         {'A', ".#.#.#####.##.#"}, {'B', "##.#.###.#.###."}, {'C', ".###..#..#...##"},
@@ -28,7 +29,8 @@ const std::map<char, const char*>& Glyphs() {
 
 }  // namespace
 
-std::string TinyGlyphRow(char c, int row) {
+std::string TinyGlyphRow(char c, int row)
+{
     if (c >= 'a' && c <= 'z')
         c = char(c - 'a' + 'A');
     auto found = Glyphs().find(c);
@@ -40,7 +42,8 @@ std::string TinyGlyphRow(char c, int row) {
     return bits.substr(row * kTinyFontWidth, kTinyFontWidth);
 }
 
-int TinyTextWidth(const std::string& text) {
+int TinyTextWidth(const std::string& text)
+{
     return text.empty() ? 0 : int(text.size()) * (kTinyFontWidth + 1) - 1;
 }
 
