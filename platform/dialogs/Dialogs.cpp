@@ -134,6 +134,11 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect) {
 
 BOOL VellIsDialogWindow(HWND window) { return DialogNode::FromHandle(window) != nullptr; }
 
+SDL_Window* VellDialogSdlWindow(HWND window) {
+    DialogNode* node = DialogNode::FromHandle(window);
+    return node ? SdlDialogHost::WindowOf(node->Dialog()) : nullptr;
+}
+
 LRESULT VellDialogSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     DialogNode* node = DialogNode::FromHandle(window);
     return node ? node->Send(message, wParam, lParam) : 0;

@@ -1,9 +1,14 @@
 #include "platform/dialogs/SdlDialogHost.h"
 
+#include <map>
+
 #include "platform/kernel32/CodePage1252.h"
 #include "platform/user32/SdlWindow.h"
 
 namespace {
+
+// The dialogs on screen now; nested ones stack.
+std::map<const DialogWindow*, SDL_Window*> gShownDialogs;
 
 // Short enough for a dialog's fast timers.
 const Uint32 kWaitMs = 10;
@@ -56,6 +61,7 @@ bool MustKeep(const SDL_Event& e) { return e.type == SDL_WINDOWEVENT; }
 SdlDialogHost::SdlDialogHost(DialogWindow& dialog) : dialog_(dialog) {}
 
 SdlDialogHost::~SdlDialogHost() {
+    gShownDialogs.erase(&dialog_);
     if (startedTextInput_) SDL_StopTextInput();
     canvas_.reset();
     if (window_) SDL_DestroyWindow(window_);
@@ -89,6 +95,7 @@ bool SdlDialogHost::Open() {
                                SDL_WINDOW_SHOWN);
     if (!window_) return false;
     windowId_ = SDL_GetWindowID(window_);
+    gShownDialogs[&dialog_] = window_;
     canvas_.reset(new DialogCanvas(dialog_.ClientWidth(), dialog_.ClientHeight()));
     if (!SDL_IsTextInputActive()) {
         SDL_StartTextInput();
@@ -96,6 +103,11 @@ bool SdlDialogHost::Open() {
     }
     SDL_RaiseWindow(window_);
     return true;
+}
+
+SDL_Window* SdlDialogHost::WindowOf(const DialogWindow& dialog) {
+    const auto shown = gShownDialogs.find(&dialog);
+    return shown == gShownDialogs.end() ? nullptr : shown->second;
 }
 
 void SdlDialogHost::Present() {
