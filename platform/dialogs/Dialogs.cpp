@@ -164,8 +164,12 @@ BOOL VellIsDialogWindow(HWND window)
     return DialogNode::FromHandle(window) != nullptr;
 }
 
-LRESULT VellDialogSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+SDL_Window* VellDialogSdlWindow(HWND window) {
+    DialogNode* node = DialogNode::FromHandle(window);
+    return node ? SdlDialogHost::WindowOf(node->Dialog()) : nullptr;
+}
+
+LRESULT VellDialogSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     DialogNode* node = DialogNode::FromHandle(window);
     return node ? node->Send(message, wParam, lParam) : 0;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_Window;
+
 #include "platform/user32/User32.h"
 #include "platform/win32/WinTypes.h"
 
@@ -148,6 +150,9 @@ BOOL VellDialogGetWindowRect(HWND window, LPRECT rect);
 BOOL VellDialogSetWindowText(HWND window, LPCSTR text);
 int VellDialogGetWindowText(HWND window, LPSTR text, int capacity);
 BOOL VellDialogEnableWindow(HWND window, BOOL enable);
+// The window a dialog (or a control's dialog) is shown in; null when the
+// dialog is answered by the script.
+SDL_Window* VellDialogSdlWindow(HWND window);
 HWND VellDialogSetFocus(HWND window);
 HWND VellDialogGetParent(HWND window);
 

@@ -8,6 +8,7 @@
 #include "platform/dialogs/EditControl.h"
 #include "platform/dialogs/ListBoxControl.h"
 #include "platform/kernel32/Kernel32.h"
+#include "platform/user32/ScriptedMessageBox.h"
 #include "platform/user32/SdlWindow.h"
 
 namespace {
@@ -27,15 +28,10 @@ ScriptedDialogResponder& ScriptedDialogResponder::Instance()
     return *instance;
 }
 
-bool ScriptedDialogResponder::Active()
-{
-    if (forced_ >= 0)
-        return forced_ == 1;
-    const char* env = std::getenv("VELL_SCRIPTED_MESSAGEBOX");
-    if (env && *env && std::strcmp(env, "0") != 0)
-        return true;
-    if (!VideoAvailable())
-        return true;
+bool ScriptedDialogResponder::Active() {
+    if (forced_ >= 0) return forced_ == 1;
+    if (VellScriptedMessageBoxRequested()) return true;
+    if (!VideoAvailable()) return true;
     const char* driver = SDL_GetCurrentVideoDriver();
     return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }

@@ -1,9 +1,14 @@
 #include "platform/dialogs/SdlDialogHost.h"
 
+#include <map>
+
 #include "platform/kernel32/CodePage1252.h"
 #include "platform/user32/SdlWindow.h"
 
 namespace {
+
+// The dialogs on screen now; nested ones stack.
+std::map<const DialogWindow*, SDL_Window*> gShownDialogs;
 
 // Short enough for a dialog's fast timers.
 const Uint32 kWaitMs = 10;
@@ -83,10 +88,9 @@ bool MustKeep(const SDL_Event& e)
 
 SdlDialogHost::SdlDialogHost(DialogWindow& dialog) : dialog_(dialog) {}
 
-SdlDialogHost::~SdlDialogHost()
-{
-    if (startedTextInput_)
-        SDL_StopTextInput();
+SdlDialogHost::~SdlDialogHost() {
+    gShownDialogs.erase(&dialog_);
+    if (startedTextInput_) SDL_StopTextInput();
     canvas_.reset();
     if (window_)
         SDL_DestroyWindow(window_);
@@ -124,6 +128,7 @@ bool SdlDialogHost::Open()
     if (!window_)
         return false;
     windowId_ = SDL_GetWindowID(window_);
+    gShownDialogs[&dialog_] = window_;
     canvas_.reset(new DialogCanvas(dialog_.ClientWidth(), dialog_.ClientHeight()));
     if (!SDL_IsTextInputActive()) {
         SDL_StartTextInput();
@@ -133,8 +138,12 @@ bool SdlDialogHost::Open()
     return true;
 }
 
-void SdlDialogHost::Present()
-{
+SDL_Window* SdlDialogHost::WindowOf(const DialogWindow& dialog) {
+    const auto shown = gShownDialogs.find(&dialog);
+    return shown == gShownDialogs.end() ? nullptr : shown->second;
+}
+
+void SdlDialogHost::Present() {
     dialog_.Paint(*canvas_);
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target)

@@ -22,6 +22,10 @@ public:
     bool Open();
     void Run();
 
+    // The window a dialog is shown in, or null; boxes it raises are owned
+    // by it, so they open above it and take the keyboard from it.
+    static SDL_Window* WindowOf(const DialogWindow& dialog);
+
 private:
     void Handle(const SDL_Event& event);
     bool IsOurs(Uint32 windowId) const { return windowId == windowId_; }

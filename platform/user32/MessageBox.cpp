@@ -63,7 +63,7 @@ bool UseScript()
     }
     if (mode != ScriptMode::FromEnvironment)
         return mode == ScriptMode::ForcedOn;
-    if (getenv("VELL_SCRIPTED_MESSAGEBOX"))
+    if (VellScriptedMessageBoxRequested())
         return true;
     return !VellEnsureSdlVideo() || VellVideoIsHeadless();
 }
@@ -212,6 +212,12 @@ void VellClearMessageBoxLog()
     std::lock_guard<std::mutex> lock(gMutex);
     gLog.clear();
     gQueuedAnswers.clear();
+}
+
+bool VellScriptedMessageBoxRequested()
+{
+    const char* setting = getenv("VELL_SCRIPTED_MESSAGEBOX");
+    return setting && *setting && std::string(setting) != "0";
 }
 
 void VellForceScriptedMessageBox(bool on)

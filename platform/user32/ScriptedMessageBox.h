@@ -26,3 +26,6 @@ void VellClearMessageBoxLog();
 // the reset goes back to deciding by environment and display.
 void VellForceScriptedMessageBox(bool on);
 void VellResetScriptedMessageBoxMode();
+// True when VELL_SCRIPTED_MESSAGEBOX asks for scripted answers: set to
+// anything but empty or "0".
+bool VellScriptedMessageBoxRequested();

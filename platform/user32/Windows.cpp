@@ -344,6 +344,8 @@ HICON LoadIconA(HINSTANCE, LPCSTR)
 
 SDL_Window* VellSdlWindowOf(HWND hwnd)
 {
+    if (VellIsDialogWindow(hwnd))
+        return VellDialogSdlWindow(hwnd);
     WindowPtr window = VellFindWindow(hwnd);
     return window ? window->sdl : nullptr;
 }

@@ -75,6 +75,28 @@ TEST(MessageBoxEnvironmentTest, TheTestEnvironmentNeverBlocks)
     VellClearMessageBoxLog();
 }
 
+TEST(MessageBoxEnvironmentTest, ScriptedAnswersAreAskedForByAnyValueButEmptyOrZero)
+{
+    const char* saved = getenv("VELL_SCRIPTED_MESSAGEBOX");
+    const std::string restore = saved ? saved : "";
+    const struct {
+        const char* value;
+        bool scripted;
+    } cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"1", true}, {"yes", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        if (c.value)
+            setenv("VELL_SCRIPTED_MESSAGEBOX", c.value, 1);
+        else
+            unsetenv("VELL_SCRIPTED_MESSAGEBOX");
+        EXPECT_EQ(c.scripted, VellScriptedMessageBoxRequested());
+    }
+    if (saved)
+        setenv("VELL_SCRIPTED_MESSAGEBOX", restore.c_str(), 1);
+    else
+        unsetenv("VELL_SCRIPTED_MESSAGEBOX");
+}
+
 // What the call wrote to stderr.
 template <class Call>
 std::string StderrOf(Call call)

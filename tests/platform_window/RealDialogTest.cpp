@@ -14,6 +14,8 @@
 
 #include "platform_dialogs/TemplateBuilder.h"
 #include "platform/dialogs/DialogHooks.h"
+#include "platform/user32/ScriptedMessageBox.h"
+#include "platform_window/X11WindowId.h"
 #include "support/QuitWatchdog.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
@@ -196,6 +198,61 @@ TEST(RealDialogWindow, OpensWhereItsTemplatePlacesItOrCentredWhenItAsks)
     watchdog.Finish();
     VellForceScriptedDialogs(-1);
     SDL_FlushEvent(SDL_QUIT);
+    server.Stop();
+}
+
+unsigned long gAskingWindow = 0;
+int gAnswer = 0;
+const char kQuestionCaption[] = "Replace Level";
+
+// Asks a yes/no question owned by the dialog, as the file chooser does
+// before replacing a file, then ends with the answer.
+INT_PTR CALLBACK AskingProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        SetTimer(dialog, 0, 20, nullptr);
+        return TRUE;
+    }
+    if (message != WM_TIMER) return FALSE;
+    KillTimer(dialog, 0);
+    gAskingWindow = X11WindowIdOf(dialog);
+    gAnswer = MessageBoxA(dialog, "level.lvq already exists.\nDo you want to replace it?", kQuestionCaption,
+                          MB_YESNO | MB_ICONWARNING);
+    EndDialog(dialog, 1);
+    return TRUE;
+}
+
+TEST(RealDialogWindow, AQuestionItAsksIsOwnedByItsWindowAndAnsweredByEnter) {
+    if (!WindowTypingAvailable()) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+    XvfbServer server;
+    VELL_START_XVFB_OR_SKIP(server);
+    VellForceScriptedDialogs(0);
+    VellForceScriptedMessageBox(false);
+    gAnswer = 0;
+    gAskingWindow = 0;
+    unsigned long owner = 0;
+    bool answered = false;
+    QuitWatchdog user(kWatchdogMs, [&]() {
+        const std::string xdotool = XvfbServer::FindProgram("xdotool");
+        const std::string timeout = XvfbServer::FindProgram("timeout");
+        // xdotool's search does not see the box's title; the X tree does.
+        unsigned long box = 0;
+        const auto end = std::chrono::steady_clock::now() + kActivationWait;
+        while (!X11FindTopLevel(kQuestionCaption, box, owner) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        answered = box && RunTool({timeout, "10", xdotool, "windowfocus", "--sync", std::to_string(box), "key",
+                                   "Return"});
+    });
+    TemplateBuilder t = JumpToTimeTemplate();
+    const INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, AskingProc, 0);
+    user.Finish();
+    VellResetScriptedMessageBoxMode();
+    VellForceScriptedDialogs(-1);
+    SDL_FlushEvent(SDL_QUIT);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(1, result);
+    EXPECT_EQ(IDYES, gAnswer);
+    EXPECT_NE(0ul, gAskingWindow);
+    EXPECT_EQ(gAskingWindow, owner) << "the question is not transient for the dialog";
     server.Stop();
 }
 
