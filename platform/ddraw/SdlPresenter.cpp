@@ -26,6 +26,22 @@ Uint32 SdlFormatOf(const SurfaceFormat& format)
     return SDL_PIXELFORMAT_UNKNOWN;
 }
 
+// Converts one band of the frame into the window's surface.
+bool BlitBand(const BYTE* pixels, int pitch, const SurfaceFormat& format, Uint32 sdlFormat,
+              const SDL_Rect& band, SDL_Surface* target)
+{
+    const BYTE* first = pixels + size_t(band.y) * pitch;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<BYTE*>(first), band.w, band.h, format.bitsPerPixel, pitch, sdlFormat);
+    if (!source)
+        return false;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_Rect at = band;
+    SDL_BlitSurface(source, nullptr, target, &at);
+    SDL_FreeSurface(source);
+    return true;
+}
+
 }  // namespace
 
 SdlPresenter::SdlPresenter()
@@ -190,14 +206,23 @@ bool SdlPresenter::PresentToWindowSurface(const BYTE* pixels, int pitch,
         mRenderThread = SDL_ThreadID();
     }
     const int rowBytes = mFrameWidth * format.BytesPerPixel();
-    const size_t frameBytes = size_t(rowBytes) * size_t(mFrameHeight);
+    // When the window's surface has the frame's own layout it already holds
+    // what is shown: rows are compared with it and copied straight in,
+    // without a copy of our own.
+    const bool direct = target->format->format == sdlFormat && target->pitch >= rowBytes;
+    const size_t frameBytes = direct ? 0 : size_t(rowBytes) * size_t(mFrameHeight);
     const bool whole = mPendingFullUpload || mWindowDamaged.exchange(false) ||
                        window != mShownWindow || sdlFormat != mShownFormat ||
                        mShown.size() != frameBytes;
-    mShown.resize(frameBytes);
+    if (mShown.size() != frameBytes) {
+        mShown.resize(frameBytes);
+        mShown.shrink_to_fit();
+    }
     mShownWindow = window;
     mShownFormat = sdlFormat;
     mPendingFullUpload = false;
+    BYTE* const shownPixels = direct ? static_cast<BYTE*>(target->pixels) : mShown.data();
+    const size_t shownPitch = direct ? size_t(target->pitch) : size_t(rowBytes);
 
     SDL_Rect bands[kMaxBands];
     int count = 0;
@@ -206,7 +231,7 @@ bool SdlPresenter::PresentToWindowSurface(const BYTE* pixels, int pitch,
     } else {
         for (int y = 0; y < mFrameHeight; ++y) {
             const BYTE* row = pixels + size_t(y) * pitch;
-            if (std::memcmp(row, &mShown[size_t(y) * rowBytes], rowBytes) == 0)
+            if (std::memcmp(row, shownPixels + size_t(y) * shownPitch, rowBytes) == 0)
                 continue;
             SDL_Rect* last = count ? &bands[count - 1] : nullptr;
             if (last && (y - (last->y + last->h) < kBandJoinRows || count == kMaxBands))
@@ -217,17 +242,10 @@ bool SdlPresenter::PresentToWindowSurface(const BYTE* pixels, int pitch,
     }
     for (int i = 0; i < count; ++i) {
         const SDL_Rect& band = bands[i];
-        const BYTE* first = pixels + size_t(band.y) * pitch;
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<BYTE*>(first), band.w, band.h, format.bitsPerPixel, pitch, sdlFormat);
-        if (!source)
+        if (!direct && !BlitBand(pixels, pitch, format, sdlFormat, band, target))
             return false;
-        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_Rect at = band;
-        SDL_BlitSurface(source, nullptr, target, &at);
-        SDL_FreeSurface(source);
         for (int y = band.y; y < band.y + band.h; ++y)
-            std::memcpy(&mShown[size_t(y) * rowBytes], pixels + size_t(y) * pitch, rowBytes);
+            std::memcpy(shownPixels + size_t(y) * shownPitch, pixels + size_t(y) * pitch, rowBytes);
     }
     if (count)
         SDL_UpdateWindowSurfaceRects(window, bands, count);

@@ -13,6 +13,24 @@ namespace {
 
 constexpr int kWheelDelta = WHEEL_DELTA;
 const char kUnmappableCharacter = '?';
+// The loop looks for messages many times per update; asking the display
+// server each time costs system calls for nothing, so it is asked at most
+// once in this many milliseconds (well under an update), and events already
+// taken in are handed out between.
+const Uint32 kServerPollIntervalMs = 4;
+
+Uint32 gLastServerPoll = 0;
+bool gServerPolled = false;
+
+void PollServerWhenDue()
+{
+    Uint32 now = SDL_GetTicks();
+    if (gServerPolled && now - gLastServerPoll < kServerPollIntervalMs)
+        return;
+    gServerPolled = true;
+    gLastServerPoll = now;
+    SDL_PumpEvents();
+}
 
 // The modifiers of the latest key event: text that follows a key belongs to
 // it, so Alt+letter text is a system character.
@@ -221,7 +239,8 @@ void TranslateEvent(const SDL_Event& event)
 
 void VellPumpSdlEvents()
 {
+    PollServerWhenDue();
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         TranslateEvent(event);
 }
