@@ -164,12 +164,14 @@ BOOL VellIsDialogWindow(HWND window)
     return DialogNode::FromHandle(window) != nullptr;
 }
 
-SDL_Window* VellDialogSdlWindow(HWND window) {
+SDL_Window* VellDialogSdlWindow(HWND window)
+{
     DialogNode* node = DialogNode::FromHandle(window);
     return node ? SdlDialogHost::WindowOf(node->Dialog()) : nullptr;
 }
 
-LRESULT VellDialogSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT VellDialogSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     DialogNode* node = DialogNode::FromHandle(window);
     return node ? node->Send(message, wParam, lParam) : 0;
 }

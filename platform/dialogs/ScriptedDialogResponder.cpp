@@ -28,10 +28,14 @@ ScriptedDialogResponder& ScriptedDialogResponder::Instance()
     return *instance;
 }
 
-bool ScriptedDialogResponder::Active() {
-    if (forced_ >= 0) return forced_ == 1;
-    if (VellScriptedMessageBoxRequested()) return true;
-    if (!VideoAvailable()) return true;
+bool ScriptedDialogResponder::Active()
+{
+    if (forced_ >= 0)
+        return forced_ == 1;
+    if (VellScriptedMessageBoxRequested())
+        return true;
+    if (!VideoAvailable())
+        return true;
     const char* driver = SDL_GetCurrentVideoDriver();
     return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }

@@ -88,9 +88,11 @@ bool MustKeep(const SDL_Event& e)
 
 SdlDialogHost::SdlDialogHost(DialogWindow& dialog) : dialog_(dialog) {}
 
-SdlDialogHost::~SdlDialogHost() {
+SdlDialogHost::~SdlDialogHost()
+{
     gShownDialogs.erase(&dialog_);
-    if (startedTextInput_) SDL_StopTextInput();
+    if (startedTextInput_)
+        SDL_StopTextInput();
     canvas_.reset();
     if (window_)
         SDL_DestroyWindow(window_);
@@ -138,12 +140,14 @@ bool SdlDialogHost::Open()
     return true;
 }
 
-SDL_Window* SdlDialogHost::WindowOf(const DialogWindow& dialog) {
+SDL_Window* SdlDialogHost::WindowOf(const DialogWindow& dialog)
+{
     const auto shown = gShownDialogs.find(&dialog);
     return shown == gShownDialogs.end() ? nullptr : shown->second;
 }
 
-void SdlDialogHost::Present() {
+void SdlDialogHost::Present()
+{
     dialog_.Paint(*canvas_);
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target)

@@ -207,22 +207,26 @@ const char kQuestionCaption[] = "Replace Level";
 
 // Asks a yes/no question owned by the dialog, as the file chooser does
 // before replacing a file, then ends with the answer.
-INT_PTR CALLBACK AskingProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+INT_PTR CALLBACK AskingProc(HWND dialog, UINT message, WPARAM, LPARAM)
+{
     if (message == WM_INITDIALOG) {
         SetTimer(dialog, 0, 20, nullptr);
         return TRUE;
     }
-    if (message != WM_TIMER) return FALSE;
+    if (message != WM_TIMER)
+        return FALSE;
     KillTimer(dialog, 0);
     gAskingWindow = X11WindowIdOf(dialog);
-    gAnswer = MessageBoxA(dialog, "level.lvq already exists.\nDo you want to replace it?", kQuestionCaption,
-                          MB_YESNO | MB_ICONWARNING);
+    gAnswer = MessageBoxA(dialog, "level.lvq already exists.\nDo you want to replace it?",
+                          kQuestionCaption, MB_YESNO | MB_ICONWARNING);
     EndDialog(dialog, 1);
     return TRUE;
 }
 
-TEST(RealDialogWindow, AQuestionItAsksIsOwnedByItsWindowAndAnsweredByEnter) {
-    if (!WindowTypingAvailable()) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+TEST(RealDialogWindow, AQuestionItAsksIsOwnedByItsWindowAndAnsweredByEnter)
+{
+    if (!WindowTypingAvailable())
+        GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
     XvfbServer server;
     VELL_START_XVFB_OR_SKIP(server);
     VellForceScriptedDialogs(0);
@@ -237,10 +241,11 @@ TEST(RealDialogWindow, AQuestionItAsksIsOwnedByItsWindowAndAnsweredByEnter) {
         // xdotool's search does not see the box's title; the X tree does.
         unsigned long box = 0;
         const auto end = std::chrono::steady_clock::now() + kActivationWait;
-        while (!X11FindTopLevel(kQuestionCaption, box, owner) && std::chrono::steady_clock::now() < end)
+        while (!X11FindTopLevel(kQuestionCaption, box, owner) &&
+               std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        answered = box && RunTool({timeout, "10", xdotool, "windowfocus", "--sync", std::to_string(box), "key",
-                                   "Return"});
+        answered = box && RunTool({timeout, "10", xdotool, "windowfocus", "--sync",
+                                   std::to_string(box), "key", "Return"});
     });
     TemplateBuilder t = JumpToTimeTemplate();
     const INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, AskingProc, 0);

@@ -33,7 +33,8 @@ bool X11FindTopLevel(const std::string& title, unsigned long& window, unsigned l
     auto wmName = reinterpret_cast<WmNameProc>(dlsym(library, "XGetWMName"));
     auto transientFor = reinterpret_cast<TransientProc>(dlsym(library, "XGetTransientForHint"));
     auto release = reinterpret_cast<FreeProc>(dlsym(library, "XFree"));
-    Display* display = open && close && queryTree && wmName && transientFor && release ? open(nullptr) : nullptr;
+    Display* display =
+        open && close && queryTree && wmName && transientFor && release ? open(nullptr) : nullptr;
     if (!display)
         return false;
     bool found = false;
