@@ -9,17 +9,30 @@ class Image;
 
 namespace Common {
 
+// Each shared image with the resource id both programs list it under:
+// X(which, id).
+#define TESSARINE_SHARED_IMAGES(X)           \
+    X(Back, IMAGE_BACK)                      \
+    X(Back2, IMAGE_BACK2)                    \
+    X(Back2Cloud, IMAGE_BACK2_CLOUD)         \
+    X(Back2Lighting1, IMAGE_BACK2_LIGHTING1) \
+    X(Back2Lighting2, IMAGE_BACK2_LIGHTING2) \
+    X(Back3, IMAGE_BACK3)                    \
+    X(Back3VFlash1, IMAGE_BACK3_VFLASH1)     \
+    X(Back3VFlash2, IMAGE_BACK3_VFLASH2)     \
+    X(Particle, IMAGE_PTC1)
+
 enum class SharedImage {
-    Back,            // IMAGE_BACK
-    Back2,           // IMAGE_BACK2
-    Back2Cloud,      // IMAGE_BACK2_CLOUD
-    Back2Lighting1,  // IMAGE_BACK2_LIGHTING1
-    Back2Lighting2,  // IMAGE_BACK2_LIGHTING2
-    Back3,           // IMAGE_BACK3
-    Back3VFlash1,    // IMAGE_BACK3_VFLASH1
-    Back3VFlash2,    // IMAGE_BACK3_VFLASH2
-    Particle         // IMAGE_PTC1
+#define TESSARINE_SHARED_IMAGE_ENUM(which, id) which,
+    TESSARINE_SHARED_IMAGES(TESSARINE_SHARED_IMAGE_ENUM)
+#undef TESSARINE_SHARED_IMAGE_ENUM
 };
+
+// The body of a program's lookup: each shared image's slot by its id, through
+// the program's own id-to-image function.
+#define TESSARINE_SHARED_IMAGE_CASE(which, id) \
+    case SharedImage::which:                   \
+        return ImageByIndex(id);
 
 // The backdrop's images in the order both programs' resource lists hold
 // them: X(name). The particle image has a place of its own in each list.

@@ -48,24 +48,7 @@ void BindOne(Vell::ResourceManager* manager, int id)
 Vell::Image* SharedImageSlot(SharedImage which)
 {
     switch (which) {
-    case SharedImage::Back:
-        return ImageByIndex(IMAGE_BACK);
-    case SharedImage::Back2:
-        return ImageByIndex(IMAGE_BACK2);
-    case SharedImage::Back2Cloud:
-        return ImageByIndex(IMAGE_BACK2_CLOUD);
-    case SharedImage::Back2Lighting1:
-        return ImageByIndex(IMAGE_BACK2_LIGHTING1);
-    case SharedImage::Back2Lighting2:
-        return ImageByIndex(IMAGE_BACK2_LIGHTING2);
-    case SharedImage::Back3:
-        return ImageByIndex(IMAGE_BACK3);
-    case SharedImage::Back3VFlash1:
-        return ImageByIndex(IMAGE_BACK3_VFLASH1);
-    case SharedImage::Back3VFlash2:
-        return ImageByIndex(IMAGE_BACK3_VFLASH2);
-    case SharedImage::Particle:
-        return ImageByIndex(IMAGE_PTC1);
+        TESSARINE_SHARED_IMAGES(TESSARINE_SHARED_IMAGE_CASE)
     }
     return nullptr;
 }
