@@ -1,6 +1,7 @@
 // The three backdrop modes.
 #include "common/AnimatedBackground.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -10,6 +11,7 @@
 #include "framework/media/Color.h"
 #include "framework/media/Graphics.h"
 #include "framework/media/Image.h"
+#include "framework/media/MemoryImage.h"
 
 namespace Common {
 
@@ -53,6 +55,23 @@ const int kStreakWaitBase = 6;
 float Radians(float degrees)
 {
     return degrees * kPi / 180.0f;
+}
+
+bool IsOpaque(Vell::Image* image)
+{
+    Vell::MemoryImage* memory = dynamic_cast<Vell::MemoryImage*>(image);
+    if (memory == nullptr)
+        return false;
+    memory->ScanTransparency();
+    return !memory->HasAlpha && !memory->HasTrans;
+}
+
+// The picture drawn at (x, 0) is opaque and spans the rows and the columns
+// from `from` up to `to`.
+bool Spans(Vell::Image* image, int x, int from, int to, int height)
+{
+    return image != nullptr && IsOpaque(image) && image->GetHeight() >= height && x <= from &&
+           x + image->GetWidth() >= to;
 }
 
 }  // namespace
@@ -125,6 +144,30 @@ void AnimatedBackground::Draw(Vell::Graphics* g)
         break;
     default:
         break;
+    }
+}
+
+bool AnimatedBackground::PaintsOpaquely(int width, int height) const
+{
+    switch (Mode) {
+    case 0:
+        return Spans(SharedImageOf(SharedImage::Back), 0, 0, width, height);
+    case 1: {
+        // The two cloud layers side by side: the left one from the edge, the
+        // right one from where the left one ends.
+        Vell::Image* cloud = SharedImageOf(SharedImage::Back2Cloud);
+        if (cloud == nullptr)
+            return false;
+        int left = std::min(Cloud1.X, Cloud2.X);
+        int right = std::max(Cloud1.X, Cloud2.X);
+        if (Spans(cloud, left, 0, width, height) || Spans(cloud, right, 0, width, height))
+            return true;
+        return Spans(cloud, left, 0, right, height) && Spans(cloud, right, right, width, height);
+    }
+    case 2:
+        return Spans(SharedImageOf(SharedImage::Back3), 0, 0, width, height);
+    default:
+        return false;
     }
 }
 

@@ -66,6 +66,9 @@ public:
     void Update();
     // Paints the current mode; other values draw nothing.
     void Draw(Vell::Graphics* g);
+    // Whether the current mode first paints every pixel of the area from the
+    // origin with opaque pictures, so whatever lies under it never shows.
+    bool PaintsOpaquely(int width, int height) const;
 
     void UpdateMode0();
     void UpdateMode1();

@@ -777,8 +777,11 @@ void EditorBoard::TakePendingScreenshot()
 
 void EditorBoard::Draw(Vell::Graphics* g)
 {
+    // The backdrop usually covers the whole board; the fill only shows where
+    // it does not.
     g->SetColor(Vell::Color(0, 0, 0));
-    g->FillRect(0, 0, mWidth, mHeight);
+    if (!gAnimatedBackground.PaintsOpaquely(mWidth, mHeight))
+        g->FillRect(0, 0, mWidth, mHeight);
     gAnimatedBackground.Draw(g);
     if (DebugKeysOn() && GuidesOn == 1) {
         const int spacing = std::max(kMinGuideSpacing, GuideSpacing);

@@ -37,10 +37,10 @@ public:
 
 class Field {
 public:
-    Field() : image(nullptr)
+    explicit Field(DWORD fill = 0xFF000000) : image(nullptr)
     {
-        std::vector<DWORD> black(800 * 600, 0xFF000000);
-        image.SetBits(black.data(), 800, 600);
+        std::vector<DWORD> pixels(800 * 600, fill);
+        image.SetBits(pixels.data(), 800, 600);
     }
     DWORD At(int x, int y) { return image.GetBits()[y * 800 + x]; }
     static int Brightness(DWORD pixel)
@@ -60,6 +60,21 @@ public:
     }
     Vell::MemoryImage image;
 };
+
+// The backdrop drawn over a black field and over a magenta one.
+bool HidesWhatLiesUnder(AnimatedBackground& backdrop)
+{
+    Field black;
+    Field magenta(0xFFFF00FF);
+    for (Field* field : {&black, &magenta}) {
+        Vell::Graphics g(&field->image);
+        backdrop.Draw(&g);
+    }
+    for (int i = 0; i < 800 * 600; i++)
+        if (black.image.GetBits()[i] != magenta.image.GetBits()[i])
+            return false;
+    return true;
+}
 
 }  // namespace
 
@@ -139,6 +154,54 @@ TEST(BackdropRealArtTest, EveryModePaintsTheFieldWithItsLightsOverThePicture)
             still.Save("backdrop_mode0");
             EXPECT_NE(0xFF000000u, still.At(400, 300));
             gParticleSystem.DeleteAll();
+        }
+        EXPECT_EQ(0, chdir(previous));
+    });
+}
+
+TEST(BackdropRealArtTest, TheBackdropSaysWhenItHidesWhatLiesUnderIt)
+{
+    if (!std::filesystem::exists(kDataFolder + "/properties/resources.xml"))
+        GTEST_SKIP() << "no generated data tree in " << kDataFolder;
+    IN_FRESH_PROCESS({
+        char previous[4096] = {0};
+        ASSERT_NE(nullptr, getcwd(previous, sizeof previous));
+        ASSERT_EQ(0, chdir(kDataFolder.c_str()));
+        {
+            ArtApp app;
+            ASSERT_TRUE(app.mResourceManager->ReadManifestFile("properties/resources.xml"));
+            ASSERT_TRUE(app.mResourceManager->LoadGroup("Game"))
+                << app.mResourceManager->FirstErrorText();
+            ASSERT_TRUE(BindGameResources(app.mResourceManager));
+
+            // Every mode's picture fills the field; in mode 1 the two cloud
+            // layers one field apart do, wherever the scroll stands.
+            struct Case {
+                int mode;
+                int cloud1;
+                int cloud2;
+                bool hides;
+            };
+            const Case cases[] = {{0, 0, -800, true},   {2, 0, -800, true}, {1, 0, -800, true},
+                                  {1, 300, -500, true}, {1, 801, 1, false}, {1, -799, 1, true},
+                                  {1, 100, 1000, false}};
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message()
+                             << "mode " << c.mode << " clouds at " << c.cloud1 << ", " << c.cloud2);
+                AnimatedBackground backdrop;
+                backdrop.SetMode(c.mode);
+                backdrop.Cloud1.X = c.cloud1;
+                backdrop.Cloud2.X = c.cloud2;
+                backdrop.Lightning.Visible = 1;
+                backdrop.Lightning.Alpha = 200;
+                backdrop.Lightning.X = 500;
+                EXPECT_EQ(c.hides, backdrop.PaintsOpaquely(800, 600));
+                EXPECT_EQ(c.hides, HidesWhatLiesUnder(backdrop));
+            }
+            // A larger area than the pictures is never covered.
+            AnimatedBackground backdrop;
+            EXPECT_FALSE(backdrop.PaintsOpaquely(801, 600));
+            EXPECT_FALSE(backdrop.PaintsOpaquely(800, 601));
         }
         EXPECT_EQ(0, chdir(previous));
     });
