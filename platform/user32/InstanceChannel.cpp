@@ -1,6 +1,7 @@
 #include "platform/user32/InstanceChannel.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@ const char kSocketPrefix[] = "vell-notify-";
 const char kSocketSuffix[] = ".sock";
 const char kPacketMagic[] = "VELLMSG";
 constexpr size_t kMaxPacket = 512;
+constexpr std::chrono::milliseconds kPollInterval{20};
 
 std::mutex gMutex;
 bool gStarted = false;
@@ -190,6 +192,22 @@ void VellPollInstanceChannel()
         if (UINT message = VellFindRegisteredMessage(name))
             VellPostToTopLevelWindows(message, wParam, lParam);
     }
+}
+
+void VellPollInstanceChannelWhenDue()
+{
+    static std::mutex pollMutex;
+    static std::chrono::steady_clock::time_point lastPoll;
+    static bool polled = false;
+    {
+        std::lock_guard<std::mutex> lock(pollMutex);
+        const auto now = std::chrono::steady_clock::now();
+        if (polled && now - lastPoll < kPollInterval)
+            return;
+        polled = true;
+        lastPoll = now;
+    }
+    VellPollInstanceChannel();
 }
 
 void VellBroadcastToOtherProcesses(UINT message, WPARAM wParam, LPARAM lParam)

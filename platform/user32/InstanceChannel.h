@@ -10,6 +10,10 @@
 void VellStartInstanceChannel();
 // Delivers what arrived since the last call into the message queue.
 void VellPollInstanceChannel();
+// The same, at most once in a short interval: the message loop looks for
+// messages many times per update, and another copy's message can wait a
+// few milliseconds.
+void VellPollInstanceChannelWhenDue();
 // A process that found another copy's named mutex held, and did not reach
 // that copy on this display, also says on stderr that the program is
 // already running.

@@ -145,7 +145,7 @@ void PumpSources()
 {
     if (VellOnSdlVideoThread())
         VellPumpSdlEvents();
-    VellPollInstanceChannel();
+    VellPollInstanceChannelWhenDue();
 }
 
 bool PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
