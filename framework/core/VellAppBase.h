@@ -477,6 +477,8 @@ private:
     bool mScreenSaverEnabled = true;
     bool mFastForwardStarted = false;
     DWORD mFastForwardDrawTick = 0;
+    // When the last paint began, to draw no more often than the display shows.
+    DWORD mLastDrawStartTick = 0;
 
     bool IsVSyncPacedSlice() const;
     void TestUpdateSpeed(DWORD now);
@@ -485,6 +487,7 @@ private:
     void CatchUp(double updateLength, double fraction, bool vsyncPaced);
     void UpdateIdlePause(DWORD now);
     bool EndPaintWithoutDraw();
+    bool WouldOutrunDisplay(DWORD now) const;
     void RecoverDisplay();
     void AttachScreenImage();
 

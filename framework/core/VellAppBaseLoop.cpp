@@ -33,6 +33,9 @@ const int kTooFastStrikes = 3;
 const int kMaxLoadingPacingSleepMs = 250;
 const DWORD kLoadingDrawMinWorkMs = 15;
 const DWORD kLoadingDrawExtraMs = 35;
+// A present this much sooner than the display's frame time still counts as
+// on time: tick readings jitter by a millisecond or so.
+const DWORD kPresentSlackMs = 2;
 // Subtracted from the lag after each refresh-tied update; the single
 // precision 0.2 is what the pacing was tuned with.
 const double kVSyncLagTrim = (double)0.2f;
@@ -178,7 +181,9 @@ bool VellAppBase::ProcessTimeSlice(bool allowSleep)
         if (mUpdatedSinceDraw) {
             PaintDirty();
         } else {
-            int rest = (int)(updateLength - mLag);
+            // The rest is rounded up: a part of a millisecond left to an
+            // update tied to the display rate would otherwise be spun away.
+            int rest = (int)std::ceil(updateLength - mLag);
             if (rest > 0) {
                 if (!allowSleep)
                     return false;
@@ -360,6 +365,18 @@ bool VellAppBase::EndPaintWithoutDraw()
     return false;
 }
 
+bool VellAppBase::WouldOutrunDisplay(DWORD now) const
+{
+    // A frame the display cannot show yet is not drawn: the updates it would
+    // show are drawn with the next one. The soft vertical-blank wait paces
+    // presents on its own.
+    if (mDDInterface == nullptr || mForcePresent ||
+        (mWaitForVSync && mDisplayWindowed && mSoftVSyncWait))
+        return false;
+    const DWORD frameMs = (DWORD)mDDInterface->mMillisecondsPerFrame;
+    return now - mLastDrawStartTick + kPresentSlackMs < frameMs;
+}
+
 bool VellAppBase::PaintDirty()
 {
     if (mDisplayLost) {
@@ -375,6 +392,9 @@ bool VellAppBase::PaintDirty()
     }
     if (mIdlePause)
         return EndPaintWithoutDraw();
+    // While loading, draws are spaced out to leave the loader the processor.
+    if (WouldOutrunDisplay(t) || (int)(t - mNextDrawTick) < 0)
+        return EndPaintWithoutDraw();
 
     bool drew = false;
     if (mWidgetManager != nullptr && mDDInterface != nullptr) {
@@ -384,9 +404,8 @@ bool VellAppBase::PaintDirty()
     }
     if (!drew && t - mLastPresentTick < kForcedPresentIntervalMs && !mForcePresent)
         return EndPaintWithoutDraw();
-    if ((int)(t - mNextDrawTick) < 0)
-        return EndPaintWithoutDraw();
 
+    mLastDrawStartTick = t;
     mDrewNothing = false;
     mDrawCount++;
     mDrawTimeTotal += (int)(timeGetTime() - t);

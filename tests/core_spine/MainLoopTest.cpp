@@ -105,6 +105,19 @@ TEST_F(MainLoopTest, IdleSecondGivesOneHundredUpdatesAndSleeps)
     EXPECT_LT(steps, 1000);
 }
 
+TEST_F(MainLoopTest, UpdatesTiedToTheDisplayRateSleepOutTheirLastMillisecond)
+{
+    // At 60 Hz the updates come in 60 slices 16.67 ms apart (a hundred
+    // updates a second all the same): the part of a millisecond left before
+    // each slice is slept, not spun away in steps.
+    app.mVSyncUpdates = true;
+    app.mRefreshRate = 60;
+    app.mDisplayWindowed = true;
+    int steps = StepFor(1000);
+    EXPECT_NEAR(100, app.mUpdateCount, 2);
+    EXPECT_LT(steps, 1000);
+}
+
 TEST_F(MainLoopTest, StallOwesTwentyUpdatesNotOneHundred)
 {
     StepFor(100);
