@@ -11,7 +11,6 @@
 #include "framework/media/Color.h"
 #include "framework/media/Graphics.h"
 #include "framework/media/Image.h"
-#include "framework/media/MemoryImage.h"
 
 namespace Common {
 
@@ -57,20 +56,11 @@ float Radians(float degrees)
     return degrees * kPi / 180.0f;
 }
 
-bool IsOpaque(Vell::Image* image)
-{
-    Vell::MemoryImage* memory = dynamic_cast<Vell::MemoryImage*>(image);
-    if (memory == nullptr)
-        return false;
-    memory->ScanTransparency();
-    return !memory->HasAlpha && !memory->HasTrans;
-}
-
 // The picture drawn at (x, 0) is opaque and spans the rows and the columns
 // from `from` up to `to`.
 bool Spans(Vell::Image* image, int x, int from, int to, int height)
 {
-    return image != nullptr && IsOpaque(image) && image->GetHeight() >= height && x <= from &&
+    return image != nullptr && image->IsOpaque() && image->GetHeight() >= height && x <= from &&
            x + image->GetWidth() >= to;
 }
 

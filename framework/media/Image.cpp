@@ -73,6 +73,11 @@ void Image::DrawRect(const Rect& rect, const Color& color, int drawMode)
 
 void Image::ClearRect(const Rect&) {}
 
+bool Image::IsOpaque()
+{
+    return false;
+}
+
 void Image::DrawLine(double, double, double, double, const Color&, int) {}
 
 void Image::FillSpans(const Span* spans, int count, const Color& color, int drawMode)

@@ -43,6 +43,9 @@ public:
     int CelHeight() const;
     int GetRows() const { return mNumRows; }
     int GetColumns() const { return mNumCols; }
+    // True when every pixel is known to be fully opaque, so that drawing the
+    // image hides whatever lies under it.
+    virtual bool IsOpaque();
 
     // Takes the other image's cel grid and a deep copy of its animation.
     void CopyAttributes(const Image* other);

@@ -262,6 +262,12 @@ void MemoryImage::SetVolatile(bool isVolatile)
     Volatile = isVolatile;
 }
 
+bool MemoryImage::IsOpaque()
+{
+    ScanTransparency();
+    return !HasAlpha && !HasTrans;
+}
+
 void MemoryImage::ScanTransparency()
 {
     if (!mRescan || Forced)

@@ -103,6 +103,7 @@ public:
     virtual bool ReapplyStorageFlags();
     virtual void OnBitsChanged();
     virtual void ScanTransparency();
+    bool IsOpaque() override;
     virtual void FreeNativeCaches();
     virtual void ClearAll();
     virtual void SetBits(const DWORD* bits, int width, int height, bool scanTransparency = true);

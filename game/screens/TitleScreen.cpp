@@ -3,6 +3,7 @@
 #include "common/ParticleSystem.h"
 #include "framework/media/Font.h"
 #include "framework/media/Graphics.h"
+#include "framework/media/Image.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
@@ -109,11 +110,20 @@ void TitleScreen::Update()
     RequestRedraw();
 }
 
+bool TitleScreen::CoveredBy(Vell::Image* back) const
+{
+    return back != nullptr && back->IsOpaque() && back->GetWidth() >= mWidth &&
+           back->GetHeight() >= mHeight;
+}
+
 void TitleScreen::Draw(Vell::Graphics* g)
 {
-    g->SetColor(Vell::Color::Black);
-    g->FillRect(0, 0, mWidth, mHeight);
-    g->DrawImage(GameImage(IMAGE_BACK), 0, 0);
+    Vell::Image* back = GameImage(IMAGE_BACK);
+    if (!CoveredBy(back)) {
+        g->SetColor(Vell::Color::Black);
+        g->FillRect(0, 0, mWidth, mHeight);
+    }
+    g->DrawImage(back, 0, 0);
     gParticleSystem.Draw(g);
     g->DrawImage(GameImage(IMAGE_TITLE_CN), 0, 0);
     g->DrawImage(GameImage(IMAGE_PIPE), 0, 0);

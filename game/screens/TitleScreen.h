@@ -47,6 +47,8 @@ public:
 private:
     // y of a dialog of that height on the title: centred, 20 higher.
     int DialogTop(int height) const;
+    // The backdrop, drawn at the corner, paints every pixel of the screen.
+    bool CoveredBy(Vell::Image* back) const;
 };
 
 }  // namespace Tessarine

@@ -19,6 +19,7 @@
 #include "framework/media/ResourceManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
+#include "game/screens/TitleScreen.h"
 #include "tests/game_core/FreshProcess.h"
 
 using namespace Tessarine;
@@ -154,6 +155,43 @@ TEST(BackdropRealArtTest, EveryModePaintsTheFieldWithItsLightsOverThePicture)
             still.Save("backdrop_mode0");
             EXPECT_NE(0xFF000000u, still.At(400, 300));
             gParticleSystem.DeleteAll();
+        }
+        EXPECT_EQ(0, chdir(previous));
+    });
+}
+
+TEST(BackdropRealArtTest, TheTitleHidesWhatLiesUnderIt)
+{
+    if (!std::filesystem::exists(kDataFolder + "/properties/resources.xml"))
+        GTEST_SKIP() << "no generated data tree in " << kDataFolder;
+    IN_FRESH_PROCESS({
+        char previous[4096] = {0};
+        ASSERT_NE(nullptr, getcwd(previous, sizeof previous));
+        ASSERT_EQ(0, chdir(kDataFolder.c_str()));
+        {
+            ArtApp app;
+            ASSERT_TRUE(app.mResourceManager->ReadManifestFile("properties/resources.xml"));
+            ASSERT_TRUE(app.mResourceManager->LoadGroup("Game"))
+                << app.mResourceManager->FirstErrorText();
+            ASSERT_TRUE(BindGameResources(app.mResourceManager));
+            // The title's picture covers the screen, so it need not clear it
+            // first: the same title over black and over magenta.
+            EXPECT_TRUE(GameImage(IMAGE_BACK)->IsOpaque());
+            gParticleSystem.DeleteAll();
+            TitleScreen title(&app);
+            title.Resize(0, 0, 800, 600);
+            Field black;
+            Field magenta(0xFFFF00FF);
+            for (Field* field : {&black, &magenta}) {
+                Vell::Graphics g(&field->image);
+                title.Draw(&g);
+            }
+            black.Save("title");
+            int differing = 0;
+            for (int i = 0; i < 800 * 600; i++)
+                differing += black.image.GetBits()[i] != magenta.image.GetBits()[i];
+            EXPECT_EQ(0, differing);
+            EXPECT_NE(0xFF000000u, black.At(400, 300));
         }
         EXPECT_EQ(0, chdir(previous));
     });

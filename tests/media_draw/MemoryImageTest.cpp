@@ -186,6 +186,21 @@ TEST(MemoryImageStateTest, SetSizeMarksBothTransparencyFlagsUntilTheNextScan)
     EXPECT_TRUE(SentinelIntact(*image));
 }
 
+TEST(MemoryImageStateTest, OnlyAPictureWithEveryPixelFullyOpaqueHidesWhatLiesUnder)
+{
+    struct Case {
+        DWORD corner;  // the last pixel; the others are opaque grey
+        bool opaque;
+    };
+    const Case cases[] = {{0xFF102030, true}, {0xFE102030, false}, {0x00000000, false}};
+    for (const Case& c : cases) {
+        auto image = MakeImage(3, 2, 0xFF808080);
+        image->GetBits()[5] = c.corner;
+        image->OnBitsChanged();
+        EXPECT_EQ(c.opaque, image->IsOpaque()) << std::hex << c.corner;
+    }
+}
+
 TEST(MemoryImageStateTest, ForcedFlagsAreNotRescanned)
 {
     auto image = MakeImage(2, 2, 0x80000000);
