@@ -11,7 +11,7 @@ namespace {
 
 // Changed rows closer than this are sent to the X server as one band.
 const int kBandJoinRows = 16;
-const int kMaxBands = 8;
+const size_t kMaxBands = 8;
 
 Uint32 SdlFormatOf(const SurfaceFormat& format)
 {
@@ -30,7 +30,7 @@ Uint32 SdlFormatOf(const SurfaceFormat& format)
 bool BlitBand(const BYTE* pixels, int pitch, const SurfaceFormat& format, Uint32 sdlFormat,
               const SDL_Rect& band, SDL_Surface* target)
 {
-    const BYTE* first = pixels + size_t(band.y) * pitch;
+    const BYTE* first = pixels + size_t(band.y) * pitch + size_t(band.x) * format.BytesPerPixel();
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<BYTE*>(first), band.w, band.h, format.bitsPerPixel, pitch, sdlFormat);
     if (!source)
@@ -154,19 +154,38 @@ bool SdlPresenter::EnsureRenderer(const SurfaceFormat& format)
 void SdlPresenter::Present(const BYTE* pixels, int pitch, const SurfaceFormat& format,
                            const RECT& rect)
 {
+    PresentFrame(pixels, pitch, format, rect, nullptr);
+}
+
+void SdlPresenter::PresentParts(const BYTE* pixels, int pitch, const SurfaceFormat& format,
+                                const RECT& rect, const std::vector<RECT>& parts)
+{
+    PresentFrame(pixels, pitch, format, rect, &parts);
+}
+
+bool SdlPresenter::ChooseWay()
+{
+    if (mChoiceMade)
+        return true;
+    SDL_Window* window = WindowLink::SdlWindowOf(mWindow);
+    if (!window)
+        return false;
+    SDL_Renderer* accelerated = nullptr;
+    mSoftware = RendererChoice::PresentInSoftware(window, &accelerated);
+    mChoiceMade = true;
+    return true;
+}
+
+void SdlPresenter::PresentFrame(const BYTE* pixels, int pitch, const SurfaceFormat& format,
+                                const RECT& rect, const std::vector<RECT>* parts)
+{
     if ((mRenderer || mShownWindow) && SDL_ThreadID() != mRenderThread) {
         mPendingFullUpload = true;
         return;
     }
-    if (!mChoiceMade) {
-        SDL_Window* window = WindowLink::SdlWindowOf(mWindow);
-        if (!window)
-            return;
-        SDL_Renderer* accelerated = nullptr;
-        mSoftware = RendererChoice::PresentInSoftware(window, &accelerated);
-        mChoiceMade = true;
-    }
-    if (mSoftware && PresentToWindowSurface(pixels, pitch, format))
+    if (!ChooseWay())
+        return;
+    if (mSoftware && PresentToWindowSurface(pixels, pitch, format, parts))
         return;
     if (!EnsureRenderer(format))
         return;
@@ -188,11 +207,12 @@ void SdlPresenter::Present(const BYTE* pixels, int pitch, const SurfaceFormat& f
     DDrawGlobals::Get().presentCount++;
 }
 
-// Copies the bands of rows that changed since the last frame into the
-// window's surface and shows just those; false when the window surface
-// cannot take the frame as it is (another size: the renderer letterboxes).
+// Copies the parts that changed since the last frame into the window's
+// surface and shows just those; false when the window surface cannot take
+// the frame as it is (another size: the renderer letterboxes).
 bool SdlPresenter::PresentToWindowSurface(const BYTE* pixels, int pitch,
-                                          const SurfaceFormat& format)
+                                          const SurfaceFormat& format,
+                                          const std::vector<RECT>* parts)
 {
     SDL_Window* window = WindowLink::SdlWindowOf(mWindow);
     const Uint32 sdlFormat = SdlFormatOf(format);
@@ -205,7 +225,8 @@ bool SdlPresenter::PresentToWindowSurface(const BYTE* pixels, int pitch,
         SDL_AddEventWatch(&SdlPresenter::NoteWindowEvent, this);
         mRenderThread = SDL_ThreadID();
     }
-    const int rowBytes = mFrameWidth * format.BytesPerPixel();
+    const int pixelBytes = format.BytesPerPixel();
+    const int rowBytes = mFrameWidth * pixelBytes;
     // When the window's surface has the frame's own layout it already holds
     // what is shown: rows are compared with it and copied straight in,
     // without a copy of our own.
@@ -224,31 +245,40 @@ bool SdlPresenter::PresentToWindowSurface(const BYTE* pixels, int pitch,
     BYTE* const shownPixels = direct ? static_cast<BYTE*>(target->pixels) : mShown.data();
     const size_t shownPitch = direct ? size_t(target->pitch) : size_t(rowBytes);
 
-    SDL_Rect bands[kMaxBands];
-    int count = 0;
+    std::vector<SDL_Rect> bands;
     if (whole) {
-        bands[count++] = {0, 0, mFrameWidth, mFrameHeight};
+        bands.push_back({0, 0, mFrameWidth, mFrameHeight});
+    } else if (parts) {
+        const SDL_Rect frame = {0, 0, mFrameWidth, mFrameHeight};
+        for (const RECT& part : *parts) {
+            const SDL_Rect area = {int(part.left), int(part.top), int(part.right - part.left),
+                                   int(part.bottom - part.top)};
+            SDL_Rect band;
+            if (SDL_IntersectRect(&area, &frame, &band))
+                bands.push_back(band);
+        }
     } else {
         for (int y = 0; y < mFrameHeight; ++y) {
             const BYTE* row = pixels + size_t(y) * pitch;
             if (std::memcmp(row, shownPixels + size_t(y) * shownPitch, rowBytes) == 0)
                 continue;
-            SDL_Rect* last = count ? &bands[count - 1] : nullptr;
-            if (last && (y - (last->y + last->h) < kBandJoinRows || count == kMaxBands))
+            SDL_Rect* last = bands.empty() ? nullptr : &bands.back();
+            if (last && (y - (last->y + last->h) < kBandJoinRows || bands.size() == kMaxBands))
                 last->h = y + 1 - last->y;
             else
-                bands[count++] = {0, y, mFrameWidth, 1};
+                bands.push_back({0, y, mFrameWidth, 1});
         }
     }
-    for (int i = 0; i < count; ++i) {
-        const SDL_Rect& band = bands[i];
+    for (const SDL_Rect& band : bands) {
         if (!direct && !BlitBand(pixels, pitch, format, sdlFormat, band, target))
             return false;
+        const size_t offset = size_t(band.x) * pixelBytes;
         for (int y = band.y; y < band.y + band.h; ++y)
-            std::memcpy(shownPixels + size_t(y) * shownPitch, pixels + size_t(y) * pitch, rowBytes);
+            std::memcpy(shownPixels + size_t(y) * shownPitch + offset,
+                        pixels + size_t(y) * pitch + offset, size_t(band.w) * pixelBytes);
     }
-    if (count)
-        SDL_UpdateWindowSurfaceRects(window, bands, count);
+    if (!bands.empty())
+        SDL_UpdateWindowSurfaceRects(window, bands.data(), int(bands.size()));
     DDrawGlobals::Get().presentCount++;
     return true;
 }

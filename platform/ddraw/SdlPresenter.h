@@ -27,13 +27,24 @@ public:
     // presented draws; other threads' changes are shown with the next
     // presentation of that thread.
     void Present(const BYTE* pixels, int pitch, const SurfaceFormat& format, const RECT& rect);
+    // The same for a frame known to differ from the last one presented only
+    // in the parts given (within the rectangle).
+    void PresentParts(const BYTE* pixels, int pitch, const SurfaceFormat& format, const RECT& rect,
+                      const std::vector<RECT>& parts);
     HWND Window() const { return mWindow; }
     int FrameWidth() const { return mFrameWidth; }
     int FrameHeight() const { return mFrameHeight; }
 
 private:
     bool EnsureRenderer(const SurfaceFormat& format);
-    bool PresentToWindowSurface(const BYTE* pixels, int pitch, const SurfaceFormat& format);
+    // Chooses the way to present on the first frame; false while the window
+    // is not there yet.
+    bool ChooseWay();
+    void PresentFrame(const BYTE* pixels, int pitch, const SurfaceFormat& format, const RECT& rect,
+                      const std::vector<RECT>* parts);
+    // Parts null: the changed rows are found by comparing with the last frame.
+    bool PresentToWindowSurface(const BYTE* pixels, int pitch, const SurfaceFormat& format,
+                                const std::vector<RECT>* parts);
     static int NoteWindowEvent(void* presenter, SDL_Event* event);
     void DropRenderer();
     bool RendererStillValid() const;

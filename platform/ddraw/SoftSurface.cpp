@@ -19,6 +19,11 @@ namespace {
 // Rows are padded so that code assuming pitch == width * bytes shows up.
 const int kRowAlignment = 16;
 const int kMaxSurfaceSide = 16384;
+// A frame for the window is compared with the last one in pieces of rows of
+// this many pixels.
+const int kComparedPiecePixels = 64;
+// Beyond this many changed parts the frame is shown as one rectangle.
+const size_t kMaxShownParts = 256;
 
 int PitchFor(int width, int bytesPerPixel)
 {
@@ -366,6 +371,46 @@ void SoftSurface::Copy(const RECT& dest, SoftSurface& source, const RECT& source
 
 // A same-size keyed copy: the source's runs outside the key, found once per
 // source picture and key, moved inline; the destination is never read.
+std::vector<RECT> SoftSurface::CopyChangedParts(const RECT& dest, const SoftSurface& source,
+                                                const RECT& sourceRect)
+{
+    mKeyRuns.Invalidate();
+    const int bytes = mFormat.BytesPerPixel();
+    const int width = int(dest.right - dest.left);
+    const int height = int(dest.bottom - dest.top);
+    const int pieces = (width + kComparedPiecePixels - 1) / kComparedPiecePixels;
+    // Per piece, the first row of the run of changed rows it is in, or -1.
+    std::vector<int> runStart(size_t(std::max(pieces, 0)), -1);
+    std::vector<RECT> changed;
+    for (int row = 0; row <= height; ++row) {
+        for (int piece = 0; piece < pieces; ++piece) {
+            const int x = piece * kComparedPiecePixels;
+            const int pieceWidth = std::min(kComparedPiecePixels, width - x);
+            bool differs = false;
+            if (row < height) {
+                BYTE* to = mPixels.data() + size_t(dest.top + row) * mPitch +
+                           size_t(dest.left + x) * bytes;
+                const BYTE* from = source.mPixels.data() +
+                                   size_t(sourceRect.top + row) * source.mPitch +
+                                   size_t(sourceRect.left + x) * bytes;
+                const size_t length = size_t(pieceWidth) * bytes;
+                differs = std::memcmp(to, from, length) != 0;
+                if (differs)
+                    std::memcpy(to, from, length);
+            }
+            int& start = runStart[size_t(piece)];
+            if (differs && start < 0) {
+                start = row;
+            } else if (!differs && start >= 0) {
+                changed.push_back(MakeRect(dest.left + x, dest.top + start,
+                                           dest.left + x + pieceWidth, dest.top + row));
+                start = -1;
+            }
+        }
+    }
+    return changed;
+}
+
 void SoftSurface::CopyKeyRuns(const RECT& dest, SoftSurface& source, const RECT& sourceRect,
                               DWORD keyLow, DWORD keyHigh)
 {
@@ -455,6 +500,13 @@ HRESULT SoftSurface::BltFrom(LPRECT destRect, SoftSurface* source, LPRECT source
     if (clipped && !ClipDestination(&dest, &from))
         return DD_OK;
 
+    if (mKind == Kind::WindowedPrimary && source != this && !keyed &&
+        dest.right - dest.left == from.right - from.left &&
+        dest.bottom - dest.top == from.bottom - from.top) {
+        // A frame for the window mostly repeats the last one.
+        ShowPartsOnScreen(dest, CopyChangedParts(dest, *source, from));
+        return DD_OK;
+    }
     if (source == this) {
         // Overlapping parts of one surface: copy from a snapshot.
         SoftSurface* snapshot = nullptr;
@@ -879,6 +931,39 @@ HRESULT SoftSurface::ReleaseDC(HDC dc)
 // ---------------------------------------------------------------------------
 // Presentation
 // ---------------------------------------------------------------------------
+void SoftSurface::ShowPartsOnScreen(const RECT& rect, const std::vector<RECT>& parts)
+{
+    if (mKind != Kind::WindowedPrimary) {
+        ShowOnScreen(rect);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> guard(mPresentMutex);
+        if (!mPresenter)
+            return;
+        const POINT origin = WindowLink::ClientOrigin(mPresenter->Window());
+        const bool inside = origin.x >= 0 && origin.y >= 0 &&
+                            origin.x + mPresenter->FrameWidth() <= mWidth &&
+                            origin.y + mPresenter->FrameHeight() <= mHeight;
+        if (inside && parts.size() <= kMaxShownParts) {
+            auto inFrame = [&origin](const RECT& r) {
+                return MakeRect(r.left - origin.x, r.top - origin.y, r.right - origin.x,
+                                r.bottom - origin.y);
+            };
+            std::vector<RECT> frameParts;
+            frameParts.reserve(parts.size());
+            for (const RECT& part : parts)
+                frameParts.push_back(inFrame(part));
+            const BYTE* first = mPixels.data() + size_t(origin.y) * mPitch +
+                                size_t(origin.x) * mFormat.BytesPerPixel();
+            mPresenter->PresentParts(first, mPitch, mFormat, inFrame(rect), frameParts);
+            return;
+        }
+    }
+    // Many small parts cost more to send than the frame itself.
+    ShowOnScreen(rect);
+}
+
 void SoftSurface::ShowOnScreen(const RECT& rect)
 {
     if (mKind != Kind::WindowedPrimary && mKind != Kind::FullScreenPrimary)

@@ -104,6 +104,10 @@ private:
               DWORD keyLow, DWORD keyHigh);
     void CopyKeyRuns(const RECT& dest, SoftSurface& source, const RECT& sourceRect, DWORD keyLow,
                      DWORD keyHigh);
+    // Copies what differs between the source and this surface, by pieces of
+    // rows; returns the rectangles that changed.
+    std::vector<RECT> CopyChangedParts(const RECT& dest, const SoftSurface& source,
+                                       const RECT& sourceRect);
     DWORD ReadPixel(const BYTE* at) const;
     void WritePixel(BYTE* at, DWORD value) const;
     HRESULT CheckLockable();
@@ -114,6 +118,8 @@ private:
     template <class Desc>
     void DescribeKeys(Desc* desc) const;
     void ShowOnScreen(const RECT& rect);
+    // Shows a frame that changed only in these parts of the rectangle.
+    void ShowPartsOnScreen(const RECT& rect, const std::vector<RECT>& parts);
 
     Kind mKind;
     int mWidth;

@@ -98,8 +98,8 @@ protected:
         mServer.Stop();
     }
 
-    // Left half red, right half blue.
-    void DrawAndPresent()
+    // Left half red, right half blue, with green squares where asked.
+    void DrawAndPresent(const std::vector<Vell::Rect>& squares = {})
     {
         Vell::DDImage* screen = mDisplay->GetScreenImage();
         ASSERT_NE(nullptr, screen);
@@ -110,6 +110,9 @@ protected:
             g.FillRect(0, 0, kFrameWidth / 2, kFrameHeight);
             g.SetColor(Color(0, 0, 255));
             g.FillRect(kFrameWidth / 2, 0, kFrameWidth / 2, kFrameHeight);
+            g.SetColor(Color(0, 255, 0));
+            for (const Vell::Rect& square : squares)
+                g.FillRect(square);
         }
         screen->UnlockSurface();
         ASSERT_TRUE(mDisplay->Redraw(nullptr)) << mDisplay->mErrorString;
@@ -137,6 +140,42 @@ TEST_F(ScreenReadBackTest, WindowedFrameAppearsInTheClientAreaAtBothDepths)
         EXPECT_TRUE(IsBlue(At(rgb, origin.x + kFrameWidth / 2 + 2, origin.y + 10)));
         EXPECT_TRUE(IsBlue(At(rgb, origin.x + kFrameWidth - 2, origin.y + kFrameHeight - 2)));
         EXPECT_FALSE(IsBlue(At(rgb, origin.x + kFrameWidth + 5, origin.y + 10)));
+    }
+}
+
+bool IsGreen(Rgb c)
+{
+    return c.g > 200 && c.r < 40 && c.b < 40;
+}
+
+TEST_F(ScreenReadBackTest, AFrameThatChangedInPlacesShowsTheChangesAndKeepsTheRest)
+{
+    const std::vector<Vell::Rect> squares = {Vell::Rect(20, 20, 8, 8), Vell::Rect(150, 100, 10, 10),
+                                             Vell::Rect(96, 60, 8, 8)};
+    for (int depth : {16, 32}) {
+        ASSERT_EQ(DDInterface::RESULT_OK, OpenWindowed(depth, mWindow)) << mDisplay->mErrorString;
+        DrawAndPresent();
+        POINT origin = {0, 0};
+        ClientToScreen(mWindow, &origin);
+        auto pixel = [&](const std::vector<unsigned char>& rgb, int x, int y) {
+            return At(rgb, origin.x + x, origin.y + y);
+        };
+        // The squares come, then go again.
+        for (bool shown : {true, false}) {
+            DrawAndPresent(shown ? squares : std::vector<Vell::Rect>{});
+            std::vector<unsigned char> rgb;
+            ASSERT_TRUE(mServer.Screenshot(&rgb));
+            for (const Vell::Rect& s : squares) {
+                const Rgb inside = pixel(rgb, s.mX + 2, s.mY + 2);
+                EXPECT_EQ(shown, IsGreen(inside)) << "depth " << depth << " at " << s.mX;
+                EXPECT_FALSE(IsGreen(pixel(rgb, s.mX - 1, s.mY))) << "depth " << depth;
+                EXPECT_FALSE(IsGreen(pixel(rgb, s.mX + s.mWidth, s.mY + s.mHeight)));
+            }
+            EXPECT_TRUE(IsRed(pixel(rgb, 10, 140))) << "depth " << depth;
+            EXPECT_TRUE(IsBlue(pixel(rgb, 190, 10))) << "depth " << depth;
+        }
+        mDisplay->ReleaseAll();
+        PumpFor(100);
     }
 }
 
