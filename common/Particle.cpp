@@ -45,6 +45,12 @@ void Particle::Update()
     }
 }
 
+Vell::Rect Particle::Area(const Vell::Image& picture) const
+{
+    return Vell::Rect(X - picture.GetWidth() / 2, Y - picture.GetHeight() / 2, picture.GetWidth(),
+                      picture.GetHeight());
+}
+
 void Particle::Draw(Vell::Graphics* g)
 {
     if (!Alive)
@@ -52,10 +58,13 @@ void Particle::Draw(Vell::Graphics* g)
     Vell::Image* image = SharedImageOf(SharedImage::Particle);
     if (image == nullptr)
         return;
+    const Vell::Rect area = Area(*image);
+    if (g->OutsideClip(area))
+        return;
     g->SetDrawMode(kDrawModeAdditive);
     g->SetColor(Vell::Color(Red, Green, Blue, Alpha));
     g->SetImageTinting(true);
-    g->DrawImage(image, X - image->GetWidth() / 2, Y - image->GetHeight() / 2);
+    g->DrawImage(image, area.mX, area.mY);
     g->SetDrawMode(kDrawModeNormal);
     g->SetImageTinting(false);
 }

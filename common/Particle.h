@@ -2,9 +2,12 @@
 // steps, dying when its life runs out; dead ones are reused by the emitter.
 #pragma once
 
+#include "framework/media/Rect.h"
+
 namespace Vell {
 class Graphics;
-}
+class Image;
+}  // namespace Vell
 
 namespace Common {
 
@@ -27,6 +30,8 @@ public:
     void SetFade(int step, int period);
     void Update();
     void Draw(Vell::Graphics* g);
+    // Where the particle's picture is drawn, centred on it.
+    Vell::Rect Area(const Vell::Image& picture) const;
 };
 
 }  // namespace Common

@@ -3,7 +3,10 @@
 
 #include <cstdlib>
 
+#include "common/Particle.h"
 #include "common/ParticleEmitter.h"
+#include "common/SharedImages.h"
+#include "framework/media/Image.h"
 
 namespace Common {
 
@@ -36,6 +39,17 @@ void ParticleSystem::Draw(Vell::Graphics* g)
 {
     for (ParticleEmitter* emitter : Emitters)
         emitter->DrawParticles(g);
+}
+
+void ParticleSystem::CollectAreas(std::vector<Vell::Rect>& areas) const
+{
+    const Vell::Image* picture = SharedImageOf(SharedImage::Particle);
+    if (picture == nullptr)
+        return;
+    for (const ParticleEmitter* emitter : Emitters)
+        for (const Particle* particle : emitter->Particles)
+            if (particle->Alive)
+                areas.push_back(particle->Area(*picture));
 }
 
 void ParticleSystem::SpawnEmitter()

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <list>
+#include <vector>
+
+#include "framework/media/Rect.h"
 
 namespace Vell {
 class Graphics;
@@ -30,6 +33,8 @@ public:
 
     void Update();
     void Draw(Vell::Graphics* g);
+    // Appends where each living particle is drawn.
+    void CollectAreas(std::vector<Vell::Rect>& areas) const;
     // Adds a running "down" emitter at a random point of the 14-pixel grid.
     void SpawnEmitter();
     void DeleteAll();

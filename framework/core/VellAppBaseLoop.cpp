@@ -398,6 +398,9 @@ bool VellAppBase::PaintDirty()
 
     bool drew = false;
     if (mWidgetManager != nullptr && mDDInterface != nullptr) {
+        // Overlays are drawn over each frame and would pile up over parts.
+        mWidgetManager->mScreenKeepsFrames =
+            mDDInterface->KeepsFramesBetweenPresents() && !mDebugOverlayOn;
         mPainting = true;
         drew = mWidgetManager->PaintScreen();
         mPainting = false;

@@ -40,6 +40,9 @@ public:
     bool ReportDXError(HRESULT result, const std::string& context);
     HRESULT CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface** surface);
     DDImage* GetScreenImage();
+    // The screen image still holds the last frame when the next is drawn: it
+    // is a surface of its own, copied out to present, not flipped away.
+    bool KeepsFramesBetweenPresents() const { return !mVideoOnlyDraw && !mIs3D; }
     void RecreateScreenImage(bool useVideoMemory);
     bool RunHardwareTest(HWND window);
     void AddDDImage(DDImage* image);

@@ -128,6 +128,12 @@ void Graphics::IntersectClipRect(const Rect& r)
     IntersectClipRect(r.mX, r.mY, r.mWidth, r.mHeight);
 }
 
+bool Graphics::OutsideClip(const Rect& rect) const
+{
+    const Rect inside = TranslateRect(rect).Intersection(mClipRect);
+    return inside.mWidth <= 0 || inside.mHeight <= 0;
+}
+
 void Graphics::FillRect(int x, int y, int width, int height)
 {
     if (mColor.mAlpha == 0)

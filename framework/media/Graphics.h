@@ -62,6 +62,9 @@ public:
     void IntersectClipRect(int x, int y, int width, int height);
     void IntersectClipRect(const Rect& rect);
     const Rect& GetClipRect() const { return mClipRect; }
+    // True when no part of the rectangle (in drawing coordinates) lies inside
+    // the clip: whatever is drawn there leaves the image as it is.
+    bool OutsideClip(const Rect& rect) const;
 
     void FillRect(int x, int y, int width, int height);
     void FillRect(const Rect& rect);

@@ -138,6 +138,16 @@ void WidgetContainer::RequestRedraw()
         mDirty = true;
 }
 
+void WidgetContainer::RequestRedrawOf(const Rect& area)
+{
+    if (mParent == nullptr || !mParent->IsRoot()) {
+        RequestRedraw();
+        return;
+    }
+    if (!mDirty)
+        mChangedAreas.push_back(area);
+}
+
 void WidgetContainer::DirtyChildAndBelow(WidgetContainer* child)
 {
     if (child == nullptr)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <list>
+#include <vector>
 
 #include "framework/media/Point.h"
 #include "framework/media/Rect.h"
@@ -27,6 +28,10 @@ public:
     int mLastUpdateTick = 0;
     int mUpdateCount = 0;
     bool mDirty = false;
+    // Parts (own coordinates) of a top-level widget that changed since it
+    // was drawn, while it is not dirty as a whole: only they are drawn again
+    // where the screen keeps its last frame.
+    std::vector<Rect> mChangedAreas;
     int mX = 0;
     int mY = 0;
     int mWidth = 0;
@@ -46,6 +51,9 @@ public:
     virtual bool Overlaps(const WidgetContainer* other) const;
     virtual void DirtyChild(WidgetContainer* child);
     virtual void RequestRedraw();
+    // A redraw of one part only; below the top level, and wherever the whole
+    // is to be drawn anyway, it is a whole redraw.
+    void RequestRedrawOf(const Rect& area);
     virtual void DirtyChildAndBelow(WidgetContainer* child);
     virtual void RequestFullRedraw();
     virtual void OnAttached(WidgetManager* manager);

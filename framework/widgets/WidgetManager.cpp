@@ -6,6 +6,7 @@
 #include "framework/core/VellAppBase.h"
 #include "framework/media/DDImage.h"
 #include "framework/media/Graphics.h"
+#include "framework/widgets/ChangedAreaGrid.h"
 #include "framework/widgets/Widget.h"
 
 namespace Vell {
@@ -15,6 +16,9 @@ namespace {
 const int kMiddleClickCode = 3;
 const int kLeftClickCode = 1;
 const int kRightClickCode = -1;
+// Beyond this share of the screen changed in parts, drawing it whole costs
+// no more than drawing the parts.
+const double kMostOfTheScreen = 0.6;
 
 void ClearDirtyMarks(WidgetContainer* node)
 {
@@ -73,9 +77,15 @@ bool WidgetManager::PaintScreen()
     PassFlags flags;
     InitPassFlags(flags);
     int dirtyCount = 0;
-    for (Widget* w : mChildren)
-        if (w->mDirty)
+    bool whole = !mScreenKeepsFrames;
+    for (Widget* w : mChildren) {
+        if (w->mDirty) {
             ++dirtyCount;
+            whole = whole || w->mVisible;
+        } else if (!w->mChangedAreas.empty()) {
+            ++dirtyCount;
+        }
+    }
     if (mScreenImage == nullptr)
         return false;
 
@@ -87,7 +97,12 @@ bool WidgetManager::PaintScreen()
     bool drewAny = false;
     if (dirtyCount > 0) {
         bool uses3D = mApp != nullptr && mApp->Uses3D();
-        drewAny = PaintTopLevel(flags, screen, uses3D);
+        if (whole) {
+            WidenChangedAreas();
+            drewAny = PaintTopLevel(flags, screen, uses3D);
+        } else {
+            drewAny = PaintChangedAreas(screen, uses3D);
+        }
     }
 
     if (locked)
@@ -127,6 +142,71 @@ bool WidgetManager::PaintTopLevel(PassFlags& flags, Graphics& screen, bool uses3
         drewAny = true;
     }
     return drewAny;
+}
+
+void WidgetManager::WidenChangedAreas()
+{
+    std::vector<Widget*> children(mChildren.begin(), mChildren.end());
+    for (Widget* w : children) {
+        if (w->mChangedAreas.empty())
+            continue;
+        w->mChangedAreas.clear();
+        w->RequestRedraw();
+    }
+}
+
+bool WidgetManager::PaintChangedAreas(Graphics& screen, bool uses3D)
+{
+    std::vector<Widget*> children(mChildren.begin(), mChildren.end());
+    ChangedAreaGrid grid(mWidth, mHeight);
+    for (Widget* w : children) {
+        for (const Rect& area : w->mChangedAreas)
+            grid.Add(Rect(area.mX + w->mX, area.mY + w->mY, area.mWidth, area.mHeight));
+        w->mChangedAreas.clear();
+    }
+    std::vector<Rect> areas = grid.Rects();
+    if (grid.MarkedShare() > kMostOfTheScreen)
+        areas.assign(1, Rect(0, 0, mWidth, mHeight));
+    bool drewAny = false;
+    for (const Rect& area : areas) {
+        PassFlags flags;
+        InitPassFlags(flags);
+        for (size_t i = 0; i < children.size(); ++i) {
+            Widget* w = children[i];
+            if (w->mParent != this)
+                continue;
+            if (w == mBaseModalWidget)
+                flags.mReachedModal = true;
+            // A widget that draws past its bounds may reach into any part.
+            const Rect target = w->mClips ? area.Intersection(w->Bounds()) : area;
+            if (!w->mVisible || target.mWidth <= 0 || target.mHeight <= 0 ||
+                AreaCoveredAbove(children, i, target))
+                continue;
+            Graphics g(screen);
+            g.SetQuickStretch(!uses3D);
+            g.Set3DFlag(uses3D);
+            g.IntersectClipRect(target);
+            g.Translate(w->mX, w->mY);
+            w->RunDrawPass(flags, &g);
+            drewAny = true;
+        }
+    }
+    return drewAny;
+}
+
+bool WidgetManager::AreaCoveredAbove(const std::vector<Widget*>& children, size_t index,
+                                     const Rect& area) const
+{
+    for (size_t i = index + 1; i < children.size(); ++i) {
+        const Widget* above = children[i];
+        if (above->mParent != this || !above->mVisible || above->mTranslucent ||
+            above->mHasTransparentParts)
+            continue;
+        if (above->ContainsPoint(area.mX, area.mY) &&
+            above->ContainsPoint(area.mX + area.mWidth - 1, area.mY + area.mHeight - 1))
+            return true;
+    }
+    return false;
 }
 
 bool WidgetManager::HiddenByOpaqueAbove(const std::vector<Widget*>& children, size_t index) const

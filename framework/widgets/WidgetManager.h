@@ -47,6 +47,10 @@ public:
     int mButtonsDown = 0;
     bool mKeyDown[kKeyStateCount] = {};
     int mDefaultFlags = kDefaultPassFlags;
+    // The screen image still holds the last frame drawn when the next one
+    // begins (set by the application before each paint): changed parts of
+    // widgets may then be drawn alone.
+    bool mScreenKeepsFrames = false;
 
     explicit WidgetManager(VellAppBase* app);
     ~WidgetManager() override;
@@ -95,6 +99,15 @@ private:
     static int ButtonBitOf(int clickCode);
     void ClearAndLeaveHovered();
     bool PaintTopLevel(PassFlags& flags, Graphics& screen, bool uses3D);
+    // Draws every top-level widget that shows in the changed parts, clipped
+    // to them; the parts are forgotten.
+    bool PaintChangedAreas(Graphics& screen, bool uses3D);
+    // Turns the changed parts into whole redraws, for a frame drawn whole.
+    void WidenChangedAreas();
+    // True when a visible opaque top-level widget above the one at index
+    // covers the whole area.
+    bool AreaCoveredAbove(const std::vector<Widget*>& children, std::size_t index,
+                          const Rect& area) const;
     // True when a visible opaque top-level widget above the one at index
     // covers all of it that lies on the screen: drawing it would not show.
     bool HiddenByOpaqueAbove(const std::vector<Widget*>& children, std::size_t index) const;

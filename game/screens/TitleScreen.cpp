@@ -1,5 +1,7 @@
 #include "game/screens/TitleScreen.h"
 
+#include <vector>
+
 #include "common/ParticleSystem.h"
 #include "framework/media/Font.h"
 #include "framework/media/Graphics.h"
@@ -106,8 +108,14 @@ void TitleScreen::AskForPlayer()
 void TitleScreen::Update()
 {
     Widget::Update();
+    // Only the particles change the title: where they were and where they are
+    // now is drawn again.
+    std::vector<Vell::Rect> areas;
+    gParticleSystem.CollectAreas(areas);
     gParticleSystem.Update();
-    RequestRedraw();
+    gParticleSystem.CollectAreas(areas);
+    for (const Vell::Rect& area : areas)
+        RequestRedrawOf(area);
 }
 
 bool TitleScreen::CoveredBy(Vell::Image* back) const

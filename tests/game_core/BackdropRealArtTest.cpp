@@ -17,6 +17,7 @@
 #include "framework/media/ImageLib.h"
 #include "framework/media/MemoryImage.h"
 #include "framework/media/ResourceManager.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
 #include "game/screens/TitleScreen.h"
@@ -192,6 +193,56 @@ TEST(BackdropRealArtTest, TheTitleHidesWhatLiesUnderIt)
                 differing += black.image.GetBits()[i] != magenta.image.GetBits()[i];
             EXPECT_EQ(0, differing);
             EXPECT_NE(0xFF000000u, black.At(400, 300));
+        }
+        EXPECT_EQ(0, chdir(previous));
+    });
+}
+
+TEST(BackdropRealArtTest, TheTitleDrawnWhereItsParticlesChangedIsTheTitleDrawnWhole)
+{
+    if (!std::filesystem::exists(kDataFolder + "/properties/resources.xml"))
+        GTEST_SKIP() << "no generated data tree in " << kDataFolder;
+    IN_FRESH_PROCESS({
+        char previous[4096] = {0};
+        ASSERT_NE(nullptr, getcwd(previous, sizeof previous));
+        ASSERT_EQ(0, chdir(kDataFolder.c_str()));
+        {
+            ArtApp app;
+            ASSERT_TRUE(app.mResourceManager->ReadManifestFile("properties/resources.xml"));
+            ASSERT_TRUE(app.mResourceManager->LoadGroup("Game"))
+                << app.mResourceManager->FirstErrorText();
+            ASSERT_TRUE(BindGameResources(app.mResourceManager));
+            gParticleSystem.DeleteAll();
+            srand(29);
+            for (int i = 0; i < TitleScreen::MenuEmitters; ++i)
+                gParticleSystem.SpawnEmitter();
+            Vell::WidgetManager& manager = *app.mWidgetManager;
+            manager.SetSize(800, 600);
+            Field parts;
+            Field whole;
+            TitleScreen title(&app);
+            title.Resize(0, 0, 800, 600);
+            manager.AttachChild(&title);
+            // Each frame is drawn in the changed parts over the last one, then
+            // whole on a screen of its own: the two are the same.
+            for (int frame = 0; frame < 80; ++frame) {
+                manager.TickWidgets();
+                manager.mScreenImage = &parts.image;
+                manager.mScreenKeepsFrames = frame > 0;
+                manager.PaintScreen();
+                manager.mScreenImage = &whole.image;
+                manager.mScreenKeepsFrames = false;
+                manager.DirtyWholeTree();
+                manager.PaintScreen();
+                int differing = 0;
+                for (int i = 0; i < 800 * 600; i++)
+                    differing += parts.image.GetBits()[i] != whole.image.GetBits()[i];
+                ASSERT_EQ(0, differing) << "frame " << frame;
+            }
+            parts.Save("title_in_parts");
+            manager.DetachChild(&title);
+            manager.mScreenImage = nullptr;
+            gParticleSystem.DeleteAll();
         }
         EXPECT_EQ(0, chdir(previous));
     });
