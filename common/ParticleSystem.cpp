@@ -1,6 +1,7 @@
 // The emitters of the menu particles.
 #include "common/ParticleSystem.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "common/Particle.h"
@@ -17,6 +18,21 @@ const int kGridStep = 14;
 const int kGridCount = 57;
 // The tint every spawned emitter takes.
 const int kSpawnColor = 1;
+
+bool Touching(const Vell::Rect& a, const Vell::Rect& b)
+{
+    return a.mX <= b.mX + b.mWidth && b.mX <= a.mX + a.mWidth && a.mY <= b.mY + b.mHeight &&
+           b.mY <= a.mY + a.mHeight;
+}
+
+Vell::Rect Union(const Vell::Rect& a, const Vell::Rect& b)
+{
+    const int left = std::min(a.mX, b.mX);
+    const int top = std::min(a.mY, b.mY);
+    const int right = std::max(a.mX + a.mWidth, b.mX + b.mWidth);
+    const int bottom = std::max(a.mY + a.mHeight, b.mY + b.mHeight);
+    return Vell::Rect(left, top, right - left, bottom - top);
+}
 }  // namespace
 
 ParticleSystem::ParticleSystem()
@@ -46,10 +62,27 @@ void ParticleSystem::CollectAreas(std::vector<Vell::Rect>& areas) const
     const Vell::Image* picture = SharedImageOf(SharedImage::Particle);
     if (picture == nullptr)
         return;
-    for (const ParticleEmitter* emitter : Emitters)
-        for (const Particle* particle : emitter->Particles)
-            if (particle->Alive)
-                areas.push_back(particle->Area(*picture));
+    // An emitter's particles lie one after another along its path: a run of
+    // touching ones is one rectangle.
+    for (const ParticleEmitter* emitter : Emitters) {
+        bool open = false;
+        Vell::Rect run;
+        for (const Particle* particle : emitter->Particles) {
+            if (!particle->Alive)
+                continue;
+            const Vell::Rect area = particle->Area(*picture);
+            if (open && Touching(run, area)) {
+                run = Union(run, area);
+                continue;
+            }
+            if (open)
+                areas.push_back(run);
+            run = area;
+            open = true;
+        }
+        if (open)
+            areas.push_back(run);
+    }
 }
 
 void ParticleSystem::SpawnEmitter()

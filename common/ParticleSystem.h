@@ -33,7 +33,7 @@ public:
 
     void Update();
     void Draw(Vell::Graphics* g);
-    // Appends where each living particle is drawn.
+    // Appends rectangles that hold every living particle's picture.
     void CollectAreas(std::vector<Vell::Rect>& areas) const;
     // Adds a running "down" emitter at a random point of the 14-pixel grid.
     void SpawnEmitter();

@@ -596,8 +596,11 @@ void Board::DrawFlare(Vell::Graphics* g)
 void Board::Draw(Vell::Graphics* g)
 {
     Vell::Profiler::StartSection("Start_Of_draw");
+    // The backdrop usually covers the whole field; the fill only shows where
+    // it does not.
     g->SetColor(Vell::Color(0, 0, 0));
-    g->FillRect(0, 0, mWidth, mHeight);
+    if (!gAnimatedBackground.PaintsOpaquely(mWidth, mHeight))
+        g->FillRect(0, 0, mWidth, mHeight);
     gAnimatedBackground.Draw(g);
     gSpriteManager.Draw(g);
     if (State == StateReadyCountdown)

@@ -159,10 +159,14 @@ TEST(ChangedAreaGridTest, PartsBecomeTileRectanglesJoinedDownwards)
         {"parts in one column join downwards",
          {Rect(1, 1, 2, 2), Rect(1, tile + 1, 2, 2)},
          {Rect(0, 0, tile, 2 * tile)}},
-        {"parts side by side make one run", {Rect(1, 1, 2, 2), Rect(tile + 1, 1, 2, 2)},
+        {"parts side by side make one run",
+         {Rect(1, 1, 2, 2), Rect(tile + 1, 1, 2, 2)},
          {Rect(0, 0, 2 * tile, tile)}},
         {"off the screen", {Rect(-50, -50, 10, 10), Rect(100, 1000, 5, 5)}, {}},
-        {"the last tiles end at the screen's edge", {Rect(95, 45, 10, 10)}, {Rect(tile * (95 / tile), tile * (45 / tile), 100 - tile * (95 / tile), 50 - tile * (45 / tile))}},
+        {"the last tiles end at the screen's edge",
+         {Rect(95, 45, 10, 10)},
+         {Rect(tile * (95 / tile), tile * (45 / tile), 100 - tile * (95 / tile),
+               50 - tile * (45 / tile))}},
     };
     for (const Case& c : cases) {
         ChangedAreaGrid grid(100, 50);
