@@ -361,6 +361,10 @@ public:
     virtual bool QueryHook(int first, int second);
     virtual bool PaintDirty();
     virtual void PresentFrame(Rect* rect);
+    // Presents the frame just painted: only the parts drawn when it was
+    // drawn in parts.
+    void PresentPaintedFrame();
+    void NotePresentResult(bool presented);
     virtual void PreLoadSettingsHook();
     virtual void RunLoop();
     virtual bool StepOnce(bool* updated);

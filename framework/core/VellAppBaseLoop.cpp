@@ -420,7 +420,7 @@ bool VellAppBase::PaintDirty()
             Sleep(frameMs - sincePresent);
     }
     mLastPresentTick = timeGetTime();
-    PresentFrame(nullptr);
+    PresentPaintedFrame();
     AccumulateLag();
     mLastPresentDuration = (int)(timeGetTime() - mLastPresentTick);
 
@@ -472,7 +472,23 @@ void VellAppBase::PresentFrame(Rect* rect)
 {
     if (mPainting || mShuttingDown || mIdlePause || mDDInterface == nullptr)
         return;
-    if (mDDInterface->Redraw(rect)) {
+    NotePresentResult(mDDInterface->Redraw(rect));
+}
+
+void VellAppBase::PresentPaintedFrame()
+{
+    if (mWidgetManager == nullptr || mWidgetManager->mPaintedAreas.empty() || mForcePresent) {
+        PresentFrame(nullptr);
+        return;
+    }
+    if (mPainting || mShuttingDown || mIdlePause || mDDInterface == nullptr)
+        return;
+    NotePresentResult(mDDInterface->RedrawParts(mWidgetManager->mPaintedAreas));
+}
+
+void VellAppBase::NotePresentResult(bool presented)
+{
+    if (presented) {
         mDisplayLost = false;
         mLastRecoveryTick = 0;
         return;

@@ -567,6 +567,34 @@ bool DDInterface::Redraw(Rect* rect)
     return presented;
 }
 
+bool DDInterface::RedrawParts(const std::vector<Rect>& parts)
+{
+    // A cursor drawn into the frame, a wait for the vertical blank and the
+    // 3-D and video-memory paths present whole frames.
+    const bool waitWanted = mApp->mWaitForVSync && !mApp->mSoftVSyncWait;
+    if (parts.empty() || !mIsWindowed || mVideoOnlyDraw || mIs3D || mCursorImage != nullptr ||
+        waitWanted)
+        return Redraw(nullptr);
+    CriticalSectionLock lock(mCritSect);
+    if (!mInitialized)
+        return false;
+    mInRedraw = true;
+    const POINT origin = ClientOrigin();
+    DDBLTFX fx = EmptyBltFx();
+    HRESULT result = DD_OK;
+    // The pieces go as one frame: all but the last are blitted without being
+    // shown, the last shows them all.
+    for (size_t i = 0; i < parts.size() && SUCCEEDED(result); ++i) {
+        RECT source = ToRECT(parts[i]);
+        RECT dest = {source.left + origin.x, source.top + origin.y, source.right + origin.x,
+                     source.bottom + origin.y};
+        const DWORD flags = DDBLT_WAIT | (i + 1 < parts.size() ? DDBLT_ASYNC : 0);
+        result = mPrimarySurface->Blt(&dest, mDrawSurface, &source, flags, &fx);
+    }
+    mInRedraw = false;
+    return !ReportDXError(result, "Redraw Windowed");
+}
+
 bool DDInterface::PresentWindowed(RECT& source, RECT& dest, DDBLTFX& fx)
 {
     const bool waitWanted = mApp->mWaitForVSync && !mApp->mSoftVSyncWait;

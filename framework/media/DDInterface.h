@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "framework/core/CriticalSection.h"
 #include "framework/media/NativeDisplay.h"
@@ -40,6 +41,10 @@ public:
     bool ReportDXError(HRESULT result, const std::string& context);
     HRESULT CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface** surface);
     DDImage* GetScreenImage();
+    // Presents only these parts of the frame (frame coordinates), which hold
+    // all that changed since the last present; the whole where parts cannot
+    // be shown alone.
+    bool RedrawParts(const std::vector<Rect>& parts);
     // The screen image still holds the last frame when the next is drawn: it
     // is a surface of its own, copied out to present, not flipped away.
     bool KeepsFramesBetweenPresents() const { return !mVideoOnlyDraw && !mIs3D; }

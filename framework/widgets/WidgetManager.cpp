@@ -76,6 +76,7 @@ bool WidgetManager::PaintScreen()
 {
     PassFlags flags;
     InitPassFlags(flags);
+    mPaintedAreas.clear();
     int dirtyCount = 0;
     bool whole = !mScreenKeepsFrames;
     for (Widget* w : mChildren) {
@@ -167,6 +168,7 @@ bool WidgetManager::PaintChangedAreas(Graphics& screen, bool uses3D)
     std::vector<Rect> areas = grid.Rects();
     if (grid.MarkedShare() > kMostOfTheScreen)
         areas.assign(1, Rect(0, 0, mWidth, mHeight));
+    mPaintedAreas = areas;
     bool drewAny = false;
     for (const Rect& area : areas) {
         PassFlags flags;
@@ -191,6 +193,8 @@ bool WidgetManager::PaintChangedAreas(Graphics& screen, bool uses3D)
             drewAny = true;
         }
     }
+    if (!drewAny)
+        mPaintedAreas.clear();
     return drewAny;
 }
 

@@ -51,6 +51,9 @@ public:
     // begins (set by the application before each paint): changed parts of
     // widgets may then be drawn alone.
     bool mScreenKeepsFrames = false;
+    // What the last paint drew when it drew only parts (screen coordinates);
+    // empty when it drew whole or nothing.
+    std::vector<Rect> mPaintedAreas;
 
     explicit WidgetManager(VellAppBase* app);
     ~WidgetManager() override;

@@ -31,6 +31,12 @@ int PitchFor(int width, int bytesPerPixel)
     return (rowBytes + kRowAlignment) & ~(kRowAlignment - 1);
 }
 
+RECT Bounding(const RECT& a, const RECT& b)
+{
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
 bool RectEmpty(const RECT& r)
 {
     return r.right <= r.left || r.bottom <= r.top;
@@ -503,8 +509,18 @@ HRESULT SoftSurface::BltFrom(LPRECT destRect, SoftSurface* source, LPRECT source
     if (mKind == Kind::WindowedPrimary && source != this && !keyed &&
         dest.right - dest.left == from.right - from.left &&
         dest.bottom - dest.top == from.bottom - from.top) {
-        // A frame for the window mostly repeats the last one.
-        ShowPartsOnScreen(dest, CopyChangedParts(dest, *source, from));
+        // A frame for the window mostly repeats the last one. Asynchronous
+        // blits of one frame's pieces are shown together with its last.
+        const std::vector<RECT> parts = CopyChangedParts(dest, *source, from);
+        mUnshownParts.insert(mUnshownParts.end(), parts.begin(), parts.end());
+        mUnshownBounds = RectEmpty(mUnshownBounds) ? dest : Bounding(mUnshownBounds, dest);
+        if (flags & DDBLT_ASYNC)
+            return DD_OK;
+        std::vector<RECT> shown;
+        shown.swap(mUnshownParts);
+        const RECT bounds = mUnshownBounds;
+        mUnshownBounds = MakeRect(0, 0, 0, 0);
+        ShowPartsOnScreen(bounds, shown);
         return DD_OK;
     }
     if (source == this) {
@@ -964,10 +980,14 @@ void SoftSurface::ShowPartsOnScreen(const RECT& rect, const std::vector<RECT>& p
     ShowOnScreen(rect);
 }
 
-void SoftSurface::ShowOnScreen(const RECT& rect)
+void SoftSurface::ShowOnScreen(const RECT& changed)
 {
     if (mKind != Kind::WindowedPrimary && mKind != Kind::FullScreenPrimary)
         return;
+    // Parts of asynchronous blits not shown yet go with this.
+    const RECT rect = RectEmpty(mUnshownBounds) ? changed : Bounding(changed, mUnshownBounds);
+    mUnshownParts.clear();
+    mUnshownBounds = MakeRect(0, 0, 0, 0);
     std::lock_guard<std::mutex> guard(mPresentMutex);
     if (!mPresenter)
         return;

@@ -146,4 +146,8 @@ private:
     HWND mScreenWindow;
     // Serialises the presentation of one primary between threads.
     std::mutex mPresentMutex;
+    // Parts copied into the windowed primary by asynchronous blits, shown
+    // with the next blit that is not, and the rectangle that holds them.
+    std::vector<RECT> mUnshownParts;
+    RECT mUnshownBounds = {0, 0, 0, 0};
 };

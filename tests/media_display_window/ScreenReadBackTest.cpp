@@ -98,8 +98,10 @@ protected:
         mServer.Stop();
     }
 
-    // Left half red, right half blue, with green squares where asked.
-    void DrawAndPresent(const std::vector<Vell::Rect>& squares = {})
+    // Left half red, right half blue, with green squares where asked;
+    // presented whole, or in the given parts.
+    void DrawAndPresent(const std::vector<Vell::Rect>& squares = {},
+                        const std::vector<Vell::Rect>* parts = nullptr)
     {
         Vell::DDImage* screen = mDisplay->GetScreenImage();
         ASSERT_NE(nullptr, screen);
@@ -115,6 +117,11 @@ protected:
                 g.FillRect(square);
         }
         screen->UnlockSurface();
+        if (parts) {
+            ASSERT_TRUE(mDisplay->RedrawParts(*parts)) << mDisplay->mErrorString;
+            PumpFor(300);
+            return;
+        }
         ASSERT_TRUE(mDisplay->Redraw(nullptr)) << mDisplay->mErrorString;
         PumpFor(300);
         ASSERT_TRUE(mDisplay->Redraw(nullptr)) << mDisplay->mErrorString;
@@ -152,30 +159,33 @@ TEST_F(ScreenReadBackTest, AFrameThatChangedInPlacesShowsTheChangesAndKeepsTheRe
 {
     const std::vector<Vell::Rect> squares = {Vell::Rect(20, 20, 8, 8), Vell::Rect(150, 100, 10, 10),
                                              Vell::Rect(96, 60, 8, 8)};
-    for (int depth : {16, 32}) {
+    // The squares come, then go again, in frames presented whole and in
+    // frames presented only where they changed.
+    auto comeAndGo = [&](int depth, const std::vector<Vell::Rect>* parts) {
         ASSERT_EQ(DDInterface::RESULT_OK, OpenWindowed(depth, mWindow)) << mDisplay->mErrorString;
         DrawAndPresent();
         POINT origin = {0, 0};
         ClientToScreen(mWindow, &origin);
-        auto pixel = [&](const std::vector<unsigned char>& rgb, int x, int y) {
-            return At(rgb, origin.x + x, origin.y + y);
-        };
-        // The squares come, then go again.
         for (bool shown : {true, false}) {
-            DrawAndPresent(shown ? squares : std::vector<Vell::Rect>{});
+            DrawAndPresent(shown ? squares : std::vector<Vell::Rect>{}, parts);
             std::vector<unsigned char> rgb;
             ASSERT_TRUE(mServer.Screenshot(&rgb));
+            auto pixel = [&](int x, int y) { return At(rgb, origin.x + x, origin.y + y); };
             for (const Vell::Rect& s : squares) {
-                const Rgb inside = pixel(rgb, s.mX + 2, s.mY + 2);
-                EXPECT_EQ(shown, IsGreen(inside)) << "depth " << depth << " at " << s.mX;
-                EXPECT_FALSE(IsGreen(pixel(rgb, s.mX - 1, s.mY))) << "depth " << depth;
-                EXPECT_FALSE(IsGreen(pixel(rgb, s.mX + s.mWidth, s.mY + s.mHeight)));
+                EXPECT_EQ(shown, IsGreen(pixel(s.mX + 2, s.mY + 2))) << "at " << s.mX;
+                EXPECT_FALSE(IsGreen(pixel(s.mX - 1, s.mY)));
+                EXPECT_FALSE(IsGreen(pixel(s.mX + s.mWidth, s.mY + s.mHeight)));
             }
-            EXPECT_TRUE(IsRed(pixel(rgb, 10, 140))) << "depth " << depth;
-            EXPECT_TRUE(IsBlue(pixel(rgb, 190, 10))) << "depth " << depth;
+            EXPECT_TRUE(IsRed(pixel(10, 140)));
+            EXPECT_TRUE(IsBlue(pixel(190, 10)));
         }
         mDisplay->ReleaseAll();
         PumpFor(100);
+    };
+    for (int depth : {16, 32}) {
+        SCOPED_TRACE(depth);
+        comeAndGo(depth, nullptr);
+        comeAndGo(depth, &squares);
     }
 }
 
