@@ -157,7 +157,7 @@ bool WidgetManager::PaintTopLevel(PassFlags& flags, Graphics& screen, bool uses3
             continue;
         }
         const Rect onScreen = w->Bounds().Intersection(Rect(0, 0, mWidth, mHeight));
-        const Rect shows = ShowingPart(children, i);
+        const Rect shows = ShowingPart(children, i, onScreen);
         const bool underOpaqueParts = !IsEmpty(onScreen) && IsEmpty(shows);
         if (HiddenByOpaqueAbove(children, i) || underOpaqueParts) {
             // Uncovering it marks it dirty again (the cover's move or removal
@@ -214,9 +214,11 @@ bool WidgetManager::PaintChangedAreas(Graphics& screen, bool uses3D)
             if (w == mBaseModalWidget)
                 flags.mReachedModal = true;
             // A widget that draws past its bounds may reach into any part.
-            const Rect target = w->mClips ? area.Intersection(w->Bounds()) : area;
-            if (!w->mVisible || target.mWidth <= 0 || target.mHeight <= 0 ||
-                AreaCoveredAbove(children, i, target))
+            Rect target = w->mClips ? area.Intersection(w->Bounds()) : area;
+            if (!w->mVisible || IsEmpty(target) || AreaCoveredAbove(children, i, target))
+                continue;
+            target = ShowingPart(children, i, target);
+            if (IsEmpty(target))
                 continue;
             Graphics g(screen);
             g.SetQuickStretch(!uses3D);
@@ -265,10 +267,8 @@ bool WidgetManager::HiddenByOpaqueAbove(const std::vector<Widget*>& children, si
     return false;
 }
 
-Rect WidgetManager::ShowingPart(const std::vector<Widget*>& children, size_t index) const
+Rect WidgetManager::ShowingPart(const std::vector<Widget*>& children, size_t index, Rect area) const
 {
-    const Widget* below = children[index];
-    Rect area = below->Bounds().Intersection(Rect(0, 0, mWidth, mHeight));
     if (IsEmpty(area))
         return area;
     std::vector<Rect> covers;

@@ -322,6 +322,25 @@ TEST_F(PartlyCoveredTest, AWidgetWhollyUnderOpaquePartsIsNotDrawn)
     EXPECT_EQ(mBelow.mLastClip, Rect(0, 59, kWidth, 1));
 }
 
+TEST_F(PartlyCoveredTest, AChangedPartIsDrawnOnlyWhereItShows)
+{
+    mManager.mScreenKeepsFrames = true;
+    mCover.Resize(0, 40, kWidth, 20);
+    mCover.mOpaquePart = Rect(0, 0, kWidth, 20);
+    PaintAll();
+    const int draws = mBelow.mDraws;
+
+    // Tiles of 16 pixels: rows 32 to 47, of which 40 on lie under the cover.
+    mBelow.RequestRedrawOf(Rect(16, 32, 16, 16));
+    mManager.PaintScreen();
+    EXPECT_EQ(mBelow.mDraws, draws + 1);
+    EXPECT_EQ(mBelow.mLastClip, Rect(16, 32, 16, 8));
+
+    mBelow.RequestRedrawOf(Rect(16, 48, 16, 12));
+    mManager.PaintScreen();
+    EXPECT_EQ(mBelow.mDraws, draws + 1);
+}
+
 TEST_F(PartlyCoveredTest, AWidgetThatDrawsPastItsRectangleIsNotCut)
 {
     mCover.Resize(0, 40, kWidth, 20);
