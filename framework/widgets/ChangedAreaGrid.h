@@ -11,7 +11,7 @@ namespace Vell {
 
 class ChangedAreaGrid {
 public:
-    static const int kTileSize = 16;
+    static constexpr int kTileSize = 16;
 
     ChangedAreaGrid(int width, int height);
 

@@ -61,6 +61,11 @@ public:
     bool mPressed = false;
     bool mHovered = false;
     bool mHasTransparentParts = false;
+    // A part of it, in its own coordinates, that every draw covers with
+    // opaque pixels: the top-level widgets below it are not drawn there.
+    // Empty (the default) for widgets that promise nothing. Shrinking it
+    // needs a RequestFullRedraw, so that what it uncovers is drawn.
+    Rect mOpaquePart;
     std::vector<Color> mColors;
     Margins mMargins;
     bool mHandCursor = false;

@@ -27,6 +27,35 @@ void ClearDirtyMarks(WidgetContainer* node)
         ClearDirtyMarks(child);
 }
 
+bool IsEmpty(const Rect& r)
+{
+    return r.mWidth <= 0 || r.mHeight <= 0;
+}
+
+// Moves an edge of area inward past cover where cover spans the whole of
+// that edge; true when area shrank.
+bool TrimCoveredEdge(Rect& area, const Rect& cover)
+{
+    const int right = area.mX + area.mWidth;
+    const int bottom = area.mY + area.mHeight;
+    const int coverRight = cover.mX + cover.mWidth;
+    const int coverBottom = cover.mY + cover.mHeight;
+    const Rect before = area;
+    if (cover.mX <= area.mX && coverRight >= right) {
+        if (cover.mY <= area.mY && coverBottom > area.mY)
+            area = Rect(area.mX, coverBottom, area.mWidth, std::max(bottom - coverBottom, 0));
+        else if (coverBottom >= bottom && cover.mY < bottom)
+            area.mHeight = cover.mY - area.mY;
+    }
+    if (!IsEmpty(area) && cover.mY <= area.mY && coverBottom >= area.mY + area.mHeight) {
+        if (cover.mX <= area.mX && coverRight > area.mX)
+            area = Rect(coverRight, area.mY, std::max(right - coverRight, 0), area.mHeight);
+        else if (coverRight >= right && cover.mX < right)
+            area.mWidth = cover.mX - area.mX;
+    }
+    return area != before;
+}
+
 }  // namespace
 
 WidgetManager::WidgetManager(VellAppBase* app) : mApp(app)
@@ -128,7 +157,10 @@ bool WidgetManager::PaintTopLevel(PassFlags& flags, Graphics& screen, bool uses3
             w->mDirty = false;
             continue;
         }
-        if (HiddenByOpaqueAbove(children, i)) {
+        const Rect onScreen = w->Bounds().Intersection(Rect(0, 0, mWidth, mHeight));
+        const Rect shows = ShowingPart(children, i, onScreen);
+        const bool underOpaqueParts = !IsEmpty(onScreen) && IsEmpty(shows);
+        if (HiddenByOpaqueAbove(children, i) || underOpaqueParts) {
             // Uncovering it marks it dirty again (the cover's move or removal
             // dirties what lies below); stale marks would swallow that.
             ClearDirtyMarks(w);
@@ -138,6 +170,10 @@ bool WidgetManager::PaintTopLevel(PassFlags& flags, Graphics& screen, bool uses3
         g.SetQuickStretch(!uses3D);
         g.Set3DFlag(uses3D);
         g.Translate(w->mX, w->mY);
+        // Only a widget kept inside its own rectangle can be kept inside a
+        // part of it.
+        if (shows != onScreen && w->mClips && (w->mRemoveMask & PassClip) == 0)
+            g.IntersectClipRect(shows.mX - w->mX, shows.mY - w->mY, shows.mWidth, shows.mHeight);
         w->RunDrawPass(flags, &g);
         w->mDirty = false;
         drewAny = true;
@@ -180,9 +216,11 @@ bool WidgetManager::PaintChangedAreas(Graphics& screen, bool uses3D)
             if (w == mBaseModalWidget)
                 flags.mReachedModal = true;
             // A widget that draws past its bounds may reach into any part.
-            const Rect target = w->mClips ? area.Intersection(w->Bounds()) : area;
-            if (!w->mVisible || target.mWidth <= 0 || target.mHeight <= 0 ||
-                AreaCoveredAbove(children, i, target))
+            Rect target = w->mClips ? area.Intersection(w->Bounds()) : area;
+            if (!w->mVisible || IsEmpty(target) || AreaCoveredAbove(children, i, target))
+                continue;
+            target = ShowingPart(children, i, target);
+            if (IsEmpty(target))
                 continue;
             Graphics g(screen);
             g.SetQuickStretch(!uses3D);
@@ -231,6 +269,30 @@ bool WidgetManager::HiddenByOpaqueAbove(const std::vector<Widget*>& children, si
             return true;
     }
     return false;
+}
+
+Rect WidgetManager::ShowingPart(const std::vector<Widget*>& children, size_t index, Rect area) const
+{
+    if (IsEmpty(area))
+        return area;
+    std::vector<Rect> covers;
+    for (size_t i = index + 1; i < children.size(); ++i) {
+        const Widget* above = children[i];
+        if (above->mParent != this || !above->mVisible || IsEmpty(above->mOpaquePart))
+            continue;
+        const Rect& part = above->mOpaquePart;
+        Rect onScreen(above->mX + part.mX, above->mY + part.mY, part.mWidth, part.mHeight);
+        covers.push_back(onScreen.Intersection(above->Bounds()));
+    }
+    // A cover can span an edge only after others have trimmed it, so trim
+    // until nothing changes.
+    bool trimmed = true;
+    while (trimmed && !IsEmpty(area)) {
+        trimmed = false;
+        for (const Rect& cover : covers)
+            trimmed = TrimCoveredEdge(area, cover) || trimmed;
+    }
+    return IsEmpty(area) ? Rect() : area;
 }
 
 int WidgetManager::ButtonBitOf(int clickCode)
