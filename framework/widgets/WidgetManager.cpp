@@ -251,6 +251,13 @@ bool WidgetManager::AreaCoveredAbove(const std::vector<Widget*>& children, size_
     return false;
 }
 
+bool WidgetManager::IsHiddenFromView(const Widget* widget) const
+{
+    std::vector<Widget*> children(mChildren.begin(), mChildren.end());
+    auto at = std::find(children.begin(), children.end(), widget);
+    return at != children.end() && HiddenByOpaqueAbove(children, size_t(at - children.begin()));
+}
+
 bool WidgetManager::HiddenByOpaqueAbove(const std::vector<Widget*>& children, size_t index) const
 {
     const Widget* below = children[index];

@@ -83,6 +83,10 @@ public:
     void RecheckHover();
     void DropWidgetReferences(Widget* widget);
 
+    // True when a top-level widget lies wholly under an opaque one above it:
+    // nothing of it shows, so nothing of it needs drawing.
+    bool IsHiddenFromView(const Widget* widget) const;
+
     // Forgets a detached widget in the saved entries of every modal layer.
     void ForgetInModalLayers(const Widget* widget);
     bool IsKeyDown(int virtualKey) const;

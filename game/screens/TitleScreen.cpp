@@ -108,6 +108,11 @@ void TitleScreen::AskForPlayer()
 void TitleScreen::Update()
 {
     Widget::Update();
+    // Under the board nothing of the title shows; uncovering it redraws it.
+    if (mManager != nullptr && mManager->IsHiddenFromView(this)) {
+        gParticleSystem.Update();
+        return;
+    }
     // Only the particles change the title: where they were and where they are
     // now is drawn again.
     std::vector<Vell::Rect> areas;

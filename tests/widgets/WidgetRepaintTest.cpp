@@ -161,11 +161,15 @@ TEST_F(RepaintTest, WidgetsWhollyUnderAnOpaqueScreenAreUpdatedButNotDrawn)
     };
     for (const Case& c : cases) {
         c.change();
+        // The backdrop can tell whether anything of it shows.
+        EXPECT_EQ(std::string(c.drawn).empty(), mManager.IsHiddenFromView(&mBackdrop)) << c.name;
         mBackdrop.RequestRedraw();
         EXPECT_EQ(PaintAndCount(), c.drawn) << c.name;
     }
+    EXPECT_FALSE(mManager.IsHiddenFromView(&screen));
     mBackdrop.mAddMask = 0;
     mManager.DetachChild(&screen);
+    EXPECT_FALSE(mManager.IsHiddenFromView(&mBackdrop));
     EXPECT_EQ(PaintAndCount(), "SOW");
 }
 
