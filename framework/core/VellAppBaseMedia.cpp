@@ -199,7 +199,7 @@ DDImage* VellAppBase::LoadImageFile(const std::string& fileName, bool checkTrans
     if (loaded == nullptr)
         return nullptr;
     DDImage* image = new DDImage(mDDInterface);
-    image->SetBits((const DWORD*)loaded->bits, loaded->width, loaded->height, checkTransparency);
+    image->AdoptBits(loaded->TakeBits(), loaded->width, loaded->height, checkTransparency);
     delete loaded;
     return image;
 }

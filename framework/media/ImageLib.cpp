@@ -108,8 +108,10 @@ bool Image::Allocate(int imageWidth, int imageHeight, bool zeroed)
     int64_t count = int64_t(imageWidth) * imageHeight;
     if (count > kMaxPixels)
         return false;
-    uint32_t* pixels = zeroed ? new (std::nothrow) uint32_t[count > 0 ? count : 1]()
-                              : new (std::nothrow) uint32_t[count > 0 ? count : 1];
+    // One word more than the pixels, so that an image can take the array
+    // over with its sentinel after the last pixel instead of copying it.
+    uint32_t* pixels =
+        zeroed ? new (std::nothrow) uint32_t[count + 1]() : new (std::nothrow) uint32_t[count + 1];
     if (!pixels)
         return false;
     delete[] bits;
@@ -117,6 +119,13 @@ bool Image::Allocate(int imageWidth, int imageHeight, bool zeroed)
     width = imageWidth;
     height = imageHeight;
     return true;
+}
+
+uint32_t* Image::TakeBits()
+{
+    uint32_t* taken = bits;
+    bits = nullptr;
+    return taken;
 }
 
 Image* GetImage(const std::string& fileName, bool lookForAlpha)

@@ -25,6 +25,10 @@ public:
     // reader that writes every pixel itself passes zeroed = false. False for
     // a size outside the limits above or when memory runs out.
     bool Allocate(int imageWidth, int imageHeight, bool zeroed = true);
+    // Hands the pixel array to the caller, who deletes it with delete[];
+    // its width x height pixels are followed by one spare word. The size
+    // stays; bits becomes null.
+    uint32_t* TakeBits();
 
     int width;
     int height;

@@ -1,7 +1,9 @@
 #include "framework/media/MemoryImage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <vector>
@@ -36,6 +38,59 @@ T* CopyArray(const T* source, size_t count)
     T* copy = new T[count];
     std::memcpy(copy, source, count * sizeof(T));
     return copy;
+}
+
+// Palette entries of recently met colours, one slot per hash of the colour;
+// a colour whose slot holds another one is simply not found.
+class RecentColours {
+public:
+    RecentColours() { std::fill(std::begin(mEntries), std::end(mEntries), -1); }
+
+    int Find(DWORD color) const
+    {
+        const size_t slot = SlotOf(color);
+        return mColors[slot] == color ? mEntries[slot] : -1;
+    }
+
+    void Remember(DWORD color, int entry)
+    {
+        const size_t slot = SlotOf(color);
+        mColors[slot] = color;
+        mEntries[slot] = entry;
+    }
+
+private:
+    static const int kSlotBits = 12;
+    static size_t SlotOf(DWORD color)
+    {
+        // Fibonacci hashing: the top bits of the product mix every byte.
+        const uint32_t kGoldenRatio = 0x9E3779B1u;
+        return size_t((color * kGoldenRatio) >> (32 - kSlotBits));
+    }
+
+    DWORD mColors[size_t(1) << kSlotBits] = {};
+    int mEntries[size_t(1) << kSlotBits];
+};
+
+// Whether any pixel is clear (alpha 0) and whether any is translucent
+// (alpha 1 to 254). Block by block without branches, so the compiler can
+// vectorise it; stops once both are found.
+void ScanPixelAlphas(const DWORD* pixels, size_t count, bool& hasTrans, bool& hasAlpha)
+{
+    const size_t kBlock = 1024;
+    const DWORD kTranslucentSpan = 254;
+    DWORD clear = 0;
+    DWORD translucent = 0;
+    for (size_t start = 0; start < count && !(clear && translucent); start += kBlock) {
+        const size_t end = std::min(count, start + kBlock);
+        for (size_t i = start; i < end; ++i) {
+            const DWORD alpha = pixels[i] >> 24;
+            clear |= DWORD(alpha == 0);
+            translucent |= DWORD(alpha - 1 < kTranslucentSpan);
+        }
+    }
+    hasTrans = clear != 0;
+    hasAlpha = translucent != 0;
 }
 
 // Writes each row's runs of equal classes as "pixels left in the run",
@@ -220,14 +275,30 @@ DWORD* MemoryImage::GetBits()
 
 void MemoryImage::SetBits(const DWORD* bits, int width, int height, bool scanTransparency)
 {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    // Pixels that are copied in need no clearing first.
+    DWORD* copy = AllocateBits(width, height, bits == nullptr);
+    if (bits)
+        std::memcpy(copy, bits, PixelCount(width, height) * sizeof(DWORD));
+    ReplacePicture(copy, width, height, scanTransparency);
+}
+
+void MemoryImage::AdoptBits(DWORD* bits, int width, int height, bool scanTransparency)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    bits[PixelCount(width, height)] = kBitsSentinel;
+    ReplacePicture(bits, width, height, scanTransparency);
+}
+
+void MemoryImage::ReplacePicture(DWORD* bits, int width, int height, bool scanTransparency)
+{
     FreePaletteForm();
     FreeBits();
-    mWidth = std::max(width, 0);
-    mHeight = std::max(height, 0);
-    // Pixels that are copied in need no clearing first.
-    mBits = AllocateBits(mWidth, mHeight, bits == nullptr);
-    if (bits)
-        std::memcpy(mBits, bits, PixelCount(mWidth, mHeight) * sizeof(DWORD));
+    mWidth = width;
+    mHeight = height;
+    mBits = bits;
     OnBitsChanged();
     if (scanTransparency)
         ScanTransparency();
@@ -267,16 +338,7 @@ void MemoryImage::ScanTransparency()
     if (!mRescan || Forced)
         return;
     if (mBits) {
-        HasTrans = false;
-        HasAlpha = false;
-        size_t pixels = PixelCount(mWidth, mHeight);
-        for (size_t i = 0; i < pixels; ++i) {
-            int cls = AlphaClassOf(mBits[i]);
-            if (cls == CLASS_TRANSPARENT)
-                HasTrans = true;
-            else if (cls == CLASS_TRANSLUCENT)
-                HasAlpha = true;
-        }
+        ScanPixelAlphas(mBits, PixelCount(mWidth, mHeight), HasTrans, HasAlpha);
     } else if (mPalette) {
         HasTrans = false;
         HasAlpha = false;
@@ -477,23 +539,30 @@ bool MemoryImage::Palletize()
     std::memset(mPalette, 0, kPaletteSize * sizeof(DWORD));
     mIndices = new BYTE[pixels + 1];
     mIndices[pixels] = 0;
-    // Colours seen so far, sorted, each with its palette entry.
+    // Colours seen so far, sorted, each with its palette entry; in front of
+    // them the entries of recently met colours, by a hash of the colour, so
+    // that most pixels need no search.
     std::vector<std::pair<DWORD, int>> seen;
     seen.reserve(kPaletteSize);
+    RecentColours recent;
     for (size_t i = 0; i < pixels; ++i) {
-        DWORD color = bits[i];
-        auto it = std::lower_bound(seen.begin(), seen.end(), std::make_pair(color, -1));
-        if (it == seen.end() || it->first != color) {
-            if (int(seen.size()) == kPaletteSize) {
-                FreePaletteForm();
-                Palletized = false;
-                return false;
+        const DWORD color = bits[i];
+        int entry = recent.Find(color);
+        if (entry < 0) {
+            auto it = std::lower_bound(seen.begin(), seen.end(), std::make_pair(color, -1));
+            if (it == seen.end() || it->first != color) {
+                if (int(seen.size()) == kPaletteSize) {
+                    FreePaletteForm();
+                    Palletized = false;
+                    return false;
+                }
+                mPalette[seen.size()] = color;
+                it = seen.insert(it, std::make_pair(color, int(seen.size())));
             }
-            int entry = int(seen.size());
-            mPalette[entry] = color;
-            it = seen.insert(it, std::make_pair(color, entry));
+            entry = it->second;
+            recent.Remember(color, entry);
         }
-        mIndices[i] = BYTE(it->second);
+        mIndices[i] = BYTE(entry);
     }
     FreeBits();
     FreeNativeAlpha();
