@@ -1,4 +1,5 @@
 #include "framework/media/ImageLib.h"
+#include "framework/media/PixelArray.h"
 
 #include <cctype>
 #include <new>
@@ -98,7 +99,7 @@ Image::Image() : width(0), height(0), bits(nullptr) {}
 
 Image::~Image()
 {
-    delete[] bits;
+    DeletePixelArray(bits);
 }
 
 bool Image::Allocate(int imageWidth, int imageHeight, bool zeroed)
@@ -110,11 +111,10 @@ bool Image::Allocate(int imageWidth, int imageHeight, bool zeroed)
         return false;
     // One word more than the pixels, so that an image can take the array
     // over with its sentinel after the last pixel instead of copying it.
-    uint32_t* pixels =
-        zeroed ? new (std::nothrow) uint32_t[count + 1]() : new (std::nothrow) uint32_t[count + 1];
+    uint32_t* pixels = NewPixelArray(size_t(count) + 1, zeroed);
     if (!pixels)
         return false;
-    delete[] bits;
+    DeletePixelArray(bits);
     bits = pixels;
     width = imageWidth;
     height = imageHeight;

@@ -25,7 +25,8 @@ public:
     // reader that writes every pixel itself passes zeroed = false. False for
     // a size outside the limits above or when memory runs out.
     bool Allocate(int imageWidth, int imageHeight, bool zeroed = true);
-    // Hands the pixel array to the caller, who deletes it with delete[];
+    // Hands the pixel array to the caller, who frees it with
+    // DeletePixelArray;
     // its width x height pixels are followed by one spare word. The size
     // stays; bits becomes null.
     uint32_t* TakeBits();

@@ -6,9 +6,11 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "framework/media/MemoryImageApp.h"
+#include "framework/media/PixelArray.h"
 #include "framework/media/TextureGrid.h"
 #include "framework/media/PixelMath.h"
 #include "framework/media/SimdBlend.h"
@@ -38,6 +40,16 @@ T* CopyArray(const T* source, size_t count)
     T* copy = new T[count];
     std::memcpy(copy, source, count * sizeof(T));
     return copy;
+}
+
+// A word array as the image keeps its pixels and native values in; out of
+// memory throws, as new[] does.
+DWORD* NewWordArray(size_t words, bool zeroed = false)
+{
+    DWORD* array = NewPixelArray(words, zeroed);
+    if (array == nullptr)
+        throw std::bad_alloc();
+    return array;
 }
 
 // Palette entries of recently met colours, one slot per hash of the colour;
@@ -172,12 +184,16 @@ MemoryImage::MemoryImage(const MemoryImage& other)
     }
     size_t pixels = PixelCount(mWidth, mHeight);
     if (source.mBits) {
-        mBits = CopyArray(source.mBits, pixels + 1);
-        mBits[pixels] = kBitsSentinel;
+        mBits = AllocateBits(mWidth, mHeight, false);
+        std::memcpy(mBits, source.mBits, pixels * sizeof(DWORD));
     }
     mPalette = CopyArray(source.mPalette, kPaletteSize);
     mIndices = CopyArray(source.mIndices, pixels);
-    NativeAlpha = CopyArray(source.NativeAlpha, source.mPalette ? size_t(kPaletteSize) : pixels);
+    if (source.NativeAlpha) {
+        size_t words = source.mPalette ? size_t(kPaletteSize) : pixels + 1;
+        NativeAlpha = NewWordArray(words);
+        std::memcpy(NativeAlpha, source.NativeAlpha, words * sizeof(DWORD));
+    }
     RLAlpha = CopyArray(source.RLAlpha, pixels);
     RLAdditive = CopyArray(source.RLAdditive, pixels);
     if (rebuilt)
@@ -195,7 +211,7 @@ MemoryImage::~MemoryImage()
 
 void MemoryImage::FreeBits()
 {
-    delete[] mBits;
+    DeletePixelArray(mBits);
     mBits = nullptr;
 }
 
@@ -209,7 +225,7 @@ void MemoryImage::FreePaletteForm()
 
 void MemoryImage::FreeNativeAlpha()
 {
-    delete[] NativeAlpha;
+    DeletePixelArray(NativeAlpha);
     NativeAlpha = nullptr;
     delete[] mKeyedNative16;
     mKeyedNative16 = nullptr;
@@ -230,9 +246,7 @@ void MemoryImage::FreeDerivedCaches()
 DWORD* MemoryImage::AllocateBits(int width, int height, bool zeroed)
 {
     size_t pixels = PixelCount(width, height);
-    DWORD* bits = new DWORD[pixels + 1];
-    if (zeroed)
-        std::memset(bits, 0, pixels * sizeof(DWORD));
+    DWORD* bits = NewWordArray(pixels + 1, zeroed);
     bits[pixels] = kBitsSentinel;
     return bits;
 }
@@ -363,14 +377,14 @@ DWORD* MemoryImage::GetNativeAlphaData(NativeDisplay* display)
     ScanTransparency();
     ChannelLayout layout = ImageApp::DisplayLayout(mApp, display);
     if (mPalette) {
-        NativeAlpha = new DWORD[kPaletteSize];
+        NativeAlpha = NewWordArray(kPaletteSize);
         for (int i = 0; i < kPaletteSize; ++i)
             NativeAlpha[i] = PremultiplyNative(mPalette[i], layout);
         return NativeAlpha;
     }
     DWORD* bits = GetBits();
     size_t pixels = PixelCount(mWidth, mHeight);
-    NativeAlpha = new DWORD[pixels + 1];
+    NativeAlpha = NewWordArray(pixels + 1);
     for (size_t i = 0; i < pixels; ++i)
         NativeAlpha[i] = PremultiplyNative(bits[i], layout);
     NativeAlpha[pixels] = 0;

@@ -106,8 +106,8 @@ public:
     virtual void FreeNativeCaches();
     virtual void ClearAll();
     virtual void SetBits(const DWORD* bits, int width, int height, bool scanTransparency = true);
-    // As SetBits, but takes over the array (made with new[], width x height
-    // pixels and one spare word for the sentinel) instead of copying it.
+    // As SetBits, but takes over the array (from NewPixelArray, width x
+    // height pixels and one spare word for the sentinel) instead of copying.
     void AdoptBits(DWORD* bits, int width, int height, bool scanTransparency = true);
     virtual void SetSize(int width, int height);
     virtual DWORD* GetBits();
