@@ -42,11 +42,19 @@ T* CopyArray(const T* source, size_t count)
     return copy;
 }
 
-// A word array as the image keeps its pixels and native values in; out of
-// memory throws, as new[] does.
+// The word and byte arrays the image keeps its picture and native values
+// in; out of memory throws, as new[] does.
 DWORD* NewWordArray(size_t words, bool zeroed = false)
 {
     DWORD* array = NewPixelArray(words, zeroed);
+    if (array == nullptr)
+        throw std::bad_alloc();
+    return array;
+}
+
+BYTE* NewIndexArray(size_t count)
+{
+    BYTE* array = NewByteArray(count);
     if (array == nullptr)
         throw std::bad_alloc();
     return array;
@@ -188,7 +196,10 @@ MemoryImage::MemoryImage(const MemoryImage& other)
         std::memcpy(mBits, source.mBits, pixels * sizeof(DWORD));
     }
     mPalette = CopyArray(source.mPalette, kPaletteSize);
-    mIndices = CopyArray(source.mIndices, pixels);
+    if (source.mIndices) {
+        mIndices = NewIndexArray(pixels + 1);
+        std::memcpy(mIndices, source.mIndices, pixels + 1);
+    }
     if (source.NativeAlpha) {
         size_t words = source.mPalette ? size_t(kPaletteSize) : pixels + 1;
         NativeAlpha = NewWordArray(words);
@@ -217,7 +228,7 @@ void MemoryImage::FreeBits()
 
 void MemoryImage::FreePaletteForm()
 {
-    delete[] mIndices;
+    DeleteByteArray(mIndices);
     mIndices = nullptr;
     delete[] mPalette;
     mPalette = nullptr;
@@ -551,7 +562,7 @@ bool MemoryImage::Palletize()
     size_t pixels = PixelCount(mWidth, mHeight);
     mPalette = new DWORD[kPaletteSize];
     std::memset(mPalette, 0, kPaletteSize * sizeof(DWORD));
-    mIndices = new BYTE[pixels + 1];
+    mIndices = NewIndexArray(pixels + 1);
     mIndices[pixels] = 0;
     // Colours seen so far, sorted, each with its palette entry; in front of
     // them the entries of recently met colours, by a hash of the colour, so

@@ -21,46 +21,63 @@ struct alignas(16) ArrayHeader {
     uint32_t kind;
 };
 
-ArrayHeader* HeaderOf(uint32_t* pixels)
+void* NewBlock(size_t bytes, bool zeroed)
 {
-    return reinterpret_cast<ArrayHeader*>(pixels) - 1;
+    if (bytes > SIZE_MAX - sizeof(ArrayHeader))
+        return nullptr;
+    const size_t total = sizeof(ArrayHeader) + bytes;
+    ArrayHeader* header = nullptr;
+    if (total >= kPagedBytes) {
+        // Fresh pages read as zero already.
+        header = static_cast<ArrayHeader*>(
+            VirtualAlloc(nullptr, total, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        if (header == nullptr)
+            return nullptr;
+        header->kind = kPagedArray;
+    } else {
+        header = static_cast<ArrayHeader*>(::operator new(total, std::nothrow));
+        if (header == nullptr)
+            return nullptr;
+        header->kind = kHeapArray;
+        if (zeroed)
+            std::memset(header + 1, 0, bytes);
+    }
+    return header + 1;
+}
+
+void DeleteBlock(void* block)
+{
+    if (block == nullptr)
+        return;
+    ArrayHeader* header = static_cast<ArrayHeader*>(block) - 1;
+    if (header->kind == kPagedArray)
+        VirtualFree(header, 0, MEM_RELEASE);
+    else
+        ::operator delete(header);
 }
 
 }  // namespace
 
 uint32_t* NewPixelArray(size_t words, bool zeroed)
 {
-    if (words > (SIZE_MAX - sizeof(ArrayHeader)) / sizeof(uint32_t))
+    if (words > SIZE_MAX / sizeof(uint32_t))
         return nullptr;
-    const size_t bytes = sizeof(ArrayHeader) + words * sizeof(uint32_t);
-    ArrayHeader* header = nullptr;
-    if (bytes >= kPagedBytes) {
-        // Fresh pages read as zero already.
-        header = static_cast<ArrayHeader*>(
-            VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-        if (header == nullptr)
-            return nullptr;
-        header->kind = kPagedArray;
-    } else {
-        header = static_cast<ArrayHeader*>(::operator new(bytes, std::nothrow));
-        if (header == nullptr)
-            return nullptr;
-        header->kind = kHeapArray;
-        if (zeroed)
-            std::memset(header + 1, 0, bytes - sizeof(ArrayHeader));
-    }
-    return reinterpret_cast<uint32_t*>(header + 1);
+    return static_cast<uint32_t*>(NewBlock(words * sizeof(uint32_t), zeroed));
 }
 
 void DeletePixelArray(uint32_t* pixels)
 {
-    if (pixels == nullptr)
-        return;
-    ArrayHeader* header = HeaderOf(pixels);
-    if (header->kind == kPagedArray)
-        VirtualFree(header, 0, MEM_RELEASE);
-    else
-        ::operator delete(header);
+    DeleteBlock(pixels);
+}
+
+uint8_t* NewByteArray(size_t bytes)
+{
+    return static_cast<uint8_t*>(NewBlock(bytes, false));
+}
+
+void DeleteByteArray(uint8_t* bytes)
+{
+    DeleteBlock(bytes);
 }
 
 }  // namespace Vell

@@ -15,5 +15,8 @@ namespace Vell {
 uint32_t* NewPixelArray(size_t words, bool zeroed);
 // Frees an array from NewPixelArray; null is allowed.
 void DeletePixelArray(uint32_t* pixels);
+// The same for bytes (palette indices), not cleared.
+uint8_t* NewByteArray(size_t bytes);
+void DeleteByteArray(uint8_t* bytes);
 
 }  // namespace Vell

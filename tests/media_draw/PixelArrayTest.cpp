@@ -34,6 +34,18 @@ TEST(PixelArrayTest, SmallAndLargeArraysAreZeroedWhenAskedAndHoldTheirWords)
     DeletePixelArray(nullptr);
 }
 
+TEST(PixelArrayTest, ByteArraysOfEverySizeHoldTheirBytes)
+{
+    for (size_t bytes : {size_t(2), size_t(4096), size_t(5800 * 600 + 1)}) {
+        uint8_t* array = Vell::NewByteArray(bytes);
+        ASSERT_NE(array, nullptr) << bytes;
+        array[0] = 7;
+        array[bytes - 1] = 9;
+        EXPECT_EQ(array[0] + array[bytes - 1], 16) << bytes;
+        Vell::DeleteByteArray(array);
+    }
+}
+
 TEST(PixelArrayTest, AnImpossibleSizeGivesNull)
 {
     EXPECT_EQ(NewPixelArray(SIZE_MAX / 2, false), nullptr);

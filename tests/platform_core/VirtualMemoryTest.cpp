@@ -17,7 +17,8 @@ TEST(VirtualMemoryTest, BlocksOfEverySizeReadZeroAndHoldWhatIsWritten)
 {
     const SIZE_T kSizes[] = {1, 4096, 300000, (2u << 20) - 64, (2u << 20) + 64, 14u << 20};
     for (SIZE_T size : kSizes) {
-        BYTE* block = static_cast<BYTE*>(VirtualAlloc(nullptr, size, kCommitReserve, PAGE_READWRITE));
+        BYTE* block =
+            static_cast<BYTE*>(VirtualAlloc(nullptr, size, kCommitReserve, PAGE_READWRITE));
         ASSERT_NE(block, nullptr) << size;
         EXPECT_EQ(block[0], 0) << size;
         EXPECT_EQ(block[size / 2], 0) << size;
