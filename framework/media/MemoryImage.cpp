@@ -572,6 +572,11 @@ bool MemoryImage::Palletize()
     RecentColours recent;
     for (size_t i = 0; i < pixels; ++i) {
         const DWORD color = bits[i];
+        // Runs of one colour (clear areas above all) repeat the last entry.
+        if (i > 0 && color == bits[i - 1]) {
+            mIndices[i] = mIndices[i - 1];
+            continue;
+        }
         int entry = recent.Find(color);
         if (entry < 0) {
             auto it = std::lower_bound(seen.begin(), seen.end(), std::make_pair(color, -1));
