@@ -86,11 +86,11 @@ void TakeAlphaFrom(Image* colour, const Image* companion)
         colour->bits[i] = (colour->bits[i] & 0x00FFFFFF) | ((companion->bits[i] & 0xFF) << 24);
 }
 
-void ComposeAlphaOnly(Image* companion)
+void ComposeAlphaOnly(Image* companion, uint32_t composeColor)
 {
     int64_t count = int64_t(companion->width) * companion->height;
     for (int64_t i = 0; i < count; ++i)
-        companion->bits[i] = ((companion->bits[i] & 0xFF) << 24) | gAlphaComposeColor;
+        companion->bits[i] = ((companion->bits[i] & 0xFF) << 24) | composeColor;
 }
 
 }  // namespace
@@ -130,6 +130,11 @@ uint32_t* Image::TakeBits()
 
 Image* GetImage(const std::string& fileName, bool lookForAlpha)
 {
+    return GetImageComposedWith(fileName, lookForAlpha, gAlphaComposeColor);
+}
+
+Image* GetImageComposedWith(const std::string& fileName, bool lookForAlpha, uint32_t composeColor)
+{
     Image* colour = ReadByExtension(fileName);
     if (!lookForAlpha)
         return colour;
@@ -137,7 +142,7 @@ Image* GetImage(const std::string& fileName, bool lookForAlpha)
     if (!companion)
         return colour;
     if (!colour) {
-        ComposeAlphaOnly(companion);
+        ComposeAlphaOnly(companion, composeColor);
         return companion;
     }
     if (colour->width == companion->width && colour->height == companion->height)

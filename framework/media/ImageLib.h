@@ -45,6 +45,9 @@ extern uint32_t gAlphaComposeColor;
 const uint32_t kDefaultAlphaComposeColor = 0xFFFFFF;
 
 Image* GetImage(const std::string& fileName, bool lookForAlpha);
+// As GetImage with this colour in place of gAlphaComposeColor, for a read
+// on another thread than the one that sets it.
+Image* GetImageComposedWith(const std::string& fileName, bool lookForAlpha, uint32_t composeColor);
 Image* GetTGAImage(const std::string& fileName);
 Image* GetGIFImage(const std::string& fileName);
 Image* GetPNGImage(const std::string& fileName);
