@@ -112,7 +112,8 @@ TEST_F(ImageReadAheadTest, AGroupLoadedStepByStepHoldsEveryFileAndLeavesNoReadBe
         records += "<Image path=\"img" + std::to_string(i) + ".png\" id=\"I" +
                    std::string(1, char('A' + i)) + "\"/>\n";
     std::string manifest = folder.WriteText(
-        "resources.xml", restest::Manifest(folder, "<Resources id=\"G\">" + records + "</Resources>"));
+        "resources.xml",
+        restest::Manifest(folder, "<Resources id=\"G\">" + records + "</Resources>"));
     ASSERT_TRUE(manager.ReadManifestFile(manifest)) << manager.FirstErrorText();
 
     manager.BeginGroupLoad("G");
@@ -135,10 +136,11 @@ TEST_F(ImageReadAheadTest, AManagerGoneMidGroupLeavesNothingRunning)
     restest::TestApp app;
     std::string records;
     for (int i = 0; i < kImages; ++i)
-        records += "<Image path=\"img" + std::to_string(i) + ".png\" id=\"I" +
-                   std::to_string(i) + "\"/>\n";
+        records += "<Image path=\"img" + std::to_string(i) + ".png\" id=\"I" + std::to_string(i) +
+                   "\"/>\n";
     std::string manifest = folder.WriteText(
-        "resources.xml", restest::Manifest(folder, "<Resources id=\"G\">" + records + "</Resources>"));
+        "resources.xml",
+        restest::Manifest(folder, "<Resources id=\"G\">" + records + "</Resources>"));
     std::unique_ptr<ResourceManager> manager(new ResourceManager(&app));
     ASSERT_TRUE(manager->ReadManifestFile(manifest));
     manager->BeginGroupLoad("G");
