@@ -203,7 +203,7 @@ int main(int argc, char** argv)
 {
     BenchDisplay::UseHeadlessDrivers();
     return BenchRun::RunAndReport(argc, argv, [](const BenchRun::TimeKeeper& times) {
-        times.PrintRatio("start-up groups (32-bit) vs plain libpng decode", "BM_LoadStartUpGroups_32",
-                         "BM_PlainLibpngStartUpImages", kTargetRatio);
+        times.PrintRatio("start-up groups (32-bit) vs plain libpng decode",
+                         "BM_LoadStartUpGroups_32", "BM_PlainLibpngStartUpImages", kTargetRatio);
     });
 }
