@@ -13,6 +13,11 @@ namespace {
 // cores to spare.
 const unsigned kMostWorkers = 3;
 
+size_t BytesOf(const ImageLib::Image* image)
+{
+    return image ? size_t(image->width) * size_t(image->height) * sizeof(uint32_t) : 0;
+}
+
 unsigned WorkerCount()
 {
     unsigned cores = std::thread::hardware_concurrency();
@@ -70,6 +75,8 @@ bool ImageReadAhead::Take(const std::string& fileName, uint32_t alphaComposeColo
     }
     mChanged.wait(hold, [&read] { return read->done; });
     *image = read->image;
+    mWaitingBytes -= BytesOf(read->image);
+    mChanged.notify_all();
     return true;
 }
 
@@ -84,6 +91,8 @@ void ImageReadAhead::DropAll()
     }
     mReads.clear();
     mQueue.clear();
+    mWaitingBytes = 0;
+    mChanged.notify_all();
 }
 
 size_t ImageReadAhead::Waiting()
@@ -107,7 +116,9 @@ void ImageReadAhead::WorkLoop()
 {
     std::unique_lock<std::mutex> hold(mLock);
     for (;;) {
-        mChanged.wait(hold, [this] { return mStopping || !mQueue.empty(); });
+        mChanged.wait(hold, [this] {
+            return mStopping || (!mQueue.empty() && mWaitingBytes <= kMostWaitingBytes);
+        });
         if (mStopping)
             return;
         std::shared_ptr<Read> read = mQueue.front();
@@ -117,10 +128,12 @@ void ImageReadAhead::WorkLoop()
         ImageLib::Image* image = ReadFile(read->key);
         hold.lock();
         read->done = true;
-        if (read->dropped)
+        if (read->dropped) {
             delete image;
-        else
+        } else {
             read->image = image;
+            mWaitingBytes += BytesOf(image);
+        }
         mChanged.notify_all();
     }
 }

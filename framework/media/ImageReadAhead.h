@@ -23,8 +23,11 @@ class Image;
 
 class ImageReadAhead {
 public:
-    // At most this many reads are waiting to be taken at a time.
-    static constexpr size_t kMostWaiting = 6;
+    // At most this many reads are waiting to be taken at a time, and the
+    // workers begin no new read while the pictures read and not taken hold
+    // more than this many bytes.
+    static constexpr size_t kMostWaiting = 16;
+    static constexpr size_t kMostWaitingBytes = size_t(24) << 20;
 
     ImageReadAhead();
     ~ImageReadAhead();
@@ -63,6 +66,7 @@ private:
     std::map<Key, std::shared_ptr<Read>> mReads;
     std::deque<std::shared_ptr<Read>> mQueue;
     std::vector<std::thread> mWorkers;
+    size_t mWaitingBytes = 0;
     bool mStopping = false;
 };
 

@@ -19,7 +19,7 @@ namespace ImageLib = Vell::ImageLib;
 
 namespace {
 
-const int kImages = 12;
+const int kImages = 20;
 const uint32_t kComposeRed = 0xFF0000;
 
 uint32_t PatternPixel(int image, int x, int y)
