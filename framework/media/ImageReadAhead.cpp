@@ -1,9 +1,10 @@
 #include "framework/media/ImageReadAhead.h"
 
 #include <algorithm>
-#include <system_error>
+#include <thread>
 
 #include "framework/media/ImageLib.h"
+#include "platform/kernel32/Kernel32.h"
 
 namespace Vell {
 
@@ -31,13 +32,10 @@ ImageReadAhead::ImageReadAhead() {}
 ImageReadAhead::~ImageReadAhead()
 {
     DropAll();
-    {
-        std::lock_guard<std::mutex> hold(mLock);
-        mStopping = true;
-    }
+    std::unique_lock<std::mutex> hold(mLock);
+    mStopping = true;
     mChanged.notify_all();
-    for (std::thread& worker : mWorkers)
-        worker.join();
+    mChanged.wait(hold, [this] { return mRunningWorkers == 0; });
 }
 
 void ImageReadAhead::Start(const std::string& fileName, uint32_t alphaComposeColor)
@@ -46,9 +44,9 @@ void ImageReadAhead::Start(const std::string& fileName, uint32_t alphaComposeCol
     Key key(fileName, alphaComposeColor);
     if (mReads.count(key) != 0 || mReads.size() >= kMostWaiting)
         return;
-    if (mWorkers.empty())
+    if (mWorkers == 0)
         StartWorkers();
-    if (mWorkers.empty())
+    if (mWorkers == 0)
         return;
     std::shared_ptr<Read> read = std::make_shared<Read>();
     read->key = key;
@@ -101,14 +99,20 @@ size_t ImageReadAhead::Waiting()
     return mReads.size();
 }
 
+void ImageReadAhead::WorkerEntry(void* readAhead)
+{
+    static_cast<ImageReadAhead*>(readAhead)->WorkLoop();
+}
+
+// Called with the lock held; the workers wait for it.
 void ImageReadAhead::StartWorkers()
 {
     for (unsigned i = WorkerCount(); i > 0; --i) {
-        try {
-            mWorkers.emplace_back(&ImageReadAhead::WorkLoop, this);
-        } catch (const std::system_error&) {
-            break;  // fewer workers, or none: the steps read for themselves
-        }
+        // Fewer workers, or none: the steps read for themselves.
+        if (_beginthread(WorkerEntry, 0, this) == uintptr_t(-1))
+            break;
+        ++mWorkers;
+        ++mRunningWorkers;
     }
 }
 
@@ -119,8 +123,12 @@ void ImageReadAhead::WorkLoop()
         mChanged.wait(hold, [this] {
             return mStopping || (!mQueue.empty() && mWaitingBytes <= kMostWaitingBytes);
         });
-        if (mStopping)
+        if (mStopping) {
+            // The last the worker does with this object, under its lock.
+            --mRunningWorkers;
+            mChanged.notify_all();
             return;
+        }
         std::shared_ptr<Read> read = mQueue.front();
         mQueue.pop_front();
         read->started = true;

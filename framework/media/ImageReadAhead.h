@@ -11,9 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
-#include <vector>
 
 namespace Vell {
 
@@ -57,6 +55,7 @@ private:
         ImageLib::Image* image = nullptr;
     };
 
+    static void WorkerEntry(void* readAhead);
     void StartWorkers();
     void WorkLoop();
     static ImageLib::Image* ReadFile(const Key& key);
@@ -65,7 +64,10 @@ private:
     std::condition_variable mChanged;
     std::map<Key, std::shared_ptr<Read>> mReads;
     std::deque<std::shared_ptr<Read>> mQueue;
-    std::vector<std::thread> mWorkers;
+    // Workers started, and those still running (the destructor waits for
+    // them to end).
+    unsigned mWorkers = 0;
+    unsigned mRunningWorkers = 0;
     size_t mWaitingBytes = 0;
     bool mStopping = false;
 };

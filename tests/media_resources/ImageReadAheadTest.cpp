@@ -11,6 +11,7 @@
 #include "framework/media/ImageLib.h"
 #include "framework/media/ImageReadAhead.h"
 #include "framework/media/ResourceManager.h"
+#include "platform/kernel32/ThreadHooks.h"
 #include "tests/media_resources/ResourceTestSupport.h"
 
 using Vell::ImageReadAhead;
@@ -129,6 +130,18 @@ TEST_F(ImageReadAheadTest, AGroupLoadedStepByStepHoldsEveryFileAndLeavesNoReadBe
         ASSERT_EQ(image->mWidth, 7 + i);
         EXPECT_EQ(image->PixelAt(6 + i, 4), PatternPixel(i, 6 + i, 4)) << i;
     }
+}
+
+// Without worker threads nothing is read ahead and each step reads its file.
+TEST_F(ImageReadAheadTest, WithoutWorkersEveryStepReadsItself)
+{
+    ImageReadAhead readAhead;
+    VellFailNextThreadStarts(100);
+    readAhead.Start(paths[0], ImageLib::kDefaultAlphaComposeColor);
+    VellFailNextThreadStarts(0);
+    EXPECT_EQ(readAhead.Waiting(), 0u);
+    ImageLib::Image* taken = nullptr;
+    EXPECT_FALSE(readAhead.Take(paths[0], ImageLib::kDefaultAlphaComposeColor, &taken));
 }
 
 TEST_F(ImageReadAheadTest, AManagerGoneMidGroupLeavesNothingRunning)
