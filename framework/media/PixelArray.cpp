@@ -35,9 +35,11 @@ void* NewBlock(size_t bytes, bool zeroed)
             return nullptr;
         header->kind = kPagedArray;
     } else {
-        header = static_cast<ArrayHeader*>(::operator new(total, std::nothrow));
-        if (header == nullptr)
+        try {
+            header = static_cast<ArrayHeader*>(::operator new(total));
+        } catch (const std::bad_alloc&) {
             return nullptr;
+        }
         header->kind = kHeapArray;
         if (zeroed)
             std::memset(header + 1, 0, bytes);
