@@ -11,6 +11,7 @@
 
 #include "platform/kernel32/Exceptions.h"
 #include "platform/kernel32/Kernel32.h"
+#include "platform/kernel32/VirtualMemoryWatch.h"
 
 namespace {
 
@@ -31,6 +32,14 @@ std::map<void*, size_t>& BlockLengths()
 {
     static std::map<void*, size_t>* lengths = new std::map<void*, size_t>;
     return *lengths;
+}
+
+void NoteBlockSize(size_t bytes)
+{
+    std::atomic<size_t>& largest = LargestVirtualBlock();
+    size_t seen = largest.load();
+    while (bytes > seen && !largest.compare_exchange_weak(seen, bytes)) {
+    }
 }
 
 size_t RoundUp(size_t value, size_t unit)
@@ -66,6 +75,12 @@ void* MapOnLargePageBoundary(size_t length)
 
 }  // namespace
 
+std::atomic<size_t>& LargestVirtualBlock()
+{
+    static std::atomic<size_t> largest{0};
+    return largest;
+}
+
 LPVOID VirtualAlloc(LPVOID address, SIZE_T bytes, DWORD allocationType, DWORD protect)
 {
     if (address != nullptr || bytes == 0 || bytes > SIZE_MAX / 2 ||
@@ -88,6 +103,7 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T bytes, DWORD allocationType, DWORD pr
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
+    NoteBlockSize(bytes);
     std::lock_guard<std::mutex> hold(BlocksLock());
     BlockLengths()[block] = length;
     return block;
