@@ -12,6 +12,7 @@
 #include "framework/media/MemoryImage.h"
 #include "framework/media/MusicInterface.h"
 #include "framework/media/Rect.h"
+#include "framework/media/ResourceManager.h"
 #include "framework/media/SharedImageEntry.h"
 #include "framework/media/SharedImageHandle.h"
 #include "framework/media/SoundInstance.h"
@@ -23,7 +24,6 @@ namespace Vell {
 namespace {
 
 const char* const kDisplayFailedText = "Failed to initialize DirectDraw: ";
-const char kEmptyImagePrefix = '!';
 
 // The display's lock guards the image set and the shared-image table;
 // before there is a display nothing else can draw, so no lock is needed.
@@ -195,11 +195,14 @@ void VellAppBase::FreeAllImageCaches()
 
 DDImage* VellAppBase::LoadImageFile(const std::string& fileName, bool checkTransparency)
 {
-    ImageLib::Image* loaded = ImageLib::GetImage(fileName, true);
+    ImageLib::Image* loaded = nullptr;
+    if (mResourceManager == nullptr ||
+        !mResourceManager->TakeImageReadAhead(fileName, ImageLib::gAlphaComposeColor, &loaded))
+        loaded = ImageLib::GetImage(fileName, true);
     if (loaded == nullptr)
         return nullptr;
     DDImage* image = new DDImage(mDDInterface);
-    image->SetBits((const DWORD*)loaded->bits, loaded->width, loaded->height, checkTransparency);
+    image->AdoptBits(loaded->TakeBits(), loaded->width, loaded->height, checkTransparency);
     delete loaded;
     return image;
 }

@@ -1,4 +1,5 @@
 #include "framework/media/ImageLib.h"
+#include "framework/media/PixelArray.h"
 
 #include <cctype>
 #include <new>
@@ -85,11 +86,11 @@ void TakeAlphaFrom(Image* colour, const Image* companion)
         colour->bits[i] = (colour->bits[i] & 0x00FFFFFF) | ((companion->bits[i] & 0xFF) << 24);
 }
 
-void ComposeAlphaOnly(Image* companion)
+void ComposeAlphaOnly(Image* companion, uint32_t composeColor)
 {
     int64_t count = int64_t(companion->width) * companion->height;
     for (int64_t i = 0; i < count; ++i)
-        companion->bits[i] = ((companion->bits[i] & 0xFF) << 24) | gAlphaComposeColor;
+        companion->bits[i] = ((companion->bits[i] & 0xFF) << 24) | composeColor;
 }
 
 }  // namespace
@@ -98,7 +99,7 @@ Image::Image() : width(0), height(0), bits(nullptr) {}
 
 Image::~Image()
 {
-    delete[] bits;
+    DeletePixelArray(bits);
 }
 
 bool Image::Allocate(int imageWidth, int imageHeight, bool zeroed)
@@ -108,18 +109,31 @@ bool Image::Allocate(int imageWidth, int imageHeight, bool zeroed)
     int64_t count = int64_t(imageWidth) * imageHeight;
     if (count > kMaxPixels)
         return false;
-    uint32_t* pixels = zeroed ? new (std::nothrow) uint32_t[count > 0 ? count : 1]()
-                              : new (std::nothrow) uint32_t[count > 0 ? count : 1];
+    // One word more than the pixels, so that an image can take the array
+    // over with its sentinel after the last pixel instead of copying it.
+    uint32_t* pixels = NewPixelArray(size_t(count) + 1, zeroed);
     if (!pixels)
         return false;
-    delete[] bits;
+    DeletePixelArray(bits);
     bits = pixels;
     width = imageWidth;
     height = imageHeight;
     return true;
 }
 
+uint32_t* Image::TakeBits()
+{
+    uint32_t* taken = bits;
+    bits = nullptr;
+    return taken;
+}
+
 Image* GetImage(const std::string& fileName, bool lookForAlpha)
+{
+    return GetImageComposedWith(fileName, lookForAlpha, gAlphaComposeColor);
+}
+
+Image* GetImageComposedWith(const std::string& fileName, bool lookForAlpha, uint32_t composeColor)
 {
     Image* colour = ReadByExtension(fileName);
     if (!lookForAlpha)
@@ -128,7 +142,7 @@ Image* GetImage(const std::string& fileName, bool lookForAlpha)
     if (!companion)
         return colour;
     if (!colour) {
-        ComposeAlphaOnly(companion);
+        ComposeAlphaOnly(companion, composeColor);
         return companion;
     }
     if (colour->width == companion->width && colour->height == companion->height)

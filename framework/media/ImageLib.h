@@ -25,6 +25,11 @@ public:
     // reader that writes every pixel itself passes zeroed = false. False for
     // a size outside the limits above or when memory runs out.
     bool Allocate(int imageWidth, int imageHeight, bool zeroed = true);
+    // Hands the pixel array to the caller, who frees it with
+    // DeletePixelArray;
+    // its width x height pixels are followed by one spare word. The size
+    // stays; bits becomes null.
+    uint32_t* TakeBits();
 
     int width;
     int height;
@@ -40,6 +45,9 @@ extern uint32_t gAlphaComposeColor;
 const uint32_t kDefaultAlphaComposeColor = 0xFFFFFF;
 
 Image* GetImage(const std::string& fileName, bool lookForAlpha);
+// As GetImage with this colour in place of gAlphaComposeColor, for a read
+// on another thread than the one that sets it.
+Image* GetImageComposedWith(const std::string& fileName, bool lookForAlpha, uint32_t composeColor);
 Image* GetTGAImage(const std::string& fileName);
 Image* GetGIFImage(const std::string& fileName);
 Image* GetPNGImage(const std::string& fileName);

@@ -1,12 +1,16 @@
 #include "framework/media/MemoryImage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "framework/media/MemoryImageApp.h"
+#include "framework/media/PixelArray.h"
 #include "framework/media/TextureGrid.h"
 #include "framework/media/PixelMath.h"
 #include "framework/media/SimdBlend.h"
@@ -36,6 +40,77 @@ T* CopyArray(const T* source, size_t count)
     T* copy = new T[count];
     std::memcpy(copy, source, count * sizeof(T));
     return copy;
+}
+
+// The word and byte arrays the image keeps its picture and native values
+// in; out of memory throws, as new[] does.
+DWORD* NewWordArray(size_t words, bool zeroed = false)
+{
+    DWORD* array = NewPixelArray(words, zeroed);
+    if (array == nullptr)
+        throw std::bad_alloc();
+    return array;
+}
+
+BYTE* NewIndexArray(size_t count)
+{
+    BYTE* array = NewByteArray(count);
+    if (array == nullptr)
+        throw std::bad_alloc();
+    return array;
+}
+
+// Palette entries of recently met colours, one slot per hash of the colour;
+// a colour whose slot holds another one is simply not found.
+class RecentColours {
+public:
+    RecentColours() { std::fill(std::begin(mEntries), std::end(mEntries), -1); }
+
+    int Find(DWORD color) const
+    {
+        const size_t slot = SlotOf(color);
+        return mColors[slot] == color ? mEntries[slot] : -1;
+    }
+
+    void Remember(DWORD color, int entry)
+    {
+        const size_t slot = SlotOf(color);
+        mColors[slot] = color;
+        mEntries[slot] = entry;
+    }
+
+private:
+    static const int kSlotBits = 12;
+    static size_t SlotOf(DWORD color)
+    {
+        // Fibonacci hashing: the top bits of the product mix every byte.
+        const uint32_t kGoldenRatio = 0x9E3779B1u;
+        return size_t((color * kGoldenRatio) >> (32 - kSlotBits));
+    }
+
+    DWORD mColors[size_t(1) << kSlotBits] = {};
+    int mEntries[size_t(1) << kSlotBits];
+};
+
+// Whether any pixel is clear (alpha 0) and whether any is translucent
+// (alpha 1 to 254). Block by block without branches, so the compiler can
+// vectorise it; stops once both are found.
+void ScanPixelAlphas(const DWORD* pixels, size_t count, bool& hasTrans, bool& hasAlpha)
+{
+    const size_t kBlock = 1024;
+    const DWORD kTranslucentSpan = 254;
+    DWORD clear = 0;
+    DWORD translucent = 0;
+    for (size_t start = 0; start < count && !(clear && translucent); start += kBlock) {
+        const size_t end = std::min(count, start + kBlock);
+        for (size_t i = start; i < end; ++i) {
+            const DWORD alpha = pixels[i] >> 24;
+            clear |= DWORD(alpha == 0);
+            translucent |= DWORD(alpha - 1 < kTranslucentSpan);
+        }
+    }
+    hasTrans = clear != 0;
+    hasAlpha = translucent != 0;
 }
 
 // Writes each row's runs of equal classes as "pixels left in the run",
@@ -117,12 +192,19 @@ MemoryImage::MemoryImage(const MemoryImage& other)
     }
     size_t pixels = PixelCount(mWidth, mHeight);
     if (source.mBits) {
-        mBits = CopyArray(source.mBits, pixels + 1);
-        mBits[pixels] = kBitsSentinel;
+        mBits = AllocateBits(mWidth, mHeight, false);
+        std::memcpy(mBits, source.mBits, pixels * sizeof(DWORD));
     }
     mPalette = CopyArray(source.mPalette, kPaletteSize);
-    mIndices = CopyArray(source.mIndices, pixels);
-    NativeAlpha = CopyArray(source.NativeAlpha, source.mPalette ? size_t(kPaletteSize) : pixels);
+    if (source.mIndices) {
+        mIndices = NewIndexArray(pixels + 1);
+        std::memcpy(mIndices, source.mIndices, pixels + 1);
+    }
+    if (source.NativeAlpha) {
+        size_t words = source.mPalette ? size_t(kPaletteSize) : pixels + 1;
+        NativeAlpha = NewWordArray(words);
+        std::memcpy(NativeAlpha, source.NativeAlpha, words * sizeof(DWORD));
+    }
     RLAlpha = CopyArray(source.RLAlpha, pixels);
     RLAdditive = CopyArray(source.RLAdditive, pixels);
     if (rebuilt)
@@ -140,13 +222,13 @@ MemoryImage::~MemoryImage()
 
 void MemoryImage::FreeBits()
 {
-    delete[] mBits;
+    DeletePixelArray(mBits);
     mBits = nullptr;
 }
 
 void MemoryImage::FreePaletteForm()
 {
-    delete[] mIndices;
+    DeleteByteArray(mIndices);
     mIndices = nullptr;
     delete[] mPalette;
     mPalette = nullptr;
@@ -154,7 +236,7 @@ void MemoryImage::FreePaletteForm()
 
 void MemoryImage::FreeNativeAlpha()
 {
-    delete[] NativeAlpha;
+    DeletePixelArray(NativeAlpha);
     NativeAlpha = nullptr;
     delete[] mKeyedNative16;
     mKeyedNative16 = nullptr;
@@ -175,9 +257,7 @@ void MemoryImage::FreeDerivedCaches()
 DWORD* MemoryImage::AllocateBits(int width, int height, bool zeroed)
 {
     size_t pixels = PixelCount(width, height);
-    DWORD* bits = new DWORD[pixels + 1];
-    if (zeroed)
-        std::memset(bits, 0, pixels * sizeof(DWORD));
+    DWORD* bits = NewWordArray(pixels + 1, zeroed);
     bits[pixels] = kBitsSentinel;
     return bits;
 }
@@ -220,14 +300,30 @@ DWORD* MemoryImage::GetBits()
 
 void MemoryImage::SetBits(const DWORD* bits, int width, int height, bool scanTransparency)
 {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    // Pixels that are copied in need no clearing first.
+    DWORD* copy = AllocateBits(width, height, bits == nullptr);
+    if (bits)
+        std::memcpy(copy, bits, PixelCount(width, height) * sizeof(DWORD));
+    ReplacePicture(copy, width, height, scanTransparency);
+}
+
+void MemoryImage::AdoptBits(DWORD* bits, int width, int height, bool scanTransparency)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    bits[PixelCount(width, height)] = kBitsSentinel;
+    ReplacePicture(bits, width, height, scanTransparency);
+}
+
+void MemoryImage::ReplacePicture(DWORD* bits, int width, int height, bool scanTransparency)
+{
     FreePaletteForm();
     FreeBits();
-    mWidth = std::max(width, 0);
-    mHeight = std::max(height, 0);
-    // Pixels that are copied in need no clearing first.
-    mBits = AllocateBits(mWidth, mHeight, bits == nullptr);
-    if (bits)
-        std::memcpy(mBits, bits, PixelCount(mWidth, mHeight) * sizeof(DWORD));
+    mWidth = width;
+    mHeight = height;
+    mBits = bits;
     OnBitsChanged();
     if (scanTransparency)
         ScanTransparency();
@@ -273,16 +369,7 @@ void MemoryImage::ScanTransparency()
     if (!mRescan || Forced)
         return;
     if (mBits) {
-        HasTrans = false;
-        HasAlpha = false;
-        size_t pixels = PixelCount(mWidth, mHeight);
-        for (size_t i = 0; i < pixels; ++i) {
-            int cls = AlphaClassOf(mBits[i]);
-            if (cls == CLASS_TRANSPARENT)
-                HasTrans = true;
-            else if (cls == CLASS_TRANSLUCENT)
-                HasAlpha = true;
-        }
+        ScanPixelAlphas(mBits, PixelCount(mWidth, mHeight), HasTrans, HasAlpha);
     } else if (mPalette) {
         HasTrans = false;
         HasAlpha = false;
@@ -307,14 +394,14 @@ DWORD* MemoryImage::GetNativeAlphaData(NativeDisplay* display)
     ScanTransparency();
     ChannelLayout layout = ImageApp::DisplayLayout(mApp, display);
     if (mPalette) {
-        NativeAlpha = new DWORD[kPaletteSize];
+        NativeAlpha = NewWordArray(kPaletteSize);
         for (int i = 0; i < kPaletteSize; ++i)
             NativeAlpha[i] = PremultiplyNative(mPalette[i], layout);
         return NativeAlpha;
     }
     DWORD* bits = GetBits();
     size_t pixels = PixelCount(mWidth, mHeight);
-    NativeAlpha = new DWORD[pixels + 1];
+    NativeAlpha = NewWordArray(pixels + 1);
     for (size_t i = 0; i < pixels; ++i)
         NativeAlpha[i] = PremultiplyNative(bits[i], layout);
     NativeAlpha[pixels] = 0;
@@ -481,25 +568,37 @@ bool MemoryImage::Palletize()
     size_t pixels = PixelCount(mWidth, mHeight);
     mPalette = new DWORD[kPaletteSize];
     std::memset(mPalette, 0, kPaletteSize * sizeof(DWORD));
-    mIndices = new BYTE[pixels + 1];
+    mIndices = NewIndexArray(pixels + 1);
     mIndices[pixels] = 0;
-    // Colours seen so far, sorted, each with its palette entry.
+    // Colours seen so far, sorted, each with its palette entry; in front of
+    // them the entries of recently met colours, by a hash of the colour, so
+    // that most pixels need no search.
     std::vector<std::pair<DWORD, int>> seen;
     seen.reserve(kPaletteSize);
+    RecentColours recent;
     for (size_t i = 0; i < pixels; ++i) {
-        DWORD color = bits[i];
-        auto it = std::lower_bound(seen.begin(), seen.end(), std::make_pair(color, -1));
-        if (it == seen.end() || it->first != color) {
-            if (int(seen.size()) == kPaletteSize) {
-                FreePaletteForm();
-                Palletized = false;
-                return false;
-            }
-            int entry = int(seen.size());
-            mPalette[entry] = color;
-            it = seen.insert(it, std::make_pair(color, entry));
+        const DWORD color = bits[i];
+        // Runs of one colour (clear areas above all) repeat the last entry.
+        if (i > 0 && color == bits[i - 1]) {
+            mIndices[i] = mIndices[i - 1];
+            continue;
         }
-        mIndices[i] = BYTE(it->second);
+        int entry = recent.Find(color);
+        if (entry < 0) {
+            auto it = std::lower_bound(seen.begin(), seen.end(), std::make_pair(color, -1));
+            if (it == seen.end() || it->first != color) {
+                if (int(seen.size()) == kPaletteSize) {
+                    FreePaletteForm();
+                    Palletized = false;
+                    return false;
+                }
+                mPalette[seen.size()] = color;
+                it = seen.insert(it, std::make_pair(color, int(seen.size())));
+            }
+            entry = it->second;
+            recent.Remember(color, entry);
+        }
+        mIndices[i] = BYTE(entry);
     }
     FreeBits();
     FreeNativeAlpha();

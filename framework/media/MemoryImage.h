@@ -107,6 +107,9 @@ public:
     virtual void FreeNativeCaches();
     virtual void ClearAll();
     virtual void SetBits(const DWORD* bits, int width, int height, bool scanTransparency = true);
+    // As SetBits, but takes over the array (from NewPixelArray, width x
+    // height pixels and one spare word for the sentinel) instead of copying.
+    void AdoptBits(DWORD* bits, int width, int height, bool scanTransparency = true);
     virtual void SetSize(int width, int height);
     virtual DWORD* GetBits();
     virtual void SetForcedTransparency(bool hasTrans, bool hasAlpha);
@@ -157,6 +160,7 @@ protected:
     void FreePaletteForm();
     void FreeDerivedCaches();
     void FreeNativeAlpha();
+    void ReplacePicture(DWORD* bits, int width, int height, bool scanTransparency);
     // All 0 unless the caller fills every pixel itself (zeroed = false).
     DWORD* AllocateBits(int width, int height, bool zeroed = true);
     int DestFormatCode() const;

@@ -4,6 +4,7 @@
 #include "framework/core/TextUtils.h"
 #include "framework/core/VellAppBase.h"
 #include "framework/core/XMLParser.h"
+#include "framework/media/ImageReadAhead.h"
 #include "framework/media/ResourceManagerException.h"
 #include "framework/media/ResourceManagerFontRes.h"
 #include "framework/media/ResourceManagerImageRes.h"
@@ -33,12 +34,15 @@ ResourceManager::ResourceManager(VellAppBase* app)
       mParser(nullptr),
       mHasError(false),
       mApp(app),
-      mNextSoundId(0)
+      mNextSoundId(0),
+      mImageReadAhead(new ImageReadAhead())
 {
 }
 
 ResourceManager::~ResourceManager()
 {
+    delete mImageReadAhead;
+    mImageReadAhead = nullptr;
     DeleteRecords(mImageMap);
     DeleteRecords(mSoundMap);
     DeleteRecords(mFontMap);

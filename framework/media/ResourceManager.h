@@ -3,6 +3,7 @@
 // loaded until the group is unloaded; callers only borrow.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@ namespace Vell {
 
 class DDImage;
 class Font;
+class ImageReadAhead;
+namespace ImageLib {
+class Image;
+}
 class VellAppBase;
 class XMLItem;
 class XMLParser;
@@ -59,6 +64,11 @@ public:
 
     // The loaded font of that id, or null; records no error.
     Font* FindFont(const std::string& id);
+    // Whether the image file was read ahead for the group being loaded
+    // (with that colour for an image made from an alpha file alone); then
+    // `image` receives it (null when unreadable) and the caller owns it.
+    bool TakeImageReadAhead(const std::string& fileName, uint32_t alphaComposeColor,
+                            ImageLib::Image** image);
 
     ResMap mImageMap;
     ResMap mSoundMap;
@@ -74,6 +84,7 @@ public:
     std::string mDefaultPath;
     std::string mIdPrefix;
     int mNextSoundId;
+    ImageReadAhead* mImageReadAhead;
 
 protected:
     bool ReadAllGroups();
@@ -88,6 +99,8 @@ protected:
     bool LoadSoundRes(SoundRes* res);
     bool ApplyAlphaImage(ImageRes* res, DDImage* image);
     bool ApplyAlphaGridImage(ImageRes* res, DDImage* image);
+    // Starts reading the files of the next images of the group.
+    void ReadImagesAhead();
 
 private:
     bool ReadImageAnimation(const XMLItem& item, ImageRes* res);

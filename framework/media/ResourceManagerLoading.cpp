@@ -9,6 +9,7 @@
 #include "framework/media/FontData.h"
 #include "framework/media/ImageFont.h"
 #include "framework/media/ImageLib.h"
+#include "framework/media/ImageReadAhead.h"
 #include "framework/media/ResourceManager.h"
 #include "framework/media/ResourceManagerFontRes.h"
 #include "framework/media/ResourceManagerImageRes.h"
@@ -72,6 +73,7 @@ uint32_t WithAlphaOf(uint32_t pixel, uint32_t alphaPixel)
 
 void ResourceManager::BeginGroupLoad(const std::string& group)
 {
+    mImageReadAhead->DropAll();
     mCurrentGroup = group;
     mImageLoadPos = mImageMap.begin();
     mSoundLoadPos = mSoundMap.begin();
@@ -95,10 +97,38 @@ bool ResourceManager::LoadPendingResource()
 
 bool ResourceManager::LoadPendingImage()
 {
-    if (mHasError)
+    BaseRes* res =
+        mHasError ? nullptr : NextPending(mImageMap, mImageLoadPos, mCurrentGroup, HoldsImage);
+    if (res == nullptr) {
+        mImageReadAhead->DropAll();
         return false;
-    BaseRes* res = NextPending(mImageMap, mImageLoadPos, mCurrentGroup, HoldsImage);
-    return res != nullptr && LoadImageRes(static_cast<ImageRes*>(res));
+    }
+    ReadImagesAhead();
+    return LoadImageRes(static_cast<ImageRes*>(res));
+}
+
+void ResourceManager::ReadImagesAhead()
+{
+    if (mApp == nullptr)
+        return;
+    ResMap::iterator position = mImageLoadPos;
+    for (size_t started = 0; started < ImageReadAhead::kMostWaiting;) {
+        ++position;
+        BaseRes* next = NextPending(mImageMap, position, mCurrentGroup, HoldsImage);
+        if (next == nullptr)
+            return;
+        const ImageRes* image = static_cast<const ImageRes*>(next);
+        if (image->mPath.empty() || image->mPath[0] == kEmptyImagePrefix)
+            continue;
+        mImageReadAhead->Start(image->mPath, image->mAlphaColor);
+        ++started;
+    }
+}
+
+bool ResourceManager::TakeImageReadAhead(const std::string& fileName, uint32_t alphaComposeColor,
+                                         ImageLib::Image** image)
+{
+    return mImageReadAhead->Take(fileName, alphaComposeColor, image);
 }
 
 bool ResourceManager::LoadPendingSound()

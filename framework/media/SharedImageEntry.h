@@ -7,6 +7,9 @@ namespace Vell {
 
 class DDImage;
 
+// A shared image whose file name starts with this is made empty, from no file.
+const char kEmptyImagePrefix = '!';
+
 class SharedImageEntry {
 public:
     DDImage* mImage;

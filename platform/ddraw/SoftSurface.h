@@ -11,6 +11,7 @@
 
 #include "platform/ddraw/DDraw.h"
 #include "platform/ddraw/KeyRunTable.h"
+#include "platform/ddraw/PageAllocator.h"
 #include "platform/ddraw/SurfaceFormat.h"
 #include "platform/win32/ComObject.h"
 
@@ -127,7 +128,7 @@ private:
     int mPitch;
     SurfaceFormat mFormat;
     DWORD mCaps;
-    std::vector<BYTE> mPixels;
+    std::vector<BYTE, PageAllocator<BYTE>> mPixels;
     bool mHasSrcKey;
     DDCOLORKEY mSrcKey;
     bool mHasDestKey;

@@ -1,6 +1,7 @@
 // Our own declarations of the structured-exception entry points the crash
 // catcher uses: the unhandled-exception filter, the exception record and the
-// thread context, and VirtualQuery. Faults arrive as POSIX signals (SIGSEGV,
+// thread context, VirtualQuery, and VirtualAlloc and VirtualFree for large
+// blocks. Faults arrive as POSIX signals (SIGSEGV,
 // SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, plus std::terminate) and are
 // handed to the filter on an alternate stack with Win32's exception codes.
 // The context holds the x86-64 registers under their x64 names.
@@ -114,6 +115,20 @@ typedef MEMORY_BASIC_INFORMATION* PMEMORY_BASIC_INFORMATION;
 // GetModuleFileNameA); elsewhere it is the mapping's start, and 0 with
 // MEM_FREE where nothing is mapped. Returns the bytes written, 0 on failure.
 SIZE_T VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION buffer, SIZE_T length);
+
+// ---------------------------------------------------------------- memory blocks
+#define MEM_RELEASE 0x8000
+#ifndef ERROR_INVALID_ADDRESS
+#define ERROR_INVALID_ADDRESS 487L
+#endif
+
+// Only the form that reserves and commits a new read-write block at an
+// address of the system's choosing (address null, MEM_COMMIT | MEM_RESERVE,
+// PAGE_READWRITE); its pages read as zero until written. Blocks of a few
+// megabytes and more are laid out so the system can map them in large pages.
+LPVOID VirtualAlloc(LPVOID address, SIZE_T bytes, DWORD allocationType, DWORD protect);
+// Only MEM_RELEASE of a whole block from VirtualAlloc, with bytes 0.
+BOOL VirtualFree(LPVOID address, SIZE_T bytes, DWORD freeType);
 
 // ---------------------------------------------------------------- per-thread fault stack
 // Gives the calling thread an alternate signal stack, so that a stack

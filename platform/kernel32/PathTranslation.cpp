@@ -57,9 +57,18 @@ bool IsUtf8(const std::string& text)
     return true;
 }
 
+bool IsAscii(const char* text)
+{
+    for (; *text; ++text) {
+        if (static_cast<unsigned char>(*text) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 // The entry of `folder` whose name equals `name` without regard to case,
 // as it is on disk or as the ANSI code page shows it; empty when there is
-// none.
+// none. An ASCII name is the same in the ANSI code page.
 std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name)
 {
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
@@ -68,7 +77,8 @@ std::string FindEntryIgnoringCase(const std::string& folder, const std::string& 
     std::string match;
     while (dirent* entry = readdir(dir)) {
         if (strcasecmp(entry->d_name, name.c_str()) == 0 ||
-            strcasecmp(VellAnsiFileName(entry->d_name).c_str(), name.c_str()) == 0) {
+            (!IsAscii(entry->d_name) &&
+             strcasecmp(VellAnsiFileName(entry->d_name).c_str(), name.c_str()) == 0)) {
             match = entry->d_name;
             break;
         }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -169,6 +170,92 @@ TEST(MemoryImagePaletteTest, RefusesA257thColourAndKeepsPixels)
     MemoryImage empty(nullptr);
     empty.SetBits(nullptr, 0, 0);
     EXPECT_TRUE(empty.Palletize());
+}
+
+// Palette entries go to the colours in the order they first appear, and
+// every pixel's index names its own colour, however the colours repeat:
+// long runs, colours met again after many others, transparent black later
+// than first, and many colours that look alike in their low bits.
+TEST(MemoryImagePaletteTest, EntriesFollowFirstAppearanceThroughRepeats)
+{
+    // 255 scattered distinct colours (a fixed pseudo-random sequence).
+    std::vector<DWORD> colours;
+    DWORD seed = 12345;
+    while (colours.size() < 255) {
+        seed = seed * 1103515245u + 12345u;
+        DWORD colour = 0xFF000000 | (seed >> 8);
+        if (std::find(colours.begin(), colours.end(), colour) == colours.end())
+            colours.push_back(colour);
+    }
+    colours.insert(colours.begin() + 7, 0x00000000);
+    std::vector<DWORD> pixels;
+    for (size_t round = 0; round < 40; ++round)
+        for (size_t i = 0; i < colours.size(); ++i) {
+            size_t pick = (i * 37 + round * 11) % colours.size();
+            if (round == 0)
+                pick = i;
+            pixels.insert(pixels.end(), 1 + (i + round) % 5, colours[pick]);
+        }
+    MemoryImage image(nullptr);
+    image.SetBits(pixels.data(), int(pixels.size()), 1);
+    ASSERT_TRUE(image.Palletize());
+    for (size_t entry = 0; entry < colours.size(); ++entry)
+        ASSERT_EQ(image.mPalette[entry], colours[entry]) << entry;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        ASSERT_EQ(image.mPalette[image.mIndices[i]], pixels[i]) << i;
+}
+
+TEST(MemoryImagePaletteTest, A257thColourLateInTheImageIsStillRefused)
+{
+    std::vector<DWORD> pixels;
+    for (int round = 0; round < 100; ++round)
+        for (DWORD i = 0; i < 256; ++i)
+            pixels.push_back(0xFF000000 | (i * 0x010101));
+    pixels.push_back(0xFF123457);
+    MemoryImage image(nullptr);
+    image.SetBits(pixels.data(), int(pixels.size()), 1);
+    EXPECT_FALSE(image.Palletize());
+    EXPECT_EQ(image.mPalette, nullptr);
+    ASSERT_NE(image.mBits, nullptr);
+    EXPECT_EQ(image.mBits[pixels.size() - 1], 0xFF123457u);
+}
+
+struct AlphaScanCase {
+    const char* name;
+    DWORD odd;  // the one pixel that differs from the opaque rest
+    size_t where;
+    bool hasTrans;
+    bool hasAlpha;
+};
+
+// Every alpha class is found wherever its one pixel lies in a big image,
+// also far past the first few thousand pixels.
+TEST(MemoryImageStateTest, TransparencyScanFindsOnePixelAnywhere)
+{
+    const int kWidth = 300, kHeight = 200;
+    const AlphaScanCase cases[] = {
+        {"all opaque", 0xFFFFFFFF, 0, false, false},
+        {"alpha 0 first", 0x00FFFFFF, 0, true, false},
+        {"alpha 0 last", 0x00000000, size_t(kWidth * kHeight - 1), true, false},
+        {"alpha 1 late", 0x01FFFFFF, 45678, false, true},
+        {"alpha 254 mid", 0xFE000000, 1025, false, true},
+        {"alpha 255 black", 0xFF000000, 30000, false, false},
+    };
+    for (const AlphaScanCase& c : cases) {
+        std::vector<DWORD> pixels(size_t(kWidth) * kHeight, 0xFF808080);
+        pixels[c.where] = c.odd;
+        MemoryImage image(nullptr);
+        image.SetBits(pixels.data(), kWidth, kHeight);
+        EXPECT_EQ(image.HasTrans, c.hasTrans) << c.name;
+        EXPECT_EQ(image.HasAlpha, c.hasAlpha) << c.name;
+    }
+    std::vector<DWORD> both(size_t(kWidth) * kHeight, 0xFF808080);
+    both[5000] = 0x00000000;
+    both[59999] = 0x80FFFFFF;
+    MemoryImage image(nullptr);
+    image.SetBits(both.data(), kWidth, kHeight);
+    EXPECT_TRUE(image.HasTrans);
+    EXPECT_TRUE(image.HasAlpha);
 }
 
 TEST(MemoryImageStateTest, SetSizeMarksBothTransparencyFlagsUntilTheNextScan)

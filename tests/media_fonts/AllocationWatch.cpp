@@ -1,8 +1,11 @@
 #include "tests/media_fonts/AllocationWatch.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
+
+#include "platform/kernel32/VirtualMemoryHooks.h"
 
 namespace {
 
@@ -38,12 +41,13 @@ void Start()
 {
     gLargest = 0;
     gWatching = true;
+    VellTakeLargestVirtualAlloc();
 }
 
 size_t Stop()
 {
     gWatching = false;
-    return gLargest;
+    return std::max(size_t(gLargest), VellTakeLargestVirtualAlloc());
 }
 
 }  // namespace AllocationWatch

@@ -1,5 +1,6 @@
 // The largest single allocation this test program makes while the watch is
-// on: the program's operator new is replaced to note it.
+// on: the program's operator new is replaced to note it, and the layer's
+// VirtualAlloc (large pixel blocks) tells its largest block.
 #pragma once
 
 #include <cstddef>

@@ -7,6 +7,7 @@
 #include "framework/media/FontData.h"
 #include "framework/media/Graphics.h"
 #include "framework/media/ImageFont.h"
+#include "framework/media/PixelArray.h"
 #include "framework/media/MemoryImage.h"
 #include "tests/media_fonts/AllocationWatch.h"
 #include "tests/media_fonts/FontTestSupport.h"
@@ -217,6 +218,17 @@ TEST_F(ImageFontTest, NegativeOrHugePointSizesAndScalesNeitherCrashNorAllocateWi
     const size_t largest = AllocationWatch::Stop();
     EXPECT_GT(largest, 0u) << "the watch saw no allocation at all";
     EXPECT_LT(largest, kMostBytes);
+}
+
+// The watch above also sees pixel arrays too large for the heap.
+TEST(AllocationWatchTest, SeesLargePixelArraysToo)
+{
+    const size_t kWords = size_t(1) << 20;
+    AllocationWatch::Start();
+    uint32_t* pixels = Vell::NewPixelArray(kWords, true);
+    const size_t largest = AllocationWatch::Stop();
+    Vell::DeletePixelArray(pixels);
+    EXPECT_GE(largest, kWords * sizeof(uint32_t));
 }
 
 TEST_F(ImageFontTest, CloneSharesTheDataAndOutlivesTheOriginal)

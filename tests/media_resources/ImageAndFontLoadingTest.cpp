@@ -74,6 +74,26 @@ protected:
     restest::TestApp app;
 };
 
+// The loaded image holds the file's pixels with the sentinel word after
+// the last one, and its transparency is scanned when asked for.
+TEST_F(ImageAndFontLoadingTest, LoadedImageHoldsTheFilesPixelsAndItsSentinel)
+{
+    const int kWidth = 5, kHeight = 3;
+    auto pixelAt = [](int x, int y) { return uint32_t(0x80102030 + x * 0x010101 + y * 0x100); };
+    std::string path = folder.WritePng("pattern.png", kWidth, kHeight, pixelAt);
+    std::unique_ptr<DDImage> image(app.LoadImageFile(path, true));
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->mWidth, kWidth);
+    ASSERT_EQ(image->mHeight, kHeight);
+    const DWORD* bits = image->GetBits();
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            EXPECT_EQ(bits[y * kWidth + x], pixelAt(x, y)) << x << "," << y;
+    EXPECT_EQ(bits[kWidth * kHeight], Vell::kBitsSentinel);
+    EXPECT_TRUE(image->HasAlpha);
+    EXPECT_FALSE(image->HasTrans);
+}
+
 TEST_F(ImageAndFontLoadingTest, AlphaImageGivesEachPixelTheLowByteAsAlpha)
 {
     folder.WriteSolidPng("p.png", 3, 2, kOpaqueRed);

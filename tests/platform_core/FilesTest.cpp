@@ -109,6 +109,24 @@ TEST_F(FilesTest, WindowsNamesOpenTheFileWhateverItsCase)
               0u);
 }
 
+// A name stored in UTF-8 is found by its Windows-1252 spelling in another
+// case, among plain ASCII names.
+TEST_F(FilesTest, AnsiNamesFindTheirUtf8FileWhateverTheCase)
+{
+    MakeFile(
+        "Data/K\xC3\xA4"
+        "fer.txt",
+        "beetle");
+    EXPECT_EQ(VellTranslatePath(WindowsPath("data\\k\xE4"
+                                            "FER.TXT")
+                                    .c_str()),
+              root +
+                  "/Data/K\xC3\xA4"
+                  "fer.txt");
+    EXPECT_EQ(VellTranslatePath(WindowsPath("data\\EFFECT.txt").c_str()),
+              root + "/Data/effect.txt");
+}
+
 TEST_F(FilesTest, NewFilesKeepTheirGivenNameUnderAnExistingFolder)
 {
     FILE* file = VellFileOpen(WindowsPath("data\\NewFile.dat").c_str(), "wb");
