@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/BenchData.h"
 #include "bench/support/BenchDisplay.h"
 #include "bench/support/BenchRun.h"
 #include "common/AnimatedBackground.h"
@@ -43,24 +44,13 @@ const double kTargetMilliseconds = 1.0;
 const int kFirstTemplateSet = 1;
 const int kWarmUpFrames = 30;
 
-std::string DataFolder()
-{
-    if (const char* folder = std::getenv("VELL_GAME_DATA"))
-        return folder;
-    char self[PATH_MAX] = {};
-    ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    std::string path = length > 0 ? std::string(self, size_t(length)) : std::string();
-    std::string benchFolder = path.substr(0, path.rfind('/'));
-    return benchFolder.substr(0, benchFolder.rfind('/')) + "/bin";
-}
-
 // The editor application with a software display and its resources loaded,
 // its board attached as start-up attaches it.
 class EditorFrame {
 public:
     explicit EditorFrame(int bitsPerPixel) : mDesktop(bitsPerPixel)
     {
-        const std::string data = DataFolder();
+        const std::string data = BenchData::DataFolder();
         if (chdir(data.c_str()) != 0) {
             Fail("no editor data at " + data);
             return;
@@ -70,7 +60,7 @@ public:
         mApp->mAutoEnable3D = false;  // software drawing only
         mApp->mDebugKeysEnabled = true;
         mApp->mWaitForVSync = false;  // the time of a frame, not of the display's pace
-        mWindow = OpenWindow();
+        mWindow = BenchData::OpenWindow("EditorFrameBench", "Editor frame");
         mDisplay = BenchDisplay::OpenDisplay(*mApp, false, mWindow);
         if (mDisplay == nullptr) {
             Fail("the display could not be set up");
@@ -123,44 +113,9 @@ public:
         mDisplay->Redraw(nullptr);
     }
 
-    // Reads the drawing surface back, detached from the display as a
-    // screenshot does.
-    bool WritePicture(const std::string& path)
-    {
-        IDirectDrawSurface* surface = mDisplay->mDrawSurface;
-        if (surface == nullptr)
-            return false;
-        mDisplay->mDrawSurface = nullptr;
-        Vell::ImageLib::Image picture;
-        {
-            Vell::DDImage wrapper(mDisplay);
-            wrapper.SetSurface(surface);
-            const DWORD* bits = wrapper.GetBits();
-            if (bits != nullptr && picture.Allocate(wrapper.mWidth, wrapper.mHeight)) {
-                for (int i = 0; i < wrapper.mWidth * wrapper.mHeight; ++i)
-                    picture.bits[i] = bits[i] | 0xFF000000u;
-            }
-            wrapper.ReleaseSurface();
-        }
-        mDisplay->mDrawSurface = surface;
-        return picture.bits != nullptr && Vell::ImageLib::WritePNGImage(path, &picture);
-    }
+    bool WritePicture(const std::string& path) { return BenchData::WritePicture(mDisplay, path); }
 
 private:
-    static HWND OpenWindow()
-    {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.lpszClassName = "EditorFrameBench";
-        RegisterClassA(&windowClass);
-        HWND window = CreateWindowExA(0, "EditorFrameBench", "Editor frame", WS_POPUP, 0, 0,
-                                      BenchDisplay::kWidth, BenchDisplay::kHeight, nullptr, nullptr,
-                                      nullptr, nullptr);
-        if (window != nullptr)
-            ShowWindow(window, SW_SHOW);
-        return window;
-    }
-
     void Fail(const std::string& error)
     {
         mOk = false;

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchData.h"
 #include "bench/support/BenchDisplay.h"
 #include "bench/support/BenchRun.h"
 #include "common/AnimatedBackground.h"
@@ -63,26 +64,15 @@ const float kBallBandY = 420.0f;
 const float kPowerUpLowest = 500.0f;
 const int kWarmUpFrames = 30;
 
-std::string DataFolder()
-{
-    if (const char* folder = std::getenv("VELL_GAME_DATA"))
-        return folder;
-    char self[PATH_MAX] = {};
-    ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    std::string path = length > 0 ? std::string(self, size_t(length)) : std::string();
-    std::string benchFolder = path.substr(0, path.rfind('/'));
-    return benchFolder.substr(0, benchFolder.rfind('/')) + "/bin";
-}
-
 // The game application with a software display and the "Game" group loaded,
 // playing a full level.
 class GameFrame {
 public:
     explicit GameFrame(int bitsPerPixel) : mDesktop(bitsPerPixel)
     {
-        mOk = chdir(DataFolder().c_str()) == 0;
+        mOk = chdir(BenchData::DataFolder().c_str()) == 0;
         if (!mOk) {
-            mError = "no game data at " + DataFolder();
+            mError = "no game data at " + BenchData::DataFolder();
             return;
         }
         mApp.reset(new GameApp());
@@ -92,7 +82,7 @@ public:
         mApp->Lives = 3;
         mApp->Level = 5;
         mApp->mWaitForVSync = false;  // the time of a frame, not of the display's pace
-        mWindow = OpenWindow();
+        mWindow = BenchData::OpenWindow("GameFrameBench", "Game frame");
         mDisplay = BenchDisplay::OpenDisplay(*mApp, false, mWindow);
         if (mDisplay == nullptr) {
             Fail("the display could not be set up");
@@ -161,44 +151,9 @@ public:
     }
     void Present() { mDisplay->Redraw(nullptr); }
 
-    // Reads the drawing surface back, detached from the display as a
-    // screenshot does.
-    bool WritePicture(const std::string& path)
-    {
-        IDirectDrawSurface* surface = mDisplay->mDrawSurface;
-        if (surface == nullptr)
-            return false;
-        mDisplay->mDrawSurface = nullptr;
-        Vell::ImageLib::Image picture;
-        {
-            Vell::DDImage wrapper(mDisplay);
-            wrapper.SetSurface(surface);
-            const DWORD* bits = wrapper.GetBits();
-            if (bits != nullptr && picture.Allocate(wrapper.mWidth, wrapper.mHeight)) {
-                for (int i = 0; i < wrapper.mWidth * wrapper.mHeight; ++i)
-                    picture.bits[i] = bits[i] | 0xFF000000u;
-            }
-            wrapper.ReleaseSurface();
-        }
-        mDisplay->mDrawSurface = surface;
-        return picture.bits != nullptr && Vell::ImageLib::WritePNGImage(path, &picture);
-    }
+    bool WritePicture(const std::string& path) { return BenchData::WritePicture(mDisplay, path); }
 
 private:
-    static HWND OpenWindow()
-    {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.lpszClassName = "GameFrameBench";
-        RegisterClassA(&windowClass);
-        HWND window =
-            CreateWindowExA(0, "GameFrameBench", "Game frame", WS_POPUP, 0, 0, BenchDisplay::kWidth,
-                            BenchDisplay::kHeight, nullptr, nullptr, nullptr, nullptr);
-        if (window != nullptr)
-            ShowWindow(window, SW_SHOW);
-        return window;
-    }
-
     void Fail(const std::string& error)
     {
         mOk = false;

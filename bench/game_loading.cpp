@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchData.h"
 #include "bench/support/BenchDisplay.h"
 #include "bench/support/BenchRun.h"
 #include "framework/core/VellAppBase.h"
@@ -36,22 +37,11 @@ const double kTargetRatio = 2.0;
 const char kManifest[] = "properties/resources.xml";
 const char* const kStartUpGroups[] = {"Init", "FormLoading", "Game"};
 
-std::string DataFolder()
-{
-    if (const char* folder = std::getenv("VELL_GAME_DATA"))
-        return folder;
-    char self[PATH_MAX] = {};
-    ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    std::string path = length > 0 ? std::string(self, size_t(length)) : std::string();
-    std::string benchFolder = path.substr(0, path.rfind('/'));
-    return benchFolder.substr(0, benchFolder.rfind('/')) + "/bin";
-}
-
 bool EnterDataFolder(benchmark::State& state)
 {
-    if (chdir(DataFolder().c_str()) == 0)
+    if (chdir(BenchData::DataFolder().c_str()) == 0)
         return true;
-    state.SkipWithError(("no game data at " + DataFolder()).c_str());
+    state.SkipWithError(("no game data at " + BenchData::DataFolder()).c_str());
     return false;
 }
 
