@@ -111,15 +111,17 @@ void TitleScreen::Update()
     // Under the board nothing of the title shows; uncovering it redraws it.
     if (mManager != nullptr && mManager->IsHiddenFromView(this)) {
         gParticleSystem.Update();
+        mParticleAreas.clear();
         return;
     }
-    // Only the particles change the title: where they were and where they are
-    // now is drawn again.
-    std::vector<Vell::Rect> areas;
-    gParticleSystem.CollectAreas(areas);
+    // Only the particles change the title: where they were drawn last and
+    // where they are now is drawn again.
+    for (const Vell::Rect& area : mParticleAreas)
+        RequestRedrawOf(area);
     gParticleSystem.Update();
-    gParticleSystem.CollectAreas(areas);
-    for (const Vell::Rect& area : areas)
+    mParticleAreas.clear();
+    gParticleSystem.CollectAreas(mParticleAreas);
+    for (const Vell::Rect& area : mParticleAreas)
         RequestRedrawOf(area);
 }
 

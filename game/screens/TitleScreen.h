@@ -4,6 +4,9 @@
 // comes back to it by removing what lies above.
 #pragma once
 
+#include <vector>
+
+#include "framework/media/Rect.h"
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Widget.h"
 
@@ -49,6 +52,9 @@ private:
     int DialogTop(int height) const;
     // The backdrop, drawn at the corner, paints every pixel of the screen.
     bool CoveredBy(Vell::Image* back) const;
+
+    // Where the particles were after the last update.
+    std::vector<Vell::Rect> mParticleAreas;
 };
 
 }  // namespace Tessarine

@@ -6,7 +6,9 @@
 namespace music {
 
 namespace {
-constexpr auto kDecodePeriod = std::chrono::milliseconds(10);
+// How often the decoder looks for room in the channels' rings: well under
+// the time one chunk plays, with the ring holding several chunks ahead.
+constexpr auto kDecodePeriod = std::chrono::milliseconds(40);
 
 std::mutex& DeviceMutex()
 {
