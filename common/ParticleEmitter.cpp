@@ -1,10 +1,14 @@
 // An emitter's run through the field and its particle pool.
 #include "common/ParticleEmitter.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "common/FieldSize.h"
 #include "common/Particle.h"
+#include "common/SharedImages.h"
+#include "framework/media/Graphics.h"
+#include "framework/media/Image.h"
 
 namespace Common {
 
@@ -95,20 +99,51 @@ void ParticleEmitter::EmitOne()
     particle->Alpha = 255;
     if (isNew)
         Particles.push_back(particle);
+    mBoundsStale = true;
 }
 
 void ParticleEmitter::UpdateParticles()
 {
     for (Particle* particle : Particles)
         particle->Update();
+    mBoundsStale = true;
 }
 
 void ParticleEmitter::DrawParticles(Vell::Graphics* g)
 {
     if (!Active)
         return;
+    // Most parts of the screen drawn again lie away from this trail.
+    if (g->OutsideClip(Bounds()))
+        return;
     for (Particle* particle : Particles)
         particle->Draw(g);
+}
+
+const Vell::Rect& ParticleEmitter::Bounds()
+{
+    if (!mBoundsStale)
+        return mBounds;
+    mBoundsStale = false;
+    mBounds = Vell::Rect();
+    const Vell::Image* picture = SharedImageOf(SharedImage::Particle);
+    if (picture == nullptr)
+        return mBounds;
+    bool any = false;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    for (const Particle* particle : Particles) {
+        if (!particle->Alive)
+            continue;
+        const Vell::Rect area = particle->Area(*picture);
+        left = any ? std::min(left, area.mX) : area.mX;
+        top = any ? std::min(top, area.mY) : area.mY;
+        right = any ? std::max(right, area.mX + area.mWidth) : area.mX + area.mWidth;
+        bottom = any ? std::max(bottom, area.mY + area.mHeight) : area.mY + area.mHeight;
+        any = true;
+    }
+    if (any)
+        mBounds = Vell::Rect(left, top, right - left, bottom - top);
+    return mBounds;
 }
 
 void ParticleEmitter::DeleteParticles()
@@ -116,6 +151,7 @@ void ParticleEmitter::DeleteParticles()
     for (Particle* particle : Particles)
         delete particle;
     Particles.clear();
+    mBoundsStale = true;
 }
 
 }  // namespace Common

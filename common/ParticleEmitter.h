@@ -5,6 +5,8 @@
 #include <list>
 #include <string>
 
+#include "framework/media/Rect.h"
+
 namespace Vell {
 class Graphics;
 }
@@ -41,6 +43,14 @@ public:
     void UpdateParticles();
     void DrawParticles(Vell::Graphics* g);
     void DeleteParticles();
+
+private:
+    // Holds every living particle's picture; worked out again after the
+    // particles changed.
+    const Vell::Rect& Bounds();
+
+    Vell::Rect mBounds;
+    bool mBoundsStale = true;
 };
 
 }  // namespace Common

@@ -230,3 +230,54 @@ TEST(ParticleTest, ParticleDrawsAdditiveTintedCentredOnItsPoint)
     EXPECT_EQ(0xFF101010u, screen.GetBits()[6 * 16 + 6]);
     SetSharedImageLookup(nullptr);
 }
+
+TEST(ParticleTest, AnEmitterDrawsEveryLivingParticleTheClipReachesAndNoOtherPixel)
+{
+    std::unique_ptr<Vell::MemoryImage> dot(new Vell::MemoryImage(nullptr));
+    std::vector<DWORD> white(4 * 4, 0xFFFFFFFF);
+    dot->SetBits(white.data(), 4, 4);
+    static Vell::Image* image;
+    image = dot.get();
+    SetSharedImageLookup(
+        [](SharedImage which) { return which == SharedImage::Particle ? image : nullptr; });
+    // A trail down from (20, 10), three pixels an update.
+    ParticleEmitter emitter = DownEmitter(20, 10, 3);
+    for (int i = 0; i < 12; ++i)
+        emitter.Update();
+    const std::vector<DWORD> grey(64 * 64, 0xFF101010);
+    auto drawnWithin = [&](const Vell::Rect& clip) {
+        Vell::MemoryImage screen(nullptr);
+        screen.SetBits(grey.data(), 64, 64);
+        Vell::Graphics g(&screen);
+        g.SetClipRect(clip);
+        emitter.DrawParticles(&g);
+        std::vector<bool> changed(64 * 64);
+        for (int i = 0; i < 64 * 64; ++i)
+            changed[size_t(i)] = screen.GetBits()[i] != grey[size_t(i)];
+        return changed;
+    };
+    const std::vector<bool> whole = drawnWithin(Vell::Rect(0, 0, 64, 64));
+    struct Case {
+        const char* what;
+        Vell::Rect clip;
+    };
+    const Case cases[] = {{"the trail's first particle", Vell::Rect(17, 12, 6, 3)},
+                          {"its newest", Vell::Rect(18, 44, 4, 4)},
+                          {"beside the trail", Vell::Rect(30, 0, 20, 64)},
+                          {"below it", Vell::Rect(0, 50, 64, 14)}};
+    for (const Case& c : cases) {
+        const std::vector<bool> part = drawnWithin(c.clip);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool inside = c.clip.Contains(x, y);
+                ASSERT_EQ(inside && whole[size_t(y * 64 + x)], part[size_t(y * 64 + x)])
+                    << c.what << " at " << x << ", " << y;
+            }
+    }
+    EXPECT_TRUE(whole[size_t(13 * 64 + 20)]);
+    // Particles left after the last draw are drawn too.
+    for (int i = 0; i < 3; ++i)
+        emitter.Update();
+    EXPECT_TRUE(drawnWithin(Vell::Rect(18, 53, 4, 4))[size_t(55 * 64 + 20)]);
+    SetSharedImageLookup(nullptr);
+}
