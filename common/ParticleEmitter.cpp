@@ -1,7 +1,6 @@
 // An emitter's run through the field and its particle pool.
 #include "common/ParticleEmitter.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "common/FieldSize.h"
@@ -129,20 +128,9 @@ const Vell::Rect& ParticleEmitter::Bounds()
     const Vell::Image* picture = SharedImageOf(SharedImage::Particle);
     if (picture == nullptr)
         return mBounds;
-    bool any = false;
-    int left = 0, top = 0, right = 0, bottom = 0;
-    for (const Particle* particle : Particles) {
-        if (!particle->Alive)
-            continue;
-        const Vell::Rect area = particle->Area(*picture);
-        left = any ? std::min(left, area.mX) : area.mX;
-        top = any ? std::min(top, area.mY) : area.mY;
-        right = any ? std::max(right, area.mX + area.mWidth) : area.mX + area.mWidth;
-        bottom = any ? std::max(bottom, area.mY + area.mHeight) : area.mY + area.mHeight;
-        any = true;
-    }
-    if (any)
-        mBounds = Vell::Rect(left, top, right - left, bottom - top);
+    for (const Particle* particle : Particles)
+        if (particle->Alive)
+            mBounds = mBounds.Union(particle->Area(*picture));
     return mBounds;
 }
 

@@ -1,7 +1,6 @@
 // The emitters of the menu particles.
 #include "common/ParticleSystem.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "common/Particle.h"
@@ -23,15 +22,6 @@ bool Touching(const Vell::Rect& a, const Vell::Rect& b)
 {
     return a.mX <= b.mX + b.mWidth && b.mX <= a.mX + a.mWidth && a.mY <= b.mY + b.mHeight &&
            b.mY <= a.mY + a.mHeight;
-}
-
-Vell::Rect Union(const Vell::Rect& a, const Vell::Rect& b)
-{
-    const int left = std::min(a.mX, b.mX);
-    const int top = std::min(a.mY, b.mY);
-    const int right = std::max(a.mX + a.mWidth, b.mX + b.mWidth);
-    const int bottom = std::max(a.mY + a.mHeight, b.mY + b.mHeight);
-    return Vell::Rect(left, top, right - left, bottom - top);
 }
 }  // namespace
 
@@ -72,7 +62,7 @@ void ParticleSystem::CollectAreas(std::vector<Vell::Rect>& areas) const
                 continue;
             const Vell::Rect area = particle->Area(*picture);
             if (open && Touching(run, area)) {
-                run = Union(run, area);
+                run = run.Union(area);
                 continue;
             }
             if (open)

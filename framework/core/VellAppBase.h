@@ -365,6 +365,7 @@ public:
     // drawn in parts.
     void PresentPaintedFrame();
     void NotePresentResult(bool presented);
+    bool MayPresent() const;
     virtual void PreLoadSettingsHook();
     virtual void RunLoop();
     virtual bool StepOnce(bool* updated);

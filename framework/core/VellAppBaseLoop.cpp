@@ -470,20 +470,21 @@ void VellAppBase::RecoverDisplay()
 
 void VellAppBase::PresentFrame(Rect* rect)
 {
-    if (mPainting || mShuttingDown || mIdlePause || mDDInterface == nullptr)
-        return;
-    NotePresentResult(mDDInterface->Redraw(rect));
+    if (MayPresent())
+        NotePresentResult(mDDInterface->Redraw(rect));
 }
 
 void VellAppBase::PresentPaintedFrame()
 {
-    if (mWidgetManager == nullptr || mWidgetManager->mPaintedAreas.empty() || mForcePresent) {
+    if (mWidgetManager == nullptr || mWidgetManager->mPaintedAreas.empty() || mForcePresent)
         PresentFrame(nullptr);
-        return;
-    }
-    if (mPainting || mShuttingDown || mIdlePause || mDDInterface == nullptr)
-        return;
-    NotePresentResult(mDDInterface->RedrawParts(mWidgetManager->mPaintedAreas));
+    else if (MayPresent())
+        NotePresentResult(mDDInterface->RedrawParts(mWidgetManager->mPaintedAreas));
+}
+
+bool VellAppBase::MayPresent() const
+{
+    return !mPainting && !mShuttingDown && !mIdlePause && mDDInterface != nullptr;
 }
 
 void VellAppBase::NotePresentResult(bool presented)

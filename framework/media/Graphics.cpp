@@ -130,8 +130,7 @@ void Graphics::IntersectClipRect(const Rect& r)
 
 bool Graphics::OutsideClip(const Rect& rect) const
 {
-    const Rect inside = TranslateRect(rect).Intersection(mClipRect);
-    return inside.mWidth <= 0 || inside.mHeight <= 0;
+    return TranslateRect(rect).Intersection(mClipRect).IsEmpty();
 }
 
 void Graphics::FillRect(int x, int y, int width, int height)

@@ -33,6 +33,19 @@ Rect Rect::Intersection(const Rect& other) const
     return Rect(int(left), int(top), int(right - left), int(bottom - top));
 }
 
+Rect Rect::Union(const Rect& other) const
+{
+    if (other.IsEmpty())
+        return *this;
+    if (IsEmpty())
+        return other;
+    int64_t left = std::min(mX, other.mX);
+    int64_t top = std::min(mY, other.mY);
+    int64_t right = std::max(RightEdge(*this), RightEdge(other));
+    int64_t bottom = std::max(BottomEdge(*this), BottomEdge(other));
+    return Rect(int(left), int(top), int(right - left), int(bottom - top));
+}
+
 bool Rect::operator==(const Rect& other) const
 {
     return mX == other.mX && mY == other.mY && mWidth == other.mWidth && mHeight == other.mHeight;

@@ -18,6 +18,9 @@ public:
     // Rectangles that only touch keep a zero-width (or -height) result at
     // the shared edge; disjoint ones give (0, 0, 0, 0).
     Rect Intersection(const Rect& other) const;
+    bool IsEmpty() const { return mWidth <= 0 || mHeight <= 0; }
+    // The smallest rectangle holding both; an empty one adds nothing.
+    Rect Union(const Rect& other) const;
 
     bool operator==(const Rect& other) const;
     bool operator!=(const Rect& other) const;

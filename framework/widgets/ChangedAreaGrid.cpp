@@ -16,7 +16,7 @@ ChangedAreaGrid::ChangedAreaGrid(int width, int height)
 void ChangedAreaGrid::Add(const Rect& area)
 {
     const Rect onScreen = area.Intersection(Rect(0, 0, mWidth, mHeight));
-    if (onScreen.mWidth <= 0 || onScreen.mHeight <= 0)
+    if (onScreen.IsEmpty())
         return;
     const int firstColumn = onScreen.mX / kTileSize;
     const int lastColumn = (onScreen.mX + onScreen.mWidth - 1) / kTileSize;

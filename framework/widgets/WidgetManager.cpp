@@ -20,16 +20,21 @@ const int kRightClickCode = -1;
 // no more than drawing the parts.
 const double kMostOfTheScreen = 0.6;
 
+// What a top-level widget draws with: the screen, stretching as the display
+// path wants.
+Graphics WidgetGraphics(const Graphics& screen, bool uses3D)
+{
+    Graphics g(screen);
+    g.SetQuickStretch(!uses3D);
+    g.Set3DFlag(uses3D);
+    return g;
+}
+
 void ClearDirtyMarks(WidgetContainer* node)
 {
     node->mDirty = false;
     for (Widget* child : node->mChildren)
         ClearDirtyMarks(child);
-}
-
-bool IsEmpty(const Rect& r)
-{
-    return r.mWidth <= 0 || r.mHeight <= 0;
 }
 
 // Moves an edge of area inward past cover where cover spans the whole of
@@ -47,7 +52,7 @@ bool TrimCoveredEdge(Rect& area, const Rect& cover)
         else if (coverBottom >= bottom && cover.mY < bottom)
             area.mHeight = cover.mY - area.mY;
     }
-    if (!IsEmpty(area) && cover.mY <= area.mY && coverBottom >= area.mY + area.mHeight) {
+    if (!area.IsEmpty() && cover.mY <= area.mY && coverBottom >= area.mY + area.mHeight) {
         if (cover.mX <= area.mX && coverRight > area.mX)
             area = Rect(coverRight, area.mY, std::max(right - coverRight, 0), area.mHeight);
         else if (coverRight >= right && cover.mX < right)
@@ -159,16 +164,14 @@ bool WidgetManager::PaintTopLevel(PassFlags& flags, Graphics& screen, bool uses3
         }
         const Rect onScreen = w->Bounds().Intersection(Rect(0, 0, mWidth, mHeight));
         const Rect shows = ShowingPart(children, i, onScreen);
-        const bool underOpaqueParts = !IsEmpty(onScreen) && IsEmpty(shows);
+        const bool underOpaqueParts = !onScreen.IsEmpty() && shows.IsEmpty();
         if (HiddenByOpaqueAbove(children, i) || underOpaqueParts) {
             // Uncovering it marks it dirty again (the cover's move or removal
             // dirties what lies below); stale marks would swallow that.
             ClearDirtyMarks(w);
             continue;
         }
-        Graphics g(screen);
-        g.SetQuickStretch(!uses3D);
-        g.Set3DFlag(uses3D);
+        Graphics g = WidgetGraphics(screen, uses3D);
         g.Translate(w->mX, w->mY);
         // Only a widget kept inside its own rectangle can be kept inside a
         // part of it.
@@ -217,14 +220,12 @@ bool WidgetManager::PaintChangedAreas(Graphics& screen, bool uses3D)
                 flags.mReachedModal = true;
             // A widget that draws past its bounds may reach into any part.
             Rect target = w->mClips ? area.Intersection(w->Bounds()) : area;
-            if (!w->mVisible || IsEmpty(target) || AreaCoveredAbove(children, i, target))
+            if (!w->mVisible || target.IsEmpty() || AreaCoveredAbove(children, i, target))
                 continue;
             target = ShowingPart(children, i, target);
-            if (IsEmpty(target))
+            if (target.IsEmpty())
                 continue;
-            Graphics g(screen);
-            g.SetQuickStretch(!uses3D);
-            g.Set3DFlag(uses3D);
+            Graphics g = WidgetGraphics(screen, uses3D);
             g.IntersectClipRect(target);
             g.Translate(w->mX, w->mY);
             w->RunDrawPass(flags, &g);
@@ -260,32 +261,18 @@ bool WidgetManager::IsHiddenFromView(const Widget* widget) const
 
 bool WidgetManager::HiddenByOpaqueAbove(const std::vector<Widget*>& children, size_t index) const
 {
-    const Widget* below = children[index];
-    const int left = std::max(below->mX, 0);
-    const int top = std::max(below->mY, 0);
-    const int right = std::min(below->mX + below->mWidth, mWidth);
-    const int bottom = std::min(below->mY + below->mHeight, mHeight);
-    if (right <= left || bottom <= top)
-        return false;
-    for (size_t i = index + 1; i < children.size(); ++i) {
-        const Widget* above = children[i];
-        if (above->mParent != this || !above->mVisible || above->mTranslucent ||
-            above->mHasTransparentParts)
-            continue;
-        if (above->ContainsPoint(left, top) && above->ContainsPoint(right - 1, bottom - 1))
-            return true;
-    }
-    return false;
+    const Rect onScreen = children[index]->Bounds().Intersection(Rect(0, 0, mWidth, mHeight));
+    return !onScreen.IsEmpty() && AreaCoveredAbove(children, index, onScreen);
 }
 
 Rect WidgetManager::ShowingPart(const std::vector<Widget*>& children, size_t index, Rect area) const
 {
-    if (IsEmpty(area))
+    if (area.IsEmpty())
         return area;
     std::vector<Rect> covers;
     for (size_t i = index + 1; i < children.size(); ++i) {
         const Widget* above = children[i];
-        if (above->mParent != this || !above->mVisible || IsEmpty(above->mOpaquePart))
+        if (above->mParent != this || !above->mVisible || above->mOpaquePart.IsEmpty())
             continue;
         const Rect& part = above->mOpaquePart;
         Rect onScreen(above->mX + part.mX, above->mY + part.mY, part.mWidth, part.mHeight);
@@ -294,12 +281,12 @@ Rect WidgetManager::ShowingPart(const std::vector<Widget*>& children, size_t ind
     // A cover can span an edge only after others have trimmed it, so trim
     // until nothing changes.
     bool trimmed = true;
-    while (trimmed && !IsEmpty(area)) {
+    while (trimmed && !area.IsEmpty()) {
         trimmed = false;
         for (const Rect& cover : covers)
             trimmed = TrimCoveredEdge(area, cover) || trimmed;
     }
-    return IsEmpty(area) ? Rect() : area;
+    return area.IsEmpty() ? Rect() : area;
 }
 
 int WidgetManager::ButtonBitOf(int clickCode)
