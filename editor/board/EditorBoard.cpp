@@ -87,6 +87,7 @@ const int kFirstButtonId = EditorBoard::ShowPaletteButton;
 const Vell::Color kPaletteTextColor(151, 188, 251);
 const Vell::Color kGuideColor(0, 255, 0, 128);
 const Vell::Color kFrameColor(255, 0, 0);
+const Vell::Color kOffFieldMarkerColor(0xff, 0xd3, 0x6b);
 
 const int kPaddleY = 560;
 const int kBallX = 388;
@@ -139,9 +140,22 @@ bool ValidSet(int n)
     return n >= 1 && n <= EditorBoard::kSetCount;
 }
 
-bool StrictlyInside(const ObjectTemplate* o, float x, float y)
+bool StrictlyInside(const ObjectTemplate* o, float left, float top, float x, float y)
 {
-    return o->Active != 0 && o->X < x && x < o->X + o->Width && o->Y < y && y < o->Y + o->Height;
+    return o->Active != 0 && left < x && x < left + o->Width && top < y && y < top + o->Height;
+}
+
+// The position of a box's edge that keeps the box wholly on a field side of
+// that length; a box longer than the side starts at 0, and a position that
+// is not a number counts as 0.
+float KeptInField(float position, float size, int fieldSize)
+{
+    const float last = static_cast<float>(fieldSize) - (size > 0.0f ? size : 0.0f);
+    if (!(position > 0.0f))
+        return 0.0f;
+    if (position > last)
+        return last > 0.0f ? last : 0.0f;
+    return position;
 }
 
 OPENFILENAMEA LevelFileStructure(HWND owner, char* buffer, DWORD flags)
@@ -330,10 +344,33 @@ void EditorBoard::SetActiveBelow(unsigned char value, int limit)
     }
 }
 
+bool EditorBoard::WhollyOffField(const ObjectTemplate* o)
+{
+    const bool overlaps = o->X < kFieldWidth && o->X + o->Width > 0.0f && o->Y < kFieldHeight &&
+                          o->Y + o->Height > 0.0f;
+    return !overlaps;
+}
+
+float EditorBoard::ShownX(const ObjectTemplate* o)
+{
+    return WhollyOffField(o) ? KeptInField(o->X, o->Width, kFieldWidth) : o->X;
+}
+
+float EditorBoard::ShownY(const ObjectTemplate* o)
+{
+    return WhollyOffField(o) ? KeptInField(o->Y, o->Height, kFieldHeight) : o->Y;
+}
+
+bool EditorBoard::IsPlaced(const ObjectTemplate* o) const
+{
+    const auto& objects = gLevelData.Objects;
+    return std::find(objects.begin(), objects.end(), o) != objects.end();
+}
+
 ObjectTemplate* EditorBoard::FindObjectAt(float x, float y) const
 {
     for (ObjectTemplate* o : gLevelData.Objects) {
-        if (StrictlyInside(o, x, y))
+        if (StrictlyInside(o, ShownX(o), ShownY(o), x, y))
             return o;
     }
     return nullptr;
@@ -342,7 +379,7 @@ ObjectTemplate* EditorBoard::FindObjectAt(float x, float y) const
 ObjectTemplate* EditorBoard::FindTemplateAt(float x, float y) const
 {
     for (ObjectTemplate* t : gLevelData.Templates) {
-        if (StrictlyInside(t, x, y))
+        if (StrictlyInside(t, t->X, t->Y, x, y))
             return t;
     }
     return nullptr;
@@ -392,8 +429,9 @@ void EditorBoard::OnMouseDown(int x, int y, int clickCode)
             gLevelData.Selection = hit;
             ShowSelection();
             Dragging = 1;
-            GrabX = fx - hit->X;
-            GrabY = fy - hit->Y;
+            // A marker is dragged from where it shows.
+            GrabX = fx - ShownX(hit);
+            GrabY = fy - ShownY(hit);
             if (kind == kPowerKind)
                 hit->PowerUp = StripTemplatePrefix(current);
         }
@@ -472,8 +510,8 @@ void EditorBoard::OnMouseDrag(int x, int y)
     float nx = x - GrabX;
     float ny = y - GrabY;
     if (!DebugKeysOn()) {
-        selection->X = nx;
-        selection->Y = ny;
+        MoveSelectionX(selection, nx);
+        MoveSelectionY(selection, ny);
         ShowSelection();
         return;
     }
@@ -482,10 +520,20 @@ void EditorBoard::OnMouseDrag(int x, int y)
         ny = SnapAxis(ny, selection->Height, kFieldHeight);
     }
     if (AxisLock != LockY)
-        selection->Y = ny;
+        MoveSelectionY(selection, ny);
     if (AxisLock != LockX)
-        selection->X = nx;
+        MoveSelectionX(selection, nx);
     ShowSelection();
+}
+
+void EditorBoard::MoveSelectionX(ObjectTemplate* selection, float x)
+{
+    selection->X = IsPlaced(selection) ? KeptInField(x, selection->Width, kFieldWidth) : x;
+}
+
+void EditorBoard::MoveSelectionY(ObjectTemplate* selection, float y)
+{
+    selection->Y = IsPlaced(selection) ? KeptInField(y, selection->Height, kFieldHeight) : y;
 }
 
 // ---------------------------------------------------------------- keys
@@ -510,13 +558,13 @@ void EditorBoard::OnKeyDown(int virtualKey)
     const bool xMoves = !debug || AxisLock == NoLock || AxisLock == LockY;
     if (selection != nullptr) {
         if (virtualKey == VK_UP && yMoves)
-            selection->Y -= step;
+            MoveSelectionY(selection, selection->Y - step);
         if (virtualKey == VK_DOWN && yMoves)
-            selection->Y += step;
+            MoveSelectionY(selection, selection->Y + step);
         if (virtualKey == VK_LEFT && xMoves)
-            selection->X -= step;
+            MoveSelectionX(selection, selection->X - step);
         if (virtualKey == VK_RIGHT && xMoves)
-            selection->X += step;
+            MoveSelectionX(selection, selection->X + step);
     }
     if (!debug)
         return;
@@ -556,7 +604,7 @@ void EditorBoard::OnKeyUp(int virtualKey)
         if (ctrl)
             RememberedX = CutToInt(selection->X);
         else
-            selection->X = static_cast<float>(RememberedX);
+            MoveSelectionX(selection, static_cast<float>(RememberedX));
         break;
     case VK_F6:
         if (selection == nullptr)
@@ -564,7 +612,7 @@ void EditorBoard::OnKeyUp(int virtualKey)
         if (ctrl)
             RememberedY = CutToInt(selection->Y);
         else
-            selection->Y = static_cast<float>(RememberedY);
+            MoveSelectionY(selection, static_cast<float>(RememberedY));
         break;
     case VK_SPACE:
         SetActiveBelow(0, kDropLimit);
@@ -727,6 +775,29 @@ void EditorBoard::DrawSelectionFrame(Vell::Graphics* g, const ObjectTemplate* ob
                 CutToInt(object->Height + 2 * kSelectionBorder));
 }
 
+// Drawn over the bars along the edges, so that a marker at the top edge is
+// seen too; the palette still covers those at the bottom while shown.
+void EditorBoard::DrawOffFieldMarkers(Vell::Graphics* g)
+{
+    for (const ObjectTemplate* o : gLevelData.Objects) {
+        if (o->Active == 0 || !WhollyOffField(o))
+            continue;
+        ObjectTemplate marker;
+        marker.CopyFrom(o);
+        marker.X = ShownX(o);
+        marker.Y = ShownY(o);
+        // Faded: the brick is not really there.
+        marker.Alpha = o->Alpha / 2;
+        if (o == gLevelData.Selection)
+            DrawSelectionFrame(g, &marker);
+        gLevelData.DrawWithBadge(&marker, g, 0.0f, 0.0f);
+        g->SetColor(kOffFieldMarkerColor);
+        // The outline lies on the marker's box, which ends inside the field.
+        g->DrawRect(CutToInt(marker.X), CutToInt(marker.Y), CutToInt(marker.Width) - 1,
+                    CutToInt(marker.Height) - 1);
+    }
+}
+
 std::string EditorBoard::StatusText() const
 {
     const ObjectTemplate* selection = gLevelData.Selection;
@@ -791,8 +862,10 @@ void EditorBoard::Draw(Vell::Graphics* g)
         for (int y = 0; y <= kFieldHeight; y += spacing)
             g->DrawLine(0, y, kFieldWidth, y);
     }
-    if (gLevelData.Selection != nullptr)
-        DrawSelectionFrame(g, gLevelData.Selection);
+    ObjectTemplate* selection = gLevelData.Selection;
+    // A marker's frame is drawn with the marker.
+    if (selection != nullptr && !(IsPlaced(selection) && WhollyOffField(selection)))
+        DrawSelectionFrame(g, selection);
     gLevelData.DrawObjects(g);
     if (Vell::Image* hintBar = ImageByIndex(IMAGE_HINTBAR))
         g->DrawImage(hintBar, 0, 0);
@@ -800,6 +873,7 @@ void EditorBoard::Draw(Vell::Graphics* g)
         g->DrawImage(paddle, (kFieldWidth - paddle->GetWidth()) / 2, kPaddleY);
     if (Vell::Image* ball = ImageByIndex(IMAGE_LARGEBALL))
         g->DrawCel(ball, kBallX, kBallY, 0);
+    DrawOffFieldMarkers(g);
     if (ToolPanelShown == 1) {
         if (Vell::Image* panel = ImageByIndex(IMAGE_TOOLPANEL))
             g->DrawImage(panel, ToolPanelX, ToolPanelY);

@@ -123,6 +123,12 @@ public:
     // The template set file of set n; empty for any other n.
     std::string TemplateSetFile(int n) const;
     bool InEditingArea(int x, int y) const;
+    // Where a placed object shows and is picked: its own place, or, for one
+    // lying wholly off the field (a damaged or hand-made file), the nearest
+    // place on the field, where it is drawn as a marker until it is moved.
+    static bool WhollyOffField(const ObjectTemplate* o);
+    static float ShownX(const ObjectTemplate* o);
+    static float ShownY(const ObjectTemplate* o);
     // The status line of the selection and the remembered coordinates, as
     // drawn along the top bar; empty when nothing is drawn.
     std::string StatusText() const;
@@ -135,6 +141,13 @@ private:
     bool DebugKeysOn() const;
     bool CtrlHeld() const;
     float SnapAxis(float position, float size, int limit) const;
+    // Moves of a placed brick keep its whole box on the field along the axis
+    // they move: off it, the game could never clear the level. Templates
+    // stand where their set file and the palette put them.
+    bool IsPlaced(const ObjectTemplate* o) const;
+    void MoveSelectionX(ObjectTemplate* selection, float x);
+    void MoveSelectionY(ObjectTemplate* selection, float y);
+    void DrawOffFieldMarkers(Vell::Graphics* g);
     bool PointerMovedTo(int x, int y);
     void DrawSelectionFrame(Vell::Graphics* g, const ObjectTemplate* object);
     void DrawStatusTexts(Vell::Graphics* g);

@@ -415,7 +415,7 @@ TEST_F(BoardEditingTest, ArrowsNudgeByOneOrFiveWithCtrlAndCoordinatesAreCopied)
     Key(VK_F5);  // without: apply
     Key(VK_F6);
     EXPECT_FLOAT_EQ(123.0f, other->X);
-    EXPECT_FLOAT_EQ(-4.0f, other->Y);
+    EXPECT_FLOAT_EQ(0.0f, other->Y) << "y -4 would put the brick's top off the field";
 }
 
 TEST_F(BoardEditingTest, SpaceDropsBricksWhoseTopLiesBelow565)

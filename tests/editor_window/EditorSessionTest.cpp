@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/ObjectRecord.h"
@@ -55,6 +56,11 @@ const int kSetBoxGap = 5;
 const int kPromptButtonCentres[3] = {284, 400, 516};
 const int kPromptBottom = 145 + 150 - 20;
 const int kPromptCentre[2] = {400, 200};
+// A brick a level file puts wholly past the right edge, and the colour of
+// the outline of its marker.
+const float kOffFieldX = 830.0f;
+const float kOffFieldY = 100.0f;
+const uint32_t kOffFieldMarkerColour = 0xFFD36B;
 // The chooser's size in dialog units, the first line of its file list and
 // its Save button, in the same units.
 const double kChooserUnits[2] = {290, 196};
@@ -125,7 +131,7 @@ bool Near(uint32_t a, uint32_t b)
 }
 
 // The first template of a set file whose kind is the given one.
-bool FindTemplate(int set, const std::string& kind, int centre[2])
+bool FindTemplate(int set, const std::string& kind, ObjectTemplate& found)
 {
     std::ifstream in(kDataTree + "/editordata/bricktemplate" + std::to_string(set) + ".dat",
                      std::ios::binary);
@@ -137,12 +143,22 @@ bool FindTemplate(int set, const std::string& kind, int centre[2])
         if (!ObjectRecord::Read(in, t))
             return false;
         if (Corvenal::EditorBoard::TemplateKind(&t) == kind) {
-            centre[0] = int(t.X + t.Width / 2);
-            centre[1] = int(t.Y + t.Height / 2);
+            found.CopyFrom(&t);
             return true;
         }
     }
     return false;
+}
+
+// The same, giving the middle of its box in the palette.
+bool FindTemplate(int set, const std::string& kind, int centre[2])
+{
+    ObjectTemplate t;
+    if (!FindTemplate(set, kind, t))
+        return false;
+    centre[0] = int(t.X + t.Width / 2);
+    centre[1] = int(t.Y + t.Height / 2);
+    return true;
 }
 
 class EditorSessionTest : public ::testing::Test {
@@ -192,6 +208,25 @@ protected:
         mainWindow = FindWindow(kMainTitle);
         return RunTool({timeout, "10", xdotool, "mousemove", "--sync", "--window", mainWindow,
                         std::to_string(x), std::to_string(y), "click", "1"});
+    }
+    // Presses the left button at (x, y), moves through the points (which may
+    // lie outside the window) and releases at the last.
+    bool DragOnMain(int x, int y, const std::vector<std::pair<int, int>>& through)
+    {
+        mainWindow = FindWindow(kMainTitle);
+        std::vector<std::string> args = {
+            timeout,           "10",        xdotool,    "mousemove",
+            "--sync",          "--window",  mainWindow, std::to_string(x),
+            std::to_string(y), "mousedown", "1"};
+        for (const auto& point : through) {
+            for (const std::string& word :
+                 {std::string("mousemove"), std::string("--window"), mainWindow,
+                  std::to_string(point.first), std::to_string(point.second)})
+                args.push_back(word);
+        }
+        args.push_back("mouseup");
+        args.push_back("1");
+        return RunTool(args);
     }
     bool Capture(const std::string& window, const std::string& path)
     {
@@ -512,6 +547,76 @@ TEST_F(EditorSessionTest, ALevelIsSavedAgainOverItselfThroughTheReplaceQuestion)
     ASSERT_EQ(4u, third.Objects.size());
     EXPECT_EQ(powerUp, third.Objects[0]->PowerUp);
     ASSERT_TRUE(CaptureMain(kShotFolder + "/save_over_done.png"));
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
+// A level whose brick lies wholly past the right edge opens with the brick
+// shown as a marker at that edge; saved untouched, the file keeps it where
+// it was. Dragged in from the marker it follows the cursor, and dragged past
+// the right edge (the pointer leaving the window) it stops flush with it.
+TEST_F(EditorSessionTest, DragsKeepABrickOnTheFieldAndABrickOffItShowsAtTheEdge)
+{
+    ObjectTemplate brickTemplate;
+    ASSERT_TRUE(FindTemplate(1, "brick", brickTemplate));
+    ObjectTemplate off;
+    off.CopyFrom(&brickTemplate);
+    off.TemplateName = brickTemplate.Name;
+    off.Name = Corvenal::EditorBoard::StripTemplatePrefix(&brickTemplate);
+    off.X = kOffFieldX;
+    off.Y = kOffFieldY;
+    const int width = int(off.Width), height = int(off.Height);
+    ASSERT_GT(width, 2);
+    ASSERT_GT(height, 2);
+    const std::string path = folder.Path("offfield.lvq");
+    folder.WriteText("offfield.lvq", Corvenal::LevelFile::EncodeLevel(1, {off}));
+
+    mainWindow = FindWindow(kMainTitle);
+    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
+    ASSERT_TRUE(CaptureMainUntil(kShotFolder + "/offfield_start.png", [](const ImageLib::Image& s) {
+        return PixelOf(s, 400, 590) != 0;
+    }));
+    ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
+    ASSERT_TRUE(TypeIntoWindow("Open", path));
+    // A brick template picked, so that presses on the brick only drag it.
+    int brick[2];
+    ASSERT_TRUE(FindTemplate(1, "brick", brick));
+    ASSERT_TRUE(Click(brick[0], brick[1]));
+    // The marker's outline runs along the top of its box, flush with the
+    // right edge.
+    const int markerX = 800 - width;
+    ASSERT_TRUE(CaptureMainUntil(kShotFolder + "/offfield_marker.png",
+                                 [&](const ImageLib::Image& s) {
+                                     return Near(PixelOf(s, markerX + width / 2, int(kOffFieldY)),
+                                                 kOffFieldMarkerColour);
+                                 }))
+        << "no marker at the right edge";
+
+    Corvenal::LevelFile untouched;
+    ASSERT_TRUE(SaveAs("untouched", untouched));
+    ASSERT_EQ(1u, untouched.Objects.size());
+    EXPECT_EQ(kOffFieldX, untouched.Objects[0]->X);
+    EXPECT_EQ(kOffFieldY, untouched.Objects[0]->Y);
+
+    // Grabbed in the middle of the marker and dragged left and down.
+    const int grabX = markerX + width / 2, grabY = int(kOffFieldY) + height / 2;
+    const int toX = 500, toY = 150;
+    ASSERT_TRUE(DragOnMain(grabX, grabY, {{grabX - 10, grabY}, {toX, toY}}));
+    Corvenal::LevelFile dragged;
+    ASSERT_TRUE(SaveAs("dragged_in", dragged));
+    ASSERT_EQ(1u, dragged.Objects.size());
+    EXPECT_EQ(float(toX - (grabX - markerX)), dragged.Objects[0]->X);
+    EXPECT_EQ(float(toY - (grabY - int(kOffFieldY))), dragged.Objects[0]->Y);
+
+    // Past the right edge, the pointer leaving the window on the way.
+    const float inX = dragged.Objects[0]->X, inY = dragged.Objects[0]->Y;
+    const int pressX = int(inX) + width / 2, pressY = int(inY) + height / 2;
+    ASSERT_TRUE(DragOnMain(pressX, pressY, {{790, pressY}, {880, pressY}, {830, pressY}}));
+    ASSERT_TRUE(CaptureMain(kShotFolder + "/dragged_past_right.png"));
+    Corvenal::LevelFile past;
+    ASSERT_TRUE(SaveAs("past_right", past));
+    ASSERT_EQ(1u, past.Objects.size());
+    EXPECT_EQ(float(800 - width), past.Objects[0]->X) << "the brick left the field";
+    EXPECT_EQ(inY, past.Objects[0]->Y);
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
 
