@@ -1,12 +1,14 @@
 // The generated images and fonts: written at their catalog sizes, the image
 // fonts load through the framework's font reader and measure every caption
-// code, the wide-text table covers ASCII and Latin-1, painting is
-// repeatable, and the play field, dialogs and buttons read clearly.
+// code, joints between word pieces take no room, the wide-text table covers
+// ASCII and Latin-1, painting is repeatable, and the play field, dialogs and
+// buttons read clearly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -22,8 +24,10 @@
 #include "assets/generator/art/FontWriter.h"
 #include "framework/core/VellAppBase.h"
 #include "framework/media/FontData.h"
+#include "framework/media/Graphics.h"
 #include "framework/media/ImageFont.h"
 #include "framework/media/ImageLib.h"
+#include "framework/media/MemoryImage.h"
 #include "support/TestFolder.h"
 
 namespace {
@@ -65,6 +69,34 @@ protected:
 };
 
 TestFolder* ArtFontsTest::folder = nullptr;
+
+// The text a string of codes reads as: its pieces joined.
+std::string Reads(const Assets::FontSpec& spec, const std::string& codes)
+{
+    std::string text;
+    for (char code : codes)
+        for (const auto& glyph : spec.glyphs)
+            if (glyph.first == code) {
+                text += glyph.second;
+                break;
+            }
+    return text;
+}
+
+// The codes of a font that stand for the empty text: joints between pieces.
+std::string Joints(const Assets::FontSpec& spec)
+{
+    std::string joints;
+    for (const auto& glyph : spec.glyphs)
+        if (glyph.second.empty())
+            joints += glyph.first;
+    return joints;
+}
+
+bool IsJoint(const Assets::FontSpec& spec, char code)
+{
+    return Joints(spec).find(code) != std::string::npos;
+}
 
 TEST(ArtGeneration, WritesEveryCatalogImageAtItsDeclaredSizeAndGridAndTheReviewSheet)
 {
@@ -112,9 +144,12 @@ TEST_F(ArtFontsTest, CaptionFontsMeasureEveryCodeTheirCaptionsUse)
         std::unique_ptr<Vell::ImageFont> font = LoadFont(asset.file);
         EXPECT_GT(font->Height(), 0) << asset.id;
         for (const std::string& caption : spec->captions) {
-            for (char code : caption)
-                EXPECT_GT(font->GlyphWidth(code), 0)
-                    << asset.id << " code " << code << " of " << caption;
+            for (char code : caption) {
+                if (!IsJoint(*spec, code)) {
+                    EXPECT_GT(font->GlyphWidth(code), 0)
+                        << asset.id << " code " << code << " of " << caption;
+                }
+            }
             EXPECT_GT(font->TextWidth(caption), 0) << asset.id << " " << caption;
         }
     }
@@ -126,24 +161,14 @@ TEST_F(ArtFontsTest, CaptionCodesReadAsTheirWords)
     // Word pieces joined in code order read as the caption's English.
     const Assets::FontSpec* cn1 = Assets::FindFontSpec("FONT_CN1");
     ASSERT_NE(nullptr, cn1);
-    auto read = [](const Assets::FontSpec& spec, const std::string& codes) {
-        std::string text;
-        for (char code : codes)
-            for (const auto& glyph : spec.glyphs)
-                if (glyph.first == code) {
-                    text += glyph.second;
-                    break;
-                }
-        return text;
-    };
-    EXPECT_EQ("Do you really want to quit the Game?", read(*cn1, "OQPRSTUVWX"));
-    EXPECT_EQ("Music Volume", read(*cn1, "pqps"));
+    EXPECT_EQ("Do you really want to quit the Game?", Reads(*cn1, "OQPRSTUVWX"));
+    EXPECT_EQ("Music Volume", Reads(*cn1, "pqps"));
     EXPECT_EQ("Player Name Is Already Taken",
-              read(*Assets::FindFontSpec("FONT_CN2"), "OPRJKSTabcd"));
+              Reads(*Assets::FindFontSpec("FONT_CN2"), "OPRJKSTabcd"));
     EXPECT_EQ("You have finished all ten levels of this scene!",
-              read(*Assets::FindFontSpec("FONT_CN3"), "CDEFGHIJKLM"));
+              Reads(*Assets::FindFontSpec("FONT_CN3"), "CDEFGHIJKLM"));
     EXPECT_EQ("Do you want to Save the level before switching?",
-              read(*Assets::FindFontSpec("FONT_CN"), "XYZabcdefg"));
+              Reads(*Assets::FindFontSpec("FONT_CN"), "XYZabcdefg"));
 }
 
 TEST(ArtFontSpecs, MessageCaptionsBreakOnlyBetweenWholeWords)
@@ -194,6 +219,155 @@ TEST_F(ArtFontsTest, NameMessagesFitOneLineOfTheMessageDialog)
     std::unique_ptr<Vell::ImageFont> font = LoadFont("fonts/cn2.txt");
     for (const char* message : {"NOPQRST", "NOPWXYZRST", "OPRJKSTabcd", "efOPWXJKST"})
         EXPECT_LE(font->TextWidth(message), lineWidth) << message;
+}
+
+TEST_F(ArtFontsTest, JointsTakeNoRoomBesideAnyPiece)
+{
+    // A joint neither advances the pen nor changes the advance of the piece
+    // after it, so joined pieces measure as the pieces alone.
+    int joints = 0;
+    for (const Assets::FontSpec& spec : Assets::FontSpecs()) {
+        if (spec.captions.empty())
+            continue;
+        std::unique_ptr<Vell::ImageFont> font = LoadFont("fonts/" + spec.baseName + ".txt");
+        for (char joint : Joints(spec)) {
+            ++joints;
+            EXPECT_EQ(0, font->GlyphWidth(joint)) << spec.id << " joint " << joint;
+            std::string widened;
+            for (const auto& piece : spec.glyphs)
+                if (font->KernedGlyphWidth(joint, piece.first) != 0 ||
+                    font->KernedGlyphWidth(piece.first, joint) != font->GlyphWidth(piece.first))
+                    widened += piece.first;
+            EXPECT_EQ("", widened) << spec.id << " joint " << joint << " takes room beside these";
+        }
+    }
+    EXPECT_GE(joints, 10);
+}
+
+// The width of the blank run of columns that holds column x; 0 on a letter.
+int BlankRunAt(const std::vector<bool>& ink, int x)
+{
+    const int columns = int(ink.size());
+    if (x >= 0 && x < columns && ink[size_t(x)])
+        return 0;
+    int left = x, right = x;
+    while (left > 0 && !ink[size_t(left - 1)])
+        --left;
+    while (right + 1 < columns && !ink[size_t(right + 1)])
+        ++right;
+    return right - left + 1;
+}
+
+// The blank where two pieces meet at pen position x: the next piece may
+// start right at the pen, the previous one end right before it.
+int GapAtPen(const std::vector<bool>& ink, int x)
+{
+    return std::max(BlankRunAt(ink, x - 1), BlankRunAt(ink, x));
+}
+
+// Every caption of one font drawn in white on black, one per line, as the
+// programs draw it; kept under the build folder for review.
+class CaptionSheet {
+public:
+    static constexpr int kMargin = 6;  // room for outlines and shadows
+
+    CaptionSheet(Vell::ImageFont& font, const std::vector<std::string>& captions)
+        : mLine(font.Height() + 2 * kMargin)
+    {
+        int widest = 0;
+        for (const std::string& caption : captions)
+            widest = std::max(widest, font.TextWidth(caption));
+        mImage.SetSize(widest + 2 * kMargin, mLine * int(captions.size()));
+        Vell::Graphics g(&mImage);
+        g.SetColor(Vell::Color::Black);
+        g.FillRect(0, 0, mImage.mWidth, mImage.mHeight);
+        for (size_t i = 0; i < captions.size(); ++i)
+            font.DrawText(&g, kMargin, int(i) * mLine + kMargin + font.Ascent(), captions[i],
+                          Vell::Color::White, Vell::Rect(0, 0, mImage.mWidth, mImage.mHeight));
+    }
+
+    // Per column of the caption's line, whether letter fill shows there:
+    // bright, unlike the dark outline and shadow.
+    std::vector<bool> InkColumns(size_t line)
+    {
+        std::vector<bool> ink(size_t(mImage.mWidth), false);
+        for (int y = int(line) * mLine; y < int(line + 1) * mLine; ++y)
+            for (int x = 0; x < mImage.mWidth; ++x) {
+                const uint32_t p = mImage.GetBits()[y * mImage.mWidth + x];
+                if (((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3 >= 128)
+                    ink[size_t(x)] = true;
+            }
+        return ink;
+    }
+
+    bool WritePng(const std::string& path)
+    {
+        Vell::ImageLib::Image copy;
+        if (!copy.Allocate(mImage.mWidth, mImage.mHeight))
+            return false;
+        std::copy(mImage.GetBits(), mImage.GetBits() + mImage.mWidth * mImage.mHeight, copy.bits);
+        return Vell::ImageLib::WritePNGImage(path, &copy);
+    }
+
+private:
+    const int mLine;
+    Vell::MemoryImage mImage{nullptr};
+};
+
+// Per column of the text set as one line in the font's face, whether the
+// letters cover at least half a pixel there.
+std::vector<bool> PlainTextInkColumns(const Assets::TextMask& mask)
+{
+    std::vector<bool> ink(size_t(mask.width), false);
+    for (int y = 0; y < mask.height; ++y)
+        for (int x = 0; x < mask.width; ++x)
+            if (mask.At(x, y) >= 0.5f)
+                ink[size_t(x)] = true;
+    return ink;
+}
+
+TEST_F(ArtFontsTest, CaptionsShowNoWiderGapWhereAJointSitsThanTheirWordsSetAsOneLine)
+{
+    // Between two pieces a joint must look like nothing at all: the blank
+    // there is no wider than where the same words, set as one line of text
+    // in the font's face, meet.
+    Assets::TextRenderer text;
+    std::filesystem::create_directories(VELL_CAPTION_SHOT_DIR);
+    int checked = 0;
+    for (const Assets::FontSpec& spec : Assets::FontSpecs()) {
+        if (spec.captions.empty())
+            continue;
+        std::unique_ptr<Vell::ImageFont> font = LoadFont("fonts/" + spec.baseName + ".txt");
+        CaptionSheet sheet(*font, spec.captions);
+        EXPECT_TRUE(
+            sheet.WritePng(std::string(VELL_CAPTION_SHOT_DIR) + "/" + spec.baseName + ".png"));
+        for (size_t line = 0; line < spec.captions.size(); ++line) {
+            // Joints before the first piece or after the last stand between no words.
+            const std::string& caption = spec.captions[line];
+            const size_t firstPiece = caption.find_first_not_of(Joints(spec));
+            const size_t lastPiece = caption.find_last_not_of(Joints(spec));
+            const std::vector<bool> drawn = sheet.InkColumns(line);
+            const Assets::TextMask plain =
+                text.Render(Assets::TextRenderer::FromLatin1(Reads(spec, caption)), spec.face,
+                            spec.pixelSize, 0);
+            const std::vector<bool> asText = PlainTextInkColumns(plain);
+            for (size_t i = firstPiece + 1; i < lastPiece; ++i) {
+                if (!IsJoint(spec, caption[i]))
+                    continue;
+                ++checked;
+                const std::string before = caption.substr(0, i);
+                const int drawnGap =
+                    GapAtPen(drawn, CaptionSheet::kMargin + font->TextWidth(before));
+                const int textGap = GapAtPen(
+                    asText,
+                    plain.pad + text.Advance(Assets::TextRenderer::FromLatin1(Reads(spec, before)),
+                                             spec.face, spec.pixelSize));
+                EXPECT_LE(drawnGap, textGap)
+                    << spec.id << " " << caption << " after \"" << Reads(spec, before) << "\"";
+            }
+        }
+    }
+    EXPECT_GE(checked, 10);
 }
 
 TEST_F(ArtFontsTest, TextFontsMeasureEveryPrintableCharacter)

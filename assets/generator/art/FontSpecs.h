@@ -18,7 +18,8 @@ struct FontSpec {
     int pixelSize = 14;
     float outlineWidth = 1.f;
     bool shadow = true;
-    // glyph character -> text it shows; an empty text is a one-pixel blank.
+    // glyph character -> text it shows; an empty text is a joint that neither
+    // draws nor advances.
     std::vector<std::pair<char, std::string>> glyphs;
     std::vector<std::string> captions;  // strings of glyph characters
 };

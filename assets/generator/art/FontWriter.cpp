@@ -15,6 +15,9 @@ namespace Assets {
 namespace {
 
 const int kSheetWidth = 512;
+// A joint between two word pieces must not widen the caption: no pixels and
+// no advance, so the pieces stand exactly as one piece would.
+const int kJointAdvance = 0;
 
 TextStyle GlyphStyle(const FontSpec& spec)
 {
@@ -111,7 +114,7 @@ Canvas FontWriter::WriteFont(const FontSpec& spec)
         chars << ' ' << QuoteChar(p.code);
         if (p.blank) {
             rects << " (0 0 0 0)";
-            widths << " 1";
+            widths << ' ' << kJointAdvance;
             offsets << " (0 0)";
             continue;
         }
