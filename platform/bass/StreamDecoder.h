@@ -25,6 +25,14 @@ public:
     virtual bool SeekOrder(int order, int row) { return SeekFrame(0); }
 };
 
+// An 8-bit sample centred on 0 (-128..127) on the 16-bit scale: -128 gives
+// the most negative value, 127 gives 32512. A multiplication, as a negative
+// value may not be shifted.
+inline int16_t WidenSample8(int centred)
+{
+    return static_cast<int16_t>(centred * 256);
+}
+
 // Picks the decoder by the file's first bytes: RIFF/WAVE, Ogg, else MP3.
 std::unique_ptr<StreamDecoder> OpenStreamFile(const std::string& path);
 std::unique_ptr<StreamDecoder> OpenModuleFile(const std::string& path);

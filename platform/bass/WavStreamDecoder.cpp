@@ -101,7 +101,7 @@ int WavStreamDecoder::Read(int16_t* out, int frames)
         std::vector<uint8_t> raw(samples);
         got = static_cast<int>(fread(raw.data(), mChannels, wanted, mFile));
         for (int i = 0; i < got * mChannels; ++i)
-            out[i] = static_cast<int16_t>((static_cast<int>(raw[i]) - 128) << 8);
+            out[i] = WidenSample8(static_cast<int>(raw[i]) - 128);
     }
     mFrame += static_cast<uint64_t>(got);
     return got;

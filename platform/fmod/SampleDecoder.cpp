@@ -8,7 +8,7 @@ int16_t SampleDecoder::SampleAt(int index) const
     if (mData->bits == 16)
         return static_cast<int16_t>(bytes[index * 2] | (bytes[index * 2 + 1] << 8));
     const int value = mData->unsignedBytes ? bytes[index] - 128 : static_cast<int8_t>(bytes[index]);
-    return static_cast<int16_t>(value << 8);
+    return music::WidenSample8(value);
 }
 
 int SampleDecoder::Read(int16_t* out, int frames)
