@@ -205,7 +205,7 @@ TEST_F(LevelDataTest, BytesAfterTheLastRecordAreNotRead)
         std::string why;
         EXPECT_TRUE(data.ReadLevel(folder.WriteText("trailing.vel", c.bytes), &why)) << why;
         EXPECT_EQ(1, gAnimatedBackground.Mode);
-        EXPECT_EQ(c.records, data.Objects.size());
+        ASSERT_EQ(c.records, data.Objects.size());
         EXPECT_EQ("brick_aa_001", data.Objects.front()->Name);
     }
     const std::string templates =
