@@ -150,7 +150,7 @@ TEST_F(DamagedCustomLevelTest, IsReportedAndTheNextTickedLevelPlaysAsCustom)
 // The cels a picture has, as the game draws them.
 int CelsOf(const Vell::Image* image)
 {
-    return image->GetRows() * image->GetColumns();
+    return image == nullptr ? 0 : image->GetRows() * image->GetColumns();
 }
 
 // A brick whose frame animation takes it off its picture is hit but never
@@ -164,11 +164,17 @@ TEST_F(DamagedCustomLevelTest, ABrickShowingNoCelOfItsPictureIsReported)
     game.mLeaveStep = true;
     Common::LevelFile sample;
     ASSERT_TRUE(sample.ReadLevelFile(kGoodLevel));
-    ASSERT_FALSE(sample.Objects.empty());
-    const Common::ObjectTemplate brick = *sample.Objects.front();
+    // An animated brick as the game's templates make it, added to the sample.
+    const Common::ObjectTemplate* hole = gLevelData.FindTemplate("templatebrick_gg_001");
+    ASSERT_NE(nullptr, hole);
+    Common::ObjectTemplate brick = *hole;
+    brick.TemplateName = hole->Name;
+    brick.Name = "brick_gg_001";
+    brick.X = 20;
+    brick.Y = 20;
     ASSERT_EQ(Common::ObjectTemplate::LOOP_RESTART, brick.FrameLoop);
     const int cels = CelsOf(gLevelData.ImageNamed(brick.ImageName));
-    ASSERT_GE(cels, 2) << "the sample's first brick is animated";
+    ASSERT_GE(cels, 2) << "a hole's picture is animated";
 
     const int kNoBound = 9;  // a loop type that bounds nothing
     struct Case {
@@ -176,7 +182,7 @@ TEST_F(DamagedCustomLevelTest, ABrickShowingNoCelOfItsPictureIsReported)
         int frame, frameStep, frameCount, frameLoop, frameDelay;
         bool seen;
     } cases[] = {
-        {"as the sample has it", brick.Frame, brick.FrameStep, brick.FrameCount, brick.FrameLoop,
+        {"as the template has it", brick.Frame, brick.FrameStep, brick.FrameCount, brick.FrameLoop,
          brick.FrameDelay, true},
         {"far beyond its last cel", 1000, 0, cels, kNoBound, 1, false},
         {"before its first cel", -5, 0, cels, kNoBound, 1, false},
@@ -204,15 +210,16 @@ TEST_F(DamagedCustomLevelTest, ABrickShowingNoCelOfItsPictureIsReported)
         std::vector<Common::ObjectTemplate> bricks;
         for (const auto& object : sample.Objects)
             bricks.push_back(*object);
-        bricks.front() = changed;
+        bricks.push_back(changed);
         const std::string path = folder.WriteText(
             "cels.lvq", Common::LevelFile::EncodeLevel(sample.TemplateSet, bricks));
         const size_t before = gLevelData.Objects.size();
         std::string why;
         EXPECT_EQ(c.seen, gLevelData.ReadLevel(path, &why)) << why;
         EXPECT_EQ(before + (c.seen ? bricks.size() : 0), gLevelData.Objects.size());
-        if (!c.seen)
+        if (!c.seen) {
             EXPECT_EQ("a brick shows cels its picture does not have", why);
+        }
     }
 
     // Through the level start, the message and the next ticked level.
@@ -233,7 +240,8 @@ TEST_F(DamagedCustomLevelTest, ABrickShowingNoCelOfItsPictureIsReported)
     }
     EXPECT_EQ("Could not read level \"unseen.lvq\".", message);
     EXPECT_TRUE(game.CustomLevelQueue.empty());
-    EXPECT_EQ(sample.Objects.size(), gSpriteManager.ListOf(KindBrick).size());
+    EXPECT_EQ(sample.Objects.size(), gSpriteManager.ListOf(KindBrick).size())
+        << "the next level is played";
     game.mLeaveStep = false;
 }
 
