@@ -1,6 +1,7 @@
 // Reading and writing level and template files.
 #include "common/LevelFile.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -15,7 +16,8 @@ const char kCannotOpen[] = "the file cannot be opened";
 const char kEmpty[] = "the file is empty";
 const char kCutShort[] = "the file is cut short";
 const char kTextTooLong[] = "a text is longer than 254 bytes";
-const char kBytesAfterRecords[] = "bytes follow the last record";
+const char kRecordsAfterNone[] = "bytes follow a record count of 0";
+const char kNotFinite[] = "a position or size is not a finite number";
 
 std::string CountError(int count)
 {
@@ -23,6 +25,14 @@ std::string CountError(int count)
         return "its record count " + std::to_string(count) + " is negative";
     return "its record count " + std::to_string(count) + " is above " +
            std::to_string(LevelFile::kMaxRecords);
+}
+
+// A position or size that is not a number, or infinite, puts an object
+// nowhere: the ball passes through it and the field cannot hold it.
+bool HasFiniteNumbers(const ObjectTemplate& object)
+{
+    return std::isfinite(object.X) && std::isfinite(object.Y) && std::isfinite(object.Width) &&
+           std::isfinite(object.Height);
 }
 
 std::string Encode(const int* header, int headerValues,
@@ -71,10 +81,12 @@ bool LevelFile::ReadRecords(std::istream& in)
             return Fail(kCutShort);
         if (!textsFit)
             return Fail(kTextTooLong);
+        if (!HasFiniteNumbers(*object))
+            return Fail(kNotFinite);
         Objects.push_back(std::move(object));
     }
-    if (!ObjectRecord::AtEnd(in))
-        return Fail(kBytesAfterRecords);
+    if (count == 0 && !ObjectRecord::AtEnd(in))
+        return Fail(kRecordsAfterNone);
     return true;
 }
 

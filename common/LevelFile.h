@@ -27,9 +27,11 @@ public:
     // Why the last read failed, for a message: "is cut short" and the like.
     std::string Error;
 
-    // Each read replaces what was read before. True when the data is the
-    // whole file: every record complete, the count from 0 to kMaxRecords,
-    // every text at most 254 bytes, and nothing after the last record.
+    // Each read replaces what was read before. True when the file holds
+    // every record its count announces: each complete, the count from 0 to
+    // kMaxRecords, every text at most 254 bytes, every position and size a
+    // finite number. Bytes after the last record are left unread, except
+    // after a count of 0: records behind it would read as an empty level.
     // Otherwise false with Objects empty and Error set.
     bool ReadLevel(std::istream& in);
     bool ReadTemplates(std::istream& in);
@@ -48,9 +50,11 @@ public:
     // kNoBackdrop for any other set.
     static int BackdropModeOf(int templateSet);
 
+    // Refuses a file already read: Objects empty, Error the reason; false.
+    bool Fail(const std::string& reason);
+
 private:
     bool ReadRecords(std::istream& in);
-    bool Fail(const std::string& reason);
 };
 
 }  // namespace Common

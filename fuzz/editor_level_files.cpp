@@ -1,6 +1,7 @@
 // libFuzzer target: the editor's level reader. A file it takes must encode
-// back into a level file that it takes again with the same bricks; a file it
-// refuses must leave nothing behind.
+// back into a level file that it takes again with every record it read, and
+// that encodes to the same bytes again; a file it refuses must leave nothing
+// behind.
 #include <cstdint>
 #include <string>
 
@@ -20,13 +21,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Corvenal::LevelData level;
     const int templateSet = file.TemplateSet;
+    const size_t records = file.Objects.size();
     level.TakeObjects(file);
     const std::string encoded = level.EncodeLevel(templateSet);
     const std::string again = fuzzscratch::WriteFile(
         "again.lvq", reinterpret_cast<const uint8_t*>(encoded.data()), encoded.size());
     Corvenal::LevelFile reread;
     if (again.empty() || !Corvenal::LevelData::ReadLevel(again, reread) ||
-        int(reread.Objects.size()) != level.CountBricks())
+        reread.Objects.size() != records)
+        __builtin_trap();
+    Corvenal::LevelData second;
+    second.TakeObjects(reread);
+    if (second.EncodeLevel(templateSet) != encoded)
         __builtin_trap();
     return 0;
 }

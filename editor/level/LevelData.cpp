@@ -17,8 +17,6 @@ LevelData gLevelData;
 
 namespace {
 
-const char kBrickPrefix[] = "brick";
-const size_t kBrickPrefixLength = sizeof kBrickPrefix - 1;
 // The editor starts its objects on cel 0 (the game on cel 1).
 const int kEditorFirstFrame = 0;
 
@@ -120,7 +118,9 @@ bool LevelData::ReadTemplates(const std::string& fileName)
 
 bool LevelData::ReadLevel(const std::string& fileName, LevelFile& file)
 {
-    if (!file.ReadLevelFile(fileName))
+    // Checked against the pictures the editor has loaded, which are the
+    // game's.
+    if (!file.ReadLevelFile(fileName) || !gLevelData.ShowsEveryBrick(file))
         return false;
     for (std::unique_ptr<ObjectTemplate>& object : file.Objects) {
         object->Active = 1;
@@ -140,7 +140,12 @@ void LevelData::TakeObjects(LevelFile& file)
 
 bool LevelData::IsBrick(const ObjectTemplate* object)
 {
-    return object->Active == 1 && object->Name.compare(0, kBrickPrefixLength, kBrickPrefix) == 0;
+    return IsKept(object) && IsBrickName(object->Name);
+}
+
+bool LevelData::IsKept(const ObjectTemplate* object)
+{
+    return object->Active == 1;
 }
 
 int LevelData::CountBricks() const
@@ -155,12 +160,12 @@ int LevelData::CountBricks() const
 
 std::string LevelData::EncodeLevel(int templateSet) const
 {
-    std::vector<const ObjectTemplate*> bricks;
+    std::vector<const ObjectTemplate*> kept;
     for (const ObjectTemplate* object : Objects) {
-        if (IsBrick(object))
-            bricks.push_back(object);
+        if (IsKept(object))
+            kept.push_back(object);
     }
-    return LevelFile::EncodeLevel(templateSet, bricks);
+    return LevelFile::EncodeLevel(templateSet, kept);
 }
 
 bool LevelData::WriteLevel(const std::string& fileName, int templateSet, std::string* why) const

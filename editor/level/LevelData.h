@@ -46,17 +46,21 @@ public:
     bool ReadTemplates(const std::string& fileName);
     // Reads a level file into `file`: template set and every record, all
     // made active and visible. False, with nothing read and the reason in
-    // file.Error, for a file that is not read whole (LevelFile). Changes
-    // nothing here.
+    // file.Error, for a file that is not read whole (LevelFile) or that has
+    // a brick the game would never show (ShowsEveryBrick, with the editor's
+    // pictures). Changes nothing here.
     static bool ReadLevel(const std::string& fileName, LevelFile& file);
     // Replaces the placed objects by those of a level read whole; the last
     // of them becomes the selection, or, for a level without objects, the
     // last template of the set (null when the set has none).
     void TakeObjects(LevelFile& file);
 
-    // Active objects whose name begins with "brick": what WriteLevel writes.
+    // Active objects whose name begins with "brick" in any letter case: the
+    // bricks the game plays.
     int CountBricks() const;
-    // The level file's bytes: template set, brick count, the bricks' records.
+    // The level file's bytes: template set, count, the records of every
+    // active object, whatever its name: what was read is written back, and
+    // only what was removed is left out.
     std::string EncodeLevel(int templateSet) const;
     // Writes the level file through a temporary file that replaces the old
     // one only once it is written whole; a failed write keeps the old file,
@@ -73,6 +77,8 @@ public:
     // The object at its place with its power-up's badge centred on it.
     void DrawWithBadge(ObjectTemplate* object, Vell::Graphics* g, float x, float y);
     static bool IsBrick(const ObjectTemplate* object);
+    // Not removed: written to the level file.
+    static bool IsKept(const ObjectTemplate* object);
 };
 
 // The editor's level data, alive for the whole run.

@@ -59,7 +59,7 @@ bool LevelData::ReadLevelFrom(std::istream& in)
 
 bool LevelData::TakeLevel(LevelFile& file, bool whole, std::string* why)
 {
-    if (!whole) {
+    if (!whole || !ShowsEveryBrick(file)) {
         if (why != nullptr)
             *why = file.Error;
         return false;

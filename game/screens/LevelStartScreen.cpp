@@ -30,15 +30,9 @@ const size_t kBrickPrefixLength = sizeof kBrickPrefix - 1;
 const char kNoType[] = "none";
 const char kUnreadableLevelText[] = "Could not read level \"%s\".";
 
-// Brick sprites: names starting with "brick" in any letter case.
 bool IsBrickSprite(const Sprite* sprite)
 {
-    return Vell::ToLowerText(sprite->Name.substr(0, kBrickPrefixLength)) == kBrickPrefix;
-}
-
-bool IsBrickObjectName(const std::string& name)
-{
-    return Vell::ToLowerText(name.substr(0, kBrickPrefixLength)) == kBrickPrefix;
+    return LevelModel::IsBrickName(sprite->Name);
 }
 
 bool FileExists(const std::string& path)
@@ -144,7 +138,7 @@ bool LevelStartScreen::LoadLevel()
         return false;
 
     for (ObjectTemplate* object : gLevelData.Objects) {
-        if (!IsBrickObjectName(object->Name))
+        if (!LevelModel::IsBrickName(object->Name))
             continue;
         object->Visible = 0;  // until its type is revealed
         BrickSprites::Create(object);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstring>
@@ -15,10 +16,14 @@
 #include "EditorFixture.h"
 #include "common/AnimatedBackground.h"
 #include "common/ObjectRecord.h"
+#include "editor/app/EditorResources.h"
 #include "editor/board/NoticeDialog.h"
 #include "framework/media/Graphics.h"
+#include "framework/media/Image.h"
 #include "framework/media/MemoryImage.h"
+#include "framework/media/ResourceManager.h"
 #include "game/level/LevelData.h"
+#include "tests/game_core/FreshProcess.h"
 
 using namespace Tessarine;
 using namespace Common;
@@ -79,20 +84,25 @@ TEST_F(LevelFileTest, TheWriterPutsSetCountAndTheBricksRecordsInPlacingOrder)
     PlaceThree();
     PickTemplate(kBrickTemplateX);
     RightClick(205, 105);  // B removed
-    // Objects that are not bricks are neither counted nor written.
-    editorLevel.NewObject()->Name = "bri";
-    editorLevel.NewObject()->Name = "paddlemiddle";
+    // Objects that are not bricks are not counted as bricks, but they are
+    // written: whatever the level holds goes into its file.
+    ObjectTemplate* shortName = editorLevel.NewObject();
+    shortName->Name = "bri";
+    ObjectTemplate* paddle = editorLevel.NewObject();
+    paddle->Name = "paddlemiddle";
     EXPECT_EQ(2, editorLevel.CountBricks());
 
     const std::string bytes = editorLevel.EncodeLevel(board->TemplateSet);
     const size_t recordA =
         ObjectRecord::kFixedBytes + a->Name.size() + a->ImageName.size() + a->TemplateName.size();
     const size_t recordC = recordA + std::strlen("ups_fireball");
-    ASSERT_EQ(8 + recordA + recordC, bytes.size());
+    const std::string others = ObjectRecord::Encode(*shortName) + ObjectRecord::Encode(*paddle);
+    ASSERT_EQ(8 + recordA + recordC + others.size(), bytes.size());
     EXPECT_EQ(1, Int32At(bytes, 0));
-    EXPECT_EQ(2, Int32At(bytes, 4));
+    EXPECT_EQ(4, Int32At(bytes, 4));
     EXPECT_EQ(ObjectRecord::Encode(*a), bytes.substr(8, recordA));
-    EXPECT_EQ(ObjectRecord::Encode(*c), bytes.substr(8 + recordA));
+    EXPECT_EQ(ObjectRecord::Encode(*c), bytes.substr(8 + recordA, recordC));
+    EXPECT_EQ(others, bytes.substr(8 + recordA + recordC));
     // The power-up text is last of the four, with its length just before.
     const size_t powerUpLength =
         8 + 22 + a->Name.size() + 4 + a->ImageName.size() + 4 + a->TemplateName.size();
@@ -194,6 +204,12 @@ TEST_F(LevelFileTest, HostileLevelFilesLeaveTheLevelAsItWas)
                            Int32Bytes(0x7FFFFFF0) + std::string(64, 'x');
     std::string longText = Int32Bytes(2) + Int32Bytes(1) + std::string(18, '\0') + Int32Bytes(255) +
                            std::string(255 + 3 * 4 + 44, 'x');
+    ObjectTemplate placed = *a;
+    placed.X = std::numeric_limits<float>::quiet_NaN();
+    const std::string nowhere = ObjectRecord::Encode(placed);
+    placed = *a;
+    placed.Width = std::numeric_limits<float>::infinity();
+    const std::string endless = ObjectRecord::Encode(placed);
     std::string randomBytes;
     for (int i = 0; i < 300; ++i)
         randomBytes.push_back(static_cast<char>((i * 7919 + 13) >> 3));
@@ -211,7 +227,9 @@ TEST_F(LevelFileTest, HostileLevelFilesLeaveTheLevelAsItWas)
         {"a count one beyond the records", Int32Bytes(2) + Int32Bytes(2) + whole.substr(8)},
         {"a negative count", Int32Bytes(3) + Int32Bytes(-4)},
         {"random bytes", randomBytes},
-        {"a byte after the records", whole + "x"},
+        {"a record after a count of 0", Int32Bytes(2) + Int32Bytes(0) + whole.substr(8)},
+        {"a position that is not a number", Int32Bytes(2) + Int32Bytes(1) + nowhere},
+        {"an infinite size", Int32Bytes(2) + Int32Bytes(1) + endless},
     };
     const std::string before = editorLevel.EncodeLevel(board->TemplateSet);
     for (const Case& c : cases) {
@@ -228,12 +246,20 @@ TEST_F(LevelFileTest, HostileLevelFilesLeaveTheLevelAsItWas)
     EXPECT_FALSE(board->OpenLevelFile(folder.Path("missing.lvq")));
     EXPECT_EQ(before, editorLevel.EncodeLevel(board->TemplateSet));
     EXPECT_EQ("Could not read level missing.lvq: the file cannot be opened.", NoticeText());
-    // The file read whole is taken, without a notice.
     app->DismissDialog(Corvenal::NoticeDialog::kDialogId);
-    folder.WriteText("good.lvq", whole);
-    EXPECT_TRUE(board->OpenLevelFile(folder.Path("good.lvq")));
-    EXPECT_EQ(1u, editorLevel.Objects.size());
-    EXPECT_EQ("", NoticeText());
+    folder.WriteText("hostile.lvq", Int32Bytes(2) + Int32Bytes(1) + nowhere);
+    EXPECT_FALSE(board->OpenLevelFile(folder.Path("hostile.lvq")));
+    EXPECT_EQ("Could not read level hostile.lvq: a position or size is not a finite number.",
+              NoticeText());
+    // The file read whole is taken, without a notice, and so is one with
+    // bytes after its records.
+    for (const std::string& bytes : {whole, whole + "x"}) {
+        app->DismissDialog(Corvenal::NoticeDialog::kDialogId);
+        folder.WriteText("good.lvq", bytes);
+        EXPECT_TRUE(board->OpenLevelFile(folder.Path("good.lvq")));
+        EXPECT_EQ(1u, editorLevel.Objects.size());
+        EXPECT_EQ("", NoticeText());
+    }
 }
 
 TEST_F(LevelFileTest, ALevelWithoutRecordsLeavesTheLastTemplateOfItsSetSelected)
@@ -284,14 +310,14 @@ TEST_F(LevelFileTest, AReadOnlyLevelFileIsNotReplaced)
     EXPECT_EQ("", NoticeText());
 }
 
-// Every value a file can hold: the game plays such a level and the editor
+// The extremes a file read whole can hold (positions and sizes finite, the
+// pictures not the program's): the game plays such a level and the editor
 // opens it, animating and drawing it, without undefined arithmetic (the
 // sanitizer build checks).
 TEST_F(LevelFileTest, ALevelWithExtremeValuesPlaysInTheGameAndOpensInTheEditor)
 {
-    ObjectTemplate wild =
-        MakeObject("brick_aa_001", 1.0e30f, -std::numeric_limits<float>::infinity(),
-                   std::numeric_limits<float>::quiet_NaN(), 3.0e38f);
+    ObjectTemplate wild = MakeObject("brick_aa_001", 1.0e30f, -std::numeric_limits<float>::max(),
+                                     std::numeric_limits<float>::denorm_min(), 3.0e38f);
     wild.Frame = INT_MAX;
     wild.FrameStep = INT_MAX;
     wild.FrameCount = INT_MIN;
@@ -419,6 +445,129 @@ TEST_F(LevelFileTest, TheEditorsFinishedOnceAnimationRestsOnItsLastCel)
         editorLevel.AnimateAll();
     EXPECT_EQ(4, o->Frame);
     EXPECT_EQ(1, o->Active);
+}
+
+// A level written by another tool holds records of every kind: bricks named
+// in another letter case, objects that are no bricks, odd names, power-ups
+// the editor has no badge for, pictures it lacks. Opened and saved unchanged,
+// its file comes back byte for byte, but for what followed its records.
+TEST_F(LevelFileTest, WhatIsOpenedIsSavedBackByteForByte)
+{
+    std::vector<ObjectTemplate> records;
+    auto add = [&records](const std::string& name, float x, float y) -> ObjectTemplate& {
+        records.push_back(MakeObject(name, x, y, 40, 20));
+        records.back().TemplateName = "template" + name;
+        return records.back();
+    };
+    add("brick_aa_001", 100, 100).PowerUp = "ups_fireball";
+    add("brick_bb_015", 140.5f, 100.25f);
+    add("brick_aa_002", 180, 100).PowerUp = "random";
+    add("Brick_AA_005", 220, 100);
+    add("BRICK_cc_018", -0.0f, 599.75f).PowerUp = "UPS_THRU";
+    add("paddlemiddle", 350, 560).TemplateName = "";
+    add("bri", 1.0e30f, -7);
+    add("", 0, 0).ImageName = "";
+    ObjectTemplate& animated = add("brick_ee_004", 260, 120);
+    animated.ImageName = "IMAGE_NOT_THE_EDITORS";
+    animated.DrawType = 1;
+    animated.AlphaLoop = ObjectTemplate::LOOP_BACK_AND_FORTH;
+    animated.Alpha = 200;
+    animated.AlphaStep = -5;
+    animated.AlphaDelay = 3;
+    animated.FrameLoop = ObjectTemplate::LOOP_RESTART;
+    animated.Frame = 2;
+    animated.FrameCount = 4;
+    animated.FrameStep = 1;
+    animated.FrameDelay = 6;
+    const std::string level = LevelFile::EncodeLevel(2, records);
+    const std::string opened = folder.WriteText("other.lvq", level + "tool's own notes");
+
+    ASSERT_TRUE(board->OpenLevelFile(opened));
+    EXPECT_EQ(6, editorLevel.CountBricks()) << "every brick the game plays is counted";
+    ASSERT_TRUE(board->SaveLevelFile(folder.Path("saved.lvq")));
+    EXPECT_EQ(level, ReadBytes(folder.Path("saved.lvq")));
+}
+
+// Binds the editor's own pictures from the data tree, as the editor does at
+// start; false, with the test failed, when they do not load.
+bool BindTheEditorsPictures(Corvenal::EditorApp* app)
+{
+    char previous[4096] = {};
+    if (getcwd(previous, sizeof previous) == nullptr || chdir(VELL_DATA_TREE) != 0)
+        return false;
+    const bool bound = app->mResourceManager->ReadManifestFile("properties/editorresources.xml") &&
+                       app->mResourceManager->LoadGroup("Init") &&
+                       Corvenal::BindInitResources(app->mResourceManager);
+    EXPECT_TRUE(bound) << app->mResourceManager->FirstErrorText();
+    return chdir(previous) == 0 && bound;
+}
+
+bool HasDataTree()
+{
+    struct stat info;
+    return stat(VELL_DATA_TREE "/properties/editorresources.xml", &info) == 0;
+}
+
+// The built-in levels and the sample custom levels, opened and saved by the
+// editor with its own pictures: every one opens, and saves to the very bytes
+// it was read from.
+TEST_F(LevelFileTest, EveryLevelOfTheDataTreeSavesUnchangedByteForByte)
+{
+    if (!HasDataTree())
+        GTEST_SKIP() << "no generated data tree at " << VELL_DATA_TREE;
+    std::vector<std::string> levels;
+    for (int scene = 1; scene <= 10; ++scene)
+        for (int level = 1; level <= 10; ++level)
+            levels.push_back(std::string(VELL_DATA_TREE) + "/data/level" + std::to_string(scene) +
+                             "_" + std::to_string(level) + ".vel");
+    for (const char* sample : {"Sampler.lvq", "Crossfire.lvq", "Vortex Garden.lvq"})
+        levels.push_back(std::string(VELL_DATA_TREE) + "/custom/" + sample);
+    // The pictures would outlive the application: a fresh process.
+    IN_FRESH_PROCESS({
+        ASSERT_TRUE(BindTheEditorsPictures(app.get()));
+        board->DataFolder = std::string(VELL_DATA_TREE) + "/";
+        const std::string copy = folder.Path("copy.lvq");
+        for (const std::string& level : levels) {
+            SCOPED_TRACE(level);
+            ASSERT_TRUE(board->OpenLevelFile(level)) << NoticeText();
+            ASSERT_FALSE(editorLevel.Objects.empty());
+            EXPECT_NE(nullptr, editorLevel.Objects.front()->Image) << "drawn with its picture";
+            ASSERT_TRUE(board->SaveLevelFile(copy));
+            EXPECT_EQ(ReadBytes(level), ReadBytes(copy));
+        }
+    });
+}
+
+// With the editor's pictures, a brick whose frames leave its picture makes
+// the level refused as the game refuses it, and the level in the editor
+// stays as it was.
+TEST_F(LevelFileTest, ABrickShowingNoCelOfItsPictureIsRefused)
+{
+    if (!HasDataTree())
+        GTEST_SKIP() << "no generated data tree at " << VELL_DATA_TREE;
+    IN_FRESH_PROCESS({
+        ASSERT_TRUE(BindTheEditorsPictures(app.get()));
+        PlaceThree();
+        const std::string before = editorLevel.EncodeLevel(board->TemplateSet);
+        Vell::Image* picture = Corvenal::ImageByIndex(Corvenal::IMAGE_BRICK_AA_001);
+        ASSERT_NE(nullptr, picture);
+        const int cels = picture->GetRows() * picture->GetColumns();
+        ObjectTemplate brick = MakeObject("brick_aa_001", 100, 100, 40, 20);
+        brick.FrameLoop = ObjectTemplate::LOOP_RESTART;
+        brick.FrameStep = 1;
+        brick.FrameCount = cels;
+        folder.WriteText("seen.lvq", LevelFile::EncodeLevel(1, {brick}));
+        brick.FrameCount = cels + 1;
+        folder.WriteText("unseen.lvq", LevelFile::EncodeLevel(1, {brick}));
+
+        EXPECT_FALSE(board->OpenLevelFile(folder.Path("unseen.lvq")));
+        EXPECT_EQ("Could not read level unseen.lvq: a brick shows cels its picture does not have.",
+                  NoticeText());
+        EXPECT_EQ(before, editorLevel.EncodeLevel(board->TemplateSet));
+        app->DismissDialog(Corvenal::NoticeDialog::kDialogId);
+        EXPECT_TRUE(board->OpenLevelFile(folder.Path("seen.lvq")));
+        EXPECT_EQ(1, editorLevel.CountBricks());
+    });
 }
 
 }  // namespace

@@ -13,12 +13,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "common/LevelFile.h"
 #include "common/ObjectRecord.h"
 #include "common/ObjectTemplate.h"
 #include "editor/board/EditorBoard.h"
@@ -66,6 +69,14 @@ const uint32_t kOffFieldMarkerColour = 0xFFD36B;
 const double kChooserUnits[2] = {290, 196};
 const double kFirstFileLine[2] = {170, 41};
 const double kChooserSaveButton[2] = {204, 185};
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 bool Exists(const std::string& path)
 {
@@ -617,6 +628,60 @@ TEST_F(EditorSessionTest, DragsKeepABrickOnTheFieldAndABrickOffItShowsAtTheEdge)
     ASSERT_EQ(1u, past.Objects.size());
     EXPECT_EQ(float(800 - width), past.Objects[0]->X) << "the brick left the field";
     EXPECT_EQ(inY, past.Objects[0]->Y);
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
+// A level written by another tool, with a brick named in another letter
+// case, an object that is no brick and notes after its records, is opened
+// through the chooser and saved again: the file comes back byte for byte,
+// the notes aside. A level with a brick placed nowhere is then refused with
+// the editor's notice.
+TEST_F(EditorSessionTest, AnotherToolsLevelSavesBackWholeAndADamagedOneIsReported)
+{
+    std::unique_ptr<ImageLib::Image> promptBox = ReadPng(kDataTree + "/images/dialog_box.png");
+    ASSERT_TRUE(promptBox);
+    auto record = [](const std::string& name, const std::string& image, float x, float y) {
+        ObjectTemplate object;
+        object.Name = name;
+        object.ImageName = image;
+        object.TemplateName = "template" + name;
+        object.X = x;
+        object.Y = y;
+        object.Width = 48;
+        object.Height = 16;
+        object.Frame = 0;
+        return object;
+    };
+    ObjectTemplate paddle = record("paddlemiddle", "IMAGE_PADDLEMIDDLE", 350, 200);
+    paddle.TemplateName = "";
+    const std::string level =
+        LevelFile::EncodeLevel(1, {record("brick_aa_001", "IMAGE_BRICK_AA_001", 100, 100),
+                                   record("Brick_AA_005", "IMAGE_BRICK_AA_005", 160, 100), paddle});
+    folder.WriteText("other.lvq", level + "notes of the other tool");
+    ObjectTemplate nowhere = record("brick_aa_002", "IMAGE_BRICK_AA_002", 0, 100);
+    nowhere.X = std::numeric_limits<float>::quiet_NaN();
+    folder.WriteText("nowhere.lvq", LevelFile::EncodeLevel(1, {nowhere}));
+
+    mainWindow = FindWindow(kMainTitle);
+    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
+    ASSERT_TRUE(
+        CaptureMainUntil(kShotFolder + "/other_tool_start.png",
+                         [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
+    ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("other")));
+    // The editor takes the save button only after the file it opened.
+    Corvenal::LevelFile saved;
+    ASSERT_TRUE(SaveAs("other_saved", saved)) << editor->Output();
+    EXPECT_EQ(level, ReadBytes(folder.Path("other_saved.lvq")));
+    ASSERT_TRUE(CaptureMain(kShotFolder + "/other_tool_level.png"));
+
+    ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
+    ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("nowhere")));
+    ASSERT_TRUE(
+        CaptureMainUntil(kShotFolder + "/damaged_level_notice.png", [&](const ImageLib::Image& s) {
+            return Near(PixelOf(s, kPromptCentre[0], kPromptCentre[1]),
+                        PixelOf(*promptBox, promptBox->width / 2, promptBox->height / 3));
+        }));
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
 

@@ -1,6 +1,7 @@
 // Reading level and template files, the image map, and objects by name.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,6 +53,37 @@ std::map<int, std::string> ImageIdsOfTheResourceList()
             images[id] = names[id];
     }
     return images;
+}
+
+struct DamagedFile {
+    std::string what;
+    std::string bytes;
+};
+
+// A level of two bricks whose second has one position or size that is not
+// a finite number.
+std::vector<DamagedFile> NotFiniteLevels()
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Field {
+        const char* name;
+        float ObjectTemplate::*member;
+    };
+    const Field fields[] = {{"X", &ObjectTemplate::X},
+                            {"Y", &ObjectTemplate::Y},
+                            {"Width", &ObjectTemplate::Width},
+                            {"Height", &ObjectTemplate::Height}};
+    std::vector<DamagedFile> levels;
+    for (const Field& field : fields) {
+        for (float value : {nan, inf, -inf}) {
+            ObjectTemplate bad = Named("brick_aa_002");
+            bad.*field.member = value;
+            levels.push_back({std::string(field.name) + " " + std::to_string(value),
+                              LevelBytes(1, {Named("brick_aa_001"), bad})});
+        }
+    }
+    return levels;
 }
 
 }  // namespace
@@ -110,10 +142,7 @@ TEST_F(LevelDataTest, LevelFilesThatDoNotReadWholeAreRefused)
     for (int i = 0; i < 512; i++)
         randomBytes.push_back((char)((i * 7919 + 13) >> 3));
     std::vector<ObjectTemplate> overTheLimit(LevelFile::kMaxRecords + 1, Named("brick_aa_001"));
-    struct Case {
-        const char* what;
-        std::string bytes;
-    } cases[] = {
+    const DamagedFile cases[] = {
         {"zero length", ""},
         {"half a header", std::string("\x02\0\0", 3)},
         {"a template set without a count", std::string("\x02\0\0\0", 4)},
@@ -125,13 +154,15 @@ TEST_F(LevelDataTest, LevelFilesThatDoNotReadWholeAreRefused)
         {"a negative count", LevelBytes(1, -1, {})},
         {"the most negative count", LevelBytes(1, -2147483647 - 1, {})},
         {"a text longer than 254 bytes", LevelBytes(1, 1, {}) + overLongText},
-        {"a byte after the last record", two + "x"},
         {"a record after a count of 0", LevelBytes(1, 0, {Named("brick_aa_001")})},
         {"random bytes", randomBytes},
         {"more records than the limit", LevelBytes(2, overTheLimit)},
     };
+    std::vector<DamagedFile> allCases(std::begin(cases), std::end(cases));
+    for (const DamagedFile& c : NotFiniteLevels())
+        allCases.push_back(c);
     data.NewObject()->Name = "paddlemiddle";
-    for (const Case& c : cases) {
+    for (const DamagedFile& c : allCases) {
         gAnimatedBackground.SetMode(0);
         std::string why;
         EXPECT_FALSE(data.ReadLevel(folder.WriteText("damaged.vel", c.bytes), &why)) << c.what;
@@ -151,12 +182,48 @@ TEST_F(LevelDataTest, ALevelAtTheRecordLimitReadsWhole)
     EXPECT_EQ(bricks.size(), data.Objects.size());
 }
 
+// What follows the records is not read, whatever it is; the records the
+// count announces are.
+TEST_F(LevelDataTest, BytesAfterTheLastRecordAreNotRead)
+{
+    const std::string two = LevelBytes(1, {Named("brick_aa_001"), Named("brick_aa_002")});
+    const std::string oneOfTwo = LevelBytes(1, 1, {Named("brick_aa_001"), Named("brick_aa_002")});
+    struct Case {
+        const char* what;
+        std::string bytes;
+        size_t records;
+    } cases[] = {
+        {"a byte", two + "x", 2},
+        {"a cut record", two + levelfixture::Records({Named("brick_aa_003")}).substr(0, 30), 2},
+        {"a record the count leaves out", oneOfTwo, 1},
+        {"zero bytes", two + std::string(100, '\0'), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data.ClearObjects();
+        gAnimatedBackground.SetMode(0);
+        std::string why;
+        EXPECT_TRUE(data.ReadLevel(folder.WriteText("trailing.vel", c.bytes), &why)) << why;
+        EXPECT_EQ(1, gAnimatedBackground.Mode);
+        ASSERT_EQ(c.records, data.Objects.size());
+        EXPECT_EQ("brick_aa_001", data.Objects.front()->Name);
+    }
+    const std::string templates =
+        TemplateBytes({Named("templateballsmall"), Named("templatefire")}) + "x";
+    EXPECT_TRUE(data.ReadTemplates(folder.WriteText("template.dat", templates)));
+    EXPECT_EQ((std::vector<std::string>{"templateballsmall", "templatefire"}),
+              Names(data.Templates));
+}
+
 TEST_F(LevelDataTest, DamagedTemplateFilesAddNoTemplate)
 {
     std::string two = TemplateBytes({Named("templateballsmall"), Named("templatefire")});
+    ObjectTemplate nowhere = Named("templateballlarge");
+    nowhere.Y = std::numeric_limits<float>::quiet_NaN();
     for (const std::string& bytes :
          {two.substr(0, two.size() - 5), TemplateBytes(3, {Named("templateball")}),
-          TemplateBytes(-1, {}), two + "x", std::string()}) {
+          TemplateBytes(-1, {}), TemplateBytes(0, {Named("templateball")}),
+          TemplateBytes({Named("templateball"), nowhere}), std::string()}) {
         EXPECT_FALSE(data.ReadTemplates(folder.WriteText("template.dat", bytes)));
         EXPECT_TRUE(data.Templates.empty());
     }

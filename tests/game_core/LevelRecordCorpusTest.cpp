@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -60,11 +61,19 @@ std::vector<std::pair<std::string, std::string>> Seeds()
     std::string overLimit = levelfixture::Records({Named("x")});
     overLimit[18] = (char)0xFF;
     std::string hugeCount = LevelBytes(2, 0x7FFFFFFF, {Brick("cc", 18, 10, 30)});
+    std::vector<ObjectTemplate> nowhere = bricks;
+    nowhere[1].X = std::numeric_limits<float>::quiet_NaN();
+    ObjectTemplate endless = fade;
+    endless.Height = -std::numeric_limits<float>::infinity();
     return {
         {"level_three_bricks", kLevelReader + level},
         {"level_cut_short", kLevelReader + level.substr(0, level.size() - 30)},
         {"level_huge_count", kLevelReader + hugeCount},
         {"level_empty_set3", kLevelReader + LevelBytes(3, {})},
+        {"level_not_finite", kLevelReader + LevelBytes(1, nowhere)},
+        {"level_bytes_after_records", kLevelReader + level + "notes"},
+        {"level_records_after_none", kLevelReader + LevelBytes(1, 0, bricks)},
+        {"templates_not_finite", kTemplateReader + TemplateBytes({ball, endless})},
         {"templates_two", kTemplateReader + TemplateBytes({ball, fade})},
         {"templates_text_over_limit", kTemplateReader + TemplateBytes(1, {}) + overLimit},
         {"record_long_name", kRecordReader + longText},
@@ -85,8 +94,10 @@ TEST(LevelRecordCorpusTest, SeedsReadAsIntended)
                      : seed.second[0] == kTemplateReader
                          ? data.ReadTemplatesFrom(in)
                          : ObjectRecord::Read(in, *data.NewObject());
-        bool damaged = seed.first == "templates_text_over_limit" ||
-                       seed.first == "level_cut_short" || seed.first == "level_huge_count";
+        bool damaged =
+            seed.first == "templates_text_over_limit" || seed.first == "level_cut_short" ||
+            seed.first == "level_huge_count" || seed.first == "level_not_finite" ||
+            seed.first == "level_records_after_none" || seed.first == "templates_not_finite";
         EXPECT_EQ(!damaged, whole) << seed.first;
         if (out != nullptr) {
             std::ofstream file(std::string(out) + "/" + seed.first, std::ios::binary);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -321,14 +322,19 @@ TEST_F(LevelStartScreenTest, DamagedCustomLevelsAreReportedAndSkippedForTheNextT
 {
     std::string cut = folder.WriteText("cut.lvq", CutShortLevel());
     std::string empty = folder.WriteText("empty.lvq", "");
+    // A brick the ball would pass through, so the level could not be cleared.
+    std::string nowhere = folder.WriteText(
+        "nowhere.lvq",
+        LevelBytes(3, {Brick("brick_cc_018"), Brick("brick_cc_019", std::nanf(""), 100)}));
     std::string good = folder.WriteText("good.lvq", LevelBytes(3, {Brick("brick_cc_018")}));
     app.CustomMode = true;
-    app.CustomLevelQueue = {cut, empty, good};
+    app.CustomLevelQueue = {cut, empty, nowhere, good};
     app.CurrentSong = SONG_MENU;
     LevelStartScreen* screen = Open();
     ASSERT_NE(nullptr, screen);
     EXPECT_EQ((std::vector<std::string>{"Could not read level \"cut.lvq\".",
-                                        "Could not read level \"empty.lvq\"."}),
+                                        "Could not read level \"empty.lvq\".",
+                                        "Could not read level \"nowhere.lvq\"."}),
               app.messages);
     // Only the good level's brick is left, and it plays as a custom level.
     EXPECT_EQ((std::vector<std::string>{"brick_cc_018"}), SpriteNames());

@@ -9,16 +9,20 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "AutopilotGame.h"
+#include "common/LevelFile.h"
 #include "GameDataFolderTest.h"
 #include "framework/core/VellAppBase.h"
 #include "framework/media/Color.h"
 #include "framework/media/DDImage.h"
 #include "framework/media/DDInterface.h"
 #include "framework/media/Graphics.h"
+#include "framework/media/Image.h"
 #include "framework/widgets/Dialog.h"
 #include "game/app/GameResources.h"
+#include "game/level/LevelData.h"
 #include "game/play/SpriteManager.h"
 #include "game/screens/Board.h"
 #include "game/screens/LevelStartScreen.h"
@@ -141,6 +145,104 @@ TEST_F(DamagedCustomLevelTest, IsReportedAndTheNextTickedLevelPlaysAsCustom)
     const PixelSet field = LightPixels(screen, kLevelFieldX, kLevelFieldWidth, kBarHeight);
     EXPECT_TRUE(ShowsShape(field, ShapeOf(screen, "Custom"), kLevelFieldWidth, kBarHeight));
     EXPECT_FALSE(ShowsShape(field, ShapeOf(screen, "1/10"), kLevelFieldWidth, kBarHeight));
+}
+
+// The cels a picture has, as the game draws them.
+int CelsOf(const Vell::Image* image)
+{
+    return image == nullptr ? 0 : image->GetRows() * image->GetColumns();
+}
+
+// A brick whose frame animation takes it off its picture is hit but never
+// seen: the level could not be finished, so it is refused like any damaged
+// one. What counts is the picture the game has loaded, and the cels shown
+// from the first update on, as the animation steps them.
+TEST_F(DamagedCustomLevelTest, ABrickShowingNoCelOfItsPictureIsReported)
+{
+    AutopilotGame game;
+    ASSERT_TRUE(game.Load()) << (game.popups.empty() ? "" : game.popups.front());
+    game.mLeaveStep = true;
+    Common::LevelFile sample;
+    ASSERT_TRUE(sample.ReadLevelFile(kGoodLevel));
+    // An animated brick as the game's templates make it, added to the sample.
+    const Common::ObjectTemplate* hole = gLevelData.FindTemplate("templatebrick_gg_001");
+    ASSERT_NE(nullptr, hole);
+    Common::ObjectTemplate brick = *hole;
+    brick.TemplateName = hole->Name;
+    brick.Name = "brick_gg_001";
+    brick.X = 20;
+    brick.Y = 20;
+    ASSERT_EQ(Common::ObjectTemplate::LOOP_RESTART, brick.FrameLoop);
+    const int cels = CelsOf(gLevelData.ImageNamed(brick.ImageName));
+    ASSERT_GE(cels, 2) << "a hole's picture is animated";
+
+    const int kNoBound = 9;  // a loop type that bounds nothing
+    struct Case {
+        const char* what;
+        int frame, frameStep, frameCount, frameLoop, frameDelay;
+        bool seen;
+    } cases[] = {
+        {"as the template has it", brick.Frame, brick.FrameStep, brick.FrameCount, brick.FrameLoop,
+         brick.FrameDelay, true},
+        {"far beyond its last cel", 1000, 0, cels, kNoBound, 1, false},
+        {"before its first cel", -5, 0, cels, kNoBound, 1, false},
+        {"counting more cels than it has", 0, 1, 1000, Common::ObjectTemplate::LOOP_RESTART, 1,
+         false},
+        {"back and forth over one cel too many", 0, 1, cels + 1,
+         Common::ObjectTemplate::LOOP_BACK_AND_FORTH, 1, false},
+        {"once, ending past its last cel", 0, 1, cels, Common::ObjectTemplate::LOOP_ONCE, 1, false},
+        {"once over fewer cels, ending on a cel", 0, 1, cels - 1, Common::ObjectTemplate::LOOP_ONCE,
+         1, true},
+        {"running off without a bound", 0, 1, cels, kNoBound, 6, false},
+        {"stepping once only (no delay)", 0, 1, cels, kNoBound, 0, true},
+        {"starting off but restarting at once", 1000, 1, cels, Common::ObjectTemplate::LOOP_RESTART,
+         6, true},
+    };
+    TestFolder folder("game_e2e_cels");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Common::ObjectTemplate changed = brick;
+        changed.Frame = c.frame;
+        changed.FrameStep = c.frameStep;
+        changed.FrameCount = c.frameCount;
+        changed.FrameLoop = c.frameLoop;
+        changed.FrameDelay = c.frameDelay;
+        std::vector<Common::ObjectTemplate> bricks;
+        for (const auto& object : sample.Objects)
+            bricks.push_back(*object);
+        bricks.push_back(changed);
+        const std::string path = folder.WriteText(
+            "cels.lvq", Common::LevelFile::EncodeLevel(sample.TemplateSet, bricks));
+        const size_t before = gLevelData.Objects.size();
+        std::string why;
+        EXPECT_EQ(c.seen, gLevelData.ReadLevel(path, &why)) << why;
+        EXPECT_EQ(before + (c.seen ? bricks.size() : 0), gLevelData.Objects.size());
+        if (!c.seen) {
+            EXPECT_EQ("a brick shows cels its picture does not have", why);
+        }
+    }
+
+    // Through the level start, the message and the next ticked level.
+    Common::ObjectTemplate far = brick;
+    far.Frame = 1000;
+    far.FrameLoop = kNoBound;
+    const std::string unseen = folder.WriteText(
+        "unseen.lvq", Common::LevelFile::EncodeLevel(sample.TemplateSet, {brick, far}));
+    game.CustomMode = true;
+    game.CustomLevelQueue = {unseen, kGoodLevel};
+    game.Score = 0;
+    game.Lives = 3;
+    ASSERT_NE(nullptr, LevelStartScreen::Open(&game));
+    std::string message;
+    for (const Vell::DeferredDelete& pending : game.mDeferredDeletes) {
+        if (auto* dialog = dynamic_cast<Vell::Dialog*>(pending.widget))
+            message = dialog->mDialogLines;
+    }
+    EXPECT_EQ("Could not read level \"unseen.lvq\".", message);
+    EXPECT_TRUE(game.CustomLevelQueue.empty());
+    EXPECT_EQ(sample.Objects.size(), gSpriteManager.ListOf(KindBrick).size())
+        << "the next level is played";
+    game.mLeaveStep = false;
 }
 
 }  // namespace
