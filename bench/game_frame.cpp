@@ -39,7 +39,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
 #include "game/level/LevelData.h"
-#include "game/play/BrickCode.h"
+#include "game/play/SpriteBrickCode.h"
 #include "game/play/GameLogic.h"
 #include "game/play/SpriteManager.h"
 #include "game/screens/Board.h"
@@ -253,7 +253,7 @@ private:
         for (; powerUps < kPowerUps && it != bricks.end(); ++powerUps, ++it)
             gGameLogic.DropPowerUp("random", (*it)->CenterX(), (*it)->CenterY());
         for (; effects < kEffects && it != bricks.end(); ++it) {
-            if (HasBrickCode(*it, "aa")) {
+            if (BrickRoleOf(*it) == BrickRole::Plain) {
                 gGameLogic.SpawnEffect(*it, "deadname");
                 ++effects;
             }

@@ -56,14 +56,6 @@ float Radians(float degrees)
     return degrees * kPi / 180.0f;
 }
 
-// The picture drawn at (x, 0) is opaque and spans the rows and the columns
-// from `from` up to `to`.
-bool Spans(Vell::Image* image, int x, int from, int to, int height)
-{
-    return image != nullptr && image->IsOpaque() && image->GetHeight() >= height && x <= from &&
-           x + image->GetWidth() >= to;
-}
-
 }  // namespace
 
 AnimatedBackground::AnimatedBackground()
@@ -137,11 +129,17 @@ void AnimatedBackground::Draw(Vell::Graphics* g)
     }
 }
 
+bool AnimatedBackground::PictureCovers(Vell::Image* picture, int x, int from, int to, int height)
+{
+    return picture != nullptr && picture->IsOpaque() && picture->GetHeight() >= height &&
+           x <= from && x + picture->GetWidth() >= to;
+}
+
 bool AnimatedBackground::PaintsOpaquely(int width, int height) const
 {
     switch (Mode) {
     case 0:
-        return Spans(SharedImageOf(SharedImage::Back), 0, 0, width, height);
+        return PictureCovers(SharedImageOf(SharedImage::Back), 0, 0, width, height);
     case 1: {
         // The two cloud layers side by side: the left one from the edge, the
         // right one from where the left one ends.
@@ -150,12 +148,14 @@ bool AnimatedBackground::PaintsOpaquely(int width, int height) const
             return false;
         int left = std::min(Cloud1.X, Cloud2.X);
         int right = std::max(Cloud1.X, Cloud2.X);
-        if (Spans(cloud, left, 0, width, height) || Spans(cloud, right, 0, width, height))
+        if (PictureCovers(cloud, left, 0, width, height) ||
+            PictureCovers(cloud, right, 0, width, height))
             return true;
-        return Spans(cloud, left, 0, right, height) && Spans(cloud, right, right, width, height);
+        return PictureCovers(cloud, left, 0, right, height) &&
+               PictureCovers(cloud, right, right, width, height);
     }
     case 2:
-        return Spans(SharedImageOf(SharedImage::Back3), 0, 0, width, height);
+        return PictureCovers(SharedImageOf(SharedImage::Back3), 0, 0, width, height);
     default:
         return false;
     }

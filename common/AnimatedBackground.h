@@ -6,7 +6,8 @@
 
 namespace Vell {
 class Graphics;
-}
+class Image;
+}  // namespace Vell
 
 namespace Common {
 
@@ -69,6 +70,9 @@ public:
     // Whether the current mode first paints every pixel of the area from the
     // origin with opaque pictures, so whatever lies under it never shows.
     bool PaintsOpaquely(int width, int height) const;
+    // Whether the picture drawn at (x, 0) is opaque and spans the rows from 0
+    // up to height and the columns from `from` up to `to`.
+    static bool PictureCovers(Vell::Image* picture, int x, int from, int to, int height);
 
     void UpdateMode0();
     void UpdateMode1();

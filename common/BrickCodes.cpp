@@ -15,8 +15,8 @@ const float kPowerRadius = 15.0f;
 
 struct BrickCodeRules {
     const char* code;
+    BrickRole role;
     bool mustGo;
-    bool hole;
     bool breaksAtOnce;
     const char* weaker;
     int hits;  // hits = hits + hitsPerSpeedLevel x speed level
@@ -25,15 +25,15 @@ struct BrickCodeRules {
 };
 
 const BrickCodeRules kCodes[] = {
-    {"aa", true, false, true, nullptr, 1, 0, kBoxContact},           // plain
-    {"bb", true, false, true, "aa", 2, 0, kBoxContact},              // two layers
-    {"cc", true, false, true, "bb", 3, 0, kBoxContact},              // three layers
-    {"dd", false, false, true, nullptr, 0, 5, kBoxContact},          // iron
-    {"ee", true, false, true, nullptr, 1, 0, kBoxContact},           // explosive
-    {"ff", false, false, true, nullptr, 13, -3, kPowerRadius},       // power
-    {"gg", false, true, false, nullptr, kHoleHits, 0, kHoleRadius},  // accelerator hole
-    {"hh", false, true, false, nullptr, kHoleHits, 0, kHoleRadius},  // decelerator hole
-    {"ii", false, true, false, nullptr, kHoleHits, 0, kHoleRadius},  // teleport hole
+    {"aa", BrickRole::Plain, true, true, nullptr, 1, 0, kBoxContact},
+    {"bb", BrickRole::Layered, true, true, "aa", 2, 0, kBoxContact},
+    {"cc", BrickRole::Layered, true, true, "bb", 3, 0, kBoxContact},
+    {"dd", BrickRole::Iron, false, true, nullptr, 0, 5, kBoxContact},
+    {"ee", BrickRole::Explosive, true, true, nullptr, 1, 0, kBoxContact},
+    {"ff", BrickRole::Power, false, true, nullptr, 13, -3, kPowerRadius},
+    {"gg", BrickRole::AcceleratorHole, false, false, nullptr, kHoleHits, 0, kHoleRadius},
+    {"hh", BrickRole::DeceleratorHole, false, false, nullptr, kHoleHits, 0, kHoleRadius},
+    {"ii", BrickRole::TeleportHole, false, false, nullptr, kHoleHits, 0, kHoleRadius},
 };
 
 const BrickCodeRules* RulesOf(const std::string& code)
@@ -54,6 +54,12 @@ std::string BrickCodeOf(const std::string& objectName)
     return objectName.substr(kCodeStart, kCodeLength);
 }
 
+BrickRole RoleOfCode(const std::string& code)
+{
+    const BrickCodeRules* rules = RulesOf(code);
+    return rules != nullptr ? rules->role : BrickRole::Unknown;
+}
+
 bool IsMustGoCode(const std::string& code)
 {
     const BrickCodeRules* rules = RulesOf(code);
@@ -62,13 +68,19 @@ bool IsMustGoCode(const std::string& code)
 
 bool IsHoleCode(const std::string& code)
 {
-    const BrickCodeRules* rules = RulesOf(code);
-    return rules != nullptr && rules->hole;
+    const BrickRole role = RoleOfCode(code);
+    return role == BrickRole::AcceleratorHole || role == BrickRole::DeceleratorHole ||
+           role == BrickRole::TeleportHole;
 }
 
 bool IsIronCode(const std::string& code)
 {
-    return code == "dd";
+    return RoleOfCode(code) == BrickRole::Iron;
+}
+
+bool IsExplosiveCode(const std::string& code)
+{
+    return RoleOfCode(code) == BrickRole::Explosive;
 }
 
 bool BreaksAtOnceCode(const std::string& code)

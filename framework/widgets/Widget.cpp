@@ -312,6 +312,12 @@ bool Widget::ContainsPoint(int x, int y) const
     return x >= mX && x < mX + mWidth && y >= mY && y < mY + mHeight;
 }
 
+bool Widget::CoversOpaquely(const Rect& area) const
+{
+    return mVisible && !mTranslucent && !mHasTransparentParts && ContainsPoint(area.mX, area.mY) &&
+           ContainsPoint(area.mX + area.mWidth - 1, area.mY + area.mHeight - 1);
+}
+
 Rect Widget::InnerRect() const
 {
     return Rect(mX + mMargins.mLeft, mY + mMargins.mTop, mWidth - mMargins.mLeft - mMargins.mRight,

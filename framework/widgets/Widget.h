@@ -61,11 +61,6 @@ public:
     bool mPressed = false;
     bool mHovered = false;
     bool mHasTransparentParts = false;
-    // A part of it, in its own coordinates, that every draw covers with
-    // opaque pixels: the top-level widgets below it are not drawn there.
-    // Empty (the default) for widgets that promise nothing. Shrinking it
-    // needs a RequestFullRedraw, so that what it uncovers is drawn.
-    Rect mOpaquePart;
     std::vector<Color> mColors;
     Margins mMargins;
     bool mHandCursor = false;
@@ -121,6 +116,9 @@ public:
                                       int spacing);
     virtual bool ContainsPoint(int x, int y) const;
     virtual Rect InnerRect() const;
+    // Shown, opaque everywhere and holding the first and the last pixel of
+    // area (the parent's coordinates): nothing below it shows there.
+    bool CoversOpaquely(const Rect& area) const;
 
     void ApplyLayoutFlags(int flags, const WidgetContainer* reference, int dx, int dy, int dw,
                           int dh);

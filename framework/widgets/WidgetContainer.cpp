@@ -165,18 +165,14 @@ void WidgetContainer::DirtyChildAndBelow(WidgetContainer* child)
 
 void WidgetContainer::DirtyBelowDownToCover(WidgetList::iterator at, const WidgetContainer* child)
 {
-    Rect area = ClipToArea(child->Bounds(), mWidth, mHeight);
-    int lastX = area.mX + area.mWidth - 1;
-    int lastY = area.mY + area.mHeight - 1;
+    const Rect area = ClipToArea(child->Bounds(), mWidth, mHeight);
     auto it = at;
     while (it != mChildren.begin()) {
         --it;
         Widget* sibling = *it;
         if (!sibling->mVisible)
             continue;
-        bool opaque = !sibling->mTranslucent && !sibling->mHasTransparentParts;
-        if (opaque && sibling->ContainsPoint(area.mX, area.mY) &&
-            sibling->ContainsPoint(lastX, lastY)) {
+        if (sibling->CoversOpaquely(area)) {
             sibling->RequestRedraw();
             return;
         }

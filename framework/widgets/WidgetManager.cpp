@@ -37,30 +37,6 @@ void ClearDirtyMarks(WidgetContainer* node)
         ClearDirtyMarks(child);
 }
 
-// Moves an edge of area inward past cover where cover spans the whole of
-// that edge; true when area shrank.
-bool TrimCoveredEdge(Rect& area, const Rect& cover)
-{
-    const int right = area.mX + area.mWidth;
-    const int bottom = area.mY + area.mHeight;
-    const int coverRight = cover.mX + cover.mWidth;
-    const int coverBottom = cover.mY + cover.mHeight;
-    const Rect before = area;
-    if (cover.mX <= area.mX && coverRight >= right) {
-        if (cover.mY <= area.mY && coverBottom > area.mY)
-            area = Rect(area.mX, coverBottom, area.mWidth, std::max(bottom - coverBottom, 0));
-        else if (coverBottom >= bottom && cover.mY < bottom)
-            area.mHeight = cover.mY - area.mY;
-    }
-    if (!area.IsEmpty() && cover.mY <= area.mY && coverBottom >= area.mY + area.mHeight) {
-        if (cover.mX <= area.mX && coverRight > area.mX)
-            area = Rect(coverRight, area.mY, std::max(right - coverRight, 0), area.mHeight);
-        else if (coverRight >= right && cover.mX < right)
-            area.mWidth = cover.mX - area.mX;
-    }
-    return area != before;
-}
-
 }  // namespace
 
 WidgetManager::WidgetManager(VellAppBase* app) : mApp(app)
@@ -162,10 +138,7 @@ bool WidgetManager::PaintTopLevel(PassFlags& flags, Graphics& screen, bool uses3
             w->mDirty = false;
             continue;
         }
-        const Rect onScreen = w->Bounds().Intersection(Rect(0, 0, mWidth, mHeight));
-        const Rect shows = ShowingPart(children, i, onScreen);
-        const bool underOpaqueParts = !onScreen.IsEmpty() && shows.IsEmpty();
-        if (HiddenByOpaqueAbove(children, i) || underOpaqueParts) {
+        if (HiddenByOpaqueAbove(children, i)) {
             // Uncovering it marks it dirty again (the cover's move or removal
             // dirties what lies below); stale marks would swallow that.
             ClearDirtyMarks(w);
@@ -173,10 +146,6 @@ bool WidgetManager::PaintTopLevel(PassFlags& flags, Graphics& screen, bool uses3
         }
         Graphics g = WidgetGraphics(screen, uses3D);
         g.Translate(w->mX, w->mY);
-        // Only a widget kept inside its own rectangle can be kept inside a
-        // part of it.
-        if (shows != onScreen && w->mClips && (w->mRemoveMask & PassClip) == 0)
-            g.IntersectClipRect(shows.mX - w->mX, shows.mY - w->mY, shows.mWidth, shows.mHeight);
         w->RunDrawPass(flags, &g);
         w->mDirty = false;
         drewAny = true;
@@ -219,11 +188,8 @@ bool WidgetManager::PaintChangedAreas(Graphics& screen, bool uses3D)
             if (w == mBaseModalWidget)
                 flags.mReachedModal = true;
             // A widget that draws past its bounds may reach into any part.
-            Rect target = w->mClips ? area.Intersection(w->Bounds()) : area;
+            const Rect target = w->mClips ? area.Intersection(w->Bounds()) : area;
             if (!w->mVisible || target.IsEmpty() || AreaCoveredAbove(children, i, target))
-                continue;
-            target = ShowingPart(children, i, target);
-            if (target.IsEmpty())
                 continue;
             Graphics g = WidgetGraphics(screen, uses3D);
             g.IntersectClipRect(target);
@@ -242,11 +208,7 @@ bool WidgetManager::AreaCoveredAbove(const std::vector<Widget*>& children, size_
 {
     for (size_t i = index + 1; i < children.size(); ++i) {
         const Widget* above = children[i];
-        if (above->mParent != this || !above->mVisible || above->mTranslucent ||
-            above->mHasTransparentParts)
-            continue;
-        if (above->ContainsPoint(area.mX, area.mY) &&
-            above->ContainsPoint(area.mX + area.mWidth - 1, area.mY + area.mHeight - 1))
+        if (above->mParent == this && above->CoversOpaquely(area))
             return true;
     }
     return false;
@@ -263,30 +225,6 @@ bool WidgetManager::HiddenByOpaqueAbove(const std::vector<Widget*>& children, si
 {
     const Rect onScreen = children[index]->Bounds().Intersection(Rect(0, 0, mWidth, mHeight));
     return !onScreen.IsEmpty() && AreaCoveredAbove(children, index, onScreen);
-}
-
-Rect WidgetManager::ShowingPart(const std::vector<Widget*>& children, size_t index, Rect area) const
-{
-    if (area.IsEmpty())
-        return area;
-    std::vector<Rect> covers;
-    for (size_t i = index + 1; i < children.size(); ++i) {
-        const Widget* above = children[i];
-        if (above->mParent != this || !above->mVisible || above->mOpaquePart.IsEmpty())
-            continue;
-        const Rect& part = above->mOpaquePart;
-        Rect onScreen(above->mX + part.mX, above->mY + part.mY, part.mWidth, part.mHeight);
-        covers.push_back(onScreen.Intersection(above->Bounds()));
-    }
-    // A cover can span an edge only after others have trimmed it, so trim
-    // until nothing changes.
-    bool trimmed = true;
-    while (trimmed && !area.IsEmpty()) {
-        trimmed = false;
-        for (const Rect& cover : covers)
-            trimmed = TrimCoveredEdge(area, cover) || trimmed;
-    }
-    return area.IsEmpty() ? Rect() : area;
 }
 
 int WidgetManager::ButtonBitOf(int clickCode)

@@ -118,10 +118,6 @@ private:
     // True when a visible opaque top-level widget above the one at index
     // covers all of it that lies on the screen: drawing it would not show.
     bool HiddenByOpaqueAbove(const std::vector<Widget*>& children, std::size_t index) const;
-    // The rectangle around what shows of area (on the screen) of the widget
-    // at index once the opaque parts of the visible top-level widgets above
-    // it are taken away; empty when none of it shows.
-    Rect ShowingPart(const std::vector<Widget*>& children, std::size_t index, Rect area) const;
 };
 
 }  // namespace Vell

@@ -3,7 +3,7 @@
 
 #include "common/ObjectTemplate.h"
 #include "game/level/LevelData.h"
-#include "game/play/BrickCode.h"
+#include "game/play/SpriteBrickCode.h"
 #include "game/play/GameLogic.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"

@@ -10,7 +10,7 @@
 #include "common/ObjectTemplate.h"
 #include "game/app/GameResources.h"
 #include "game/level/LevelData.h"
-#include "game/play/BrickCode.h"
+#include "game/play/SpriteBrickCode.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"
 
@@ -79,7 +79,7 @@ void GameLogic::CountDown(Sprite* brick, bool deadAnimationForIron)
 
 void GameLogic::DieAtOnce(Sprite* brick)
 {
-    bool powerBrick = HasBrickCode(brick, "ff");
+    bool powerBrick = BrickRoleOf(brick) == BrickRole::Power;
     brick->Hits = 0;
     Destroy(brick);
     if (powerBrick) {
@@ -133,25 +133,36 @@ void GameLogic::TakeBall(Sprite* hole, Sprite* ball)
 void GameLogic::OnBallHit(Sprite* brick, Sprite* ball)
 {
     std::string code = BrickCodeOf(brick);
-    if (code == "aa") {
+    switch (RoleOfCode(code)) {
+    case BrickRole::Plain:
         SpawnEffect(brick, "deadname");
         PlaySound(SOUND_BALLDEAD);
-    } else if (const char* weaker = WeakerCode(code)) {
+        break;
+    case BrickRole::Layered:
         SpawnEffect(brick, "hitname");
         PlaySound(SOUND_HITCRASH);
-        TurnWeaker(brick, weaker);
-    } else if (code == "dd") {
+        TurnWeaker(brick, WeakerCode(code));
+        break;
+    case BrickRole::Iron:
         SpawnEffect(brick, "hitname");
         PlaySound(SOUND_IRON);
-    } else if (code == "ee") {
+        break;
+    case BrickRole::Explosive:
         SpawnEffect(brick, "deadname");
         PlaySound(SOUND_FIREEXPLODE);
-    } else if (code == "ff") {
+        break;
+    case BrickRole::Power:
         SpawnEffect(brick, brick->Hits > 1 ? "hitname" : "deadname");
         PlaySound(SOUND_HITPOWER);
         DropPowerUp("random", brick->CenterX(), brick->CenterY());
-    } else if (IsHoleCode(code)) {
+        break;
+    case BrickRole::AcceleratorHole:
+    case BrickRole::DeceleratorHole:
+    case BrickRole::TeleportHole:
         TakeBall(brick, ball);
+        break;
+    case BrickRole::Unknown:
+        break;
     }
     CountDown(brick, true);
 }
@@ -209,7 +220,7 @@ void GameLogic::OnPiercingBallHit(Sprite* brick, Sprite* ball, const char* effec
     if (!BreaksAtOnceCode(code))
         return;
     SpawnEffect(brick, effectName);
-    PlaySound(code == "ee" ? SOUND_FIREEXPLODE : solidSound);
+    PlaySound(IsExplosiveCode(code) ? SOUND_FIREEXPLODE : solidSound);
     DieAtOnce(brick);
 }
 
@@ -229,7 +240,7 @@ void GameLogic::OnBlastHit(Sprite* brick)
     if (const char* weaker = WeakerCode(code)) {
         SpawnEffect(brick, "hitname");
         TurnWeaker(brick, weaker);
-    } else if (code == "ee") {
+    } else if (IsExplosiveCode(code)) {
         SpawnEffect(brick, "deadname");
     }
     CountDown(brick, false);
@@ -294,7 +305,7 @@ void GameLogic::MakeThruBall(Sprite* ball)
 Sprite* GameLogic::PickTeleportTarget(Sprite* hole)
 {
     auto qualifies = [hole](Sprite* brick) {
-        return brick->Live && brick != hole && HasBrickCode(brick, "ii");
+        return brick->Live && brick != hole && BrickRoleOf(brick) == BrickRole::TeleportHole;
     };
     const SpriteManager::SpriteList& bricks = gSpriteManager.ListOf(KindBrick);
     int count = 0;

@@ -7,7 +7,7 @@
 
 #include "common/ObjectTemplate.h"
 #include "game/level/LevelData.h"
-#include "game/play/BrickCode.h"
+#include "game/play/SpriteBrickCode.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"
 #include "platform/kernel32/Files.h"
@@ -155,7 +155,7 @@ void GameLogic::SpawnEffect(Sprite* brick, const std::string& key)
     float cx = brick->X + brick->Width * 0.5f;
     float cy = brick->Y + brick->Height * 0.5f;
     if (!first.empty())
-        SpawnOneEffect(first, cx, cy, HasBrickCode(brick, "ee"));
+        SpawnOneEffect(first, cx, cy, BrickRoleOf(brick) == BrickRole::Explosive);
     if (!second.empty())
         SpawnOneEffect(second, cx, cy, false);
 }

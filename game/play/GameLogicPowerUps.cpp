@@ -11,7 +11,7 @@
 #include "common/PowerUps.h"
 #include "game/app/GameResources.h"
 #include "game/level/LevelData.h"
-#include "game/play/BrickCode.h"
+#include "game/play/SpriteBrickCode.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"
 #include "platform/kernel32/Kernel32.h"
@@ -155,7 +155,8 @@ void GameLogic::ApplyEightBall()
 void GameLogic::ApplyExplode()
 {
     for (Sprite* sprite : gSpriteManager.AllSprites) {
-        if (sprite->Kind == KindBrick && sprite->Live && HasBrickCode(sprite, "ee")) {
+        if (sprite->Kind == KindBrick && sprite->Live &&
+            BrickRoleOf(sprite) == BrickRole::Explosive) {
             DetonateBrick(sprite);
             PlaySound(SOUND_FIREEXPLODE);
             return;
@@ -393,8 +394,7 @@ void GameLogic::ShortenPaddle(Sprite* paddle)
 
 void GameLogic::ConvertBrick(Sprite* brick)
 {
-    std::string code = BrickCodeOf(brick);
-    if (code == "bb" || code == "cc")
+    if (BrickRoleOf(brick) == BrickRole::Layered)
         OnBrickHit(brick, nullptr);
     if (IsIronCode(BrickCodeOf(brick)))
         ConvertIronBrick(brick);

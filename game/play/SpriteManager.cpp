@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/ObjectTemplate.h"
-#include "game/play/BrickCode.h"
+#include "game/play/SpriteBrickCode.h"
 #include "game/play/GameLogic.h"
 
 namespace Tessarine {
@@ -276,7 +276,7 @@ void SpriteManager::UpdateSpecialSprites()
     for (Sprite* brick : KindLists[kBrickList]) {
         if (!brick->Live || brick->HeldBall == nullptr)
             continue;
-        std::string code = BrickCodeOf(brick);
+        const std::string code = BrickCodeOf(brick);
         if (!IsHoleCode(code))
             continue;
         brick->HoldCount -= 1;
@@ -284,9 +284,10 @@ void SpriteManager::UpdateSpecialSprites()
             continue;
         Sprite* ball = brick->HeldBall;
         ReleaseHeldBall(brick);
-        if (code == "gg") {
+        const BrickRole role = RoleOfCode(code);
+        if (role == BrickRole::AcceleratorHole) {
             gGameLogic.SpeedUpBall(ball);
-        } else if (code == "hh") {
+        } else if (role == BrickRole::DeceleratorHole) {
             gGameLogic.SlowDownBall(ball);
         } else {
             ball->SavedVX = 0.0f;

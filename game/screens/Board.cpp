@@ -17,7 +17,7 @@
 #include "game/app/GameResources.h"
 #include "game/dialogs/DialogIds.h"
 #include "game/level/LevelData.h"
-#include "game/play/BrickCode.h"
+#include "game/play/SpriteBrickCode.h"
 #include "game/play/GameLogic.h"
 #include "game/screens/ScoreLine.h"
 #include "platform/kernel32/Kernel32.h"

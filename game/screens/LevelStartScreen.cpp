@@ -80,7 +80,7 @@ LevelStartScreen* LevelStartScreen::Open(GameApp* app)
     LevelStartScreen* screen = new LevelStartScreen(app);
     app->mLevelStartScreen = screen;
     while (!screen->StartSequence()) {
-        ReportUnreadableLevel(app, screen->LevelFile);
+        ReportUnreadableLevel(app, screen->LevelFilePath);
         if (!app->CustomMode || app->CustomLevelQueue.empty()) {
             app->mLevelStartScreen = nullptr;
             delete screen;
@@ -130,7 +130,7 @@ bool LevelStartScreen::LoadLevel()
     } else {
         path = "data\\level" + IntToString(mApp->Scene) + "_" + IntToString(mApp->Level) + ".vel";
     }
-    LevelFile = path;
+    LevelFilePath = path;
     // A missing file gives a level without bricks. A damaged one must not
     // pass as an empty level that is cleared at once; the read keeps nothing
     // of it.

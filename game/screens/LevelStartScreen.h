@@ -27,7 +27,7 @@ public:
     int RevealStep;
     std::string CurrentType;
     bool BoardCreated;
-    std::string LevelFile;  // the file the level was loaded from
+    std::string LevelFilePath;  // the file the level was loaded from
 
     explicit LevelStartScreen(GameApp* app);
     ~LevelStartScreen() override;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/AnimatedBackground.h"
 #include "common/ParticleSystem.h"
 #include "framework/media/Font.h"
 #include "framework/media/Graphics.h"
@@ -125,16 +126,11 @@ void TitleScreen::Update()
         RequestRedrawOf(area);
 }
 
-bool TitleScreen::CoveredBy(Vell::Image* back) const
-{
-    return back != nullptr && back->IsOpaque() && back->GetWidth() >= mWidth &&
-           back->GetHeight() >= mHeight;
-}
-
 void TitleScreen::Draw(Vell::Graphics* g)
 {
     Vell::Image* back = GameImage(IMAGE_BACK);
-    if (!CoveredBy(back)) {
+    // Black shows where the backdrop, drawn at the corner, leaves pixels.
+    if (!AnimatedBackground::PictureCovers(back, 0, 0, mWidth, mHeight)) {
         g->SetColor(Vell::Color::Black);
         g->FillRect(0, 0, mWidth, mHeight);
     }

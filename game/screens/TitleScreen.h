@@ -50,8 +50,6 @@ public:
 private:
     // y of a dialog of that height on the title: centred, 20 higher.
     int DialogTop(int height) const;
-    // The backdrop, drawn at the corner, paints every pixel of the screen.
-    bool CoveredBy(Vell::Image* back) const;
 
     // Where the particles were after the last update.
     std::vector<Vell::Rect> mParticleAreas;

@@ -6,7 +6,7 @@
 #include "common/ObjectTemplate.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
-#include "game/play/BrickCode.h"
+#include "game/play/SpriteBrickCode.h"
 #include "game/play/SpriteManager.h"
 #include "game/screens/Board.h"
 #include "game/screens/LevelCompleteScreen.h"

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "Autopilot.h"
-#include "game/play/BrickCode.h"
+#include "game/play/SpriteBrickCode.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"
 #include "game/screens/Board.h"

@@ -6,6 +6,7 @@
 
 #include "assets/generator/data/BrickSet.h"
 #include "assets/generator/data/TinyFont.h"
+#include "common/PowerUpList.h"
 
 namespace Assets {
 
@@ -633,6 +634,30 @@ Landmarks FindLandmarks(const LevelGrid& g)
     return marks;
 }
 
+struct PowerUpRanks {
+    const char* name;
+    int reward;
+    int trap;
+};
+
+#define ASSETS_POWERUP_RANKS(name, reward, trap) {name, reward, trap},
+const PowerUpRanks kPowerUpRanks[] = {TESSARINE_POWERUP_RANKS(ASSETS_POWERUP_RANKS)};
+#undef ASSETS_POWERUP_RANKS
+
+// The power-ups that have a rank of that kind, lowest rank first.
+std::vector<std::string> PowerUpsByRank(int PowerUpRanks::*rank)
+{
+    std::vector<std::pair<int, std::string>> ranked;
+    for (const PowerUpRanks& row : kPowerUpRanks)
+        if (row.*rank > 0)
+            ranked.emplace_back(row.*rank, row.name);
+    std::sort(ranked.begin(), ranked.end());
+    std::vector<std::string> names;
+    for (const auto& entry : ranked)
+        names.push_back(entry.second);
+    return names;
+}
+
 // Power-ups placed with intent: rewards where they are hard to reach, a
 // multi-ball in the middle of the crowd, traps on the bricks hit first.
 void PlacePowerUps(LevelGrid& g, const Context& ctx, int index)
@@ -646,13 +671,10 @@ void PlacePowerUps(LevelGrid& g, const Context& ctx, int index)
                 return;
             }
     };
-    static const char* const rewards[] = {
-        "ups_longpaddle", "ups_threeball", "ups_largeball", "ups_fireball", "ups_subvel",
-        "ups_thru",       "ups_newball",   "ups_eightball", "ups_bounce",   "ups_up"};
-    static const char* const traps[] = {"ups_addvel",  "ups_shortpaddle", "ups_smallball",
-                                        "ups_reverse", "ups_down",        "ups_sublive"};
+    static const std::vector<std::string> rewards = PowerUpsByRank(&PowerUpRanks::reward);
+    static const std::vector<std::string> traps = PowerUpsByRank(&PowerUpRanks::trap);
     const int rewardCount = 1 + int(ctx.t * 2.5);
-    const int rewardPool = std::min(10, 3 + index / 10);
+    const int rewardPool = std::min(int(rewards.size()), 3 + index / 10);
     for (int k = 0; k < rewardCount; ++k) {
         const std::string reward = rewards[(index * 3 + k * 7) % rewardPool];
         const bool multiBall =
@@ -666,7 +688,7 @@ void PlacePowerUps(LevelGrid& g, const Context& ctx, int index)
     if (!marks.nearExplosive.empty())
         put(marks.nearExplosive, 0, "ups_explode");
     const int trapCount = int(ctx.t * 3.5);
-    const int trapPool = std::min(6, 2 + index / 15);
+    const int trapPool = std::min(int(traps.size()), 2 + index / 15);
     for (int k = 0; k < trapCount; ++k)
         put(marks.lowest, size_t(k * 2), traps[(index + k * 5) % trapPool]);
 }

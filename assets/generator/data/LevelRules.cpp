@@ -56,7 +56,7 @@ std::vector<std::string> CheckIronWalls(const LevelRuleInput& level)
                 blocked[size_t(row) * columns + column] = 1;
         }
     for (const ObjectTemplate& brick : level.bricks) {
-        if (BrickCodeOf(brick.Name) != "dd")
+        if (!IsIronCode(BrickCodeOf(brick.Name)))
             continue;
         const int c0 = std::max(0, int(std::floor((brick.X - half) / kStep)));
         const int c1 =

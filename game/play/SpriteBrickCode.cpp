@@ -1,5 +1,5 @@
 // Brick codes read from brick sprites.
-#include "game/play/BrickCode.h"
+#include "game/play/SpriteBrickCode.h"
 
 #include "common/ObjectTemplate.h"
 #include "game/play/Sprite.h"
@@ -14,9 +14,9 @@ std::string BrickCodeOf(const Sprite* brick)
     return BrickCodeOf(brick->Object->Name);
 }
 
-bool HasBrickCode(const Sprite* brick, const char* code)
+BrickRole BrickRoleOf(const Sprite* brick)
 {
-    return BrickCodeOf(brick) == code;
+    return RoleOfCode(BrickCodeOf(brick));
 }
 
 }  // namespace Tessarine
