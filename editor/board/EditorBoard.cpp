@@ -23,6 +23,7 @@
 #include "framework/widgets/Checkbox.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/comdlg32/CommDlg.h"
+#include "platform/kernel32/Files.h"
 #include "platform/kernel32/Kernel32.h"
 #include "platform/user32/User32.h"
 
@@ -664,12 +665,14 @@ void EditorBoard::ButtonReleased(int id)
     }
 }
 
-// Without a browser to open it, the designer learns where the page is.
+// Without a browser to open it, the designer learns where the page is, named
+// as the file system names it so that it can be found by hand.
 void EditorBoard::OpenHelpPage()
 {
     const std::string page = DataFolder + kHelpPage;
     if (!mApp->OpenWebAddress(page, false))
-        mApp->ShowMessageBox(kHelpNotOpenedText + page, kHelpCaption, MB_OK | MB_ICONINFORMATION);
+        mApp->ShowMessageBox(kHelpNotOpenedText + VellTranslatePath(page.c_str()), kHelpCaption,
+                             MB_OK | MB_ICONINFORMATION);
 }
 
 void EditorBoard::CheckboxChecked(int id, bool checked)

@@ -94,8 +94,13 @@ SdlDialogHost::~SdlDialogHost()
     if (startedTextInput_)
         SDL_StopTextInput();
     canvas_.reset();
-    if (window_)
+    // What was held back happened before anything the closing takes in.
+    for (SDL_Event& e : heldBack_)
+        SDL_PushEvent(&e);
+    if (window_) {
+        TakeInputSentBeforeClosing();
         SDL_DestroyWindow(window_);
+    }
     // As Windows activates the owner of a modal dialog that ends, the owner
     // gets the keyboard back; without it the program would think it had lost
     // the focus for good where no window manager hands it back.
@@ -104,13 +109,23 @@ SdlDialogHost::~SdlDialogHost()
         SDL_RaiseWindow(owner);
         SDL_SetWindowInputFocus(owner);
     }
-    for (SDL_Event& e : heldBack_)
-        SDL_PushEvent(&e);
     if (quitSeen_) {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
     }
+}
+
+// A press may end the dialog (a double click on a file) while its release is
+// still on its way to the window. SDL drops input for a window it has
+// forgotten, and would then take the button as held for good and ignore the
+// next press anywhere. Hiding the window first ends the server's hold of the
+// mouse on it, so a later release goes to the window below, and the pump
+// takes in what was sent to it before, while SDL still knows it.
+void SdlDialogHost::TakeInputSentBeforeClosing()
+{
+    SDL_HideWindow(window_);
+    SDL_PumpEvents();
 }
 
 bool SdlDialogHost::Open()

@@ -32,6 +32,7 @@ private:
     void HandleKey(const SDL_KeyboardEvent& key);
     void HandleText(const char* utf8);
     void Present();
+    void TakeInputSentBeforeClosing();
 
     DialogWindow& dialog_;
     SDL_Window* window_ = nullptr;

@@ -2,6 +2,7 @@
 // the right button of the editing board.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -557,8 +558,13 @@ TEST_F(BoardEditingTest, TheButtonsHideAndShowThePaletteClearAndOpenTheHelpPage)
     VellRecordShellExecute(false);
 }
 
+// The notice names the page the way the file system does, so the path can be
+// pasted into a browser or a file manager as it stands.
 TEST_F(BoardEditingTest, WithoutABrowserTheHelpButtonNamesThePageFile)
 {
+    const std::string page = folder.Path("doc/editorhelp.htm");
+    ASSERT_EQ(0, mkdir(folder.Path("doc").c_str(), 0755));
+    ASSERT_TRUE(std::ofstream(page) << "<html></html>");
     VellForceScriptedMessageBox(true);
     VellClearMessageBoxLog();
     VellSetShellOpenProgram((folder.Root() + "/no-such-opener").c_str());
@@ -567,8 +573,10 @@ TEST_F(BoardEditingTest, WithoutABrowserTheHelpButtonNamesThePageFile)
     std::vector<VellMessageBoxRecord> boxes = VellMessageBoxLog();
     VellResetScriptedMessageBoxMode();
     ASSERT_EQ(1u, boxes.size());
-    EXPECT_NE(std::string::npos, boxes[0].text.find(board->DataFolder + "doc\\editorhelp.htm"))
-        << boxes[0].text;
+    const std::string& text = boxes[0].text;
+    ASSERT_GE(text.size(), page.size());
+    EXPECT_EQ(page, text.substr(text.size() - page.size())) << text;
+    EXPECT_EQ(std::string::npos, text.find('\\')) << text;
 }
 
 TEST_F(BoardEditingTest, TheApplicationIsAWindowedCorvenal)

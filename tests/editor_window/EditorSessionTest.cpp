@@ -1,9 +1,11 @@
 // A designer's session with the real editor on a private X server, played
 // with xdotool: bricks are placed and given a power-up, the level is saved
 // through the file dialog (a typed name gets ".lvq"), cleared, opened again,
-// and the save prompt is answered each of its three ways. Every step is
-// checked through the level files the editor writes; screenshots of the
-// editor, the prompt and the file dialog are kept under the build folder.
+// and the save prompt is answered each of its three ways; a click right
+// after a chooser closed by a double click still counts. Every step is
+// checked through the level files the editor writes or the windows it
+// shows; screenshots of the editor, the prompt and the file dialog are kept
+// under the build folder.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -43,6 +46,9 @@ namespace ImageLib = Vell::ImageLib;
 const std::string kDataTree = VELL_DATA_TREE;
 const std::string kShotFolder = VELL_SHOT_FOLDER;
 const char* const kMainTitle = "Corvenal - 1.0";
+const char* const kHelpNoticeLine = "MessageBox [Corvenal Help] ";
+const char* const kHelpFileWords = "It is the file ";
+const char* const kHelpPageLineEnd = "editorhelp.htm\n";
 const auto kStartTimeout = 60s;
 const auto kWindowTimeout = 90s;
 const auto kFileTimeout = 20s;
@@ -52,6 +58,7 @@ const auto kPollPause = 50ms;
 const int kOpenButton[2] = {93, 411};
 const int kSaveButton[2] = {93, 446};
 const int kClearButton[2] = {93, 481};
+const int kHelpButton[2] = {93, 526};
 const int kScreenshotButton[2] = {93, 561};
 const int kSetBoxX = 35;
 const int kSetBoxY = 315;
@@ -188,12 +195,13 @@ protected:
         import = XvfbServer::FindProgram("import");
         xwininfo = XvfbServer::FindProgram("xwininfo");
         // The message boxes are real windows: a setting without "=" takes
-        // the test runner's scripted-answer switch away.
-        editor.reset(
-            new ChildProcess({kDataTree + "/tessarine-editor"},
-                             {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                              "SDL_RENDER_DRIVER=software", "VELL_SCRIPTED_MESSAGEBOX",
-                              "XDG_CONFIG_HOME=" + folder.Root(), folder.RuntimeDirSetting()}));
+        // the test runner's scripted-answer switch away. No desktop opener
+        // is found, so the help button shows its notice instead of a browser.
+        editor.reset(new ChildProcess(
+            {kDataTree + "/tessarine-editor"},
+            {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software",
+             "VELL_SCRIPTED_MESSAGEBOX", "XDG_CONFIG_HOME=" + folder.Root(),
+             folder.RuntimeDirSetting(), "PATH=" + folder.Path("no-programs")}));
     }
     void TearDown() override
     {
@@ -303,8 +311,10 @@ protected:
         }
         return std::string();
     }
-    // A point of the chooser given in its dialog units.
-    bool ClickChooserAt(double unitX, double unitY)
+    // A point of the chooser given in its dialog units, with the xdotool
+    // actions to take there.
+    bool ClickChooserAt(double unitX, double unitY,
+                        const std::vector<std::string>& actions = {"click", "1"})
     {
         const std::string chooser = FindWindow("Save As");
         const std::string geometry =
@@ -315,9 +325,28 @@ protected:
         };
         const int x = int(unitX * value("WIDTH") / kChooserUnits[0]);
         const int y = int(unitY * value("HEIGHT") / kChooserUnits[1]);
-        return !chooser.empty() &&
-               RunTool({timeout, "10", xdotool, "mousemove", "--sync", "--window", chooser,
-                        std::to_string(x), std::to_string(y), "click", "1"});
+        std::vector<std::string> command = {
+            timeout,    "10",    xdotool,           "mousemove",      "--sync",
+            "--window", chooser, std::to_string(x), std::to_string(y)};
+        command.insert(command.end(), actions.begin(), actions.end());
+        return !chooser.empty() && RunTool(command);
+    }
+    // Saves over the level through a double click on the first file of the
+    // chooser. The second press asks whether to replace the file, and its
+    // release is sent while the question is up, to the chooser that is
+    // still there; the question is answered Yes.
+    void SaveOverByDoubleClick()
+    {
+        ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
+        ASSERT_FALSE(FindWindow("Save As").empty());
+        ASSERT_TRUE(
+            ClickChooserAt(kFirstFileLine[0], kFirstFileLine[1], {"click", "1", "mousedown", "1"}));
+        const std::string question = FindQuestionBox();
+        RunTool({timeout, "10", xdotool, "mouseup", "1"});
+        ASSERT_FALSE(question.empty()) << "no replace question";
+        ASSERT_TRUE(
+            RunTool({timeout, "10", xdotool, "windowfocus", "--sync", question, "key", "Return"}));
+        ASSERT_TRUE(WaitForWindowToClose("Save As"));
     }
     // Saves through the button and the dialog under a typed name without
     // extension, and reads the file back.
@@ -682,6 +711,46 @@ TEST_F(EditorSessionTest, AnotherToolsLevelSavesBackWholeAndADamagedOneIsReporte
             return Near(PixelOf(s, kPromptCentre[0], kPromptCentre[1]),
                         PixelOf(*promptBox, promptBox->width / 2, promptBox->height / 3));
         }));
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
+// After a chooser has been closed by a double click, the next click in the
+// editor counts: Open opens the chooser again, and Help shows its notice,
+// which names the page as the file system does.
+TEST_F(EditorSessionTest, TheFirstClickAfterAChooserClosedByADoubleClickCounts)
+{
+    if (xwininfo.empty())
+        GTEST_SKIP() << "xwininfo is missing";
+    mainWindow = FindWindow(kMainTitle);
+    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
+    ASSERT_TRUE(
+        CaptureMainUntil(kShotFolder + "/double_click_start.png",
+                         [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    Corvenal::LevelFile saved;
+    ASSERT_TRUE(SaveAs("level", saved)) << editor->Output();
+
+    SaveOverByDoubleClick();
+    ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
+    const std::string chooser = FindWindow("Open");
+    ASSERT_FALSE(chooser.empty()) << "the click on Open was lost";
+    ASSERT_TRUE(
+        RunTool({timeout, "10", xdotool, "windowfocus", "--sync", chooser, "key", "Escape"}));
+    ASSERT_TRUE(WaitForWindowToClose("Open"));
+
+    SaveOverByDoubleClick();
+    ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1]));
+    ASSERT_TRUE(editor->WaitForOutput(kHelpNoticeLine, kWindowTimeout))
+        << "the click on Help was lost\n"
+        << editor->Output();
+    ASSERT_TRUE(editor->WaitForOutput(kHelpPageLineEnd, kFileTimeout)) << editor->Output();
+    RunTool({timeout, "20", import, "-window", "root", kShotFolder + "/help_notice.png"});
+    const std::string& output = editor->Output();
+    const size_t named = output.find(kHelpFileWords, output.find(kHelpNoticeLine));
+    ASSERT_NE(std::string::npos, named) << output;
+    const size_t start = named + std::strlen(kHelpFileWords);
+    const std::string page = output.substr(start, output.find('\n', start) - start);
+    EXPECT_TRUE(Exists(page)) << page;
+    EXPECT_EQ(std::string::npos, page.find('\\')) << page;
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
 
