@@ -492,7 +492,10 @@ private:
     void CatchUp(double updateLength, double fraction, bool vsyncPaced);
     void UpdateIdlePause(DWORD now);
     bool EndPaintWithoutDraw();
-    bool WouldOutrunDisplay(DWORD now) const;
+    DWORD MsUntilDisplayShows(DWORD now) const;
+    bool DrawIsOwed(int drawEvery) const;
+    int PaintOrRest(double updateLength, int drawEvery);
+    void PaintPendingUpdates();
     void RecoverDisplay();
     void AttachScreenImage();
 

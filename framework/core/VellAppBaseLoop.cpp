@@ -81,11 +81,13 @@ bool VellAppBase::StepOnce(bool* updated)
         if (!DispatchQueuedMessages(true))
             mStepState = STEP_DECIDE;
     } else if (mStepMode == STEP_MODE_HOLD) {
+        PaintPendingUpdates();
         Sleep(mUpdatePeriod);
         mStepState = STEP_ENDED;
     } else if (mStepMode == STEP_MODE_ONE_UPDATE) {
         mStepMode = STEP_MODE_HOLD;
-        RunUpdate();
+        if (RunUpdate())
+            mUpdatedSinceDraw = true;
         TickFraction(1.0f);
         PaintDirty();
     } else {
@@ -131,6 +133,7 @@ bool VellAppBase::ProcessTimeSlice(bool allowSleep)
     }
 
     if (mPaused || mUpdateMultiplier <= 0.0) {
+        PaintPendingUpdates();
         RunDeferredDeletes();
         mStepState = STEP_ENDED;
         // Nothing can run: give the processor back instead of spinning.
@@ -145,10 +148,10 @@ bool VellAppBase::ProcessTimeSlice(bool allowSleep)
         AccumulateLag();
 
     bool draw = mStepState != STEP_DECIDE && mStepState != STEP_CATCH_UP;
+    const int drawEvery = (int)std::ceil(mUpdateMultiplier * kDrawEveryUpdates);
     if (mStepState == STEP_DECIDE) {
         mPassesSinceDraw++;
-        int drawEvery = (int)std::ceil(mUpdateMultiplier * kDrawEveryUpdates);
-        if (mPassesSinceDraw >= drawEvery && mLoadingCompleteHandled)
+        if (DrawIsOwed(drawEvery))
             draw = true;
         else if (vsyncPaced)
             draw = mUpdatedSinceDraw && (double)(int)(updateLength * 0.75) > mLag;
@@ -177,20 +180,13 @@ bool VellAppBase::ProcessTimeSlice(bool allowSleep)
 
     if (draw) {
         mStepState = STEP_ENDED;
-        mPassesSinceDraw = 0;
-        if (mUpdatedSinceDraw) {
-            PaintDirty();
-        } else {
-            // The rest is rounded up: a part of a millisecond left to an
-            // update tied to the display rate would otherwise be spun away.
-            int rest = (int)std::ceil(updateLength - mLag);
-            if (rest > 0) {
-                if (!allowSleep)
-                    return false;
-                mSleepCount++;
-                Sleep(rest);
-                slept = rest;
-            }
+        int rest = PaintOrRest(updateLength, drawEvery);
+        if (rest > 0) {
+            if (!allowSleep)
+                return false;
+            mSleepCount++;
+            Sleep(rest);
+            slept = rest;
         }
     }
 
@@ -365,16 +361,48 @@ bool VellAppBase::EndPaintWithoutDraw()
     return false;
 }
 
-bool VellAppBase::WouldOutrunDisplay(DWORD now) const
+bool VellAppBase::DrawIsOwed(int drawEvery) const
 {
-    // A frame the display cannot show yet is not drawn: the updates it would
-    // show are drawn with the next one. The soft vertical-blank wait paces
-    // presents on its own.
+    return mPassesSinceDraw >= drawEvery && mLoadingCompleteHandled;
+}
+
+int VellAppBase::PaintOrRest(double updateLength, int drawEvery)
+{
+    // The rest is rounded up: a part of a millisecond left to an update tied
+    // to the display rate would otherwise be spun away.
+    if (!mUpdatedSinceDraw) {
+        mPassesSinceDraw = 0;
+        return (int)std::ceil(updateLength - mLag);
+    }
+    PaintDirty();
+    if (!mUpdatedSinceDraw) {
+        mPassesSinceDraw = 0;
+        return 0;
+    }
+    // The display could not show the frame yet and it stays due. A draw
+    // owed after a run of updates is not traded for more updates: the loop
+    // waits for the display instead.
+    if (DrawIsOwed(drawEvery))
+        return (int)MsUntilDisplayShows(timeGetTime());
+    return (int)std::ceil(updateLength - mLag);
+}
+
+void VellAppBase::PaintPendingUpdates()
+{
+    // Updates stopped (a pause, a hold, a recording's end) are still shown.
+    if (mUpdatedSinceDraw)
+        PaintDirty();
+}
+
+DWORD VellAppBase::MsUntilDisplayShows(DWORD now) const
+{
+    // The soft vertical-blank wait paces presents on its own.
     if (mDDInterface == nullptr || mForcePresent ||
         (mWaitForVSync && mDisplayWindowed && mSoftVSyncWait))
-        return false;
+        return 0;
     const DWORD frameMs = (DWORD)mDDInterface->mMillisecondsPerFrame;
-    return now - mLastDrawStartTick + kPresentSlackMs < frameMs;
+    const DWORD waited = now - mLastDrawStartTick + kPresentSlackMs;
+    return waited < frameMs ? frameMs - waited : 0;
 }
 
 bool VellAppBase::PaintDirty()
@@ -392,8 +420,14 @@ bool VellAppBase::PaintDirty()
     }
     if (mIdlePause)
         return EndPaintWithoutDraw();
+    // A frame the display cannot show yet is not drawn; the updates it would
+    // show stay due for the next paint.
+    if (MsUntilDisplayShows(t) > 0) {
+        mDrewNothing = true;
+        return false;
+    }
     // While loading, draws are spaced out to leave the loader the processor.
-    if (WouldOutrunDisplay(t) || (int)(t - mNextDrawTick) < 0)
+    if ((int)(t - mNextDrawTick) < 0)
         return EndPaintWithoutDraw();
 
     bool drew = false;

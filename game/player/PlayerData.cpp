@@ -81,17 +81,20 @@ PlayerData::~PlayerData()
     ClearHeroes();
 }
 
-void PlayerData::SetAsideDamaged(const std::string& path)
+bool PlayerData::SetAsideDamaged(const std::string& path)
 {
     // A demo playing back leaves the player files alone.
     if (Vell::gVellApp && Vell::gVellApp->mPlaying)
-        return;
+        return false;
     // Each damaged file is kept: an earlier one is evidence too.
     for (int copy = 1; copy <= kMaxDamagedCopies; ++copy) {
         std::string kept = path + kDamagedSuffix + (copy > 1 ? "." + std::to_string(copy) : "");
-        if (MoveFileA(path.c_str(), kept.c_str()) || GetLastError() != ERROR_ALREADY_EXISTS)
-            return;
+        if (MoveFileA(path.c_str(), kept.c_str()))
+            return true;
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
     }
+    return false;
 }
 
 void PlayerData::ReadPlayers(const std::string& path)
@@ -204,16 +207,20 @@ void PlayerData::ReadHeroes(const std::string& path)
     // A cut entry is dropped and the whole ones before it are kept; the file
     // is kept aside, since the next save would write over what it lost.
     std::vector<HeroRecord> read;
-    if (!PlayerFileFormat::DecodeHeroes(buffer.Bytes(), buffer.ByteCount(), read)) {
-        SetAsideDamaged(path);
+    const bool whole = PlayerFileFormat::DecodeHeroes(buffer.Bytes(), buffer.ByteCount(), read);
+    const bool setAside = !whole && SetAsideDamaged(path);
+    if (!whole)
         Report(kHeroesReadError);
-    }
     // A hand-edited or damaged table may be out of order; ranking needs the
     // best score first.
     std::stable_sort(read.begin(), read.end(),
                      [](const HeroRecord& a, const HeroRecord& b) { return a.Score > b.Score; });
     for (const HeroRecord& hero : read)
         Heroes.push_back(std::make_unique<HeroRecord>(hero));
+    // The table is read again each time it is shown: with the damaged file
+    // gone, the entries kept from it would be lost at the next read.
+    if (setAside && !Heroes.empty())
+        WriteHeroes(path);
 }
 
 void PlayerData::AddHero(const std::string& name, int score)

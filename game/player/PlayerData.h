@@ -49,7 +49,8 @@ public:
     void ClearPlayers();
 
     // Reads the table best first. A damaged file is moved aside and reported
-    // as a damaged profiles file is; its whole entries are kept.
+    // as a damaged profiles file is; its whole entries are kept, and written
+    // in its place as the table from then on.
     void ReadHeroes(const std::string& path);
     void AddHero(const std::string& name, int score);
     bool WriteHeroes(const std::string& path);
@@ -64,7 +65,7 @@ public:
 
 private:
     PlayerRecord* FindPlayer(const std::string& name) const;
-    void SetAsideDamaged(const std::string& path);
+    bool SetAsideDamaged(const std::string& path);
 };
 
 extern PlayerData gPlayerData;

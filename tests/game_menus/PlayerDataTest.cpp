@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
+#include "GameFolderTest.h"
 #include "MenusTestApp.h"
+#include "game/dialogs/HeroesDialog.h"
 #include "game/player/PlayerData.h"
 #include "game/player/PlayerFileFormat.h"
+#include "game/screens/GameOverScreen.h"
 #include "platform/user32/ScriptedMessageBox.h"
 #include "platform/user32/User32.h"
 #include "support/TestFolder.h"
@@ -40,6 +45,14 @@ std::string Hero(const std::string& name, int score)
     return Text16(name) + Int32(score);
 }
 
+std::vector<std::string> HeroLinesOf(const PlayerData& data)
+{
+    std::vector<std::string> lines;
+    for (const auto& hero : data.Heroes)
+        lines.push_back(hero->Name + "=" + std::to_string(hero->Score));
+    return lines;
+}
+
 class PlayerDataTest : public ::testing::Test {
 protected:
     void SetUp() override { VellClearMessageBoxLog(); }
@@ -55,13 +68,7 @@ protected:
         return names;
     }
 
-    std::vector<std::string> HeroLines(const PlayerData& data) const
-    {
-        std::vector<std::string> lines;
-        for (const auto& hero : data.Heroes)
-            lines.push_back(hero->Name + "=" + std::to_string(hero->Score));
-        return lines;
-    }
+    std::vector<std::string> HeroLines(const PlayerData& data) const { return HeroLinesOf(data); }
 
     Vell::VellAppBase mApp;
     TestFolder mFolder{"game_menus_players"};
@@ -344,6 +351,46 @@ TEST_F(PlayerDataTest, AnUnsortedHeroTableIsReadBestFirst)
     // A new 0 goes ahead of the equal 0 only, never above the best.
     data.AddHero("new", 0);
     EXPECT_EQ(4, data.NewHeroRank);
+}
+
+class HeroesFileTest : public GameFolderTest {
+protected:
+    HeroesFileTest() : GameFolderTest("game_menus_heroes") {}
+    void TearDown() override
+    {
+        gPlayerData.ClearHeroes();
+        GameFolderTest::TearDown();
+    }
+};
+
+TEST_F(HeroesFileTest, TheEntriesKeptFromADamagedTableStayAfterTheNextGameOverAndARestart)
+{
+    const std::string cut = Hero("Ann", 500) + Hero("Bob", 300) + Hero("Cy", 100).substr(0, 5);
+    ASSERT_EQ(0, mkdir("userdata", 0755));
+    WriteBytes("userdata/datascore.dat", cut);
+    VellClearMessageBoxLog();
+    // The table opened from the title screen shows the whole entries.
+    HeroesDialog viewed("tuvwx", "");
+    viewed.Init(HeroesDialog::ViewMode);
+    EXPECT_EQ((std::vector<std::string>{"Ann=500", "Bob=300"}), HeroLinesOf(gPlayerData));
+    auto log = VellMessageBoxLog();
+    ASSERT_EQ(1u, log.size());
+    EXPECT_EQ("Could not read heroes data.", log[0].text);
+
+    // A game over with no current profile enters its score as "player".
+    mApp.Score = 400;
+    GameOverScreen screen(&mApp);
+    for (int update = 0; update < 1000 && !mApp.FindDialog(HeroesDialog::DialogId); ++update)
+        screen.Update();
+    ASSERT_NE(nullptr, mApp.FindDialog(HeroesDialog::DialogId));
+    mApp.DismissDialog(HeroesDialog::DialogId);
+
+    PlayerData restarted;
+    restarted.ReadHeroes(kHeroesPath);
+    EXPECT_EQ((std::vector<std::string>{"Ann=500", "player=400", "Bob=300"}),
+              HeroLinesOf(restarted));
+    EXPECT_EQ(cut, ReadBytes("userdata/datascore.dat.damaged"));
+    EXPECT_EQ(1u, VellMessageBoxLog().size()) << "only the damaged table is reported";
 }
 
 TEST_F(PlayerDataTest, ProgressCharactersOfShortAndOddTexts)

@@ -17,6 +17,14 @@ protected:
     void SetUp() override
     {
         LoadLibraryA("ddraw.dll");
+        MakeApp();
+    }
+
+    // A fresh application with its display not yet opened, in place of the
+    // one before.
+    void MakeApp()
+    {
+        mApp.reset();
         mApp.reset(new Vell::VellAppBase());
         mApp->mWidth = 200;
         mApp->mHeight = 150;
