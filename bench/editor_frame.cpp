@@ -28,7 +28,7 @@
 #include "editor/app/EditorApp.h"
 #include "editor/app/EditorResources.h"
 #include "editor/board/EditorBoard.h"
-#include "editor/level/LevelData.h"
+#include "editor/level/EditorLevelData.h"
 #include "framework/media/DDImage.h"
 #include "framework/media/DDInterface.h"
 #include "framework/media/ImageLib.h"

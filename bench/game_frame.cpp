@@ -38,7 +38,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
-#include "game/level/LevelData.h"
+#include "game/level/GameLevelData.h"
 #include "game/play/SpriteBrickCode.h"
 #include "game/play/GameLogic.h"
 #include "game/play/SpriteManager.h"

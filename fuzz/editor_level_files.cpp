@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzScratch.h"
-#include "editor/level/LevelData.h"
+#include "editor/level/EditorLevelData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -14,12 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (path.empty())
         return 0;
     Corvenal::LevelFile file;
-    if (!Corvenal::LevelData::ReadLevel(path, file)) {
+    if (!Corvenal::EditorLevelData::ReadLevel(path, file)) {
         if (!file.Objects.empty())
             __builtin_trap();
         return 0;
     }
-    Corvenal::LevelData level;
+    Corvenal::EditorLevelData level;
     const int templateSet = file.TemplateSet;
     const size_t records = file.Objects.size();
     level.TakeObjects(file);
@@ -27,10 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string again = fuzzscratch::WriteFile(
         "again.lvq", reinterpret_cast<const uint8_t*>(encoded.data()), encoded.size());
     Corvenal::LevelFile reread;
-    if (again.empty() || !Corvenal::LevelData::ReadLevel(again, reread) ||
+    if (again.empty() || !Corvenal::EditorLevelData::ReadLevel(again, reread) ||
         reread.Objects.size() != records)
         __builtin_trap();
-    Corvenal::LevelData second;
+    Corvenal::EditorLevelData second;
     second.TakeObjects(reread);
     if (second.EncodeLevel(templateSet) != encoded)
         __builtin_trap();

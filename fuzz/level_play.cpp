@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "FuzzScratch.h"
-#include "editor/level/LevelData.h"
+#include "editor/level/EditorLevelData.h"
 #include "framework/media/Graphics.h"
 #include "framework/media/MemoryImage.h"
-#include "game/level/LevelData.h"
+#include "game/level/GameLevelData.h"
 
 using namespace Tessarine;
 using namespace Common;
@@ -47,7 +47,7 @@ void GiveImages(const ObjectList& list, Vell::Image* image)
 void PlayInTheGame(const std::string& bytes, Canvas& canvas)
 {
     std::istringstream in(bytes, std::ios::binary);
-    LevelData level;
+    GameLevelData level;
     if (!level.ReadLevelFrom(in))
         return;
     level.ResolveImages(level.Objects);
@@ -68,9 +68,9 @@ void OpenInTheEditor(const uint8_t* data, size_t size, Canvas& canvas)
 {
     const std::string path = fuzzscratch::WriteFile("play.lvq", data, size);
     Corvenal::LevelFile file;
-    if (path.empty() || !Corvenal::LevelData::ReadLevel(path, file))
+    if (path.empty() || !Corvenal::EditorLevelData::ReadLevel(path, file))
         return;
-    Corvenal::LevelData level;
+    Corvenal::EditorLevelData level;
     // The palette animates beside the level: the level's objects stand in.
     for (const auto& object : file.Objects)
         level.NewTemplate()->CopyFrom(object.get());

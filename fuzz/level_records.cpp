@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/ObjectRecord.h"
-#include "game/level/LevelData.h"
+#include "game/level/GameLevelData.h"
 
 using namespace Tessarine;
 using namespace Common;
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     std::string file(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::istringstream in(file, std::ios::binary);
-    LevelData level;
+    GameLevelData level;
     switch (data[0] % 3) {
     case 0: {
         ObjectTemplate object;

@@ -4,7 +4,7 @@
 #include "common/ParticleSystem.h"
 #include "editor/app/EditorResources.h"
 #include "editor/board/EditorBoard.h"
-#include "editor/level/LevelData.h"
+#include "editor/level/EditorLevelData.h"
 #include "framework/media/ResourceManager.h"
 #include "framework/widgets/WidgetManager.h"
 

@@ -8,8 +8,6 @@
 #include "common/BoardImageList.h"
 #include "common/SharedImages.h"
 
-using namespace Common;
-
 #define CORVENAL_EDITOR_RESOURCES(FONT, IMAGE) \
     FONT(FONT_DEFAULT)                         \
     FONT(FONT_CN)                              \

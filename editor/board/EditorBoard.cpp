@@ -14,7 +14,7 @@
 #include "editor/app/EditorResources.h"
 #include "editor/board/NoticeDialog.h"
 #include "editor/board/SavePromptDialog.h"
-#include "editor/level/LevelData.h"
+#include "editor/level/EditorLevelData.h"
 #include "framework/core/PathUtils.h"
 #include "framework/media/Font.h"
 #include "framework/media/Graphics.h"
@@ -745,7 +745,7 @@ bool EditorBoard::OpenLevel(HWND owner)
 bool EditorBoard::OpenLevelFile(const std::string& path)
 {
     LevelFile file;
-    if (!LevelData::ReadLevel(path, file)) {
+    if (!EditorLevelData::ReadLevel(path, file)) {
         NoticeDialog::Show(mApp, "Could not read level " + Vell::PathFileName(path, false) + ": " +
                                      file.Error + ".");
         return false;

@@ -23,7 +23,6 @@ class Checkbox;
 }  // namespace Vell
 
 namespace Corvenal {
-using namespace Common;
 
 class EditorApp;
 
@@ -95,10 +94,10 @@ public:
     void SetPaletteMode(bool on);
     int CountActiveObjects() const;
     void SetActiveBelow(unsigned char value, int limit);
-    static std::string TemplateKind(const ObjectTemplate* t);
-    static std::string StripTemplatePrefix(const ObjectTemplate* t);
-    ObjectTemplate* FindObjectAt(float x, float y) const;
-    ObjectTemplate* FindTemplateAt(float x, float y) const;
+    static std::string TemplateKind(const Common::ObjectTemplate* t);
+    static std::string StripTemplatePrefix(const Common::ObjectTemplate* t);
+    Common::ObjectTemplate* FindObjectAt(float x, float y) const;
+    Common::ObjectTemplate* FindTemplateAt(float x, float y) const;
     void ShiftTemplates(bool on);
     void PlaceFromTemplate();
     // The property panel's notification; the editor has no panel window.
@@ -126,9 +125,9 @@ public:
     // Where a placed object shows and is picked: its own place, or, for one
     // lying wholly off the field (a damaged or hand-made file), the nearest
     // place on the field, where it is drawn as a marker until it is moved.
-    static bool WhollyOffField(const ObjectTemplate* o);
-    static float ShownX(const ObjectTemplate* o);
-    static float ShownY(const ObjectTemplate* o);
+    static bool WhollyOffField(const Common::ObjectTemplate* o);
+    static float ShownX(const Common::ObjectTemplate* o);
+    static float ShownY(const Common::ObjectTemplate* o);
     // The status line of the selection and the remembered coordinates, as
     // drawn along the top bar; empty when nothing is drawn.
     std::string StatusText() const;
@@ -144,12 +143,12 @@ private:
     // Moves of a placed brick keep its whole box on the field along the axis
     // they move: off it, the game could never clear the level. Templates
     // stand where their set file and the palette put them.
-    bool IsPlaced(const ObjectTemplate* o) const;
-    void MoveSelectionX(ObjectTemplate* selection, float x);
-    void MoveSelectionY(ObjectTemplate* selection, float y);
+    bool IsPlaced(const Common::ObjectTemplate* o) const;
+    void MoveSelectionX(Common::ObjectTemplate* selection, float x);
+    void MoveSelectionY(Common::ObjectTemplate* selection, float y);
     void DrawOffFieldMarkers(Vell::Graphics* g);
     bool PointerMovedTo(int x, int y);
-    void DrawSelectionFrame(Vell::Graphics* g, const ObjectTemplate* object);
+    void DrawSelectionFrame(Vell::Graphics* g, const Common::ObjectTemplate* object);
     void DrawStatusTexts(Vell::Graphics* g);
     void TakePendingScreenshot();
 

@@ -9,7 +9,6 @@
 #include "common/SharedImages.h"
 
 namespace Tessarine {
-using namespace Common;
 
 // Group "Init": what the game needs before anything is shown.
 #define TESSARINE_INIT_RESOURCES(FONT, IMAGE, SOUND) FONT(FONT_DEFAULT)

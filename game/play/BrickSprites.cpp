@@ -2,7 +2,7 @@
 #include "game/play/BrickSprites.h"
 
 #include "common/ObjectTemplate.h"
-#include "game/level/LevelData.h"
+#include "game/level/GameLevelData.h"
 #include "game/play/SpriteBrickCode.h"
 #include "game/play/GameLogic.h"
 #include "game/play/Sprite.h"

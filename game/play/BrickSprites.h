@@ -7,7 +7,6 @@ class ObjectTemplate;
 }  // namespace Common
 
 namespace Tessarine {
-using namespace Common;
 
 class Sprite;
 
@@ -16,7 +15,7 @@ public:
     // The brick's sprite, filed at once: the object gets the image its image
     // name names, the sprite the object's name and power-up, a contact circle
     // for the round bricks and the hit points of its code.
-    static Sprite* Create(ObjectTemplate* brick);
+    static Sprite* Create(Common::ObjectTemplate* brick);
 };
 
 }  // namespace Tessarine

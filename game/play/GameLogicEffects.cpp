@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "common/ObjectTemplate.h"
-#include "game/level/LevelData.h"
+#include "game/level/GameLevelData.h"
 #include "game/play/SpriteBrickCode.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"

@@ -13,7 +13,6 @@ class Graphics;
 }
 
 namespace Tessarine {
-using namespace Common;
 
 // Kind of a sprite; each kind has its own list in the sprite manager.
 enum SpriteKind {
@@ -62,8 +61,8 @@ public:
     int Width = 0;
     int Height = 0;
     float Radius = -1.0f;
-    ObjectTemplate* Object = nullptr;   // borrowed from the level data
-    ObjectTemplate* Overlay = nullptr;  // borrowed from the level data
+    Common::ObjectTemplate* Object = nullptr;   // borrowed from the level data
+    Common::ObjectTemplate* Overlay = nullptr;  // borrowed from the level data
     int Hits = 1;
     unsigned char Live = 1;
     std::string PowerUp;

@@ -9,7 +9,6 @@
 #include "common/BrickCodes.h"
 
 namespace Tessarine {
-using namespace Common;
 
 // The name-based forms stand beside the sprite ones.
 using Common::BrickCodeOf;
@@ -19,6 +18,6 @@ class Sprite;
 // Empty for a sprite without object.
 std::string BrickCodeOf(const Sprite* brick);
 // Unknown for a sprite without object.
-BrickRole BrickRoleOf(const Sprite* brick);
+Common::BrickRole BrickRoleOf(const Sprite* brick);
 
 }  // namespace Tessarine

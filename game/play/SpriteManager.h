@@ -47,8 +47,8 @@ public:
     SpriteManager(const SpriteManager&) = delete;
     SpriteManager& operator=(const SpriteManager&) = delete;
 
-    Sprite* CreateForObject(ObjectTemplate* object, int kind);
-    Sprite* CreateFromTemplate(ObjectTemplate* object, int kind);
+    Sprite* CreateForObject(Common::ObjectTemplate* object, int kind);
+    Sprite* CreateFromTemplate(Common::ObjectTemplate* object, int kind);
     Sprite* FindByName(const std::string& prefix) const;
 
     // The list of one kind; an empty list for a kind outside 1 to 6.
@@ -78,7 +78,7 @@ public:
     static bool CirclesTouch(const Sprite* a, const Sprite* b);
 
 private:
-    Sprite* MakeSprite(ObjectTemplate* object, int kind);
+    Sprite* MakeSprite(Common::ObjectTemplate* object, int kind);
     void File(Sprite* sprite);
     void Report(Sprite* a, Sprite* b, int contactKind);
     void ContactPass(int kindA, int kindB, int contactKind, bool circleForRound);

@@ -16,7 +16,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
 #include "game/dialogs/DialogIds.h"
-#include "game/level/LevelData.h"
+#include "game/level/GameLevelData.h"
 #include "game/play/SpriteBrickCode.h"
 #include "game/play/GameLogic.h"
 #include "game/screens/ScoreLine.h"

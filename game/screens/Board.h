@@ -37,8 +37,8 @@ struct FloatPoint2 {
 
 class Board : public Vell::Widget, public Vell::ButtonListener, public ContactListener {
 public:
-    static const int FieldWidth = kFieldWidth;
-    static const int FieldHeight = kFieldHeight;
+    static const int FieldWidth = Common::kFieldWidth;
+    static const int FieldHeight = Common::kFieldHeight;
     static const int ScoreBarHeight = 22;
     static const int PaddleY = 560;
     static const int ReadyUpdates = 40;

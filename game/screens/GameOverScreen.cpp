@@ -8,7 +8,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
 #include "game/dialogs/HeroesDialog.h"
-#include "game/level/LevelData.h"
+#include "game/level/GameLevelData.h"
 #include "game/play/SpriteManager.h"
 #include "game/screens/ScoreLine.h"
 

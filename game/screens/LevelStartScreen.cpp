@@ -12,7 +12,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
 #include "game/dialogs/MessageDialogs.h"
-#include "game/level/LevelData.h"
+#include "game/level/GameLevelData.h"
 #include "game/play/BrickSprites.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"

@@ -9,8 +9,6 @@
 
 #include "common/ObjectTemplate.h"
 
-using namespace Common;
-
 namespace datatest {
 
 // A path under the build's data tree.
@@ -21,7 +19,7 @@ struct ObjectFile {
     bool opened = false;
     bool clean = false;  // read whole; otherwise no objects
     int templateSet = 0;
-    std::vector<ObjectTemplate> objects;
+    std::vector<Common::ObjectTemplate> objects;
 };
 ObjectFile ReadTemplateFile(const std::string& path);
 ObjectFile ReadLevelFile(const std::string& path);

@@ -10,7 +10,7 @@
 
 #include "common/ObjectTemplate.h"
 #include "editor/app/EditorResources.h"
-#include "editor/level/LevelData.h"
+#include "editor/level/EditorLevelData.h"
 #include "framework/core/VellAppBase.h"
 #include "framework/media/Graphics.h"
 #include "framework/media/Image.h"

@@ -12,15 +12,14 @@
 #include "common/ObjectTemplate.h"
 #include "editor/app/EditorApp.h"
 #include "editor/board/EditorBoard.h"
-#include "editor/level/LevelData.h"
+#include "editor/level/EditorLevelData.h"
 #include "support/TestFolder.h"
 
-using namespace Common;
-
 // A template or brick named as the data names them.
-ObjectTemplate MakeObject(const std::string& name, float x, float y, float width, float height);
+Common::ObjectTemplate MakeObject(const std::string& name, float x, float y, float width,
+                                  float height);
 // Template set file bytes: count and records.
-std::string TemplateFileBytes(const std::vector<ObjectTemplate>& templates);
+std::string TemplateFileBytes(const std::vector<Common::ObjectTemplate>& templates);
 
 // Set 1: brick templates aa_001 (at 200, 300) and bb_015 (250, 300), 40 x 20;
 // the power-up template ups_fireball (300, 300) and the template "templateball"
@@ -55,10 +54,10 @@ protected:
     void RightClick(int x, int y);
     void SetCtrl(bool held);
     // Places a brick from the current template with its corner at (x, y).
-    ObjectTemplate* PlaceAt(int x, int y);
+    Common::ObjectTemplate* PlaceAt(int x, int y);
     // Picks the template whose box contains (x, y) in the palette.
     void PickTemplate(float templateX);
-    ObjectTemplate* TemplateNamed(const std::string& name) const;
+    Common::ObjectTemplate* TemplateNamed(const std::string& name) const;
 
     TestFolder folder{"vell_editor"};
     std::unique_ptr<Corvenal::EditorApp> app;

@@ -22,7 +22,7 @@
 #include "framework/media/Image.h"
 #include "framework/media/MemoryImage.h"
 #include "framework/media/ResourceManager.h"
-#include "game/level/LevelData.h"
+#include "game/level/GameLevelData.h"
 #include "tests/game_core/FreshProcess.h"
 
 using namespace Tessarine;
@@ -31,7 +31,7 @@ using namespace Common;
 namespace {
 
 // The game has a level data of its own, read back in one test.
-Corvenal::LevelData& editorLevel = Corvenal::gLevelData;
+Corvenal::EditorLevelData& editorLevel = Corvenal::gLevelData;
 
 std::string ReadBytes(const std::string& path)
 {
@@ -133,9 +133,9 @@ TEST_F(LevelFileTest, ARecordReadBackEqualsTheWrittenObjectInEveryStoredField)
                        &written.FrameStep, &written.FrameDelay})
         *field = next++;
     std::stringstream stream(std::ios::in | std::ios::out | std::ios::binary);
-    Corvenal::LevelData::WriteRecord(stream, &written);
+    Corvenal::EditorLevelData::WriteRecord(stream, &written);
     ObjectTemplate read;
-    ASSERT_TRUE(Corvenal::LevelData::ReadRecord(stream, &read));
+    ASSERT_TRUE(Corvenal::EditorLevelData::ReadRecord(stream, &read));
     EXPECT_EQ(ObjectRecord::Encode(written), ObjectRecord::Encode(read));
     EXPECT_EQ("random", read.PowerUp);
     EXPECT_FLOAT_EQ(-3.25f, read.Y);
@@ -344,7 +344,7 @@ TEST_F(LevelFileTest, ALevelWithExtremeValuesPlaysInTheGameAndOpensInTheEditor)
     cels.SetBits(pixels.data(), 8, 4);
     cels.mNumCols = 2;
 
-    LevelData game;
+    GameLevelData game;
     ASSERT_TRUE(game.ReadLevel(path));
     ASSERT_EQ(2u, game.Objects.size());
     for (ObjectTemplate* o : game.Objects)
@@ -380,7 +380,7 @@ TEST_F(LevelFileTest, TheGameReadsTheEditorsLevelWithTheSameBricks)
     const std::string path = folder.Path("played.lvq");
     ASSERT_TRUE(editorLevel.WriteLevel(path, board->TemplateSet));
 
-    LevelData game;
+    GameLevelData game;
     gAnimatedBackground.SetMode(0);
     ASSERT_TRUE(game.ReadLevel(path));
     EXPECT_EQ(1, gAnimatedBackground.Mode);
@@ -421,8 +421,8 @@ TEST_F(LevelFileTest, TheSampleCustomLevelsOfTheDataTreeOpen)
         ASSERT_TRUE(editorLevel.WriteLevel(copy, board->TemplateSet));
         Corvenal::LevelFile original;
         Corvenal::LevelFile saved;
-        ASSERT_TRUE(Corvenal::LevelData::ReadLevel(customFolder + sample, original));
-        ASSERT_TRUE(Corvenal::LevelData::ReadLevel(copy, saved));
+        ASSERT_TRUE(Corvenal::EditorLevelData::ReadLevel(customFolder + sample, original));
+        ASSERT_TRUE(Corvenal::EditorLevelData::ReadLevel(copy, saved));
         EXPECT_EQ(original.TemplateSet, saved.TemplateSet);
         ASSERT_EQ(original.Objects.size(), saved.Objects.size());
         for (size_t i = 0; i < saved.Objects.size(); ++i) {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/app/EditorResources.h"
-#include "editor/level/LevelData.h"
+#include "editor/level/EditorLevelData.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST(EditorResourceTable, NamesByIdAndNothingOutsideTheTable)
 
 TEST(EditorResourceTable, TheImageMapHoldsExactlyTheImageIds)
 {
-    Corvenal::LevelData level;
+    Corvenal::EditorLevelData level;
     level.BuildImageMap();
     ASSERT_EQ(145u, level.ImageMap.size());
     EXPECT_EQ(2, level.ImageMap.begin()->first);

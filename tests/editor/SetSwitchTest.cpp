@@ -106,7 +106,7 @@ TEST_F(SetSwitchTest, EachPromptAnswerDecidesTheSwitch)
         EXPECT_EQ(c.fileWritten, stat(folder.Path("saved.lvq").c_str(), &info) == 0);
         if (c.fileWritten) {
             Corvenal::LevelFile saved;
-            ASSERT_TRUE(Corvenal::LevelData::ReadLevel(folder.Path("saved.lvq"), saved));
+            ASSERT_TRUE(Corvenal::EditorLevelData::ReadLevel(folder.Path("saved.lvq"), saved));
             EXPECT_EQ(1, saved.TemplateSet) << "saved before the switch";
             EXPECT_EQ(2u, saved.Objects.size());
         }

@@ -28,7 +28,7 @@
 #include "common/ObjectRecord.h"
 #include "common/ObjectTemplate.h"
 #include "editor/board/EditorBoard.h"
-#include "editor/level/LevelData.h"
+#include "editor/level/EditorLevelData.h"
 #include "framework/media/ImageLib.h"
 #include "support/ChildProcess.h"
 #include "support/ScreenshotCheck.h"
@@ -357,7 +357,7 @@ protected:
         if (!TypeIntoWindow("Save As", folder.Path(name)))
             return false;
         const std::string path = folder.Path(name + ".lvq");
-        return WaitForFile(path) && Corvenal::LevelData::ReadLevel(path, file);
+        return WaitForFile(path) && Corvenal::EditorLevelData::ReadLevel(path, file);
     }
     void ClickSetBox(int box)
     {
@@ -552,7 +552,7 @@ TEST_F(EditorSessionTest, ALevelIsSavedAgainOverItselfThroughTheReplaceQuestion)
         RunTool({timeout, "10", xdotool, "windowfocus", "--sync", question, "key", "Return"}));
     Corvenal::LevelFile second;
     const auto end = std::chrono::steady_clock::now() + kFileTimeout;
-    while (!(Corvenal::LevelData::ReadLevel(path, second) && second.Objects.size() == 3u) &&
+    while (!(Corvenal::EditorLevelData::ReadLevel(path, second) && second.Objects.size() == 3u) &&
            std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(kPollPause);
     ASSERT_EQ(3u, second.Objects.size());
@@ -571,7 +571,7 @@ TEST_F(EditorSessionTest, ALevelIsSavedAgainOverItselfThroughTheReplaceQuestion)
         RunTool({timeout, "10", xdotool, "windowfocus", "--sync", question, "key", "Escape"}));
     ASSERT_FALSE(FindWindow("Save As").empty());
     Corvenal::LevelFile unchanged;
-    ASSERT_TRUE(Corvenal::LevelData::ReadLevel(path, unchanged));
+    ASSERT_TRUE(Corvenal::EditorLevelData::ReadLevel(path, unchanged));
     EXPECT_EQ(3u, unchanged.Objects.size());
     ASSERT_TRUE(FocusWindow("Save As"));
     ASSERT_TRUE(RunTool({timeout, "10", xdotool, "key", "Return"}));
@@ -581,7 +581,7 @@ TEST_F(EditorSessionTest, ALevelIsSavedAgainOverItselfThroughTheReplaceQuestion)
         RunTool({timeout, "10", xdotool, "windowfocus", "--sync", question, "key", "Return"}));
     Corvenal::LevelFile third;
     const auto thirdEnd = std::chrono::steady_clock::now() + kFileTimeout;
-    while (!(Corvenal::LevelData::ReadLevel(path, third) && third.Objects.size() == 4u) &&
+    while (!(Corvenal::EditorLevelData::ReadLevel(path, third) && third.Objects.size() == 4u) &&
            std::chrono::steady_clock::now() < thirdEnd)
         std::this_thread::sleep_for(kPollPause);
     ASSERT_EQ(4u, third.Objects.size());

@@ -9,7 +9,7 @@
 #include "common/AnimatedBackground.h"
 #include "common/LevelFile.h"
 #include "game/app/GameResources.h"
-#include "game/level/LevelData.h"
+#include "game/level/GameLevelData.h"
 #include "support/TestFolder.h"
 #include "tests/game_core/LevelFileFixture.h"
 
@@ -36,7 +36,7 @@ protected:
     }
 
     TestFolder folder{"game_core_level"};
-    LevelData data;
+    GameLevelData data;
 };
 
 // Every image id of the resource list with its name, read from the list

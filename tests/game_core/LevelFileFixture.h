@@ -8,49 +8,47 @@
 #include "common/ObjectRecord.h"
 #include "common/ObjectTemplate.h"
 
-using namespace Common;
-
 namespace levelfixture {
 
-inline ObjectTemplate Named(const std::string& name, const std::string& imageName = "")
+inline Common::ObjectTemplate Named(const std::string& name, const std::string& imageName = "")
 {
-    ObjectTemplate object;
+    Common::ObjectTemplate object;
     object.Name = name;
     object.ImageName = imageName;
     return object;
 }
 
-inline std::string Records(const std::vector<ObjectTemplate>& objects)
+inline std::string Records(const std::vector<Common::ObjectTemplate>& objects)
 {
     std::ostringstream out(std::ios::binary);
-    for (const ObjectTemplate& object : objects)
-        ObjectRecord::Write(out, object);
+    for (const Common::ObjectTemplate& object : objects)
+        Common::ObjectRecord::Write(out, object);
     return out.str();
 }
 
 // Template set, count, records (count given apart, so tests can lie).
 inline std::string LevelBytes(int templateSet, int count,
-                              const std::vector<ObjectTemplate>& objects)
+                              const std::vector<Common::ObjectTemplate>& objects)
 {
     std::ostringstream out(std::ios::binary);
-    ObjectRecord::WriteInt32(out, templateSet);
-    ObjectRecord::WriteInt32(out, count);
+    Common::ObjectRecord::WriteInt32(out, templateSet);
+    Common::ObjectRecord::WriteInt32(out, count);
     return out.str() + Records(objects);
 }
 
-inline std::string LevelBytes(int templateSet, const std::vector<ObjectTemplate>& objects)
+inline std::string LevelBytes(int templateSet, const std::vector<Common::ObjectTemplate>& objects)
 {
     return LevelBytes(templateSet, (int)objects.size(), objects);
 }
 
-inline std::string TemplateBytes(int count, const std::vector<ObjectTemplate>& objects)
+inline std::string TemplateBytes(int count, const std::vector<Common::ObjectTemplate>& objects)
 {
     std::ostringstream out(std::ios::binary);
-    ObjectRecord::WriteInt32(out, count);
+    Common::ObjectRecord::WriteInt32(out, count);
     return out.str() + Records(objects);
 }
 
-inline std::string TemplateBytes(const std::vector<ObjectTemplate>& objects)
+inline std::string TemplateBytes(const std::vector<Common::ObjectTemplate>& objects)
 {
     return TemplateBytes((int)objects.size(), objects);
 }

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/level/LevelData.h"
+#include "game/level/GameLevelData.h"
 #include "tests/game_core/LevelFileFixture.h"
 
 using namespace Tessarine;
@@ -89,7 +89,7 @@ TEST(LevelRecordCorpusTest, SeedsReadAsIntended)
     const char* out = std::getenv("VELL_LEVEL_CORPUS_OUT");
     for (const auto& seed : Seeds()) {
         std::istringstream in(seed.second.substr(1), std::ios::binary);
-        LevelData data;
+        GameLevelData data;
         bool whole = seed.second[0] == kLevelReader ? data.ReadLevelFrom(in)
                      : seed.second[0] == kTemplateReader
                          ? data.ReadTemplatesFrom(in)

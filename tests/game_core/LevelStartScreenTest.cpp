@@ -14,7 +14,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
-#include "game/level/LevelData.h"
+#include "game/level/GameLevelData.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"
 #include "game/screens/Board.h"

@@ -8,7 +8,7 @@
 #include "Autopilot.h"
 #include "common/AnimatedBackground.h"
 #include "framework/widgets/WidgetManager.h"
-#include "game/level/LevelData.h"
+#include "game/level/GameLevelData.h"
 #include "game/play/GameLogic.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteManager.h"

@@ -22,7 +22,7 @@
 #include "framework/media/Image.h"
 #include "framework/widgets/Dialog.h"
 #include "game/app/GameResources.h"
-#include "game/level/LevelData.h"
+#include "game/level/GameLevelData.h"
 #include "game/play/SpriteManager.h"
 #include "game/screens/Board.h"
 #include "game/screens/LevelStartScreen.h"

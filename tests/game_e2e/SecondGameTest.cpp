@@ -9,7 +9,7 @@
 #include "AutopilotGame.h"
 #include "GameDataFolderTest.h"
 #include "common/ParticleSystem.h"
-#include "game/level/LevelData.h"
+#include "game/level/GameLevelData.h"
 #include "game/play/GameLogic.h"
 #include "game/play/SpriteManager.h"
 #include "game/screens/Board.h"

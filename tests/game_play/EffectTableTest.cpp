@@ -4,7 +4,7 @@
 #include "PlayFixture.h"
 #include "common/ObjectTemplate.h"
 #include "game/app/GameResources.h"
-#include "game/level/LevelData.h"
+#include "game/level/GameLevelData.h"
 #include "game/play/GameLogic.h"
 #include "game/play/SpriteManager.h"
 #include "support/TestFolder.h"

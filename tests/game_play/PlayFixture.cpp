@@ -4,7 +4,7 @@
 
 #include "common/ObjectTemplate.h"
 #include "framework/media/MemoryImage.h"
-#include "game/level/LevelData.h"
+#include "game/level/GameLevelData.h"
 #include "game/play/BrickSprites.h"
 #include "game/play/GameLogic.h"
 #include "game/play/SpriteManager.h"

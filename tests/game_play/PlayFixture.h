@@ -18,7 +18,6 @@ class ObjectTemplate;
 }
 
 using namespace Tessarine;
-using namespace Common;
 
 namespace PlayTest {
 
@@ -32,10 +31,10 @@ public:
     void TearDown() override;
 
     // A template "template" + name with a solid image of that size.
-    ObjectTemplate* AddTemplate(const std::string& name, float width, float height,
-                                int frameCount = 1);
+    Common::ObjectTemplate* AddTemplate(const std::string& name, float width, float height,
+                                        int frameCount = 1);
     // An animation template whose once-run lasts frameCount updates.
-    ObjectTemplate* AddAnimation(const std::string& name, float size, int frameCount);
+    Common::ObjectTemplate* AddAnimation(const std::string& name, float size, int frameCount);
     // A brick sprite as the level start makes it: hidden radius rules and
     // hit points from its code.
     Sprite* AddBrick(const std::string& objectName, float x, float y, float width = 60,

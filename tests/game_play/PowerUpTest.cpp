@@ -12,7 +12,7 @@
 #include "common/ObjectTemplate.h"
 #include "common/PowerUps.h"
 #include "game/app/GameResources.h"
-#include "game/level/LevelData.h"
+#include "game/level/GameLevelData.h"
 #include "game/play/GameLogic.h"
 #include "game/play/SpriteManager.h"
 #include "game/screens/Board.h"

@@ -45,11 +45,12 @@ const std::vector<SoundAsset>& SoundAssets()
         std::vector<std::string> ids;
         for (const EffectRecipe& recipe : EffectRecipes()) {
             const std::string id = "SOUND_" + recipe.name;
-            const ListedResource& entry = ListedResourceOf(Program::Game, id, ResourceKind::Sound);
+            const ListedResource& entry =
+                ListedResourceOf(Program::Game, id, Common::ResourceKind::Sound);
             list.push_back({Program::Game, id, SoundFile(recipe.name), entry.group});
             ids.push_back(id);
         }
-        RequireEachListedOnce(Program::Game, ResourceKind::Sound, ids, "sound effects");
+        RequireEachListedOnce(Program::Game, Common::ResourceKind::Sound, ids, "sound effects");
         return list;
     }();
     return sounds;

@@ -7,7 +7,6 @@
 #include "common/BrickCodes.h"  // BrickCodeOf, IsHoleCode, IsMustGoCode
 
 namespace Assets {
-using namespace Common;
 
 struct BrickKind {
     std::string code;          // "aa" .. "ii"

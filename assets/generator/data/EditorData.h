@@ -8,17 +8,16 @@
 #include "common/ObjectTemplate.h"
 
 namespace Assets {
-using namespace Common;
 
 const int kTemplateSetCount = 3;
 
 // The palette of template set 1..3, placed where the editor shows it.
-std::vector<ObjectTemplate> EditorTemplateSet(int set);
+std::vector<Common::ObjectTemplate> EditorTemplateSet(int set);
 
 struct SampleLevel {
     std::string fileName;  // under custom/
     int templateSet = 1;
-    std::vector<ObjectTemplate> bricks;
+    std::vector<Common::ObjectTemplate> bricks;
 };
 
 std::vector<SampleLevel> SampleCustomLevels();

@@ -8,7 +8,6 @@
 #include "common/ObjectTemplate.h"
 
 namespace Assets {
-using namespace Common;
 
 // Names of the effect animations, as the effect table uses them.
 const std::vector<std::string>& EffectNames();
@@ -17,10 +16,10 @@ const std::vector<std::string>& PowerUpNames();
 
 // A template of a brick ("templatebrick_aa_001"), ready to be copied into a
 // level or a palette.
-ObjectTemplate BrickTemplate(const std::string& code, int number);
+Common::ObjectTemplate BrickTemplate(const std::string& code, int number);
 // A template of a power-up ("templateups_fireball").
-ObjectTemplate PowerUpTemplate(const std::string& powerUp);
+Common::ObjectTemplate PowerUpTemplate(const std::string& powerUp);
 
-std::vector<ObjectTemplate> GameTemplates();
+std::vector<Common::ObjectTemplate> GameTemplates();
 
 }  // namespace Assets

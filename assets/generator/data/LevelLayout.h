@@ -8,7 +8,6 @@
 #include "common/ObjectTemplate.h"
 
 namespace Assets {
-using namespace Common;
 
 // The limits the game relies on.
 const int kBrickTopLimit = 25;
@@ -66,7 +65,7 @@ LevelGeometry GeometryOf(const BrickModule& module);
 // Side of the ball's box: how much air a hole keeps around it.
 int BallSize();
 
-std::vector<ObjectTemplate> LayOutBricks(const LevelGrid& grid, const LevelPalette& palette,
-                                         const LevelGeometry& geometry);
+std::vector<Common::ObjectTemplate> LayOutBricks(const LevelGrid& grid, const LevelPalette& palette,
+                                                 const LevelGeometry& geometry);
 
 }  // namespace Assets

@@ -10,11 +10,10 @@
 #include "common/ObjectTemplate.h"
 
 namespace Assets {
-using namespace Common;
 
 struct LevelRuleInput {
     int templateSet = 0;
-    std::vector<ObjectTemplate> bricks;
+    std::vector<Common::ObjectTemplate> bricks;
     std::set<std::string> templateNames;  // "templatebrick_aa_001", ...
     int ballSize = 16;
 };

@@ -7,12 +7,11 @@
 #include "common/ObjectTemplate.h"
 
 namespace Assets {
-using namespace Common;
 
 struct SheetLevel {
     std::string label;  // "3-7"
     int templateSet = 1;
-    std::vector<ObjectTemplate> bricks;
+    std::vector<Common::ObjectTemplate> bricks;
 };
 
 // Levels in rows of rowLength, one row label per row; images are read from

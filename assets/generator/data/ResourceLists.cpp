@@ -8,6 +8,7 @@
 #include "game/app/GameResourceList.h"
 
 using namespace Tessarine;
+using namespace Common;
 
 namespace Assets {
 namespace {

@@ -10,11 +10,10 @@
 #include "common/ResourceKind.h"
 
 namespace Assets {
-using namespace Common;
 
 struct ListedResource {
     std::string id;  // "IMAGE_BACK"
-    ResourceKind kind = ResourceKind::Image;
+    Common::ResourceKind kind = Common::ResourceKind::Image;
     std::string group;
 };
 
@@ -22,10 +21,11 @@ struct ListedResource {
 const std::vector<ListedResource>& ListedResources(Program program);
 // The program's entry of that id; throws when the program lists no such id
 // of that kind.
-const ListedResource& ListedResourceOf(Program program, const std::string& id, ResourceKind kind);
+const ListedResource& ListedResourceOf(Program program, const std::string& id,
+                                       Common::ResourceKind kind);
 // Throws unless `ids` names each entry of that kind of the program's list
 // exactly once; `catalog` says in the message which catalog falls short.
-void RequireEachListedOnce(Program program, ResourceKind kind, const std::vector<std::string>& ids,
-                           const std::string& catalog);
+void RequireEachListedOnce(Program program, Common::ResourceKind kind,
+                           const std::vector<std::string>& ids, const std::string& catalog);
 
 }  // namespace Assets

@@ -1,5 +1,5 @@
 // Templates, level files and objects by name.
-#include "game/level/LevelData.h"
+#include "game/level/GameLevelData.h"
 
 #include "common/AnimatedBackground.h"
 #include "common/LevelFile.h"
@@ -9,7 +9,7 @@
 namespace Tessarine {
 using namespace Common;
 
-LevelData gLevelData;
+GameLevelData gLevelData;
 
 namespace {
 
@@ -22,21 +22,21 @@ const ImageTable kGameImages = {GAME_RESOURCE_COUNT, ResourceName, ImageByIndex}
 
 }  // namespace
 
-LevelData::LevelData() : LevelModel(kGameImages) {}
+GameLevelData::GameLevelData() : LevelModel(kGameImages) {}
 
-bool LevelData::ReadTemplates(const std::string& fileName)
+bool GameLevelData::ReadTemplates(const std::string& fileName)
 {
     LevelFile file;
     return TakeTemplates(file, file.ReadTemplateFile(fileName));
 }
 
-bool LevelData::ReadTemplatesFrom(std::istream& in)
+bool GameLevelData::ReadTemplatesFrom(std::istream& in)
 {
     LevelFile file;
     return TakeTemplates(file, file.ReadTemplates(in));
 }
 
-bool LevelData::TakeTemplates(LevelFile& file, bool whole)
+bool GameLevelData::TakeTemplates(LevelFile& file, bool whole)
 {
     // Without the file the map is still built and the (no) templates resolved.
     BuildImageMap();
@@ -45,19 +45,19 @@ bool LevelData::TakeTemplates(LevelFile& file, bool whole)
     return whole;
 }
 
-bool LevelData::ReadLevel(const std::string& fileName, std::string* why)
+bool GameLevelData::ReadLevel(const std::string& fileName, std::string* why)
 {
     LevelFile file;
     return TakeLevel(file, file.ReadLevelFile(fileName), why);
 }
 
-bool LevelData::ReadLevelFrom(std::istream& in)
+bool GameLevelData::ReadLevelFrom(std::istream& in)
 {
     LevelFile file;
     return TakeLevel(file, file.ReadLevel(in), nullptr);
 }
 
-bool LevelData::TakeLevel(LevelFile& file, bool whole, std::string* why)
+bool GameLevelData::TakeLevel(LevelFile& file, bool whole, std::string* why)
 {
     if (!whole || !ShowsEveryBrick(file)) {
         if (why != nullptr)
@@ -71,21 +71,21 @@ bool LevelData::TakeLevel(LevelFile& file, bool whole, std::string* why)
     return true;
 }
 
-ObjectTemplate* LevelData::NewObject()
+ObjectTemplate* GameLevelData::NewObject()
 {
     ObjectTemplate* object = new ObjectTemplate();
     Objects.push_back(object);
     return object;
 }
 
-ObjectTemplate* LevelData::NewTemplate()
+ObjectTemplate* GameLevelData::NewTemplate()
 {
     ObjectTemplate* object = new ObjectTemplate();
     Templates.push_back(object);
     return object;
 }
 
-ObjectTemplate* LevelData::InstanceFromTemplate(const std::string& templateName)
+ObjectTemplate* GameLevelData::InstanceFromTemplate(const std::string& templateName)
 {
     ObjectTemplate* source = FindTemplate(templateName);
     if (source == nullptr) {
@@ -97,7 +97,7 @@ ObjectTemplate* LevelData::InstanceFromTemplate(const std::string& templateName)
     return object;
 }
 
-ObjectTemplate* LevelData::Instance(const std::string& name)
+ObjectTemplate* GameLevelData::Instance(const std::string& name)
 {
     for (ObjectTemplate* object : Objects) {
         if (object->Active == 0 && object->Name == name) {
@@ -115,7 +115,7 @@ ObjectTemplate* LevelData::Instance(const std::string& name)
     return object;
 }
 
-void LevelData::AnimateObjects()
+void GameLevelData::AnimateObjects()
 {
     for (ObjectTemplate* object : Objects)
         object->Update();

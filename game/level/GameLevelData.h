@@ -9,11 +9,10 @@
 #include "common/LevelModel.h"
 
 namespace Tessarine {
-using namespace Common;
 
-class LevelData : public LevelModel {
+class GameLevelData : public Common::LevelModel {
 public:
-    LevelData();
+    GameLevelData();
 
     // Builds the image map, appends the file's templates, resolves their
     // images. A file that is not read whole adds no template; false then.
@@ -28,26 +27,26 @@ public:
     bool ReadTemplatesFrom(std::istream& in);
     bool ReadLevelFrom(std::istream& in);
 
-    using LevelModel::ResolveImages;
+    using Common::LevelModel::ResolveImages;
     // The templates' images.
     void ResolveImages() { ResolveImages(Templates); }
-    ObjectTemplate* NewObject();
-    ObjectTemplate* NewTemplate();
+    Common::ObjectTemplate* NewObject();
+    Common::ObjectTemplate* NewTemplate();
     // A new object copied from the template of that full name; beeps and
     // gives null when there is none.
-    ObjectTemplate* InstanceFromTemplate(const std::string& templateName);
+    Common::ObjectTemplate* InstanceFromTemplate(const std::string& templateName);
     // A finished object of that name made active again, else a new one from
     // "template" + name; null (after a beep) when neither exists.
-    ObjectTemplate* Instance(const std::string& name);
+    Common::ObjectTemplate* Instance(const std::string& name);
     // One animation step of every level object (templates stay still).
     void AnimateObjects();
 
 private:
-    bool TakeTemplates(LevelFile& file, bool whole);
-    bool TakeLevel(LevelFile& file, bool whole, std::string* why);
+    bool TakeTemplates(Common::LevelFile& file, bool whole);
+    bool TakeLevel(Common::LevelFile& file, bool whole, std::string* why);
 };
 
 // The game's level data, alive for the whole run.
-extern LevelData gLevelData;
+extern GameLevelData gLevelData;
 
 }  // namespace Tessarine

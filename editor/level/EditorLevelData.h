@@ -17,26 +17,25 @@ class Image;
 }  // namespace Vell
 
 namespace Corvenal {
-using namespace Common;
 
 // Levels are read into the programs' shared level file.
 using Common::LevelFile;
 
 // Objects: the placed objects in placing or reading order; Templates: the
 // current set, in file order.
-class LevelData : public LevelModel {
+class EditorLevelData : public Common::LevelModel {
 public:
-    ObjectTemplate* Selection = nullptr;        // borrowed
-    ObjectTemplate* CurrentTemplate = nullptr;  // borrowed
+    Common::ObjectTemplate* Selection = nullptr;        // borrowed
+    Common::ObjectTemplate* CurrentTemplate = nullptr;  // borrowed
 
-    LevelData();
-    ~LevelData() override;
+    EditorLevelData();
+    ~EditorLevelData() override;
 
     // A new object at the end of the list; it becomes the selection.
-    ObjectTemplate* NewObject();
+    Common::ObjectTemplate* NewObject();
     // A new template at the end of the list; it becomes both the current
     // template and the selection.
-    ObjectTemplate* NewTemplate();
+    Common::ObjectTemplate* NewTemplate();
     void ClearObjects() override;
     void ClearTemplates() override;
 
@@ -49,11 +48,11 @@ public:
     // file.Error, for a file that is not read whole (LevelFile) or that has
     // a brick the game would never show (ShowsEveryBrick, with the editor's
     // pictures). Changes nothing here.
-    static bool ReadLevel(const std::string& fileName, LevelFile& file);
+    static bool ReadLevel(const std::string& fileName, Common::LevelFile& file);
     // Replaces the placed objects by those of a level read whole; the last
     // of them becomes the selection, or, for a level without objects, the
     // last template of the set (null when the set has none).
-    void TakeObjects(LevelFile& file);
+    void TakeObjects(Common::LevelFile& file);
 
     // Active objects whose name begins with "brick" in any letter case: the
     // bricks the game plays.
@@ -75,13 +74,13 @@ public:
     void DrawTemplates(Vell::Graphics* g);
 
     // The object at its place with its power-up's badge centred on it.
-    void DrawWithBadge(ObjectTemplate* object, Vell::Graphics* g, float x, float y);
-    static bool IsBrick(const ObjectTemplate* object);
+    void DrawWithBadge(Common::ObjectTemplate* object, Vell::Graphics* g, float x, float y);
+    static bool IsBrick(const Common::ObjectTemplate* object);
     // Not removed: written to the level file.
-    static bool IsKept(const ObjectTemplate* object);
+    static bool IsKept(const Common::ObjectTemplate* object);
 };
 
 // The editor's level data, alive for the whole run.
-extern LevelData gLevelData;
+extern EditorLevelData gLevelData;
 
 }  // namespace Corvenal

@@ -1,4 +1,4 @@
-#include "editor/level/LevelData.h"
+#include "editor/level/EditorLevelData.h"
 
 #include <vector>
 
@@ -13,7 +13,7 @@ using namespace Common;
 
 namespace Corvenal {
 
-LevelData gLevelData;
+EditorLevelData gLevelData;
 
 namespace {
 
@@ -56,16 +56,16 @@ bool IsReadOnlyFile(const std::string& fileName)
 
 }  // namespace
 
-LevelData::LevelData() : LevelModel(kEditorImages) {}
+EditorLevelData::EditorLevelData() : LevelModel(kEditorImages) {}
 
-LevelData::~LevelData()
+EditorLevelData::~EditorLevelData()
 {
     ClearObjects();
     ClearTemplates();
     ClearImageMap();
 }
 
-ObjectTemplate* LevelData::NewObject()
+ObjectTemplate* EditorLevelData::NewObject()
 {
     ObjectTemplate* object = new ObjectTemplate();
     object->Frame = kEditorFirstFrame;
@@ -74,7 +74,7 @@ ObjectTemplate* LevelData::NewObject()
     return object;
 }
 
-ObjectTemplate* LevelData::NewTemplate()
+ObjectTemplate* EditorLevelData::NewTemplate()
 {
     ObjectTemplate* object = new ObjectTemplate();
     object->Frame = kEditorFirstFrame;
@@ -84,13 +84,13 @@ ObjectTemplate* LevelData::NewTemplate()
     return object;
 }
 
-void LevelData::ClearObjects()
+void EditorLevelData::ClearObjects()
 {
     LevelModel::ClearObjects();
     Selection = nullptr;
 }
 
-void LevelData::ClearTemplates()
+void EditorLevelData::ClearTemplates()
 {
     // The selection may be a template right after a set was read.
     for (ObjectTemplate* object : Templates) {
@@ -101,7 +101,7 @@ void LevelData::ClearTemplates()
     CurrentTemplate = nullptr;
 }
 
-bool LevelData::ReadTemplates(const std::string& fileName)
+bool EditorLevelData::ReadTemplates(const std::string& fileName)
 {
     if (fileName.empty())
         return false;
@@ -116,7 +116,7 @@ bool LevelData::ReadTemplates(const std::string& fileName)
     return true;
 }
 
-bool LevelData::ReadLevel(const std::string& fileName, LevelFile& file)
+bool EditorLevelData::ReadLevel(const std::string& fileName, LevelFile& file)
 {
     // Checked against the pictures the editor has loaded, which are the
     // game's.
@@ -129,7 +129,7 @@ bool LevelData::ReadLevel(const std::string& fileName, LevelFile& file)
     return true;
 }
 
-void LevelData::TakeObjects(LevelFile& file)
+void EditorLevelData::TakeObjects(LevelFile& file)
 {
     ClearObjects();
     Selection = Templates.empty() ? nullptr : Templates.back();
@@ -138,17 +138,17 @@ void LevelData::TakeObjects(LevelFile& file)
         Selection = Objects.back();
 }
 
-bool LevelData::IsBrick(const ObjectTemplate* object)
+bool EditorLevelData::IsBrick(const ObjectTemplate* object)
 {
     return IsKept(object) && IsBrickName(object->Name);
 }
 
-bool LevelData::IsKept(const ObjectTemplate* object)
+bool EditorLevelData::IsKept(const ObjectTemplate* object)
 {
     return object->Active == 1;
 }
 
-int LevelData::CountBricks() const
+int EditorLevelData::CountBricks() const
 {
     int count = 0;
     for (const ObjectTemplate* object : Objects) {
@@ -158,7 +158,7 @@ int LevelData::CountBricks() const
     return count;
 }
 
-std::string LevelData::EncodeLevel(int templateSet) const
+std::string EditorLevelData::EncodeLevel(int templateSet) const
 {
     std::vector<const ObjectTemplate*> kept;
     for (const ObjectTemplate* object : Objects) {
@@ -168,7 +168,8 @@ std::string LevelData::EncodeLevel(int templateSet) const
     return LevelFile::EncodeLevel(templateSet, kept);
 }
 
-bool LevelData::WriteLevel(const std::string& fileName, int templateSet, std::string* why) const
+bool EditorLevelData::WriteLevel(const std::string& fileName, int templateSet,
+                                 std::string* why) const
 {
     if (!Vell::gVellApp)
         return false;
@@ -186,7 +187,7 @@ bool LevelData::WriteLevel(const std::string& fileName, int templateSet, std::st
     return false;
 }
 
-void LevelData::AnimateAll()
+void EditorLevelData::AnimateAll()
 {
     for (ObjectTemplate* object : Objects)
         object->Update(ObjectTemplate::OnceEnd::OnLastCel);
@@ -194,19 +195,19 @@ void LevelData::AnimateAll()
         object->Update(ObjectTemplate::OnceEnd::OnLastCel);
 }
 
-void LevelData::DrawObjects(Vell::Graphics* g)
+void EditorLevelData::DrawObjects(Vell::Graphics* g)
 {
     for (ObjectTemplate* object : Objects)
         DrawWithBadge(object, g, 0.0f, 0.0f);
 }
 
-void LevelData::DrawTemplates(Vell::Graphics* g)
+void EditorLevelData::DrawTemplates(Vell::Graphics* g)
 {
     for (ObjectTemplate* object : Templates)
         DrawWithBadge(object, g, 0.0f, 0.0f);
 }
 
-void LevelData::DrawWithBadge(ObjectTemplate* object, Vell::Graphics* g, float x, float y)
+void EditorLevelData::DrawWithBadge(ObjectTemplate* object, Vell::Graphics* g, float x, float y)
 {
     if (object->Visible == 0 || object->Image == nullptr)
         return;
