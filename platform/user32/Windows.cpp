@@ -95,6 +95,12 @@ void DropSdlWindow(WindowRecord& window)
 {
     if (!window.sdl)
         return;
+    // SDL leaves a window's renderer alive when the window goes, and the
+    // renderer keeps rescaling the mouse events of whatever window is later
+    // made at the same address: a window that follows a scaled full-screen
+    // one would get its clicks shrunk to the wrong places.
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window.sdl))
+        SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window.sdl);
     window.sdl = nullptr;
     if (CountSdlWindows() == 0)

@@ -1,0 +1,231 @@
+// The program `tessarine` switched between window and full screen with
+// Alt+Enter twenty times under a private X server, driven by xdotool: after
+// every switch the Options button is clicked with the real pointer, its
+// dialog must open, and the dialog's OK button must close it again. A window
+// that follows a full-screen one used to get its pointer positions scaled as
+// if it were still full screen, so no click reached its buttons.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/TestFolder.h"
+#include "support/WindowTyping.h"
+#include "support/XvfbServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kProgram = VELL_TESSARINE;
+const std::string kDataFolder = VELL_GAME_DATA;
+const char* const kTitle = "Tessarine - 1.0";
+const int kSwitches = 20;
+const int kFieldWidth = 800;
+const int kFieldHeight = 600;
+const auto kPatience = 180s;
+const auto kPollPause = 50ms;
+
+struct FieldPoint {
+    int x;
+    int y;
+};
+
+// The title screen's Options button and a point of its face beside the
+// label, and points across the Options dialog's OK button (clear of its
+// label), in field coordinates.
+const FieldPoint kOptionsButton = {700, 311};
+const FieldPoint kOptionsButtonFace = {650, 311};
+const FieldPoint kOptionsOk = {300, 405};
+const FieldPoint kOkButtonFace[] = {{160, 400}, {220, 400}, {360, 400}, {420, 400}};
+// The name question's OK button and a point of its face beside the label.
+const FieldPoint kNameOk = {203, 281};
+const FieldPoint kNameOkFace = {140, 281};
+
+// The faces of the menu and name-question buttons, and of the Options
+// dialog's button, where the points above lie.
+struct Colour {
+    int r, g, b;
+};
+const Colour kMenuButtonFace = {55, 85, 154};
+const Colour kDialogButtonFace = {124, 144, 192};
+const int kColourTolerance = 40;
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class ScreenModeSwitchWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(kDataFolder + "/properties/resources.xml"))
+            GTEST_SKIP() << "no generated data tree in " << kDataFolder;
+        if (!WindowTypingAvailable() || XvfbServer::FindProgram("import").empty())
+            GTEST_SKIP() << "xdotool, timeout or ImageMagick's import is missing";
+        VELL_START_XVFB_OR_SKIP(server);
+        xdotool = XvfbServer::FindProgram("xdotool");
+        timeout = XvfbServer::FindProgram("timeout");
+        program.reset(new ChildProcess(
+            {kProgram}, {"HOME=" + home.Root(), "XDG_CONFIG_HOME=" + home.Path("config"),
+                         "XDG_DATA_HOME=" + home.Path("data"), "DISPLAY=" + server.DisplayName(),
+                         "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                         "VELL_SCRIPTED_MESSAGEBOX=1", home.RuntimeDirSetting()}));
+    }
+    void TearDown() override
+    {
+        if (program)
+            program->Kill();
+    }
+
+    std::string Output(const std::vector<std::string>& args)
+    {
+        ChildProcess tool(args, {});
+        if (tool.WaitForExit(30s) != 0)
+            return std::string();
+        return tool.Output();
+    }
+
+    // The program's visible window and where it lies; false while there is
+    // none (it is made anew at every switch).
+    bool FindWindow(std::string& id, Geometry& at)
+    {
+        std::string found = Output({timeout, "10", xdotool, "search", "--onlyvisible", "--name",
+                                    "^" + std::string(kTitle) + "$"});
+        while (!found.empty() && found.back() == '\n')
+            found.pop_back();
+        if (found.empty())
+            return false;
+        id = found.substr(found.rfind('\n') + 1);
+        const std::string shell =
+            Output({timeout, "10", xdotool, "getwindowgeometry", "--shell", id});
+        auto value = [&](const std::string& key) {
+            const size_t start = shell.find(key + "=");
+            return start == std::string::npos ? -1
+                                              : std::atoi(shell.c_str() + start + key.size() + 1);
+        };
+        at = Geometry{value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+        return at.width > 0 && at.height > 0;
+    }
+
+    // Where a field point shows on the screen: the field is scaled into the
+    // window keeping its proportions, centred.
+    FieldPoint OnScreen(const FieldPoint& point) const
+    {
+        const double scaleX = double(window.width) / kFieldWidth;
+        const double scaleY = double(window.height) / kFieldHeight;
+        const double scale = scaleX < scaleY ? scaleX : scaleY;
+        const double left = (window.width - kFieldWidth * scale) / 2;
+        const double top = (window.height - kFieldHeight * scale) / 2;
+        return {window.x + int(left + (point.x + 0.5) * scale),
+                window.y + int(top + (point.y + 0.5) * scale)};
+    }
+
+    bool ShowsColour(const std::vector<unsigned char>& screen, const FieldPoint& point,
+                     const Colour& colour) const
+    {
+        const FieldPoint at = OnScreen(point);
+        if (at.x < 0 || at.y < 0 || at.x >= server.Width() || at.y >= server.Height())
+            return false;
+        const unsigned char* pixel = &screen[(size_t(at.y) * server.Width() + at.x) * 3];
+        return std::abs(pixel[0] - colour.r) <= kColourTolerance &&
+               std::abs(pixel[1] - colour.g) <= kColourTolerance &&
+               std::abs(pixel[2] - colour.b) <= kColourTolerance;
+    }
+
+    int OkFacePointsShown(const std::vector<unsigned char>& screen) const
+    {
+        int shown = 0;
+        for (const FieldPoint& point : kOkButtonFace)
+            shown += ShowsColour(screen, point, kDialogButtonFace) ? 1 : 0;
+        return shown;
+    }
+
+    // Polls the screen until the test holds; false after the patience.
+    bool ScreenUntil(const std::function<bool(const std::vector<unsigned char>&)>& test)
+    {
+        const auto end = std::chrono::steady_clock::now() + kPatience;
+        std::vector<unsigned char> screen;
+        while (!program->Exited() && std::chrono::steady_clock::now() < end) {
+            if (server.Screenshot(&screen) && test(screen))
+                return true;
+            std::this_thread::sleep_for(kPollPause);
+        }
+        return false;
+    }
+
+    // Waits for the window of the given size, with the title screen drawn
+    // in it.
+    bool WaitForWindowOfWidth(int width)
+    {
+        const auto end = std::chrono::steady_clock::now() + kPatience;
+        while (!program->Exited() && std::chrono::steady_clock::now() < end) {
+            if (FindWindow(windowId, window) && window.width == width)
+                return ScreenUntil([&](const std::vector<unsigned char>& screen) {
+                    return ShowsColour(screen, kOptionsButtonFace, kMenuButtonFace);
+                });
+            std::this_thread::sleep_for(kPollPause);
+        }
+        return false;
+    }
+
+    bool ClickAt(const FieldPoint& point)
+    {
+        const FieldPoint at = OnScreen(point);
+        return RunTool({timeout, "10", xdotool, "mousemove", "--sync", std::to_string(at.x),
+                        std::to_string(at.y), "click", "1"});
+    }
+
+    bool PressAltEnter()
+    {
+        return RunTool({timeout, "10", xdotool, "windowfocus", "--sync", windowId}) &&
+               RunTool({timeout, "10", xdotool, "key", "alt+Return"});
+    }
+
+    XvfbServer server;
+    TestFolder home{"tessarine_mode_switch"};
+    std::unique_ptr<ChildProcess> program;
+    std::string xdotool, timeout, windowId;
+    Geometry window;
+};
+
+TEST_F(ScreenModeSwitchWindowTest, TheMouseWorksAfterEverySwitchBetweenWindowAndFullScreen)
+{
+    // The first start asks for the player's name.
+    ASSERT_TRUE(WaitForWindowOfWidth(kFieldWidth)) << program->Output();
+    ASSERT_TRUE(ScreenUntil([&](const std::vector<unsigned char>& screen) {
+        return ShowsColour(screen, kNameOkFace, kMenuButtonFace);
+    })) << "no name question";
+    ASSERT_TRUE(RunTool({timeout, "10", xdotool, "windowfocus", "--sync", windowId}));
+    ASSERT_TRUE(RunTool({timeout, "10", xdotool, "type", "--delay", "30", "Tess"}));
+    ASSERT_TRUE(ClickAt(kNameOk));
+    ASSERT_TRUE(ScreenUntil([&](const std::vector<unsigned char>& screen) {
+        return !ShowsColour(screen, kNameOkFace, kMenuButtonFace);
+    })) << "the name question stays";
+
+    for (int switchNumber = 1; switchNumber <= kSwitches; ++switchNumber) {
+        const bool fullScreen = switchNumber % 2 == 1;
+        SCOPED_TRACE("switch " + std::to_string(switchNumber) +
+                     (fullScreen ? " to full screen" : " to the window"));
+        ASSERT_TRUE(PressAltEnter());
+        ASSERT_TRUE(WaitForWindowOfWidth(fullScreen ? server.Width() : kFieldWidth))
+            << program->Output();
+        ASSERT_TRUE(ClickAt(kOptionsButton));
+        ASSERT_TRUE(ScreenUntil([&](const std::vector<unsigned char>& screen) {
+            return OkFacePointsShown(screen) == int(std::size(kOkButtonFace));
+        })) << "the Options button did not open its dialog";
+        ASSERT_TRUE(ClickAt(kOptionsOk));
+        ASSERT_TRUE(ScreenUntil([&](const std::vector<unsigned char>& screen) {
+            return OkFacePointsShown(screen) <= 1;
+        })) << "the dialog's OK button did not close it";
+    }
+    EXPECT_FALSE(program->Exited()) << program->Output();
+}
+
+}  // namespace
