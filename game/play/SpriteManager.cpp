@@ -1,6 +1,7 @@
 // The sprite step: forces, moves, contacts, filing and special bricks.
 #include "game/play/SpriteManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/ObjectTemplate.h"
@@ -20,6 +21,14 @@ const float kMassEpsilon = 0.01f;
 const int kBallList = KindBall - 1;
 const int kBrickList = KindBrick - 1;
 const int kEffectList = KindEffect - 1;
+// Far beyond any field, and well inside what an int holds: a level may say
+// anything, and a size past the int range has no whole-pixel value.
+const float kLargestSide = float(1 << 20);
+
+int WholePixels(float side)
+{
+    return int(std::clamp(side, -kLargestSide, kLargestSide));
+}
 }  // namespace
 
 SpriteManager::~SpriteManager()
@@ -44,8 +53,8 @@ Sprite* SpriteManager::MakeSprite(ObjectTemplate* object, int kind)
     if (object != nullptr) {
         sprite->X = object->X;
         sprite->Y = object->Y;
-        sprite->Width = (int)object->Width;
-        sprite->Height = (int)object->Height;
+        sprite->Width = WholePixels(object->Width);
+        sprite->Height = WholePixels(object->Height);
     }
     sprite->Kind = kind;
     return sprite;

@@ -2,6 +2,7 @@
 #include <tuple>
 
 #include "PlayFixture.h"
+#include "common/FieldSize.h"
 #include "common/ObjectTemplate.h"
 #include "game/app/GameResources.h"
 #include "game/level/GameLevelData.h"
@@ -161,6 +162,19 @@ TEST_F(SpriteManagerTest, WithTheRunSwitchOffNothingMovesOrMeets)
     Step();
     EXPECT_FLOAT_EQ(111.0f, ball->X);
     EXPECT_EQ(1u, mLog.contacts.size());
+}
+
+// A level may give a brick any finite size; one past what a whole pixel
+// count holds still makes a brick that spans the field, never a negative one.
+TEST_F(SpriteManagerTest, AHugeBrickSizeMakesAHugeBrick)
+{
+    const float huge = 3e38f;
+    Sprite* wide = AddBrick("brick_aa_001", 100, 100, huge, 20);
+    Sprite* deep = AddBrick("brick_aa_002", 100, 200, 60, -huge);
+    EXPECT_GE(wide->Width, kFieldWidth);
+    EXPECT_EQ(20, wide->Height);
+    EXPECT_LE(deep->Height, -kFieldHeight);
+    EXPECT_EQ(60, deep->Width);
 }
 
 TEST_F(SpriteManagerTest, TinyVelocitiesBecomeZero)
