@@ -101,14 +101,8 @@ SdlDialogHost::~SdlDialogHost()
         TakeInputSentBeforeClosing();
         SDL_DestroyWindow(window_);
     }
-    // As Windows activates the owner of a modal dialog that ends, the owner
-    // gets the keyboard back; without it the program would think it had lost
-    // the focus for good where no window manager hands it back.
-    SDL_Window* owner = VellSdlWindowOf(dialog_.Owner());
-    if (window_ && owner && (SDL_GetWindowFlags(owner) & SDL_WINDOW_SHOWN)) {
-        SDL_RaiseWindow(owner);
-        SDL_SetWindowInputFocus(owner);
-    }
+    if (window_)
+        VellReactivateOwner(dialog_.Owner());
     if (quitSeen_) {
         SDL_Event quit{};
         quit.type = SDL_QUIT;

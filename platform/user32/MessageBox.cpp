@@ -174,6 +174,7 @@ int ShowSdlBox(HWND owner, const std::string& caption, const std::string& text, 
         fprintf(stderr, "MessageBox could not be shown: %s\n", SDL_GetError());
         return 0;
     }
+    VellReactivateOwner(owner);
     // Closing the box without a button counts as its escape answer.
     return chosen > 0 ? chosen : escape;
 }

@@ -11,6 +11,9 @@
 SDL_Window* VellSdlWindowOf(HWND hwnd);
 // The window handle of an SDL window, or null.
 HWND VellWindowOfSdl(SDL_Window* window);
+// As Windows activates the owner of a modal box or dialog that ends, gives
+// the owner (when it is shown) the keyboard back.
+void VellReactivateOwner(HWND owner);
 
 // The display tells us when it shows the client area scaled: the program's
 // logicalWidth x logicalHeight frame letterboxed into the SDL window, as

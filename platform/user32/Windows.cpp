@@ -363,3 +363,14 @@ HWND VellWindowOfSdl(SDL_Window* sdlWindow)
     WindowPtr window = VellFindWindowBySdlId(SDL_GetWindowID(sdlWindow));
     return window ? window->handle : nullptr;
 }
+
+void VellReactivateOwner(HWND owner)
+{
+    // Without it the program would think it had lost the focus for good
+    // where no window manager hands it back.
+    SDL_Window* window = VellSdlWindowOf(owner);
+    if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) {
+        SDL_RaiseWindow(window);
+        SDL_SetWindowInputFocus(window);
+    }
+}

@@ -2,10 +2,10 @@
 // with xdotool: bricks are placed and given a power-up, the level is saved
 // through the file dialog (a typed name gets ".lvq"), cleared, opened again,
 // and the save prompt is answered each of its three ways; a click right
-// after a chooser closed by a double click still counts. Every step is
-// checked through the level files the editor writes or the windows it
-// shows; screenshots of the editor, the prompt and the file dialog are kept
-// under the build folder.
+// after a chooser closed by a double click, or after a notice closed from
+// the keyboard, still counts. Every step is checked through the level files
+// the editor writes or the windows it shows; screenshots of the editor, the
+// prompt and the file dialog are kept under the build folder.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -47,6 +47,7 @@ const std::string kDataTree = VELL_DATA_TREE;
 const std::string kShotFolder = VELL_SHOT_FOLDER;
 const char* const kMainTitle = "Corvenal - 1.0";
 const char* const kHelpNoticeLine = "MessageBox [Corvenal Help] ";
+const char* const kHelpNoticeTitle = "Corvenal Help";
 const char* const kHelpFileWords = "It is the file ";
 const char* const kHelpPageLineEnd = "editorhelp.htm\n";
 const auto kStartTimeout = 60s;
@@ -296,20 +297,40 @@ protected:
     }
     // The window of the replace question, a message box of its own titled
     // like the chooser but without a class; "" until it is up.
-    std::string FindQuestionBox()
+    std::string FindQuestionBox() { return FindMessageBox("Save As"); }
+    // The window of a message box, which has a title but no class; "" while
+    // there is none.
+    std::string MessageBoxNow(const std::string& title)
+    {
+        const std::string tree = Output({timeout, "10", xwininfo, "-root", "-tree"});
+        const size_t at = tree.find("\"" + title + "\": ()");
+        if (at == std::string::npos)
+            return std::string();
+        const size_t lineStart = tree.rfind('\n', at) + 1;
+        const size_t idStart = tree.find("0x", lineStart);
+        return tree.substr(idStart, tree.find(' ', idStart) - idStart);
+    }
+    // The same, waited for; "" when none came up in time.
+    std::string FindMessageBox(const std::string& title)
     {
         const auto end = std::chrono::steady_clock::now() + kFileTimeout;
         while (!editor->Exited() && std::chrono::steady_clock::now() < end) {
-            std::string tree = Output({timeout, "10", xwininfo, "-root", "-tree"});
-            size_t at = tree.find("\"Save As\": ()");
-            if (at != std::string::npos) {
-                const size_t lineStart = tree.rfind('\n', at) + 1;
-                const size_t idStart = tree.find("0x", lineStart);
-                return tree.substr(idStart, tree.find(' ', idStart) - idStart);
-            }
+            const std::string box = MessageBoxNow(title);
+            if (!box.empty())
+                return box;
             std::this_thread::sleep_for(kPollPause);
         }
         return std::string();
+    }
+    bool WaitForMessageBoxToClose(const std::string& title)
+    {
+        const auto end = std::chrono::steady_clock::now() + kFileTimeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (MessageBoxNow(title).empty())
+                return true;
+            std::this_thread::sleep_for(kPollPause);
+        }
+        return false;
     }
     // A point of the chooser given in its dialog units, with the xdotool
     // actions to take there.
@@ -751,6 +772,37 @@ TEST_F(EditorSessionTest, TheFirstClickAfterAChooserClosedByADoubleClickCounts)
     const std::string page = output.substr(start, output.find('\n', start) - start);
     EXPECT_TRUE(Exists(page)) << page;
     EXPECT_EQ(std::string::npos, page.find('\\')) << page;
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
+// A notice closed from the keyboard gives the editor the keyboard back, as
+// the owner of a box that ends is activated again: the next click counts.
+TEST_F(EditorSessionTest, TheFirstClickAfterANoticeClosedFromTheKeyboardCounts)
+{
+    if (xwininfo.empty())
+        GTEST_SKIP() << "xwininfo is missing";
+    mainWindow = FindWindow(kMainTitle);
+    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
+    ASSERT_TRUE(
+        CaptureMainUntil(kShotFolder + "/keyboard_notice_start.png",
+                         [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1]));
+    ASSERT_TRUE(editor->WaitForOutput(kHelpNoticeLine, kWindowTimeout)) << editor->Output();
+    const std::string notice = FindMessageBox(kHelpNoticeTitle);
+    ASSERT_FALSE(notice.empty()) << "no notice window";
+    RunTool({timeout, "20", import, "-window", "root", kShotFolder + "/keyboard_notice.png"});
+    ASSERT_TRUE(
+        RunTool({timeout, "10", xdotool, "windowfocus", "--sync", notice, "key", "Return"}));
+    ASSERT_TRUE(WaitForMessageBoxToClose(kHelpNoticeTitle));
+
+    ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
+    const std::string chooser = FindWindow("Open");
+    ASSERT_FALSE(chooser.empty()) << "the click on Open was lost";
+    RunTool(
+        {timeout, "20", import, "-window", "root", kShotFolder + "/keyboard_notice_then_open.png"});
+    ASSERT_TRUE(
+        RunTool({timeout, "10", xdotool, "windowfocus", "--sync", chooser, "key", "Escape"}));
+    ASSERT_TRUE(WaitForWindowToClose("Open"));
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
 
