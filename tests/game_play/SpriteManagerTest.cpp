@@ -169,6 +169,9 @@ TEST_F(SpriteManagerTest, WithTheRunSwitchOffNothingMovesOrMeets)
 TEST_F(SpriteManagerTest, AHugeBrickSizeMakesAHugeBrick)
 {
     const float huge = 3e38f;
+    // Their pictures have an ordinary size; only the level's records are huge.
+    AddTemplate("brick_aa_001", 60, 20);
+    AddTemplate("brick_aa_002", 60, 20);
     Sprite* wide = AddBrick("brick_aa_001", 100, 100, huge, 20);
     Sprite* deep = AddBrick("brick_aa_002", 100, 200, 60, -huge);
     EXPECT_GE(wide->Width, kFieldWidth);
