@@ -244,8 +244,21 @@ TEST(RealDialogWindow, AQuestionItAsksIsOwnedByItsWindowAndAnsweredByEnter)
         while (!X11FindTopLevel(kQuestionCaption, box, owner) &&
                std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        answered = box && RunTool({timeout, "10", xdotool, "windowfocus", "--sync",
-                                   std::to_string(box), "key", "Return"});
+        // A key sent while the box is still being set up can be lost under
+        // load: press again until the box has gone.
+        auto boxShows = [&] {
+            unsigned long found = 0, itsOwner = 0;
+            return X11FindTopLevel(kQuestionCaption, found, itsOwner);
+        };
+        const auto gone = std::chrono::steady_clock::now() + kActivationWait;
+        while (box && !answered && std::chrono::steady_clock::now() < gone) {
+            RunTool({timeout, "10", xdotool, "windowfocus", "--sync", std::to_string(box), "key",
+                     "Return"});
+            const auto pressEnd = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (boxShows() && std::chrono::steady_clock::now() < pressEnd)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            answered = !boxShows();
+        }
     });
     TemplateBuilder t = JumpToTimeTemplate();
     const INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, AskingProc, 0);
