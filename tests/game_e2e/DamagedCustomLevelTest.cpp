@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <list>
 #include <set>
 #include <string>
 #include <utility>
@@ -107,6 +108,24 @@ PixelSet ShapeOf(Vell::DDImage* screen, const std::string& text)
 
 class DamagedCustomLevelTest : public GameDataFolderTest {};
 
+// Starts custom play on the queue, first level first, and gives the message
+// the level start put up ("" for none).
+std::string StartCustomPlay(AutopilotGame& game, const std::list<std::string>& queue)
+{
+    game.CustomMode = true;
+    game.CustomLevelQueue = queue;
+    game.Score = 0;
+    game.Lives = 3;
+    if (LevelStartScreen::Open(&game) == nullptr)
+        return "(no level start)";
+    std::string message;
+    for (const Vell::DeferredDelete& pending : game.mDeferredDeletes) {
+        if (auto* dialog = dynamic_cast<Vell::Dialog*>(pending.widget))
+            message = dialog->mDialogLines;
+    }
+    return message;
+}
+
 TEST_F(DamagedCustomLevelTest, IsReportedAndTheNextTickedLevelPlaysAsCustom)
 {
     AutopilotGame game;
@@ -120,17 +139,7 @@ TEST_F(DamagedCustomLevelTest, IsReportedAndTheNextTickedLevelPlaysAsCustom)
     // Cut inside the first record's name.
     const std::string cut = folder.WriteText("cut.lvq", good.substr(0, 8 + 22 + 3));
 
-    game.CustomMode = true;
-    game.CustomLevelQueue = {cut, kGoodLevel};
-    game.Score = 0;
-    game.Lives = 3;
-    ASSERT_NE(nullptr, LevelStartScreen::Open(&game));
-    std::string message;
-    for (const Vell::DeferredDelete& pending : game.mDeferredDeletes) {
-        if (auto* dialog = dynamic_cast<Vell::Dialog*>(pending.widget))
-            message = dialog->mDialogLines;
-    }
-    EXPECT_EQ("Could not read level \"cut.lvq\".", message);
+    EXPECT_EQ("Could not read level \"cut.lvq\".", StartCustomPlay(game, {cut, kGoodLevel}));
     game.mLeaveStep = false;
 
     // The serve is on the next level, with its bricks, not on an empty one.
@@ -228,17 +237,7 @@ TEST_F(DamagedCustomLevelTest, ABrickShowingNoCelOfItsPictureIsReported)
     far.FrameLoop = kNoBound;
     const std::string unseen = folder.WriteText(
         "unseen.lvq", Common::LevelFile::EncodeLevel(sample.TemplateSet, {brick, far}));
-    game.CustomMode = true;
-    game.CustomLevelQueue = {unseen, kGoodLevel};
-    game.Score = 0;
-    game.Lives = 3;
-    ASSERT_NE(nullptr, LevelStartScreen::Open(&game));
-    std::string message;
-    for (const Vell::DeferredDelete& pending : game.mDeferredDeletes) {
-        if (auto* dialog = dynamic_cast<Vell::Dialog*>(pending.widget))
-            message = dialog->mDialogLines;
-    }
-    EXPECT_EQ("Could not read level \"unseen.lvq\".", message);
+    EXPECT_EQ("Could not read level \"unseen.lvq\".", StartCustomPlay(game, {unseen, kGoodLevel}));
     EXPECT_TRUE(game.CustomLevelQueue.empty());
     EXPECT_EQ(sample.Objects.size(), gSpriteManager.ListOf(KindBrick).size())
         << "the next level is played";
