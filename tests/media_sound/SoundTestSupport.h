@@ -28,6 +28,7 @@ void MakeFolders(const std::string& path);
 // file, one link after another).
 bool MakeOgg(const std::string& path, int channels, int rate, double seconds, double frequency,
              std::optional<int> serial = std::nullopt);
+// The parts' bytes one after another.
 std::vector<uint8_t> Joined(const std::vector<std::vector<uint8_t>>& parts);
 
 // The bytes of a mono 22050 Hz Ogg tone of the given length whose stream has
