@@ -59,7 +59,7 @@ bool GameLevelData::ReadLevelFrom(std::istream& in)
 
 bool GameLevelData::TakeLevel(LevelFile& file, bool whole, std::string* why)
 {
-    if (!whole || !ShowsEveryBrick(file)) {
+    if (!whole) {
         if (why != nullptr)
             *why = file.Error;
         return false;

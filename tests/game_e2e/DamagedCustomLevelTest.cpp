@@ -1,9 +1,12 @@
-// A damaged custom level on the real game and data: it is reported and
+// Custom levels on the real game and data. A damaged one is reported and
 // skipped, and the next ticked level plays as a custom level, its score bar
-// reading "Custom" rather than a level number.
+// reading "Custom" rather than a level number. A brick that shows no cel of
+// its picture is no damage: such a level plays, and is cleared.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <list>
@@ -112,11 +115,7 @@ class DamagedCustomLevelTest : public GameDataFolderTest {};
 // the level start put up ("" for none).
 std::string StartCustomPlay(AutopilotGame& game, const std::list<std::string>& queue)
 {
-    game.CustomMode = true;
-    game.CustomLevelQueue = queue;
-    game.Score = 0;
-    game.Lives = 3;
-    if (LevelStartScreen::Open(&game) == nullptr)
+    if (game.StartCustomGame(queue) == nullptr)
         return "(no level start)";
     std::string message;
     for (const Vell::DeferredDelete& pending : game.mDeferredDeletes) {
@@ -162,11 +161,21 @@ int CelsOf(const Vell::Image* image)
     return image == nullptr ? 0 : image->GetRows() * image->GetColumns();
 }
 
-// A brick whose frame animation takes it off its picture is hit but never
-// seen: the level could not be finished, so it is refused like any damaged
-// one. What counts is the picture the game has loaded, and the cels shown
-// from the first update on, as the animation steps them.
-TEST_F(DamagedCustomLevelTest, ABrickShowingNoCelOfItsPictureIsReported)
+// The bricks of the sample level followed by `extra`.
+std::vector<Common::ObjectTemplate> SampleBricksAnd(const Common::LevelFile& sample,
+                                                    const Common::ObjectTemplate& extra)
+{
+    std::vector<Common::ObjectTemplate> bricks;
+    for (const auto& object : sample.Objects)
+        bricks.push_back(*object);
+    bricks.push_back(extra);
+    return bricks;
+}
+
+// A brick whose frame animation takes it off its picture draws nothing
+// there, and is hit all the same: the level is read as any other, whatever
+// cels its animation runs over, and plays.
+TEST_F(DamagedCustomLevelTest, ABrickShowingNoCelOfItsPictureIsPlayed)
 {
     AutopilotGame game;
     ASSERT_TRUE(game.Load()) << (game.popups.empty() ? "" : game.popups.front());
@@ -189,23 +198,16 @@ TEST_F(DamagedCustomLevelTest, ABrickShowingNoCelOfItsPictureIsReported)
     struct Case {
         const char* what;
         int frame, frameStep, frameCount, frameLoop, frameDelay;
-        bool seen;
     } cases[] = {
         {"as the template has it", brick.Frame, brick.FrameStep, brick.FrameCount, brick.FrameLoop,
-         brick.FrameDelay, true},
-        {"far beyond its last cel", 1000, 0, cels, kNoBound, 1, false},
-        {"before its first cel", -5, 0, cels, kNoBound, 1, false},
-        {"counting more cels than it has", 0, 1, 1000, Common::ObjectTemplate::LOOP_RESTART, 1,
-         false},
+         brick.FrameDelay},
+        {"far beyond its last cel", 1000, 0, cels, kNoBound, 1},
+        {"before its first cel", -5, 0, cels, kNoBound, 1},
+        {"counting more cels than it has", 0, 1, 1000, Common::ObjectTemplate::LOOP_RESTART, 1},
         {"back and forth over one cel too many", 0, 1, cels + 1,
-         Common::ObjectTemplate::LOOP_BACK_AND_FORTH, 1, false},
-        {"once, ending past its last cel", 0, 1, cels, Common::ObjectTemplate::LOOP_ONCE, 1, false},
-        {"once over fewer cels, ending on a cel", 0, 1, cels - 1, Common::ObjectTemplate::LOOP_ONCE,
-         1, true},
-        {"running off without a bound", 0, 1, cels, kNoBound, 6, false},
-        {"stepping once only (no delay)", 0, 1, cels, kNoBound, 0, true},
-        {"starting off but restarting at once", 1000, 1, cels, Common::ObjectTemplate::LOOP_RESTART,
-         6, true},
+         Common::ObjectTemplate::LOOP_BACK_AND_FORTH, 1},
+        {"once, ending past its last cel", 0, 1, cels, Common::ObjectTemplate::LOOP_ONCE, 1},
+        {"running off without a bound", 0, 1, cels, kNoBound, 6},
     };
     TestFolder folder("game_e2e_cels");
     for (const Case& c : cases) {
@@ -216,32 +218,78 @@ TEST_F(DamagedCustomLevelTest, ABrickShowingNoCelOfItsPictureIsReported)
         changed.FrameCount = c.frameCount;
         changed.FrameLoop = c.frameLoop;
         changed.FrameDelay = c.frameDelay;
-        std::vector<Common::ObjectTemplate> bricks;
-        for (const auto& object : sample.Objects)
-            bricks.push_back(*object);
-        bricks.push_back(changed);
+        const std::vector<Common::ObjectTemplate> bricks = SampleBricksAnd(sample, changed);
         const std::string path = folder.WriteText(
             "cels.lvq", Common::LevelFile::EncodeLevel(sample.TemplateSet, bricks));
         const size_t before = gLevelData.Objects.size();
         std::string why;
-        EXPECT_EQ(c.seen, gLevelData.ReadLevel(path, &why)) << why;
-        EXPECT_EQ(before + (c.seen ? bricks.size() : 0), gLevelData.Objects.size());
-        if (!c.seen) {
-            EXPECT_EQ("a brick shows cels its picture does not have", why);
-        }
+        EXPECT_TRUE(gLevelData.ReadLevel(path, &why)) << why;
+        EXPECT_EQ(before + bricks.size(), gLevelData.Objects.size());
     }
 
-    // Through the level start, the message and the next ticked level.
+    // Through the level start, with no message, before the next ticked level.
     Common::ObjectTemplate far = brick;
     far.Frame = 1000;
     far.FrameLoop = kNoBound;
     const std::string unseen = folder.WriteText(
-        "unseen.lvq", Common::LevelFile::EncodeLevel(sample.TemplateSet, {brick, far}));
-    EXPECT_EQ("Could not read level \"unseen.lvq\".", StartCustomPlay(game, {unseen, kGoodLevel}));
-    EXPECT_TRUE(game.CustomLevelQueue.empty());
-    EXPECT_EQ(sample.Objects.size(), gSpriteManager.ListOf(KindBrick).size())
-        << "the next level is played";
+        "unseen.lvq",
+        Common::LevelFile::EncodeLevel(sample.TemplateSet, SampleBricksAnd(sample, far)));
+    EXPECT_EQ("", StartCustomPlay(game, {unseen, kGoodLevel}));
+    EXPECT_EQ(std::list<std::string>{kGoodLevel}, game.CustomLevelQueue);
+    EXPECT_EQ(sample.Objects.size() + 1, gSpriteManager.ListOf(KindBrick).size())
+        << "the level is played with every brick";
     game.mLeaveStep = false;
+}
+
+// A once-frame animation over every cel of its picture (FrameCount 5 in the
+// rules' example; the data's animated brick pictures have more) stands one
+// past its last cel once it has run, draws nothing and stays active. On a
+// brick that must go, the level is cleared only when the ball has broken
+// that brick too.
+TEST_F(DamagedCustomLevelTest, AFinishedOnceAnimationOnABrickThatMustGoIsStillCleared)
+{
+    const int kMaxUpdatesToClear = 100000;
+    AutopilotGame game;
+    ASSERT_TRUE(game.Load()) << (game.popups.empty() ? "" : game.popups.front());
+    Common::LevelFile sample;
+    ASSERT_TRUE(sample.ReadLevelFile(kGoodLevel));
+    const Common::ObjectTemplate* hole = gLevelData.FindTemplate("templatebrick_gg_001");
+    ASSERT_NE(nullptr, hole);
+    const int cels = CelsOf(gLevelData.ImageNamed(hole->ImageName));
+    ASSERT_GE(cels, 2) << "a hole's picture is animated";
+    Common::ObjectTemplate once = *hole;
+    once.Name = "brick_aa_099";
+    once.TemplateName = "templatebrick_aa_099";
+    once.X = 384;
+    once.Y = 240;
+    once.Frame = 0;
+    once.FrameCount = cels;
+    once.FrameStep = 1;
+    once.FrameDelay = 2;
+    once.FrameLoop = Common::ObjectTemplate::LOOP_ONCE;
+    TestFolder folder("game_e2e_once");
+    const std::string path = folder.WriteText(
+        "once.lvq",
+        Common::LevelFile::EncodeLevel(sample.TemplateSet, SampleBricksAnd(sample, once)));
+
+    // The same game every run: power-ups and blasts draw from rand.
+    std::srand(1);
+    // A refusal's message returns at once: nobody is there to close it.
+    game.mLeaveStep = true;
+    ASSERT_NE(nullptr, game.StartCustomGame({path})) << "the level is refused";
+    game.mLeaveStep = false;
+    Common::ObjectTemplate* shown = nullptr;
+    for (Common::ObjectTemplate* object : gLevelData.Objects) {
+        if (object->Name == once.Name)
+            shown = object;
+    }
+    ASSERT_NE(nullptr, shown);
+    ASSERT_TRUE(game.RunUntilServe(kMaxUpdates));
+    EXPECT_EQ(cels, shown->Frame) << "one past the last cel";
+    EXPECT_EQ(1, shown->Active);
+    const int updates = game.PlayUntilCleared(1, kMaxUpdatesToClear);
+    EXPECT_GT(updates, 0) << "not cleared";
+    std::printf("once-animation level: %d updates\n", updates);
 }
 
 }  // namespace
