@@ -241,6 +241,36 @@ TEST_F(DamagedCustomLevelTest, ABrickShowingNoCelOfItsPictureIsPlayed)
     game.mLeaveStep = false;
 }
 
+// A brick that must go lying wholly past the right edge (a file from
+// another tool, or an older save) is never reached by the ball, so the level
+// could never be cleared: it is reported like a damaged level, and the next
+// ticked level plays.
+TEST_F(DamagedCustomLevelTest, ALevelWithABrickThatMustGoOffTheFieldIsReported)
+{
+    AutopilotGame game;
+    ASSERT_TRUE(game.Load()) << (game.popups.empty() ? "" : game.popups.front());
+    game.mLeaveStep = true;
+    Common::LevelFile sample;
+    ASSERT_TRUE(sample.ReadLevelFile(kGoodLevel));
+    const Common::ObjectTemplate* plain = gLevelData.FindTemplate("templatebrick_aa_001");
+    ASSERT_NE(nullptr, plain);
+    Common::ObjectTemplate off = *plain;
+    off.TemplateName = plain->Name;
+    off.Name = "brick_aa_001";
+    off.X = 830;
+    off.Y = 100;
+    TestFolder folder("game_e2e_offfield");
+    const std::string path = folder.WriteText(
+        "offfield.lvq",
+        Common::LevelFile::EncodeLevel(sample.TemplateSet, SampleBricksAnd(sample, off)));
+
+    EXPECT_EQ("Could not read level \"offfield.lvq\".", StartCustomPlay(game, {path, kGoodLevel}));
+    EXPECT_TRUE(game.CustomLevelQueue.empty());
+    EXPECT_EQ(sample.Objects.size(), gSpriteManager.ListOf(KindBrick).size())
+        << "the next level is played";
+    game.mLeaveStep = false;
+}
+
 // A once-frame animation over every cel of its picture (FrameCount 5 in the
 // rules' example; the data's animated brick pictures have more) stands one
 // past its last cel once it has run, draws nothing and stays active. On a
