@@ -21,6 +21,7 @@
 #include "common/LevelFile.h"
 #include "common/ObjectTemplate.h"
 #include "framework/media/ImageLib.h"
+#include "GameWindow.h"
 #include "support/ChildProcess.h"
 #include "support/ScreenshotCheck.h"
 #include "support/TestFolder.h"
@@ -35,19 +36,10 @@ namespace ImageLib = Vell::ImageLib;
 const std::string kProgram = VELL_TESSARINE;
 const std::string kDataFolder = VELL_GAME_DATA;
 const std::string kShotFolder = VELL_GAME_SHOTS;
-const char* const kTitle = "Tessarine - 1.0";
-const auto kPatience = 180s;
-const auto kPollPause = 50ms;
 
-struct FieldPoint {
-    int x;
-    int y;
-};
+using namespace gamewindow;
 
-// The name question's OK button and a point of its face beside the label;
-// the title screen's Custom Levels button.
-const FieldPoint kNameOk = {203, 281};
-const FieldPoint kNameOkFace = {140, 281};
+// The title screen's Custom Levels button.
 const FieldPoint kCustomLevelsButton = {700, 252};
 // The custom level dialog (165, 138): its file rows below the "UP" row, 16
 // pixels each from y 177, and its play button (180, 368, 117 wide).
@@ -63,9 +55,6 @@ const int kMessageWidth = 300;
 const int kMessageTopFrom = 100;
 const int kMessageBottomTo = 500;
 const int kMessageButtonGap = 20;
-
-const uint32_t kMenuButtonFace = 0x37559A;
-const int kColourTolerance = 40;
 
 // The bricks: the plain brick of the first template, its picture, and where
 // each level puts its bricks. The first level's third brick lies past the
@@ -86,17 +75,14 @@ std::unique_ptr<ImageLib::Image> ReadPng(const std::string& path)
     return std::unique_ptr<ImageLib::Image>(ImageLib::GetPNGImage(path));
 }
 
-bool ShowsColour(const ImageLib::Image& shot, const FieldPoint& at, uint32_t colour)
+bool ShowsColour(const ImageLib::Image& shot, const FieldPoint& at, const Colour& colour)
 {
     if (at.x >= shot.width || at.y >= shot.height)
         return false;
     const uint32_t pixel = shot.bits[size_t(at.y) * shot.width + at.x];
-    for (int shift : {0, 8, 16}) {
-        if (std::abs(int((pixel >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) >
-            kColourTolerance)
-            return false;
-    }
-    return true;
+    return std::abs(int((pixel >> 16) & 0xFF) - colour.r) <= kColourTolerance &&
+           std::abs(int((pixel >> 8) & 0xFF) - colour.g) <= kColourTolerance &&
+           std::abs(int(pixel & 0xFF) - colour.b) <= kColourTolerance;
 }
 
 // The program's folder: the data tree linked in, the program itself (so
@@ -215,7 +201,7 @@ protected:
     {
         return kShotFolder + "/" + name + ".png";
     }
-    bool ShowsColourAt(const std::string& path, const FieldPoint& at, uint32_t colour)
+    bool ShowsColourAt(const std::string& path, const FieldPoint& at, const Colour& colour)
     {
         std::unique_ptr<ImageLib::Image> shot = ReadPng(path);
         return shot && ShowsColour(*shot, at, colour);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <list>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -109,7 +110,68 @@ PixelSet ShapeOf(Vell::DDImage* screen, const std::string& text)
     return Shape(LightPixels(screen, 0, 200, 40));
 }
 
-class DamagedCustomLevelTest : public GameDataFolderTest {};
+// The cels a picture has, as the game draws them.
+int CelsOf(const Vell::Image* image)
+{
+    return image == nullptr ? 0 : image->GetRows() * image->GetColumns();
+}
+
+// A brick copied from a template, under its own name at (x, y).
+Common::ObjectTemplate Placed(const Common::ObjectTemplate& from, const std::string& name, float x,
+                              float y)
+{
+    Common::ObjectTemplate brick = from;
+    brick.TemplateName = from.Name;
+    brick.Name = name;
+    brick.X = x;
+    brick.Y = y;
+    return brick;
+}
+
+// The real game loaded on the data tree, and the sample level read.
+class DamagedCustomLevelTest : public GameDataFolderTest {
+protected:
+    void SetUp() override
+    {
+        GameDataFolderTest::SetUp();
+        game.reset(new AutopilotGame());
+        ASSERT_TRUE(game->Load()) << (game->popups.empty() ? "" : game->popups.front());
+        ASSERT_TRUE(sample.ReadLevelFile(kGoodLevel));
+    }
+    void TearDown() override
+    {
+        game.reset();
+        GameDataFolderTest::TearDown();
+    }
+
+    // The game's template of that full name; the test fails without it.
+    const Common::ObjectTemplate& Template(const std::string& name)
+    {
+        const Common::ObjectTemplate* found = gLevelData.FindTemplate(name);
+        EXPECT_NE(nullptr, found) << name;
+        static const Common::ObjectTemplate kNone;
+        return found != nullptr ? *found : kNone;
+    }
+    // The sample's bricks followed by `extra`.
+    std::vector<Common::ObjectTemplate> SampleBricksAnd(const Common::ObjectTemplate& extra) const
+    {
+        std::vector<Common::ObjectTemplate> bricks;
+        for (const auto& object : sample.Objects)
+            bricks.push_back(*object);
+        bricks.push_back(extra);
+        return bricks;
+    }
+    // The same written as a level file of that name; its path.
+    std::string WriteSampleWith(const std::string& fileName, const Common::ObjectTemplate& extra)
+    {
+        return folder.WriteText(
+            fileName, Common::LevelFile::EncodeLevel(sample.TemplateSet, SampleBricksAnd(extra)));
+    }
+
+    std::unique_ptr<AutopilotGame> game;
+    Common::LevelFile sample;
+    TestFolder folder{"game_e2e_custom"};
+};
 
 // Starts custom play on the queue, first level first, and gives the message
 // the level start put up ("" for none).
@@ -127,49 +189,29 @@ std::string StartCustomPlay(AutopilotGame& game, const std::list<std::string>& q
 
 TEST_F(DamagedCustomLevelTest, IsReportedAndTheNextTickedLevelPlaysAsCustom)
 {
-    AutopilotGame game;
-    ASSERT_TRUE(game.Load()) << (game.popups.empty() ? "" : game.popups.front());
     // The message returns at once: nobody is there to close it.
-    game.mLeaveStep = true;
+    game->mLeaveStep = true;
     std::ifstream in(kGoodLevel, std::ios::binary);
     std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(good.size(), 40u);
-    TestFolder folder("game_e2e_damaged");
     // Cut inside the first record's name.
     const std::string cut = folder.WriteText("cut.lvq", good.substr(0, 8 + 22 + 3));
 
-    EXPECT_EQ("Could not read level \"cut.lvq\".", StartCustomPlay(game, {cut, kGoodLevel}));
-    game.mLeaveStep = false;
+    EXPECT_EQ("Could not read level \"cut.lvq\".", StartCustomPlay(*game, {cut, kGoodLevel}));
+    game->mLeaveStep = false;
 
     // The serve is on the next level, with its bricks, not on an empty one.
-    ASSERT_TRUE(game.RunUntilServe(kMaxUpdates));
+    ASSERT_TRUE(game->RunUntilServe(kMaxUpdates));
     EXPECT_FALSE(gSpriteManager.ListOf(KindBrick).empty());
-    EXPECT_TRUE(game.CustomLevelQueue.empty());
-    EXPECT_TRUE(game.CustomMode);
-    EXPECT_EQ(nullptr, game.mLevelCompleteScreen);
-    Vell::DDImage* screen = game.mDDInterface->GetScreenImage();
+    EXPECT_TRUE(game->CustomLevelQueue.empty());
+    EXPECT_TRUE(game->CustomMode);
+    EXPECT_EQ(nullptr, game->mLevelCompleteScreen);
+    Vell::DDImage* screen = game->mDDInterface->GetScreenImage();
     Vell::Graphics g(screen);
-    game.mBoard->Draw(&g);
+    game->mBoard->Draw(&g);
     const PixelSet field = LightPixels(screen, kLevelFieldX, kLevelFieldWidth, kBarHeight);
     EXPECT_TRUE(ShowsShape(field, ShapeOf(screen, "Custom"), kLevelFieldWidth, kBarHeight));
     EXPECT_FALSE(ShowsShape(field, ShapeOf(screen, "1/10"), kLevelFieldWidth, kBarHeight));
-}
-
-// The cels a picture has, as the game draws them.
-int CelsOf(const Vell::Image* image)
-{
-    return image == nullptr ? 0 : image->GetRows() * image->GetColumns();
-}
-
-// The bricks of the sample level followed by `extra`.
-std::vector<Common::ObjectTemplate> SampleBricksAnd(const Common::LevelFile& sample,
-                                                    const Common::ObjectTemplate& extra)
-{
-    std::vector<Common::ObjectTemplate> bricks;
-    for (const auto& object : sample.Objects)
-        bricks.push_back(*object);
-    bricks.push_back(extra);
-    return bricks;
 }
 
 // A brick whose frame animation takes it off its picture draws nothing
@@ -177,19 +219,10 @@ std::vector<Common::ObjectTemplate> SampleBricksAnd(const Common::LevelFile& sam
 // cels its animation runs over, and plays.
 TEST_F(DamagedCustomLevelTest, ABrickShowingNoCelOfItsPictureIsPlayed)
 {
-    AutopilotGame game;
-    ASSERT_TRUE(game.Load()) << (game.popups.empty() ? "" : game.popups.front());
-    game.mLeaveStep = true;
-    Common::LevelFile sample;
-    ASSERT_TRUE(sample.ReadLevelFile(kGoodLevel));
+    game->mLeaveStep = true;
     // An animated brick as the game's templates make it, added to the sample.
-    const Common::ObjectTemplate* hole = gLevelData.FindTemplate("templatebrick_gg_001");
-    ASSERT_NE(nullptr, hole);
-    Common::ObjectTemplate brick = *hole;
-    brick.TemplateName = hole->Name;
-    brick.Name = "brick_gg_001";
-    brick.X = 20;
-    brick.Y = 20;
+    const Common::ObjectTemplate brick =
+        Placed(Template("templatebrick_gg_001"), "brick_gg_001", 20, 20);
     ASSERT_EQ(Common::ObjectTemplate::LOOP_RESTART, brick.FrameLoop);
     const int cels = CelsOf(gLevelData.ImageNamed(brick.ImageName));
     ASSERT_GE(cels, 2) << "a hole's picture is animated";
@@ -209,7 +242,6 @@ TEST_F(DamagedCustomLevelTest, ABrickShowingNoCelOfItsPictureIsPlayed)
         {"once, ending past its last cel", 0, 1, cels, Common::ObjectTemplate::LOOP_ONCE, 1},
         {"running off without a bound", 0, 1, cels, kNoBound, 6},
     };
-    TestFolder folder("game_e2e_cels");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Common::ObjectTemplate changed = brick;
@@ -218,27 +250,23 @@ TEST_F(DamagedCustomLevelTest, ABrickShowingNoCelOfItsPictureIsPlayed)
         changed.FrameCount = c.frameCount;
         changed.FrameLoop = c.frameLoop;
         changed.FrameDelay = c.frameDelay;
-        const std::vector<Common::ObjectTemplate> bricks = SampleBricksAnd(sample, changed);
-        const std::string path = folder.WriteText(
-            "cels.lvq", Common::LevelFile::EncodeLevel(sample.TemplateSet, bricks));
+        const std::string path = WriteSampleWith("cels.lvq", changed);
         const size_t before = gLevelData.Objects.size();
         std::string why;
         EXPECT_TRUE(gLevelData.ReadLevel(path, &why)) << why;
-        EXPECT_EQ(before + bricks.size(), gLevelData.Objects.size());
+        EXPECT_EQ(before + sample.Objects.size() + 1, gLevelData.Objects.size());
     }
 
     // Through the level start, with no message, before the next ticked level.
     Common::ObjectTemplate far = brick;
     far.Frame = 1000;
     far.FrameLoop = kNoBound;
-    const std::string unseen = folder.WriteText(
-        "unseen.lvq",
-        Common::LevelFile::EncodeLevel(sample.TemplateSet, SampleBricksAnd(sample, far)));
-    EXPECT_EQ("", StartCustomPlay(game, {unseen, kGoodLevel}));
-    EXPECT_EQ(std::list<std::string>{kGoodLevel}, game.CustomLevelQueue);
+    const std::string unseen = WriteSampleWith("unseen.lvq", far);
+    EXPECT_EQ("", StartCustomPlay(*game, {unseen, kGoodLevel}));
+    EXPECT_EQ(std::list<std::string>{kGoodLevel}, game->CustomLevelQueue);
     EXPECT_EQ(sample.Objects.size() + 1, gSpriteManager.ListOf(KindBrick).size())
         << "the level is played with every brick";
-    game.mLeaveStep = false;
+    game->mLeaveStep = false;
 }
 
 // A brick that must go lying wholly past the right edge (a file from
@@ -247,28 +275,15 @@ TEST_F(DamagedCustomLevelTest, ABrickShowingNoCelOfItsPictureIsPlayed)
 // ticked level plays.
 TEST_F(DamagedCustomLevelTest, ALevelWithABrickThatMustGoOffTheFieldIsReported)
 {
-    AutopilotGame game;
-    ASSERT_TRUE(game.Load()) << (game.popups.empty() ? "" : game.popups.front());
-    game.mLeaveStep = true;
-    Common::LevelFile sample;
-    ASSERT_TRUE(sample.ReadLevelFile(kGoodLevel));
-    const Common::ObjectTemplate* plain = gLevelData.FindTemplate("templatebrick_aa_001");
-    ASSERT_NE(nullptr, plain);
-    Common::ObjectTemplate off = *plain;
-    off.TemplateName = plain->Name;
-    off.Name = "brick_aa_001";
-    off.X = 830;
-    off.Y = 100;
-    TestFolder folder("game_e2e_offfield");
-    const std::string path = folder.WriteText(
-        "offfield.lvq",
-        Common::LevelFile::EncodeLevel(sample.TemplateSet, SampleBricksAnd(sample, off)));
+    game->mLeaveStep = true;
+    const std::string path = WriteSampleWith(
+        "offfield.lvq", Placed(Template("templatebrick_aa_001"), "brick_aa_001", 830, 100));
 
-    EXPECT_EQ("Could not read level \"offfield.lvq\".", StartCustomPlay(game, {path, kGoodLevel}));
-    EXPECT_TRUE(game.CustomLevelQueue.empty());
+    EXPECT_EQ("Could not read level \"offfield.lvq\".", StartCustomPlay(*game, {path, kGoodLevel}));
+    EXPECT_TRUE(game->CustomLevelQueue.empty());
     EXPECT_EQ(sample.Objects.size(), gSpriteManager.ListOf(KindBrick).size())
         << "the next level is played";
-    game.mLeaveStep = false;
+    game->mLeaveStep = false;
 }
 
 // A once-frame animation over every cel of its picture (FrameCount 5 in the
@@ -279,45 +294,36 @@ TEST_F(DamagedCustomLevelTest, ALevelWithABrickThatMustGoOffTheFieldIsReported)
 TEST_F(DamagedCustomLevelTest, AFinishedOnceAnimationOnABrickThatMustGoIsStillCleared)
 {
     const int kMaxUpdatesToClear = 100000;
-    AutopilotGame game;
-    ASSERT_TRUE(game.Load()) << (game.popups.empty() ? "" : game.popups.front());
-    Common::LevelFile sample;
-    ASSERT_TRUE(sample.ReadLevelFile(kGoodLevel));
-    const Common::ObjectTemplate* hole = gLevelData.FindTemplate("templatebrick_gg_001");
-    ASSERT_NE(nullptr, hole);
-    const int cels = CelsOf(gLevelData.ImageNamed(hole->ImageName));
-    ASSERT_GE(cels, 2) << "a hole's picture is animated";
-    Common::ObjectTemplate once = *hole;
-    once.Name = "brick_aa_099";
+    const uint32_t kSeed = 1;
+    // A must-go brick showing the animated picture of a hole.
+    Common::ObjectTemplate once =
+        Placed(Template("templatebrick_gg_001"), "brick_aa_099", 384, 240);
     once.TemplateName = "templatebrick_aa_099";
-    once.X = 384;
-    once.Y = 240;
+    const int cels = CelsOf(gLevelData.ImageNamed(once.ImageName));
+    ASSERT_GE(cels, 2) << "a hole's picture is animated";
     once.Frame = 0;
     once.FrameCount = cels;
     once.FrameStep = 1;
     once.FrameDelay = 2;
     once.FrameLoop = Common::ObjectTemplate::LOOP_ONCE;
-    TestFolder folder("game_e2e_once");
-    const std::string path = folder.WriteText(
-        "once.lvq",
-        Common::LevelFile::EncodeLevel(sample.TemplateSet, SampleBricksAnd(sample, once)));
+    const std::string path = WriteSampleWith("once.lvq", once);
 
     // The same game every run: power-ups and blasts draw from rand.
-    std::srand(1);
+    std::srand(kSeed);
     // A refusal's message returns at once: nobody is there to close it.
-    game.mLeaveStep = true;
-    ASSERT_NE(nullptr, game.StartCustomGame({path})) << "the level is refused";
-    game.mLeaveStep = false;
+    game->mLeaveStep = true;
+    ASSERT_NE(nullptr, game->StartCustomGame({path})) << "the level is refused";
+    game->mLeaveStep = false;
     Common::ObjectTemplate* shown = nullptr;
     for (Common::ObjectTemplate* object : gLevelData.Objects) {
         if (object->Name == once.Name)
             shown = object;
     }
     ASSERT_NE(nullptr, shown);
-    ASSERT_TRUE(game.RunUntilServe(kMaxUpdates));
+    ASSERT_TRUE(game->RunUntilServe(kMaxUpdates));
     EXPECT_EQ(cels, shown->Frame) << "one past the last cel";
     EXPECT_EQ(1, shown->Active);
-    const int updates = game.PlayUntilCleared(1, kMaxUpdatesToClear);
+    const int updates = game->PlayUntilCleared(kSeed, kMaxUpdatesToClear);
     EXPECT_GT(updates, 0) << "not cleared";
     std::printf("once-animation level: %d updates\n", updates);
 }
