@@ -750,10 +750,9 @@ int CelsInTheEditorsManifest(const std::string& imageId)
     return cols == std::string::npos ? 1 : std::atoi(line.c_str() + cols + 6);
 }
 
-// A once-frame animation over every cel of its brick's picture (FrameCount
-// 5 in the rules' example; the data's animated brick picture has more),
-// opened through the chooser: no notice, and the brick rests on the
-// picture's last cel. Saved through the chooser, every record comes back,
+// A once-frame animation over every cel of its brick's picture (the data's
+// animated brick picture has 8), opened through the chooser: no notice, and
+// the brick rests on the picture's last cel. Saved through the chooser, every record comes back,
 // the brick on the cel it shows.
 TEST_F(EditorSessionTest, AOnceAnimationOpensOnItsLastCelAndSavesWhole)
 {

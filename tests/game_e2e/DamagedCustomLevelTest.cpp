@@ -286,9 +286,9 @@ TEST_F(DamagedCustomLevelTest, ALevelWithABrickThatMustGoOffTheFieldIsReported)
     game->mLeaveStep = false;
 }
 
-// A once-frame animation over every cel of its picture (FrameCount 5 in the
-// rules' example; the data's animated brick pictures have more) stands one
-// past its last cel once it has run, draws nothing and stays active. On a
+// A once-frame animation over every cel of its picture (the data's animated
+// brick pictures have 8) stands one past its last cel once it has run,
+// draws nothing and stays active. On a
 // brick that must go, the level is cleared only when the ball has broken
 // that brick too.
 TEST_F(DamagedCustomLevelTest, AFinishedOnceAnimationOnABrickThatMustGoIsStillCleared)
