@@ -67,6 +67,8 @@ const int kSetBoxGap = 5;
 const int kPromptButtonCentres[3] = {284, 400, 516};
 const int kPromptBottom = 145 + 150 - 20;
 const int kPromptCentre[2] = {400, 200};
+// The top-left corner of a notice, which stands where the prompt does.
+const int kNoticeCorner[2] = {218, 145};
 // A brick a level file puts wholly past the right edge, and the colour of
 // the outline of its marker.
 const float kOffFieldX = 830.0f;
@@ -732,6 +734,90 @@ TEST_F(EditorSessionTest, AnotherToolsLevelSavesBackWholeAndADamagedOneIsReporte
             return Near(PixelOf(s, kPromptCentre[0], kPromptCentre[1]),
                         PixelOf(*promptBox, promptBox->width / 2, promptBox->height / 3));
         }));
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
+// The cels of an image of the editor's manifest, as its "cols" attribute
+// cuts the picture (one row); 0 when the manifest does not name it so.
+int CelsInTheEditorsManifest(const std::string& imageId)
+{
+    const std::string manifest = ReadBytes(kDataTree + "/properties/editorresources.xml");
+    const size_t entry = manifest.find("id=\"" + imageId + "\"");
+    if (entry == std::string::npos)
+        return 0;
+    const std::string line = manifest.substr(entry, manifest.find('\n', entry) - entry);
+    const size_t cols = line.find("cols=\"");
+    return cols == std::string::npos ? 1 : std::atoi(line.c_str() + cols + 6);
+}
+
+// A once-frame animation over every cel of its brick's picture (the data's
+// animated brick picture has 8), opened through the chooser: no notice, and
+// the brick rests on the picture's last cel. Saved through the chooser, every record comes back,
+// the brick on the cel it shows.
+TEST_F(EditorSessionTest, AOnceAnimationOpensOnItsLastCelAndSavesWhole)
+{
+    const char* const kAnimatedImage = "IMAGE_BRICK_GG_001";
+    const int cels = CelsInTheEditorsManifest(kAnimatedImage);
+    ASSERT_GE(cels, 2) << "the picture is animated";
+    std::unique_ptr<ImageLib::Image> picture =
+        ReadPng(kDataTree + "/images/bricks/brick_gg_001.png");
+    ASSERT_TRUE(picture);
+    const int celWidth = picture->width / cels, celHeight = picture->height;
+    ObjectTemplate once;
+    once.Name = "brick_gg_001";
+    once.TemplateName = "templatebrick_gg_001";
+    once.ImageName = kAnimatedImage;
+    once.X = 120;
+    once.Y = 180;
+    once.Width = float(celWidth);
+    once.Height = float(celHeight);
+    once.Frame = 0;
+    once.FrameCount = cels;
+    once.FrameStep = 1;
+    once.FrameDelay = 2;
+    once.FrameLoop = ObjectTemplate::LOOP_ONCE;
+    // An ordinary brick after it takes the selection's frame.
+    ObjectTemplate plain;
+    ASSERT_TRUE(FindTemplate(1, "brick", plain));
+    plain.TemplateName = plain.Name;
+    plain.Name = Corvenal::EditorBoard::StripTemplatePrefix(&plain);
+    plain.X = 300;
+    plain.Y = 100;
+    const std::string level = LevelFile::EncodeLevel(1, {once, plain});
+    folder.WriteText("once.lvq", level);
+
+    mainWindow = FindWindow(kMainTitle);
+    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
+    ASSERT_TRUE(CaptureMainUntil(kShotFolder + "/once_start.png", [](const ImageLib::Image& s) {
+        return PixelOf(s, 400, 590) != 0;
+    }));
+    ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
+    ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("once")));
+    const std::string picturePath = kDataTree + "/images/bricks/brick_gg_001.png";
+    const ImagePart lastCel{picturePath, (cels - 1) * celWidth, 0, celWidth, celHeight};
+    const ImagePart firstCel{picturePath, 0, 0, celWidth, celHeight};
+    const std::string shot = kShotFolder + "/once_last_cel.png";
+    ASSERT_TRUE(
+        CaptureMainUntil(shot,
+                         [&](const ImageLib::Image&) {
+                             return ImagePartFault(shot, lastCel, int(once.X), int(once.Y)).empty();
+                         }))
+        << "the brick is not shown on its last cel: "
+        << ImagePartFault(shot, lastCel, int(once.X), int(once.Y));
+    EXPECT_NE("", ImagePartFault(shot, firstCel, int(once.X), int(once.Y)))
+        << "the check cannot tell the last cel from the first";
+    const ImagePart noticeCorner{kDataTree + "/images/dialog_box.png", 0, 0, kDialogCorner,
+                                 kDialogCorner};
+    EXPECT_NE("", ImagePartFault(shot, noticeCorner, kNoticeCorner[0], kNoticeCorner[1]))
+        << "a notice is up";
+
+    Corvenal::LevelFile saved;
+    ASSERT_TRUE(SaveAs("once_saved", saved)) << editor->Output();
+    ASSERT_EQ(2u, saved.Objects.size());
+    ObjectTemplate resting = once;
+    resting.Frame = cels - 1;
+    EXPECT_EQ(ObjectRecord::Encode(resting), ObjectRecord::Encode(*saved.Objects[0]));
+    EXPECT_EQ(ObjectRecord::Encode(plain), ObjectRecord::Encode(*saved.Objects[1]));
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
 
