@@ -243,6 +243,7 @@ void VellPumpSdlEvents()
     PollServerWhenDue();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        // The release of a press a box kept from its window goes the same way.
         if (!VellBelongsToDroppedPress(event))
             TranslateEvent(event);
     }
