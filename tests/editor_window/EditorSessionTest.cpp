@@ -3,7 +3,8 @@
 // through the file dialog (a typed name gets ".lvq"), cleared, opened again,
 // and the save prompt is answered each of its three ways; a click right
 // after a chooser closed by a double click, or after a notice closed from
-// the keyboard, still counts. Every step is checked through the level files
+// the keyboard, still counts, and clicks and keys sent to the editor while
+// a box is up are dropped. Every step is checked through the level files
 // the editor writes or the windows it shows; screenshots of the editor, the
 // prompt and the file dialog are kept under the build folder.
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -358,7 +360,8 @@ protected:
     // chooser. The second press asks whether to replace the file, and its
     // release is sent while the question is up, to the chooser that is
     // still there; the question is answered Yes.
-    void SaveOverByDoubleClick()
+    // What the user does while the question is up comes in between.
+    void SaveOverByDoubleClick(const std::function<void()>& whileAsked = [] {})
     {
         ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
         ASSERT_FALSE(FindWindow("Save As").empty());
@@ -367,9 +370,34 @@ protected:
         const std::string question = FindQuestionBox();
         RunTool({timeout, "10", xdotool, "mouseup", "1"});
         ASSERT_FALSE(question.empty()) << "no replace question";
+        whileAsked();
         ASSERT_TRUE(
             RunTool({timeout, "10", xdotool, "windowfocus", "--sync", question, "key", "Return"}));
         ASSERT_TRUE(WaitForWindowToClose("Save As"));
+    }
+    // Once the board is up, two bricks at (100, 100) and (200, 100); the
+    // second stays selected.
+    void PlaceTwoBricks(const std::string& startShot)
+    {
+        int brick[2];
+        ASSERT_TRUE(FindTemplate(1, "brick", brick));
+        mainWindow = FindWindow(kMainTitle);
+        ASSERT_FALSE(mainWindow.empty()) << editor->Output();
+        ASSERT_TRUE(CaptureMainUntil(kShotFolder + "/" + startShot, [](const ImageLib::Image& s) {
+            return PixelOf(s, 400, 590) != 0;
+        }));
+        ASSERT_TRUE(Click(brick[0], brick[1]));
+        ASSERT_TRUE(Click(100, 100));
+        ASSERT_TRUE(Click(200, 100));
+    }
+    // What the reporter sent while a box was up: two clicks on the field,
+    // one on Clear, one more on the field, all where no box lies.
+    void SendWhileAsked()
+    {
+        for (const auto& at :
+             {std::make_pair(40, 40), std::make_pair(40, 80),
+              std::make_pair(kClearButton[0], kClearButton[1]), std::make_pair(40, 120)})
+            ASSERT_TRUE(Click(at.first, at.second));
     }
     // Saves through the button and the dialog under a typed name without
     // extension, and reads the file back.
@@ -858,6 +886,63 @@ TEST_F(EditorSessionTest, TheFirstClickAfterAChooserClosedByADoubleClickCounts)
     const std::string page = output.substr(start, output.find('\n', start) - start);
     EXPECT_TRUE(Exists(page)) << page;
     EXPECT_EQ(std::string::npos, page.find('\\')) << page;
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
+// The replace question is modal to the editor: clicks on the field and on
+// Clear while it is up are dropped, not carried out once it is answered, so
+// the level and the file saved over both keep the bricks placed before.
+TEST_F(EditorSessionTest, ClicksOnTheEditorWhileTheReplaceQuestionIsUpAreDropped)
+{
+    if (xwininfo.empty())
+        GTEST_SKIP() << "xwininfo is missing";
+    PlaceTwoBricks("question_clicks_start.png");
+    Corvenal::LevelFile first;
+    ASSERT_TRUE(SaveAs("level", first)) << editor->Output();
+    ASSERT_EQ(2u, first.Objects.size());
+
+    SaveOverByDoubleClick([&] {
+        SendWhileAsked();
+        RunTool(
+            {timeout, "20", import, "-window", "root", kShotFolder + "/question_clicks_asked.png"});
+    });
+    Corvenal::LevelFile savedOver;
+    ASSERT_TRUE(Corvenal::EditorLevelData::ReadLevel(folder.Path("level.lvq"), savedOver));
+    EXPECT_EQ(2u, savedOver.Objects.size());
+    Corvenal::LevelFile after;
+    ASSERT_TRUE(SaveAs("after", after)) << editor->Output();
+    EXPECT_EQ(2u, after.Objects.size()) << "input sent during the question was carried out\n"
+                                        << editor->Output();
+    ASSERT_TRUE(CaptureMain(kShotFolder + "/question_clicks_after.png"));
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
+// A notice is modal to the editor too: clicks on the field and on Clear and
+// arrow keys sent to the editor while it is up are dropped, so the level
+// keeps its bricks where they were.
+TEST_F(EditorSessionTest, ClicksAndKeysSentToTheEditorWhileANoticeIsUpAreDropped)
+{
+    if (xwininfo.empty())
+        GTEST_SKIP() << "xwininfo is missing";
+    PlaceTwoBricks("notice_input_start.png");
+
+    ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1]));
+    const std::string notice = FindMessageBox(kHelpNoticeTitle);
+    ASSERT_FALSE(notice.empty()) << "no notice window";
+    SendWhileAsked();
+    ASSERT_TRUE(RunTool({timeout, "10", xdotool, "windowfocus", "--sync", mainWindow, "key",
+                         "Right", "Right", "Down"}));
+    RunTool({timeout, "20", import, "-window", "root", kShotFolder + "/notice_input_asked.png"});
+    ASSERT_TRUE(
+        RunTool({timeout, "10", xdotool, "windowfocus", "--sync", notice, "key", "Return"}));
+    ASSERT_TRUE(WaitForMessageBoxToClose(kHelpNoticeTitle));
+
+    Corvenal::LevelFile after;
+    ASSERT_TRUE(SaveAs("after", after)) << editor->Output();
+    ASSERT_EQ(2u, after.Objects.size()) << "input sent during the notice was carried out\n"
+                                        << editor->Output();
+    EXPECT_EQ(200.0f, after.Objects[1]->X) << "keys sent during the notice were carried out";
+    EXPECT_EQ(100.0f, after.Objects[1]->Y);
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
 
