@@ -6,6 +6,7 @@
 #include "platform/user32/SdlVideo.h"
 #include "platform/user32/SdlWindow.h"
 #include "platform/user32/WindowRecord.h"
+#include "platform/user32/X11ButtonPlacement.h"
 #include "platform/user32/XErrorGuard.h"
 
 namespace {
@@ -35,6 +36,7 @@ bool VellEnsureSdlVideo()
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     VellGuardXErrors();
+    VellPlaceButtonsByX11();
     gVideoUp = true;
     gVideoThread = std::this_thread::get_id();
     return true;

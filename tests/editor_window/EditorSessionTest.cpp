@@ -698,16 +698,25 @@ TEST_F(EditorSessionTest, DragsKeepABrickOnTheFieldAndABrickOffItShowsAtTheEdge)
     EXPECT_EQ(float(toX - (grabX - markerX)), dragged.Objects[0]->X);
     EXPECT_EQ(float(toY - (grabY - int(kOffFieldY))), dragged.Objects[0]->Y);
 
-    // Past the right edge, the pointer leaving the window on the way.
+    // Past the right edge, the pointer leaving the window on the way, and
+    // then again from the edge. The click on Save As right after each drag,
+    // the pointer jumping back into the window, still counts.
     const float inX = dragged.Objects[0]->X, inY = dragged.Objects[0]->Y;
-    const int pressX = int(inX) + width / 2, pressY = int(inY) + height / 2;
-    ASSERT_TRUE(DragOnMain(pressX, pressY, {{790, pressY}, {880, pressY}, {830, pressY}}));
-    ASSERT_TRUE(CaptureMain(kShotFolder + "/dragged_past_right.png"));
-    Corvenal::LevelFile past;
-    ASSERT_TRUE(SaveAs("past_right", past));
-    ASSERT_EQ(1u, past.Objects.size());
-    EXPECT_EQ(float(800 - width), past.Objects[0]->X) << "the brick left the field";
-    EXPECT_EQ(inY, past.Objects[0]->Y);
+    int pressX = int(inX) + width / 2;
+    const int pressY = int(inY) + height / 2;
+    const int kDragsPastTheEdge = 4;
+    for (int drag = 0; drag < kDragsPastTheEdge; ++drag) {
+        SCOPED_TRACE("drag " + std::to_string(drag));
+        ASSERT_TRUE(DragOnMain(pressX, pressY, {{790, pressY}, {880, pressY}, {830, pressY}}));
+        if (drag == 0)
+            ASSERT_TRUE(CaptureMain(kShotFolder + "/dragged_past_right.png"));
+        Corvenal::LevelFile past;
+        ASSERT_TRUE(SaveAs("past_right_" + std::to_string(drag), past));
+        ASSERT_EQ(1u, past.Objects.size());
+        EXPECT_EQ(float(800 - width), past.Objects[0]->X) << "the brick left the field";
+        EXPECT_EQ(inY, past.Objects[0]->Y);
+        pressX = 800 - width / 2;
+    }
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
 
