@@ -708,8 +708,9 @@ TEST_F(EditorSessionTest, DragsKeepABrickOnTheFieldAndABrickOffItShowsAtTheEdge)
     for (int drag = 0; drag < kDragsPastTheEdge; ++drag) {
         SCOPED_TRACE("drag " + std::to_string(drag));
         ASSERT_TRUE(DragOnMain(pressX, pressY, {{790, pressY}, {880, pressY}, {830, pressY}}));
-        if (drag == 0)
+        if (drag == 0) {
             ASSERT_TRUE(CaptureMain(kShotFolder + "/dragged_past_right.png"));
+        }
         Corvenal::LevelFile past;
         ASSERT_TRUE(SaveAs("past_right_" + std::to_string(drag), past));
         ASSERT_EQ(1u, past.Objects.size());
