@@ -93,8 +93,7 @@ void Place(MouseEvent& event)
 bool IsSdlEventOfTheButton(const SDL_MouseButtonEvent& event)
 {
     return gButton.current && !gButton.buttonPlaced && event.which != SDL_TOUCH_MOUSEID &&
-           event.button == gButton.button &&
-           (event.type == SDL_MOUSEBUTTONDOWN) == gButton.pressed;
+           event.button == gButton.button && (event.type == SDL_MOUSEBUTTONDOWN) == gButton.pressed;
 }
 
 // SDL calls this for every event it is about to queue; what it changes in

@@ -148,8 +148,8 @@ TEST_F(XvfbWindowTest, AClickAfterADragEndedOutsideTheWindowIsWhereItWasMade)
     ASSERT_TRUE(PumpUntilAllOf({WM_MOUSEMOVE}));
     POINT outside = releasedAt;
     ClientToScreen(window->Handle(), &outside);
-    ASSERT_TRUE(RunTool({xdotool, "mousedown", "1", "mousemove", "--sync", std::to_string(outside.x),
-                         std::to_string(outside.y), "mouseup", "1"}));
+    ASSERT_TRUE(RunTool({xdotool, "mousedown", "1", "mousemove", "--sync",
+                         std::to_string(outside.x), std::to_string(outside.y), "mouseup", "1"}));
     ASSERT_TRUE(PumpUntilAllOf(kLeftButtonMessages));
     SetCapture(window->Handle());
     // The program looks at the server while it holds the mouse.
