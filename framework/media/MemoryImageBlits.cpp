@@ -77,10 +77,23 @@ private:
     std::vector<DWORD> mScratch;
 };
 
+// True when the source rect lies inside the source and the destination
+// area at (x, y) inside the destination, neither empty: most blits, which
+// need no cut.
+inline bool WhollyInside(const MemoryImage& dest, const MemoryImage& source, int x, int y,
+                         const Rect& src)
+{
+    return src.mX >= 0 && src.mY >= 0 && src.mWidth >= 1 && src.mHeight >= 1 && x >= 0 && y >= 0 &&
+           src.mWidth <= source.mWidth - src.mX && src.mHeight <= source.mHeight - src.mY &&
+           src.mWidth <= dest.mWidth - x && src.mHeight <= dest.mHeight - y;
+}
+
 // Limits a blit to the source image and to the destination: the source
 // rect and the destination corner move together. False when nothing is left.
 bool ClipBlit(const MemoryImage* dest, const MemoryImage* source, int& x, int& y, Rect& src)
 {
+    if (WhollyInside(*dest, *source, x, y, src))
+        return true;
     Rect inside = src.Intersection(Rect(0, 0, source->mWidth, source->mHeight));
     if (inside.mWidth < 1 || inside.mHeight < 1)
         return false;
@@ -229,7 +242,16 @@ void MemoryImage::DrawImage(Image* image, int x, int y, const Rect& srcRect, con
     MemoryImage* source = AsMemoryImage(image);
     if (!source)
         return;
-    if (drawMode == DRAWMODE_NORMAL)
+    // The usual sprite, drawn many times a frame: a keyed source whose runs
+    // are already known, drawn white wholly inside this opaque image. The
+    // choices of BlitNormal would end in the same move of its runs (or a
+    // plain copy of the same pixels) at several times the cost of so small
+    // a blit.
+    if (drawMode == DRAWMODE_NORMAL && !HasTrans && !HasAlpha && mBits && source->mKeyedRuns &&
+        source != this && source->mBits && !source->mPalette && IsWhite(ClampedColor(color)) &&
+        WhollyInside(*this, *source, x, y, srcRect))
+        BlitKeyedRuns(*source->mKeyedRuns, source->mBits, source->mWidth, x, y, srcRect);
+    else if (drawMode == DRAWMODE_NORMAL)
         BlitNormal(source, x, y, srcRect, color);
     else if (drawMode == DRAWMODE_ADDITIVE)
         BlitAdditive(source, x, y, srcRect, color);
@@ -242,7 +264,7 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcR
     if (!source || !ClipBlit(this, source, x, y, src))
         return;
     Color c = ClampedColor(color);
-    bool white = c == Color::White;
+    bool white = IsWhite(c);
     bool destOpaque = !HasTrans && !HasAlpha;
     // Onto an opaque destination the source's runs of opaque, translucent
     // and transparent pixels (its RL-alpha table) are copied, blended and
@@ -276,18 +298,7 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcR
     const KeyRunTable* keyedRuns =
         opaqueWhite && source != this && sourceRows.Bits() ? source->GetKeyedRuns() : nullptr;
     if (keyedRuns) {
-        const KeyRunBlit blit = {
-            keyedRuns,
-            reinterpret_cast<const BYTE*>(sourceRows.Bits()),
-            ptrdiff_t(source->mWidth) * ptrdiff_t(sizeof(DWORD)),
-            reinterpret_cast<BYTE*>(bits + size_t(y) * size_t(mWidth) + size_t(x)),
-            ptrdiff_t(mWidth) * ptrdiff_t(sizeof(DWORD)),
-            src.mY,
-            src.mHeight,
-            src.mX,
-            src.mX + src.mWidth};
-        KeyRunCopy::Active().Copy(sizeof(DWORD))(blit);
-        OnBitsChanged();
+        BlitKeyedRuns(*keyedRuns, sourceRows.Bits(), source->mWidth, x, y, src);
         return;
     }
 
@@ -339,6 +350,23 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcR
             kernels.mTintRow(d, s, src.mWidth, c);
         }
     }
+    OnBitsChanged();
+}
+
+void MemoryImage::BlitKeyedRuns(const KeyRunTable& runs, const DWORD* sourceBits, int sourceWidth,
+                                int x, int y, const Rect& src)
+{
+    const KeyRunBlit blit = {
+        &runs,
+        reinterpret_cast<const BYTE*>(sourceBits),
+        ptrdiff_t(sourceWidth) * ptrdiff_t(sizeof(DWORD)),
+        reinterpret_cast<BYTE*>(mBits + size_t(y) * size_t(mWidth) + size_t(x)),
+        ptrdiff_t(mWidth) * ptrdiff_t(sizeof(DWORD)),
+        src.mY,
+        src.mHeight,
+        src.mX,
+        src.mX + src.mWidth};
+    KeyRunCopy::Active().Copy(sizeof(DWORD))(blit);
     OnBitsChanged();
 }
 

@@ -34,6 +34,12 @@ inline Color ClampedColor(const Color& c)
     return clamped;
 }
 
+// Color::White, compared inline (the blits ask on every draw).
+inline bool IsWhite(const Color& color)
+{
+    return color.mRed == 255 && color.mGreen == 255 && color.mBlue == 255 && color.mAlpha == 255;
+}
+
 inline DWORD AlphaOf(DWORD p)
 {
     return p >> 24;
