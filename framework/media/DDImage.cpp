@@ -560,7 +560,8 @@ void DDImage::DrawImage(Image* image, int x, int y, const Rect& srcRect, const C
     }
     bool drew = false;
     if (drawMode == 0)
-        drew = BlitToSurface(image, x, y, srcRect, color, false);
+        drew = BlitKnownKeyedRuns(image, x, y, srcRect, color) ||
+               BlitToSurface(image, x, y, srcRect, color, false);
     else if (drawMode == 1)
         drew = SurfaceBlitAdditive(image, x, y, srcRect, color);
     if (drew)
