@@ -559,8 +559,10 @@ void DDImage::DrawImage(Image* image, int x, int y, const Rect& srcRect, const C
         return;
     }
     bool drew = false;
+    MemoryImage* source = AsMemoryImage(image);
     if (drawMode == 0)
-        drew = BlitKnownKeyedRuns(image, x, y, srcRect, color) ||
+        drew = (source && source->mKeyedRuns &&
+                BlitKnownKeyedRuns(*source, *source->mKeyedRuns, x, y, srcRect, color)) ||
                BlitToSurface(image, x, y, srcRect, color, false);
     else if (drawMode == 1)
         drew = SurfaceBlitAdditive(image, x, y, srcRect, color);

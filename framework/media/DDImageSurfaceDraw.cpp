@@ -636,27 +636,26 @@ bool DDImage::BlitToSurface(Image* image, int x, int y, const Rect& srcRect, con
 // in memory whose runs and values for this display are already known, drawn
 // white wholly inside. BlitToSurface would choose the same move of its runs
 // after every other test and call; false (nothing done) for anything else.
-bool DDImage::BlitKnownKeyedRuns(Image* image, int x, int y, const Rect& srcRect,
-                                 const Color& color)
+bool DDImage::BlitKnownKeyedRuns(MemoryImage& source, const KeyRunTable& runs, int x, int y,
+                                 const Rect& srcRect, const Color& color)
 {
-    MemoryImage* source = AsMemoryImage(image);
-    if (!source || !source->mKeyedRuns || mLockCount <= 0 || mNoDirectAccess || !mSurface)
+    if (mLockCount <= 0 || mNoDirectAccess || !mSurface)
         return false;
     const DDSURFACEDESC& desc = mLockedSurfaceDesc;
     const int bytes = int(desc.ddpfPixelFormat.dwRGBBitCount) / 8;
-    const BYTE* values = bytes == 2   ? reinterpret_cast<const BYTE*>(source->mKeyedNative16)
-                         : bytes == 4 ? reinterpret_cast<const BYTE*>(source->NativeAlpha)
+    const BYTE* values = bytes == 2   ? reinterpret_cast<const BYTE*>(source.mKeyedNative16)
+                         : bytes == 4 ? reinterpret_cast<const BYTE*>(source.NativeAlpha)
                                       : nullptr;
-    const DDImage* sourceDD = AsDDImage(source);
+    const DDImage* sourceDD = AsDDImage(&source);
     // Flags waiting for a rescan, or a surface of the source's own, go the
     // long way.
-    if (!desc.lpSurface || !values || (source->mRescan && !source->Forced) || source->HasAlpha ||
-        !source->HasTrans || source->mPalette || source->Volatile ||
+    if (!desc.lpSurface || !values || (source.mRescan && !source.Forced) || source.HasAlpha ||
+        !source.HasTrans || source.mPalette || source.Volatile ||
         (sourceDD && sourceDD->mSurface) || !IsWhite(ClampedColor(color)) ||
-        !SourceRectInside(*source, srcRect) ||
+        !SourceRectInside(source, srcRect) ||
         !DestinationInside(desc.dwWidth, desc.dwHeight, x, y, srcRect))
         return false;
-    MoveKeyedRuns(desc, *source->mKeyedRuns, values, bytes, source->GetWidth(), x, y, srcRect);
+    MoveKeyedRuns(desc, runs, values, bytes, source.GetWidth(), x, y, srcRect);
     return true;
 }
 
