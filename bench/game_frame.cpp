@@ -39,6 +39,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameResources.h"
 #include "game/level/GameLevelData.h"
+#include "game/play/BrickSprites.h"
 #include "game/play/SpriteBrickCode.h"
 #include "game/play/GameLogic.h"
 #include "game/play/SpriteManager.h"
@@ -175,14 +176,7 @@ private:
             ObjectTemplate* object = gLevelData.Instance(names[size_t(i) % names.size()]);
             object->X = kBrickLeft + (i % kColumns) * kBrickPitchX;
             object->Y = kBrickTop + (i / kColumns) * kBrickPitchY;
-            Sprite* brick = gSpriteManager.CreateForObject(object, KindBrick);
-            brick->Name = object->Name;
-            std::string code = BrickCodeOf(brick);
-            if (code == "gg" || code == "hh" || code == "ii")
-                brick->Radius = 5.0f;
-            else if (code == "ff")
-                brick->Radius = 15.0f;
-            gGameLogic.SetBrickHits(brick);
+            BrickSprites::Create(object);
         }
     }
 

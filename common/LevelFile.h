@@ -50,11 +50,10 @@ public:
     // kNoBackdrop for any other set.
     static int BackdropModeOf(int templateSet);
 
-    // Refuses a file already read: Objects empty, Error the reason; false.
-    bool Fail(const std::string& reason);
-
 private:
     bool ReadRecords(std::istream& in);
+    // Refuses the file being read: Objects empty, Error the reason; false.
+    bool Fail(const std::string& reason);
 };
 
 }  // namespace Common

@@ -60,11 +60,6 @@ public:
     // A brick is what the game makes a brick sprite of: an object whose name
     // begins with "brick" in any letter case.
     static bool IsBrickName(const std::string& name);
-    // True when every brick of a level read whole that names a picture of
-    // the map shows only cels of that picture, from the first update on, as
-    // the game animates it. Otherwise the file is refused (LevelFile::Fail):
-    // such a brick is hit by the ball but never seen.
-    bool ShowsEveryBrick(LevelFile& file) const;
 
     virtual void ClearObjects();
     virtual void ClearTemplates();

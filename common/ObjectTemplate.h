@@ -53,8 +53,6 @@ public:
     // One animation step: alpha first, then frame (the frame steps even when
     // the alpha step has just ended the object). Nothing while inactive.
     void Update(OnceEnd onceEnd = OnceEnd::PastLastCel);
-    void StepAlpha();
-    void StepFrame(OnceEnd onceEnd);
 
     // The current cel at (x, y), cut to whole pixels; (0, 0) means the
     // object's own position. Only active, visible objects with an image draw.
@@ -73,6 +71,10 @@ public:
     // Copies every member, timers, image and texts included; null copies
     // nothing.
     void CopyFrom(const ObjectTemplate* source);
+
+private:
+    void StepAlpha();
+    void StepFrame(OnceEnd onceEnd);
 };
 
 }  // namespace Common

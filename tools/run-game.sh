@@ -7,9 +7,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 # Relative paths and no folder in the hash let a fresh clone reuse the cache.
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
-"$root/tools/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 program=tessarine
 if [ "${1:-}" = "--editor" ]; then program=tessarine-editor; shift; fi
+# Only the program and the data tree both programs read: the tests and
+# benchmarks are for the test command, which builds everything.
+"$root/tools/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -- "$program" game-data
 if [ ! -x "$root/build/bin/$program" ]; then
   echo "$program was not built in $root/build/bin: see the build output above." >&2
   exit 1

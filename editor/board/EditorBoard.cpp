@@ -347,9 +347,7 @@ void EditorBoard::SetActiveBelow(unsigned char value, int limit)
 
 bool EditorBoard::WhollyOffField(const ObjectTemplate* o)
 {
-    const bool overlaps = o->X < kFieldWidth && o->X + o->Width > 0.0f && o->Y < kFieldHeight &&
-                          o->Y + o->Height > 0.0f;
-    return !overlaps;
+    return IsWhollyOffField(o->X, o->Y, o->Width, o->Height);
 }
 
 float EditorBoard::ShownX(const ObjectTemplate* o)

@@ -118,9 +118,7 @@ bool EditorLevelData::ReadTemplates(const std::string& fileName)
 
 bool EditorLevelData::ReadLevel(const std::string& fileName, LevelFile& file)
 {
-    // Checked against the pictures the editor has loaded, which are the
-    // game's.
-    if (!file.ReadLevelFile(fileName) || !gLevelData.ShowsEveryBrick(file))
+    if (!file.ReadLevelFile(fileName))
         return false;
     for (std::unique_ptr<ObjectTemplate>& object : file.Objects) {
         object->Active = 1;

@@ -45,9 +45,8 @@ public:
     bool ReadTemplates(const std::string& fileName);
     // Reads a level file into `file`: template set and every record, all
     // made active and visible. False, with nothing read and the reason in
-    // file.Error, for a file that is not read whole (LevelFile) or that has
-    // a brick the game would never show (ShowsEveryBrick, with the editor's
-    // pictures). Changes nothing here.
+    // file.Error, for a file that is not read whole (LevelFile). Changes
+    // nothing here.
     static bool ReadLevel(const std::string& fileName, Common::LevelFile& file);
     // Replaces the placed objects by those of a level read whole; the last
     // of them becomes the selection, or, for a level without objects, the

@@ -62,6 +62,13 @@ enum StepState { STEP_INPUT = 0, STEP_DECIDE = 1, STEP_CATCH_UP = 2, STEP_ENDED 
 // Debug step modes.
 enum StepMode { STEP_MODE_NORMAL = 0, STEP_MODE_ONE_UPDATE = 1, STEP_MODE_HOLD = 2 };
 
+// What a draw pass did with the updates made since the last draw.
+enum PaintResult {
+    PAINT_PRESENTED,  // shown in a presented frame
+    PAINT_SKIPPED,    // no frame, and none is owed to them any more
+    PAINT_DEFERRED    // the display could not show a frame yet: they stay due
+};
+
 // Cursor modes of SetCursorMode.
 enum CursorMode {
     CURSOR_POINTER = 0,
@@ -359,7 +366,7 @@ public:
     virtual void On3DTestHook();
     virtual std::string GetCrashAttachmentName();
     virtual bool QueryHook(int first, int second);
-    virtual bool PaintDirty();
+    virtual PaintResult PaintDirty();
     virtual void PresentFrame(Rect* rect);
     // Presents the frame just painted: only the parts drawn when it was
     // drawn in parts.
@@ -491,7 +498,7 @@ private:
     bool RunFastForward(double fraction);
     void CatchUp(double updateLength, double fraction, bool vsyncPaced);
     void UpdateIdlePause(DWORD now);
-    bool EndPaintWithoutDraw();
+    PaintResult EndPaintWithoutDraw();
     DWORD MsUntilDisplayShows(DWORD now) const;
     bool DrawIsOwed(int drawEvery) const;
     int PaintOrRest(double updateLength, int drawEvery);

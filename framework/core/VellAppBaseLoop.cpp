@@ -354,11 +354,11 @@ void VellAppBase::TickFraction(float fraction)
         mWidgetManager->TickWidgetsF(fraction);
 }
 
-bool VellAppBase::EndPaintWithoutDraw()
+PaintResult VellAppBase::EndPaintWithoutDraw()
 {
     mUpdatedSinceDraw = false;
     mDrewNothing = true;
-    return false;
+    return PAINT_SKIPPED;
 }
 
 bool VellAppBase::DrawIsOwed(int drawEvery) const
@@ -374,8 +374,7 @@ int VellAppBase::PaintOrRest(double updateLength, int drawEvery)
         mPassesSinceDraw = 0;
         return (int)std::ceil(updateLength - mLag);
     }
-    PaintDirty();
-    if (!mUpdatedSinceDraw) {
+    if (PaintDirty() != PAINT_DEFERRED) {
         mPassesSinceDraw = 0;
         return 0;
     }
@@ -405,7 +404,7 @@ DWORD VellAppBase::MsUntilDisplayShows(DWORD now) const
     return waited < frameMs ? frameMs - waited : 0;
 }
 
-bool VellAppBase::PaintDirty()
+PaintResult VellAppBase::PaintDirty()
 {
     if (mDisplayLost) {
         PresentFrame(nullptr);
@@ -424,7 +423,7 @@ bool VellAppBase::PaintDirty()
     // show stay due for the next paint.
     if (MsUntilDisplayShows(t) > 0) {
         mDrewNothing = true;
-        return false;
+        return PAINT_DEFERRED;
     }
     // While loading, draws are spaced out to leave the loader the processor.
     if ((int)(t - mNextDrawTick) < 0)
@@ -469,7 +468,7 @@ bool VellAppBase::PaintDirty()
     }
     mUpdatedSinceDraw = false;
     mForcePresent = false;
-    return true;
+    return PAINT_PRESENTED;
 }
 
 void VellAppBase::AttachScreenImage()

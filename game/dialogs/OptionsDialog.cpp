@@ -113,8 +113,10 @@ void OptionsDialog::OnAttached(Vell::WidgetManager* manager)
     manager->AttachChild(mMusicSlider);
     manager->AttachChild(mSoundSlider);
     Vell::VellAppBase* app = Vell::gVellApp;
-    m3DBox->SetTicked(app && app->Uses3D(), false);
-    mFullScreenBox->SetTicked(app && !app->mWindowed, false);
+    mShownWindowed = !app || app->mWindowed;
+    mShown3D = app && app->Uses3D();
+    m3DBox->SetTicked(mShown3D, false);
+    mFullScreenBox->SetTicked(!mShownWindowed, false);
     SetSpeedTicks(app ? app->SpeedLevel : 0);
     manager->AttachChild(m3DBox);
     manager->AttachChild(mFullScreenBox);
@@ -151,6 +153,27 @@ void OptionsDialog::Resize(int x, int y, int width, int height)
     for (Vell::Checkbox* box : mSpeedBoxes) {
         box->Resize(boxLeft + (width - 2 * left) / 2, speedTop, boxWidth, boxHeight);
         speedTop += boxHeight + kSpeedGap;
+    }
+}
+
+void OptionsDialog::Update()
+{
+    Dialog::Update();
+    FollowDisplayMode();
+}
+
+void OptionsDialog::FollowDisplayMode()
+{
+    Vell::VellAppBase* app = Vell::gVellApp;
+    if (!app)
+        return;
+    if (app->mWindowed != mShownWindowed) {
+        mShownWindowed = app->mWindowed;
+        mFullScreenBox->SetTicked(!mShownWindowed, false);
+    }
+    if (app->Uses3D() != mShown3D) {
+        mShown3D = app->Uses3D();
+        m3DBox->SetTicked(mShown3D, false);
     }
 }
 

@@ -51,6 +51,7 @@ public:
     void OnDetached(Vell::WidgetManager* manager) override;
     using Vell::Dialog::Resize;
     void Resize(int x, int y, int width, int height) override;
+    void Update() override;
     void Draw(Vell::Graphics* g) override;
     void ButtonReleased(int id) override;
     void SliderValueChanged(int id, double value) override;
@@ -63,6 +64,13 @@ public:
     int TickedSpeedLevel(int current) const;
 
 private:
+    // The window and 3D modes the boxes were last set from. A switch made
+    // while the dialog is open (Alt+Enter, the 3D debug key, a display that
+    // falls back) sets the box it changed, so that OK keeps it.
+    bool mShownWindowed = true;
+    bool mShown3D = false;
+
+    void FollowDisplayMode();
     void OpenWarning(const std::string& header, const std::string& text);
     void SetSpeedTicks(int level);
     void DrawLabel(Vell::Graphics* g, const std::string& text, const Vell::Widget* box);

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/kernel32/CodePage1252.h"
+#include "platform/user32/ModalInput.h"
 #include "platform/user32/SdlWindow.h"
 
 namespace {
@@ -78,10 +79,11 @@ Uint32 WindowIdOf(const SDL_Event& e)
 }
 
 // Events of other windows that must survive the dialog: the owner still
-// needs to learn about exposure, focus and size changes.
+// needs to learn about exposure, focus and size changes, and the release of
+// a press it saw before the dialog came.
 bool MustKeep(const SDL_Event& e)
 {
-    return e.type == SDL_WINDOWEVENT;
+    return e.type == SDL_WINDOWEVENT || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_KEYUP;
 }
 
 }  // namespace
@@ -100,9 +102,9 @@ SdlDialogHost::~SdlDialogHost()
     if (window_) {
         TakeInputSentBeforeClosing();
         SDL_DestroyWindow(window_);
-    }
-    if (window_)
+        window_ = nullptr;
         VellReactivateOwner(dialog_.Owner());
+    }
     if (quitSeen_) {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
@@ -114,12 +116,14 @@ SdlDialogHost::~SdlDialogHost()
 // still on its way to the window. SDL drops input for a window it has
 // forgotten, and would then take the button as held for good and ignore the
 // next press anywhere. Hiding the window first ends the server's hold of the
-// mouse on it, so a later release goes to the window below, and the pump
-// takes in what was sent to it before, while SDL still knows it.
+// mouse on it, so a later release goes to the window below, and what was
+// sent to it before is taken in while SDL still knows it. Input sent to the
+// other windows until now came while the dialog was up (or a box it raised,
+// which ended it), and is dropped.
 void SdlDialogHost::TakeInputSentBeforeClosing()
 {
     SDL_HideWindow(window_);
-    SDL_PumpEvents();
+    VellDropInputSentSoFar();
 }
 
 bool SdlDialogHost::Open()
@@ -215,9 +219,11 @@ void SdlDialogHost::Handle(const SDL_Event& event)
             dialog_.End(IDCANCEL);
         return;
     }
+    if (VellBelongsToDroppedPress(event))
+        return;
     const Uint32 id = WindowIdOf(event);
     if (!IsOurs(id)) {
-        if (id != 0 && MustKeep(event))
+        if (id != 0 && !VellDropModalInput(event) && MustKeep(event))
             heldBack_.push_back(event);
         return;
     }

@@ -1,7 +1,7 @@
 // Shows a dialog as a window of its own and runs its modal event loop until
-// the dialog ends. Input for other windows is held back meanwhile (their
-// owner is disabled while the dialog is up) except window and quit events,
-// which are handed back to the queue afterwards.
+// the dialog ends. Input for other windows is dropped meanwhile (their owner
+// is disabled while the dialog is up); their window events, quit events and
+// the releases of presses they saw are handed back to the queue afterwards.
 #pragma once
 
 #include <SDL.h>

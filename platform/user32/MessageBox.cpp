@@ -17,6 +17,7 @@
 
 #include "platform/kernel32/CodePage1252.h"
 #include "platform/kernel32/NamedMutex.h"
+#include "platform/user32/ModalInput.h"
 #include "platform/user32/ScriptedMessageBox.h"
 #include "platform/user32/SdlVideo.h"
 #include "platform/user32/SdlWindow.h"
@@ -174,6 +175,9 @@ int ShowSdlBox(HWND owner, const std::string& caption, const std::string& text, 
         fprintf(stderr, "MessageBox could not be shown: %s\n", SDL_GetError());
         return 0;
     }
+    // The box ran in a child process while the program waited, so what was
+    // sent to the program's windows meanwhile is still on its way in.
+    VellDropInputSentSoFar();
     VellReactivateOwner(owner);
     // Closing the box without a button counts as its escape answer.
     return chosen > 0 ? chosen : escape;

@@ -6,6 +6,7 @@
 #include "platform/user32/InputState.h"
 #include "platform/user32/KeyTranslation.h"
 #include "platform/user32/MessageQueue.h"
+#include "platform/user32/ModalInput.h"
 #include "platform/user32/WindowRecord.h"
 #include "platform/user32/WindowState.h"
 
@@ -241,6 +242,9 @@ void VellPumpSdlEvents()
 {
     PollServerWhenDue();
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-        TranslateEvent(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        // The release of a press a box kept from its window goes the same way.
+        if (!VellBelongsToDroppedPress(event))
+            TranslateEvent(event);
+    }
 }

@@ -9,6 +9,7 @@
 
 #include "assets/generator/data/LevelLayout.h"
 #include "assets/generator/data/LevelRules.h"
+#include "common/BrickCodes.h"
 #include "tests/assets/DataTree.h"
 
 using namespace Common;
@@ -52,14 +53,14 @@ double Toughness(const std::vector<ObjectTemplate>& bricks)
 {
     double work = 0;
     for (const ObjectTemplate& brick : bricks) {
-        const std::string code = brick.Name.substr(6, 2);
+        const std::string code = BrickCodeOf(brick.Name);
         work += code == "bb"   ? 2
                 : code == "cc" ? 3
                 : code == "dd" ? 5
                 : code == "ff" ? 4
                 : code == "ee" ? 1.5
                                : 1;
-        work += code == "gg" || code == "hh" || code == "ii" ? 3 : 0;
+        work += IsHoleCode(code) ? 3 : 0;
     }
     return bricks.empty() ? 0 : work / bricks.size();
 }
@@ -84,9 +85,7 @@ TEST(LevelFileTest, LaterScenesAreTougherThanEarlierOnes)
                 datatest::ReadLevelFile(datatest::TreePath(BuiltInLevel(scene, level))).objects;
             sum += Toughness(bricks);
             for (const ObjectTemplate& brick : bricks) {
-                const std::string code = brick.Name.substr(6, 2);
-                const bool hole = code == "gg" || code == "hh" || code == "ii";
-                (scene <= 3 ? holesBefore : holesAfter) |= hole;
+                (scene <= 3 ? holesBefore : holesAfter) |= IsHoleCode(BrickCodeOf(brick.Name));
             }
         }
         sceneToughness[scene - 1] = sum / 10;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "assets/generator/data/CatalogLookup.h"
+#include "common/BrickCodes.h"
 #include "framework/core/TextUtils.h"
 #include "framework/media/ImageLib.h"
 #include "tests/assets/DataTree.h"
@@ -139,7 +140,7 @@ TEST_F(TemplateTableTest, EveryEffectNameHasAnAnimationThatRunsOut)
     }
     // An explosive brick's first animation is its blast, which strikes at cel 5.
     for (const auto& record : records) {
-        if (record.first.compare(6, 2, "ee") != 0)
+        if (!IsExplosiveCode(BrickCodeOf(record.first)))
             continue;
         for (const auto& value : record.second) {
             const std::string blast = value.second.substr(0, value.second.find(':'));

@@ -34,7 +34,7 @@ public:
     bool shutDownFromLoader = false;
     DWORD loaderSleepMs = 0;
 
-    bool PaintDirty() override
+    PaintResult PaintDirty() override
     {
         updatesAtDraw.push_back(mUpdateCount);
         return VellAppBase::PaintDirty();

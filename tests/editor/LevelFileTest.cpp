@@ -313,10 +313,11 @@ TEST_F(LevelFileTest, AReadOnlyLevelFileIsNotReplaced)
 // The extremes a file read whole can hold (positions and sizes finite, the
 // pictures not the program's): the game plays such a level and the editor
 // opens it, animating and drawing it, without undefined arithmetic (the
-// sanitizer build checks).
+// sanitizer build checks). The bricks are iron, which the level end does not
+// wait for, so that the game takes them far off the field.
 TEST_F(LevelFileTest, ALevelWithExtremeValuesPlaysInTheGameAndOpensInTheEditor)
 {
-    ObjectTemplate wild = MakeObject("brick_aa_001", 1.0e30f, -std::numeric_limits<float>::max(),
+    ObjectTemplate wild = MakeObject("brick_dd_001", 1.0e30f, -std::numeric_limits<float>::max(),
                                      std::numeric_limits<float>::denorm_min(), 3.0e38f);
     wild.Frame = INT_MAX;
     wild.FrameStep = INT_MAX;
@@ -330,7 +331,7 @@ TEST_F(LevelFileTest, ALevelWithExtremeValuesPlaysInTheGameAndOpensInTheEditor)
     wild.AlphaDelay = 1;
     wild.PowerUp = "ups_thru";
     ObjectTemplate near = wild;
-    near.Name = "brick_aa_002";
+    near.Name = "brick_dd_002";
     near.X = 2147483520.0f;
     near.Y = -2147483648.0f;
     near.AlphaLoop = ObjectTemplate::LOOP_BACK_AND_FORTH;
@@ -538,35 +539,39 @@ TEST_F(LevelFileTest, EveryLevelOfTheDataTreeSavesUnchangedByteForByte)
     });
 }
 
-// With the editor's pictures, a brick whose frames leave its picture makes
-// the level refused as the game refuses it, and the level in the editor
-// stays as it was.
-TEST_F(LevelFileTest, ABrickShowingNoCelOfItsPictureIsRefused)
+// With the editor's pictures, a level whose brick shows cels its picture
+// does not have opens like any other, so that the designer can mend the
+// brick; a finished once-animation rests on the picture's last cel.
+TEST_F(LevelFileTest, ABrickShowingNoCelOfItsPictureOpens)
 {
     if (!HasDataTree())
         GTEST_SKIP() << "no generated data tree at " << VELL_DATA_TREE;
     IN_FRESH_PROCESS({
         ASSERT_TRUE(BindTheEditorsPictures(app.get()));
-        PlaceThree();
-        const std::string before = editorLevel.EncodeLevel(board->TemplateSet);
-        Vell::Image* picture = Corvenal::ImageByIndex(Corvenal::IMAGE_BRICK_AA_001);
+        Vell::Image* picture = Corvenal::ImageByIndex(Corvenal::IMAGE_BRICK_GG_001);
         ASSERT_NE(nullptr, picture);
         const int cels = picture->GetRows() * picture->GetColumns();
-        ObjectTemplate brick = MakeObject("brick_aa_001", 100, 100, 40, 20);
-        brick.FrameLoop = ObjectTemplate::LOOP_RESTART;
-        brick.FrameStep = 1;
-        brick.FrameCount = cels;
-        folder.WriteText("seen.lvq", LevelFile::EncodeLevel(1, {brick}));
-        brick.FrameCount = cels + 1;
-        folder.WriteText("unseen.lvq", LevelFile::EncodeLevel(1, {brick}));
+        ASSERT_GE(cels, 2) << "a hole's picture is animated";
+        ObjectTemplate beyond = MakeObject("brick_gg_001", 100, 100, 32, 32);
+        beyond.ImageName = "IMAGE_BRICK_GG_001";
+        beyond.FrameLoop = ObjectTemplate::LOOP_RESTART;
+        beyond.FrameStep = 1;
+        beyond.FrameCount = cels + 1;
+        ObjectTemplate once = beyond;
+        once.X = 200;
+        once.Frame = 0;
+        once.FrameLoop = ObjectTemplate::LOOP_ONCE;
+        once.FrameCount = cels;
+        once.FrameDelay = 2;
+        folder.WriteText("unseen.lvq", LevelFile::EncodeLevel(1, {beyond, once}));
 
-        EXPECT_FALSE(board->OpenLevelFile(folder.Path("unseen.lvq")));
-        EXPECT_EQ("Could not read level unseen.lvq: a brick shows cels its picture does not have.",
-                  NoticeText());
-        EXPECT_EQ(before, editorLevel.EncodeLevel(board->TemplateSet));
-        app->DismissDialog(Corvenal::NoticeDialog::kDialogId);
-        EXPECT_TRUE(board->OpenLevelFile(folder.Path("seen.lvq")));
-        EXPECT_EQ(1, editorLevel.CountBricks());
+        ASSERT_TRUE(board->OpenLevelFile(folder.Path("unseen.lvq"))) << NoticeText();
+        EXPECT_EQ("", NoticeText());
+        ASSERT_EQ(2, editorLevel.CountBricks());
+        for (int update = 0; update < 2 * cels; ++update)
+            board->Update();
+        EXPECT_EQ(cels - 1, editorLevel.Objects.back()->Frame);
+        EXPECT_EQ(1, editorLevel.Objects.back()->Visible);
     });
 }
 

@@ -3,7 +3,8 @@
 // through the file dialog (a typed name gets ".lvq"), cleared, opened again,
 // and the save prompt is answered each of its three ways; a click right
 // after a chooser closed by a double click, or after a notice closed from
-// the keyboard, still counts. Every step is checked through the level files
+// the keyboard, still counts, and clicks and keys sent to the editor while
+// a box is up are dropped. Every step is checked through the level files
 // the editor writes or the windows it shows; screenshots of the editor, the
 // prompt and the file dialog are kept under the build folder.
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -67,6 +69,8 @@ const int kSetBoxGap = 5;
 const int kPromptButtonCentres[3] = {284, 400, 516};
 const int kPromptBottom = 145 + 150 - 20;
 const int kPromptCentre[2] = {400, 200};
+// The top-left corner of a notice, which stands where the prompt does.
+const int kNoticeCorner[2] = {218, 145};
 // A brick a level file puts wholly past the right edge, and the colour of
 // the outline of its marker.
 const float kOffFieldX = 830.0f;
@@ -356,7 +360,8 @@ protected:
     // chooser. The second press asks whether to replace the file, and its
     // release is sent while the question is up, to the chooser that is
     // still there; the question is answered Yes.
-    void SaveOverByDoubleClick()
+    // What the user does while the question is up comes in between.
+    void SaveOverByDoubleClick(const std::function<void()>& whileAsked = [] {})
     {
         ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
         ASSERT_FALSE(FindWindow("Save As").empty());
@@ -365,9 +370,34 @@ protected:
         const std::string question = FindQuestionBox();
         RunTool({timeout, "10", xdotool, "mouseup", "1"});
         ASSERT_FALSE(question.empty()) << "no replace question";
+        whileAsked();
         ASSERT_TRUE(
             RunTool({timeout, "10", xdotool, "windowfocus", "--sync", question, "key", "Return"}));
         ASSERT_TRUE(WaitForWindowToClose("Save As"));
+    }
+    // Once the board is up, two bricks at (100, 100) and (200, 100); the
+    // second stays selected.
+    void PlaceTwoBricks(const std::string& startShot)
+    {
+        int brick[2];
+        ASSERT_TRUE(FindTemplate(1, "brick", brick));
+        mainWindow = FindWindow(kMainTitle);
+        ASSERT_FALSE(mainWindow.empty()) << editor->Output();
+        ASSERT_TRUE(CaptureMainUntil(kShotFolder + "/" + startShot, [](const ImageLib::Image& s) {
+            return PixelOf(s, 400, 590) != 0;
+        }));
+        ASSERT_TRUE(Click(brick[0], brick[1]));
+        ASSERT_TRUE(Click(100, 100));
+        ASSERT_TRUE(Click(200, 100));
+    }
+    // What the reporter sent while a box was up: two clicks on the field,
+    // one on Clear, one more on the field, all where no box lies.
+    void SendWhileAsked()
+    {
+        for (const auto& at :
+             {std::make_pair(40, 40), std::make_pair(40, 80),
+              std::make_pair(kClearButton[0], kClearButton[1]), std::make_pair(40, 120)})
+            ASSERT_TRUE(Click(at.first, at.second));
     }
     // Saves through the button and the dialog under a typed name without
     // extension, and reads the file back.
@@ -735,6 +765,90 @@ TEST_F(EditorSessionTest, AnotherToolsLevelSavesBackWholeAndADamagedOneIsReporte
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
 
+// The cels of an image of the editor's manifest, as its "cols" attribute
+// cuts the picture (one row); 0 when the manifest does not name it so.
+int CelsInTheEditorsManifest(const std::string& imageId)
+{
+    const std::string manifest = ReadBytes(kDataTree + "/properties/editorresources.xml");
+    const size_t entry = manifest.find("id=\"" + imageId + "\"");
+    if (entry == std::string::npos)
+        return 0;
+    const std::string line = manifest.substr(entry, manifest.find('\n', entry) - entry);
+    const size_t cols = line.find("cols=\"");
+    return cols == std::string::npos ? 1 : std::atoi(line.c_str() + cols + 6);
+}
+
+// A once-frame animation over every cel of its brick's picture (the data's
+// animated brick picture has 8), opened through the chooser: no notice, and
+// the brick rests on the picture's last cel. Saved through the chooser, every record comes back,
+// the brick on the cel it shows.
+TEST_F(EditorSessionTest, AOnceAnimationOpensOnItsLastCelAndSavesWhole)
+{
+    const char* const kAnimatedImage = "IMAGE_BRICK_GG_001";
+    const int cels = CelsInTheEditorsManifest(kAnimatedImage);
+    ASSERT_GE(cels, 2) << "the picture is animated";
+    std::unique_ptr<ImageLib::Image> picture =
+        ReadPng(kDataTree + "/images/bricks/brick_gg_001.png");
+    ASSERT_TRUE(picture);
+    const int celWidth = picture->width / cels, celHeight = picture->height;
+    ObjectTemplate once;
+    once.Name = "brick_gg_001";
+    once.TemplateName = "templatebrick_gg_001";
+    once.ImageName = kAnimatedImage;
+    once.X = 120;
+    once.Y = 180;
+    once.Width = float(celWidth);
+    once.Height = float(celHeight);
+    once.Frame = 0;
+    once.FrameCount = cels;
+    once.FrameStep = 1;
+    once.FrameDelay = 2;
+    once.FrameLoop = ObjectTemplate::LOOP_ONCE;
+    // An ordinary brick after it takes the selection's frame.
+    ObjectTemplate plain;
+    ASSERT_TRUE(FindTemplate(1, "brick", plain));
+    plain.TemplateName = plain.Name;
+    plain.Name = Corvenal::EditorBoard::StripTemplatePrefix(&plain);
+    plain.X = 300;
+    plain.Y = 100;
+    const std::string level = LevelFile::EncodeLevel(1, {once, plain});
+    folder.WriteText("once.lvq", level);
+
+    mainWindow = FindWindow(kMainTitle);
+    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
+    ASSERT_TRUE(CaptureMainUntil(kShotFolder + "/once_start.png", [](const ImageLib::Image& s) {
+        return PixelOf(s, 400, 590) != 0;
+    }));
+    ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
+    ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("once")));
+    const std::string picturePath = kDataTree + "/images/bricks/brick_gg_001.png";
+    const ImagePart lastCel{picturePath, (cels - 1) * celWidth, 0, celWidth, celHeight};
+    const ImagePart firstCel{picturePath, 0, 0, celWidth, celHeight};
+    const std::string shot = kShotFolder + "/once_last_cel.png";
+    ASSERT_TRUE(
+        CaptureMainUntil(shot,
+                         [&](const ImageLib::Image&) {
+                             return ImagePartFault(shot, lastCel, int(once.X), int(once.Y)).empty();
+                         }))
+        << "the brick is not shown on its last cel: "
+        << ImagePartFault(shot, lastCel, int(once.X), int(once.Y));
+    EXPECT_NE("", ImagePartFault(shot, firstCel, int(once.X), int(once.Y)))
+        << "the check cannot tell the last cel from the first";
+    const ImagePart noticeCorner{kDataTree + "/images/dialog_box.png", 0, 0, kDialogCorner,
+                                 kDialogCorner};
+    EXPECT_NE("", ImagePartFault(shot, noticeCorner, kNoticeCorner[0], kNoticeCorner[1]))
+        << "a notice is up";
+
+    Corvenal::LevelFile saved;
+    ASSERT_TRUE(SaveAs("once_saved", saved)) << editor->Output();
+    ASSERT_EQ(2u, saved.Objects.size());
+    ObjectTemplate resting = once;
+    resting.Frame = cels - 1;
+    EXPECT_EQ(ObjectRecord::Encode(resting), ObjectRecord::Encode(*saved.Objects[0]));
+    EXPECT_EQ(ObjectRecord::Encode(plain), ObjectRecord::Encode(*saved.Objects[1]));
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
 // After a chooser has been closed by a double click, the next click in the
 // editor counts: Open opens the chooser again, and Help shows its notice,
 // which names the page as the file system does.
@@ -772,6 +886,63 @@ TEST_F(EditorSessionTest, TheFirstClickAfterAChooserClosedByADoubleClickCounts)
     const std::string page = output.substr(start, output.find('\n', start) - start);
     EXPECT_TRUE(Exists(page)) << page;
     EXPECT_EQ(std::string::npos, page.find('\\')) << page;
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
+// The replace question is modal to the editor: clicks on the field and on
+// Clear while it is up are dropped, not carried out once it is answered, so
+// the level and the file saved over both keep the bricks placed before.
+TEST_F(EditorSessionTest, ClicksOnTheEditorWhileTheReplaceQuestionIsUpAreDropped)
+{
+    if (xwininfo.empty())
+        GTEST_SKIP() << "xwininfo is missing";
+    PlaceTwoBricks("question_clicks_start.png");
+    Corvenal::LevelFile first;
+    ASSERT_TRUE(SaveAs("level", first)) << editor->Output();
+    ASSERT_EQ(2u, first.Objects.size());
+
+    SaveOverByDoubleClick([&] {
+        SendWhileAsked();
+        RunTool(
+            {timeout, "20", import, "-window", "root", kShotFolder + "/question_clicks_asked.png"});
+    });
+    Corvenal::LevelFile savedOver;
+    ASSERT_TRUE(Corvenal::EditorLevelData::ReadLevel(folder.Path("level.lvq"), savedOver));
+    EXPECT_EQ(2u, savedOver.Objects.size());
+    Corvenal::LevelFile after;
+    ASSERT_TRUE(SaveAs("after", after)) << editor->Output();
+    EXPECT_EQ(2u, after.Objects.size()) << "input sent during the question was carried out\n"
+                                        << editor->Output();
+    ASSERT_TRUE(CaptureMain(kShotFolder + "/question_clicks_after.png"));
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
+// A notice is modal to the editor too: clicks on the field and on Clear and
+// arrow keys sent to the editor while it is up are dropped, so the level
+// keeps its bricks where they were.
+TEST_F(EditorSessionTest, ClicksAndKeysSentToTheEditorWhileANoticeIsUpAreDropped)
+{
+    if (xwininfo.empty())
+        GTEST_SKIP() << "xwininfo is missing";
+    PlaceTwoBricks("notice_input_start.png");
+
+    ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1]));
+    const std::string notice = FindMessageBox(kHelpNoticeTitle);
+    ASSERT_FALSE(notice.empty()) << "no notice window";
+    SendWhileAsked();
+    ASSERT_TRUE(RunTool({timeout, "10", xdotool, "windowfocus", "--sync", mainWindow, "key",
+                         "Right", "Right", "Down"}));
+    RunTool({timeout, "20", import, "-window", "root", kShotFolder + "/notice_input_asked.png"});
+    ASSERT_TRUE(
+        RunTool({timeout, "10", xdotool, "windowfocus", "--sync", notice, "key", "Return"}));
+    ASSERT_TRUE(WaitForMessageBoxToClose(kHelpNoticeTitle));
+
+    Corvenal::LevelFile after;
+    ASSERT_TRUE(SaveAs("after", after)) << editor->Output();
+    ASSERT_EQ(2u, after.Objects.size()) << "input sent during the notice was carried out\n"
+                                        << editor->Output();
+    EXPECT_EQ(200.0f, after.Objects[1]->X) << "keys sent during the notice were carried out";
+    EXPECT_EQ(100.0f, after.Objects[1]->Y);
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
 

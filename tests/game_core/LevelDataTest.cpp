@@ -16,6 +16,7 @@
 using namespace Tessarine;
 using namespace Common;
 
+using levelfixture::FieldBrick;
 using levelfixture::LevelBytes;
 using levelfixture::Named;
 using levelfixture::TemplateBytes;
@@ -77,10 +78,10 @@ std::vector<DamagedFile> NotFiniteLevels()
     std::vector<DamagedFile> levels;
     for (const Field& field : fields) {
         for (float value : {nan, inf, -inf}) {
-            ObjectTemplate bad = Named("brick_aa_002");
+            ObjectTemplate bad = FieldBrick("brick_aa_002");
             bad.*field.member = value;
             levels.push_back({std::string(field.name) + " " + std::to_string(value),
-                              LevelBytes(1, {Named("brick_aa_001"), bad})});
+                              LevelBytes(1, {FieldBrick("brick_aa_001"), bad})});
         }
     }
     return levels;
@@ -108,7 +109,7 @@ TEST_F(LevelDataTest, LevelObjectsAreAppendedInFileOrderWithoutClearing)
 {
     data.NewObject()->Name = "paddlemiddle";
     std::string path = folder.WriteText(
-        "level1_1.vel", LevelBytes(1, {Named("brick_bb_001"), Named("brick_aa_002")}));
+        "level1_1.vel", LevelBytes(1, {FieldBrick("brick_bb_001"), FieldBrick("brick_aa_002")}));
     EXPECT_TRUE(data.ReadLevel(path));
     EXPECT_EQ((std::vector<std::string>{"paddlemiddle", "brick_bb_001", "brick_aa_002"}),
               Names(data.Objects));
@@ -118,7 +119,7 @@ TEST_F(LevelDataTest, LevelObjectsAreAppendedInFileOrderWithoutClearing)
 
 TEST_F(LevelDataTest, WindowsStyleNamesFindTheFile)
 {
-    folder.WriteText("Level2_7.VEL", LevelBytes(3, {Named("brick_aa_001")}));
+    folder.WriteText("Level2_7.VEL", LevelBytes(3, {FieldBrick("brick_aa_001")}));
     EXPECT_TRUE(data.ReadLevel(folder.Root() + "\\level2_7.vel"));
     EXPECT_EQ(1u, data.Objects.size());
 }
@@ -134,14 +135,15 @@ TEST_F(LevelDataTest, ALevelWithoutRecordsReadsWhole)
 // says why, so the level can be reported and skipped.
 TEST_F(LevelDataTest, LevelFilesThatDoNotReadWholeAreRefused)
 {
-    const std::string two = LevelBytes(1, {Named("brick_aa_001"), Named("brick_aa_002")});
+    const std::string two = LevelBytes(1, {FieldBrick("brick_aa_001"), FieldBrick("brick_aa_002")});
     std::string overLongText = levelfixture::Records({Named("x")});
     overLongText[18] = (char)0xFF;  // a name of 255 bytes
     overLongText.insert(23, std::string(254, 'n'));
     std::string randomBytes;
     for (int i = 0; i < 512; i++)
         randomBytes.push_back((char)((i * 7919 + 13) >> 3));
-    std::vector<ObjectTemplate> overTheLimit(LevelFile::kMaxRecords + 1, Named("brick_aa_001"));
+    std::vector<ObjectTemplate> overTheLimit(LevelFile::kMaxRecords + 1,
+                                             FieldBrick("brick_aa_001"));
     const DamagedFile cases[] = {
         {"zero length", ""},
         {"half a header", std::string("\x02\0\0", 3)},
@@ -149,12 +151,12 @@ TEST_F(LevelDataTest, LevelFilesThatDoNotReadWholeAreRefused)
         {"cut inside a record", two.substr(0, two.size() - 30)},
         {"one int short", two.substr(0, two.size() - 1)},
         {"a count one beyond the records",
-         LevelBytes(1, 3, {Named("brick_aa_001"), Named("brick_aa_002")})},
-        {"a huge count", LevelBytes(1, 0x7FFFFFFF, {Named("brick_aa_001")})},
+         LevelBytes(1, 3, {FieldBrick("brick_aa_001"), FieldBrick("brick_aa_002")})},
+        {"a huge count", LevelBytes(1, 0x7FFFFFFF, {FieldBrick("brick_aa_001")})},
         {"a negative count", LevelBytes(1, -1, {})},
         {"the most negative count", LevelBytes(1, -2147483647 - 1, {})},
         {"a text longer than 254 bytes", LevelBytes(1, 1, {}) + overLongText},
-        {"a record after a count of 0", LevelBytes(1, 0, {Named("brick_aa_001")})},
+        {"a record after a count of 0", LevelBytes(1, 0, {FieldBrick("brick_aa_001")})},
         {"random bytes", randomBytes},
         {"more records than the limit", LevelBytes(2, overTheLimit)},
     };
@@ -177,7 +179,7 @@ TEST_F(LevelDataTest, LevelFilesThatDoNotReadWholeAreRefused)
 
 TEST_F(LevelDataTest, ALevelAtTheRecordLimitReadsWhole)
 {
-    std::vector<ObjectTemplate> bricks(LevelFile::kMaxRecords, Named("brick_aa_001"));
+    std::vector<ObjectTemplate> bricks(LevelFile::kMaxRecords, FieldBrick("brick_aa_001"));
     EXPECT_TRUE(data.ReadLevel(folder.WriteText("full.vel", LevelBytes(2, bricks))));
     EXPECT_EQ(bricks.size(), data.Objects.size());
 }
@@ -186,15 +188,17 @@ TEST_F(LevelDataTest, ALevelAtTheRecordLimitReadsWhole)
 // count announces are.
 TEST_F(LevelDataTest, BytesAfterTheLastRecordAreNotRead)
 {
-    const std::string two = LevelBytes(1, {Named("brick_aa_001"), Named("brick_aa_002")});
-    const std::string oneOfTwo = LevelBytes(1, 1, {Named("brick_aa_001"), Named("brick_aa_002")});
+    const std::string two = LevelBytes(1, {FieldBrick("brick_aa_001"), FieldBrick("brick_aa_002")});
+    const std::string oneOfTwo =
+        LevelBytes(1, 1, {FieldBrick("brick_aa_001"), FieldBrick("brick_aa_002")});
     struct Case {
         const char* what;
         std::string bytes;
         size_t records;
     } cases[] = {
         {"a byte", two + "x", 2},
-        {"a cut record", two + levelfixture::Records({Named("brick_aa_003")}).substr(0, 30), 2},
+        {"a cut record", two + levelfixture::Records({FieldBrick("brick_aa_003")}).substr(0, 30),
+         2},
         {"a record the count leaves out", oneOfTwo, 1},
         {"zero bytes", two + std::string(100, '\0'), 2},
     };
@@ -213,6 +217,67 @@ TEST_F(LevelDataTest, BytesAfterTheLastRecordAreNotRead)
     EXPECT_TRUE(data.ReadTemplates(folder.WriteText("template.dat", templates)));
     EXPECT_EQ((std::vector<std::string>{"templateballsmall", "templatefire"}),
               Names(data.Templates));
+}
+
+// The level end waits for the bricks that must go (aa, bb, cc and ee); one
+// lying wholly outside the 800 x 600 field is never reached by a ball, so a
+// level holding one could never be cleared and is refused. A box touching
+// the field from outside covers none of it; one reaching half a pixel in is
+// partly inside and plays, as do bricks the level end does not wait for.
+TEST_F(LevelDataTest, ALevelWhoseMustGoBrickLiesWhollyOffTheFieldIsRefused)
+{
+    const float huge = std::numeric_limits<float>::max();
+    struct Case {
+        const char* what;
+        const char* name;
+        float x, y, width, height;
+        bool plays;
+    } cases[] = {
+        {"inside", "brick_aa_001", 100, 100, 40, 20, true},
+        {"past the right edge", "brick_aa_001", 830, 100, 40, 20, false},
+        {"at the right edge", "brick_aa_001", 800, 100, 40, 20, false},
+        {"half a pixel in at the right", "brick_aa_001", 799.5f, 100, 10, 20, true},
+        {"ending at x 0", "brick_aa_001", -40, 100, 40, 20, false},
+        {"ending half a pixel past x 0", "brick_aa_001", -39.5f, 100, 40, 20, true},
+        {"at the bottom edge", "brick_aa_001", 100, 600, 40, 20, false},
+        {"half a pixel in at the bottom", "brick_aa_001", 100, 599.5f, 40, 20, true},
+        {"ending at y 0", "brick_aa_001", 100, -20, 40, 20, false},
+        {"ending half a pixel past y 0", "brick_aa_001", 100, -19.5f, 40, 20, true},
+        {"touching the top-left corner", "brick_aa_001", -40, -20, 40, 20, false},
+        {"over the bottom-right corner", "brick_aa_001", 799, 599, 40, 20, true},
+        {"across the whole field", "brick_aa_001", -1.0e30f, -1.0e30f, 2.0e30f, 2.0e30f, true},
+        {"without size, inside", "brick_aa_001", 400, 300, 0, 0, true},
+        {"without size, at the top-left corner", "brick_aa_001", 0, 0, 0, 0, false},
+        {"far off", "brick_aa_001", 1.0e30f, -huge, 40, 20, false},
+        {"two layers", "brick_bb_015", 830, 100, 40, 20, false},
+        {"three layers", "brick_cc_018", 830, 100, 40, 20, false},
+        {"explosive", "brick_ee_001", 830, 100, 40, 20, false},
+        {"named with a capital", "Brick_aa_001", 830, 100, 40, 20, false},
+        {"iron", "brick_dd_001", 830, 100, 40, 20, true},
+        {"power", "brick_ff_003", 830, 100, 30, 30, true},
+        {"accelerator hole", "brick_gg_001", 830, 100, 32, 32, true},
+        {"decelerator hole", "brick_hh_001", 830, 100, 32, 32, true},
+        {"teleport hole", "brick_ii_001", 830, 100, 32, 32, true},
+        {"a code in capitals", "brick_AA_001", 830, 100, 40, 20, true},
+        {"no brick", "paddlemiddle", 830, 100, 40, 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data.ClearObjects();
+        gAnimatedBackground.SetMode(0);
+        ObjectTemplate tested = Named(c.name);
+        tested.X = c.x;
+        tested.Y = c.y;
+        tested.Width = c.width;
+        tested.Height = c.height;
+        const std::string path =
+            folder.WriteText("edge.vel", LevelBytes(1, {FieldBrick("brick_aa_002"), tested}));
+        std::string why;
+        EXPECT_EQ(c.plays, data.ReadLevel(path, &why)) << why;
+        EXPECT_EQ(c.plays ? 2u : 0u, data.Objects.size());
+        EXPECT_EQ(c.plays ? 1 : 0, gAnimatedBackground.Mode);
+        EXPECT_EQ(c.plays ? "" : "a brick that must go lies wholly outside the field", why);
+    }
 }
 
 TEST_F(LevelDataTest, DamagedTemplateFilesAddNoTemplate)

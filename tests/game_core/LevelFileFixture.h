@@ -18,6 +18,17 @@ inline Common::ObjectTemplate Named(const std::string& name, const std::string& 
     return object;
 }
 
+// A brick the game plays: in the field, of a brick's size.
+inline Common::ObjectTemplate FieldBrick(const std::string& name)
+{
+    Common::ObjectTemplate brick = Named(name);
+    brick.X = 100;
+    brick.Y = 100;
+    brick.Width = 40;
+    brick.Height = 20;
+    return brick;
+}
+
 inline std::string Records(const std::vector<Common::ObjectTemplate>& objects)
 {
     std::ostringstream out(std::ios::binary);

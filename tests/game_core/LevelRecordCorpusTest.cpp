@@ -1,6 +1,7 @@
 // The seed files of the level-record fuzz target: a level, a template file, a
-// bare record and some damaged ones, each prefixed with the byte that picks
-// its reader. Set VELL_LEVEL_CORPUS_OUT to a folder to write them there.
+// bare record, some damaged ones and a level that could never be cleared,
+// each prefixed with the byte that picks its reader. Set
+// VELL_LEVEL_CORPUS_OUT to a folder to write them there.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -63,6 +64,8 @@ std::vector<std::pair<std::string, std::string>> Seeds()
     std::string hugeCount = LevelBytes(2, 0x7FFFFFFF, {Brick("cc", 18, 10, 30)});
     std::vector<ObjectTemplate> nowhere = bricks;
     nowhere[1].X = std::numeric_limits<float>::quiet_NaN();
+    std::vector<ObjectTemplate> offField = bricks;
+    offField[0].X = 830;
     ObjectTemplate endless = fade;
     endless.Height = -std::numeric_limits<float>::infinity();
     return {
@@ -73,6 +76,7 @@ std::vector<std::pair<std::string, std::string>> Seeds()
         {"level_not_finite", kLevelReader + LevelBytes(1, nowhere)},
         {"level_bytes_after_records", kLevelReader + level + "notes"},
         {"level_records_after_none", kLevelReader + LevelBytes(1, 0, bricks)},
+        {"level_must_go_off_field", kLevelReader + LevelBytes(1, offField)},
         {"templates_not_finite", kTemplateReader + TemplateBytes({ball, endless})},
         {"templates_two", kTemplateReader + TemplateBytes({ball, fade})},
         {"templates_text_over_limit", kTemplateReader + TemplateBytes(1, {}) + overLimit},
@@ -94,11 +98,12 @@ TEST(LevelRecordCorpusTest, SeedsReadAsIntended)
                      : seed.second[0] == kTemplateReader
                          ? data.ReadTemplatesFrom(in)
                          : ObjectRecord::Read(in, *data.NewObject());
-        bool damaged =
+        bool refused =
             seed.first == "templates_text_over_limit" || seed.first == "level_cut_short" ||
             seed.first == "level_huge_count" || seed.first == "level_not_finite" ||
-            seed.first == "level_records_after_none" || seed.first == "templates_not_finite";
-        EXPECT_EQ(!damaged, whole) << seed.first;
+            seed.first == "level_records_after_none" || seed.first == "templates_not_finite" ||
+            seed.first == "level_must_go_off_field";
+        EXPECT_EQ(!refused, whole) << seed.first;
         if (out != nullptr) {
             std::ofstream file(std::string(out) + "/" + seed.first, std::ios::binary);
             file << seed.second;

@@ -3,4 +3,5 @@ target_link_libraries(test_${area} PRIVATE tessarinegame)
 target_sources(test_${area} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/game_core/GameDataFixture.cpp)
 add_dependencies(test_${area} tessarine)
 target_compile_definitions(test_${area} PRIVATE VELL_TESSARINE="$<TARGET_FILE:tessarine>"
-                                                VELL_GAME_DATA="${PROJECT_BINARY_DIR}/bin")
+                                                VELL_GAME_DATA="${PROJECT_BINARY_DIR}/bin"
+                                                VELL_GAME_SHOTS="${PROJECT_BINARY_DIR}/game_window_shots")

@@ -107,13 +107,13 @@ public:
     bool KeepFolderHook(const std::string&) override { return true; }
     void ShowFatalPopup(const std::string& text) override { popups.push_back(text); }
 
-    bool PaintDirty() override
+    Vell::PaintResult PaintDirty() override
     {
         int doneBefore = mLoadingTasksDone;
-        bool drew = GameApp::PaintDirty();
-        if (drew && mLoadingScreen != nullptr && mDDInterface != nullptr)
+        const Vell::PaintResult result = GameApp::PaintDirty();
+        if (result == Vell::PAINT_PRESENTED && mLoadingScreen != nullptr && mDDInterface != nullptr)
             SampleBar(doneBefore);
-        return drew;
+        return result;
     }
 
     void OnLoadingComplete() override

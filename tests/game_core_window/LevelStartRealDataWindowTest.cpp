@@ -82,12 +82,13 @@ public:
         }
     }
 
-    bool PaintDirty() override
+    Vell::PaintResult PaintDirty() override
     {
-        bool drew = GameApp::PaintDirty();
-        if (drew && !snapshotFolder.empty() && opened && updates % 12 == 0 && shots < 12)
+        const Vell::PaintResult result = GameApp::PaintDirty();
+        if (result == Vell::PAINT_PRESENTED && !snapshotFolder.empty() && opened &&
+            updates % 12 == 0 && shots < 12)
             SaveSnapshot();
-        return drew;
+        return result;
     }
 
     void SaveSnapshot()

@@ -3,7 +3,11 @@
 // every switch the Options button is clicked with the real pointer, its
 // dialog must open, and the dialog's OK button must close it again. A window
 // that follows a full-screen one used to get its pointer positions scaled as
-// if it were still full screen, so no click reached its buttons.
+// if it were still full screen, so no click reached its buttons. Alt+Enter
+// pressed while the Options dialog is open must tick its Full Screen box,
+// and the 3D debug key its Hardware Acceleration box, so that its OK keeps
+// both; the boxes used to stay as they were, and OK put the game back into a
+// window without 3D.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -47,6 +51,13 @@ const FieldPoint kOkButtonFace[] = {{160, 400}, {220, 400}, {360, 400}, {420, 40
 // The name question's OK button and a point of its face beside the label.
 const FieldPoint kNameOk = {203, 281};
 const FieldPoint kNameOkFace = {140, 281};
+// The top left corners of the Options dialog's Hardware Acceleration and
+// Full Screen boxes and of its Normal speed box (ticked for a new player),
+// and points of a box's tick from there.
+const FieldPoint k3DBox = {133, 304};
+const FieldPoint kFullScreenBox = {133, 346};
+const FieldPoint kNormalSpeedBox = {305, 336};
+const FieldPoint kTickPoints[] = {{11, 14}, {13, 11}, {15, 8}};
 
 // The faces of the menu and name-question buttons, and of the Options
 // dialog's button, where the points above lie.
@@ -55,6 +66,8 @@ struct Colour {
 };
 const Colour kMenuButtonFace = {55, 85, 154};
 const Colour kDialogButtonFace = {124, 144, 192};
+// The gold of a tick.
+const Colour kTickGold = {250, 222, 145};
 const int kColourTolerance = 40;
 
 struct Geometry {
@@ -147,6 +160,26 @@ protected:
         return shown;
     }
 
+    bool ShowsTick(const std::vector<unsigned char>& screen, const FieldPoint& box) const
+    {
+        for (const FieldPoint& point : kTickPoints) {
+            if (!ShowsColour(screen, {box.x + point.x, box.y + point.y}, kTickGold))
+                return false;
+        }
+        return true;
+    }
+
+    // The Options dialog is up and its Full Screen and Hardware Acceleration
+    // boxes show these ticks; the Normal speed box's tick shows that ticks
+    // are read where they are.
+    bool ShowsOptions(const std::vector<unsigned char>& screen, bool fullScreen, bool use3D) const
+    {
+        return OkFacePointsShown(screen) == int(std::size(kOkButtonFace)) &&
+               ShowsTick(screen, kNormalSpeedBox) &&
+               ShowsTick(screen, kFullScreenBox) == fullScreen &&
+               ShowsTick(screen, k3DBox) == use3D;
+    }
+
     // Polls the screen until the test holds; false after the patience.
     bool ScreenUntil(const std::function<bool(const std::vector<unsigned char>&)>& test)
     {
@@ -182,10 +215,33 @@ protected:
                         std::to_string(at.y), "click", "1"});
     }
 
-    bool PressAltEnter()
+    bool PressKeys(const std::vector<std::string>& keys)
     {
-        return RunTool({timeout, "10", xdotool, "windowfocus", "--sync", windowId}) &&
-               RunTool({timeout, "10", xdotool, "key", "alt+Return"});
+        if (!RunTool({timeout, "10", xdotool, "windowfocus", "--sync", windowId}))
+            return false;
+        for (const std::string& key : keys) {
+            if (!RunTool({timeout, "10", xdotool, "key", key}))
+                return false;
+        }
+        return true;
+    }
+
+    bool PressAltEnter() { return PressKeys({"alt+Return"}); }
+
+    // The first start asks for the player's name; answers it and waits for
+    // the title screen in the window.
+    void EnterPlayerName()
+    {
+        ASSERT_TRUE(WaitForWindowOfWidth(kFieldWidth)) << program->Output();
+        ASSERT_TRUE(ScreenUntil([&](const std::vector<unsigned char>& screen) {
+            return ShowsColour(screen, kNameOkFace, kMenuButtonFace);
+        })) << "no name question";
+        ASSERT_TRUE(RunTool({timeout, "10", xdotool, "windowfocus", "--sync", windowId}));
+        ASSERT_TRUE(RunTool({timeout, "10", xdotool, "type", "--delay", "30", "Tess"}));
+        ASSERT_TRUE(ClickAt(kNameOk));
+        ASSERT_TRUE(ScreenUntil([&](const std::vector<unsigned char>& screen) {
+            return !ShowsColour(screen, kNameOkFace, kMenuButtonFace);
+        })) << "the name question stays";
     }
 
     XvfbServer server;
@@ -197,17 +253,7 @@ protected:
 
 TEST_F(ScreenModeSwitchWindowTest, TheMouseWorksAfterEverySwitchBetweenWindowAndFullScreen)
 {
-    // The first start asks for the player's name.
-    ASSERT_TRUE(WaitForWindowOfWidth(kFieldWidth)) << program->Output();
-    ASSERT_TRUE(ScreenUntil([&](const std::vector<unsigned char>& screen) {
-        return ShowsColour(screen, kNameOkFace, kMenuButtonFace);
-    })) << "no name question";
-    ASSERT_TRUE(RunTool({timeout, "10", xdotool, "windowfocus", "--sync", windowId}));
-    ASSERT_TRUE(RunTool({timeout, "10", xdotool, "type", "--delay", "30", "Tess"}));
-    ASSERT_TRUE(ClickAt(kNameOk));
-    ASSERT_TRUE(ScreenUntil([&](const std::vector<unsigned char>& screen) {
-        return !ShowsColour(screen, kNameOkFace, kMenuButtonFace);
-    })) << "the name question stays";
+    ASSERT_NO_FATAL_FAILURE(EnterPlayerName());
 
     for (int switchNumber = 1; switchNumber <= kSwitches; ++switchNumber) {
         const bool fullScreen = switchNumber % 2 == 1;
@@ -225,6 +271,40 @@ TEST_F(ScreenModeSwitchWindowTest, TheMouseWorksAfterEverySwitchBetweenWindowAnd
             return OkFacePointsShown(screen) <= 1;
         })) << "the dialog's OK button did not close it";
     }
+    EXPECT_FALSE(program->Exited()) << program->Output();
+}
+
+TEST_F(ScreenModeSwitchWindowTest, SwitchesBehindTheOptionsDialogTickItsBoxesAndItsOkKeepsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterPlayerName());
+    ASSERT_TRUE(ClickAt(kOptionsButton));
+    ASSERT_TRUE(ScreenUntil([&](const std::vector<unsigned char>& screen) {
+        return ShowsOptions(screen, false, false);
+    })) << "no Options dialog with clear Full Screen and 3D boxes in the window";
+
+    ASSERT_TRUE(PressAltEnter());
+    ASSERT_TRUE(WaitForWindowOfWidth(server.Width())) << program->Output();
+    ASSERT_TRUE(ScreenUntil([&](const std::vector<unsigned char>& screen) {
+        return ShowsOptions(screen, true, false);
+    })) << "the Full Screen box does not show the full screen the game is in";
+
+    // Control+Alt+D turns the debug keys on; Shift+F8 switches 3D.
+    ASSERT_TRUE(PressKeys({"ctrl+alt+d", "shift+F8"}));
+    ASSERT_TRUE(ScreenUntil([&](const std::vector<unsigned char>& screen) {
+        return ShowsOptions(screen, true, true);
+    })) << "the Hardware Acceleration box does not show the 3D the game is in";
+
+    ASSERT_TRUE(ClickAt(kOptionsOk));
+    ASSERT_TRUE(ScreenUntil([&](const std::vector<unsigned char>& screen) {
+        return OkFacePointsShown(screen) <= 1;
+    })) << "the dialog's OK button did not close it";
+    ASSERT_TRUE(FindWindow(windowId, window));
+    EXPECT_EQ(server.Width(), window.width) << "OK put the game back into a window";
+    // Opened again, the dialog shows the modes the game is in.
+    ASSERT_TRUE(ClickAt(kOptionsButton));
+    EXPECT_TRUE(ScreenUntil([&](const std::vector<unsigned char>& screen) {
+        return ShowsOptions(screen, true, true);
+    })) << "OK did not keep full screen and 3D";
     EXPECT_FALSE(program->Exited()) << program->Output();
 }
 

@@ -36,13 +36,12 @@ LPARAM ClientPoint(int x, int y)
 
 bool MustGo(const Sprite* brick)
 {
-    std::string code = BrickCodeOf(brick);
-    return brick->Live && (code == "aa" || code == "bb" || code == "cc" || code == "ee");
+    return brick->Live && IsMustGoCode(BrickCodeOf(brick));
 }
 
 bool IsBreakableIron(const Sprite* brick)
 {
-    return brick->Live && brick->Hits > 0 && BrickCodeOf(brick) == "dd";
+    return brick->Live && brick->Hits > 0 && IsIronCode(BrickCodeOf(brick));
 }
 
 }  // namespace

@@ -79,12 +79,26 @@ void AutopilotGame::StartGame(int scene, int level, int lives)
     LevelStartScreen::Open(this);
 }
 
+LevelStartScreen* AutopilotGame::StartCustomGame(const std::list<std::string>& queue)
+{
+    CustomMode = true;
+    CustomLevelQueue = queue;
+    Score = 0;
+    Lives = kStartingLives;
+    return LevelStartScreen::Open(this);
+}
+
 int AutopilotGame::PlayLevel(int scene, int level, int maxUpdates)
 {
     // The same game every run: power-ups and blasts draw from rand.
     std::srand((unsigned)(scene * 100 + level));
     StartGame(scene, level, kStartingLives);
-    Autopilot pilot(this, (uint32_t)(scene * 100 + level));
+    return PlayUntilCleared((uint32_t)(scene * 100 + level), maxUpdates);
+}
+
+int AutopilotGame::PlayUntilCleared(uint32_t seed, int maxUpdates)
+{
+    Autopilot pilot(this, seed);
     int updates = 0;
     while (updates < maxUpdates) {
         pilot.SteerBeforeUpdate();

@@ -1,12 +1,16 @@
-// A damaged custom level on the real game and data: it is reported and
+// Custom levels on the real game and data. A damaged one is reported and
 // skipped, and the next ticked level plays as a custom level, its score bar
-// reading "Custom" rather than a level number.
+// reading "Custom" rather than a level number. A brick that shows no cel of
+// its picture is no damage: such a level plays, and is cleared.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <list>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -106,17 +110,74 @@ PixelSet ShapeOf(Vell::DDImage* screen, const std::string& text)
     return Shape(LightPixels(screen, 0, 200, 40));
 }
 
-class DamagedCustomLevelTest : public GameDataFolderTest {};
+// The cels a picture has, as the game draws them.
+int CelsOf(const Vell::Image* image)
+{
+    return image == nullptr ? 0 : image->GetRows() * image->GetColumns();
+}
+
+// A brick copied from a template, under its own name at (x, y).
+Common::ObjectTemplate Placed(const Common::ObjectTemplate& from, const std::string& name, float x,
+                              float y)
+{
+    Common::ObjectTemplate brick = from;
+    brick.TemplateName = from.Name;
+    brick.Name = name;
+    brick.X = x;
+    brick.Y = y;
+    return brick;
+}
+
+// The real game loaded on the data tree, and the sample level read.
+class DamagedCustomLevelTest : public GameDataFolderTest {
+protected:
+    void SetUp() override
+    {
+        GameDataFolderTest::SetUp();
+        game.reset(new AutopilotGame());
+        ASSERT_TRUE(game->Load()) << (game->popups.empty() ? "" : game->popups.front());
+        ASSERT_TRUE(sample.ReadLevelFile(kGoodLevel));
+    }
+    void TearDown() override
+    {
+        game.reset();
+        GameDataFolderTest::TearDown();
+    }
+
+    // The game's template of that full name; the test fails without it.
+    const Common::ObjectTemplate& Template(const std::string& name)
+    {
+        const Common::ObjectTemplate* found = gLevelData.FindTemplate(name);
+        EXPECT_NE(nullptr, found) << name;
+        static const Common::ObjectTemplate kNone;
+        return found != nullptr ? *found : kNone;
+    }
+    // The sample's bricks followed by `extra`.
+    std::vector<Common::ObjectTemplate> SampleBricksAnd(const Common::ObjectTemplate& extra) const
+    {
+        std::vector<Common::ObjectTemplate> bricks;
+        for (const auto& object : sample.Objects)
+            bricks.push_back(*object);
+        bricks.push_back(extra);
+        return bricks;
+    }
+    // The same written as a level file of that name; its path.
+    std::string WriteSampleWith(const std::string& fileName, const Common::ObjectTemplate& extra)
+    {
+        return folder.WriteText(
+            fileName, Common::LevelFile::EncodeLevel(sample.TemplateSet, SampleBricksAnd(extra)));
+    }
+
+    std::unique_ptr<AutopilotGame> game;
+    Common::LevelFile sample;
+    TestFolder folder{"game_e2e_custom"};
+};
 
 // Starts custom play on the queue, first level first, and gives the message
 // the level start put up ("" for none).
 std::string StartCustomPlay(AutopilotGame& game, const std::list<std::string>& queue)
 {
-    game.CustomMode = true;
-    game.CustomLevelQueue = queue;
-    game.Score = 0;
-    game.Lives = 3;
-    if (LevelStartScreen::Open(&game) == nullptr)
+    if (game.StartCustomGame(queue) == nullptr)
         return "(no level start)";
     std::string message;
     for (const Vell::DeferredDelete& pending : game.mDeferredDeletes) {
@@ -128,59 +189,40 @@ std::string StartCustomPlay(AutopilotGame& game, const std::list<std::string>& q
 
 TEST_F(DamagedCustomLevelTest, IsReportedAndTheNextTickedLevelPlaysAsCustom)
 {
-    AutopilotGame game;
-    ASSERT_TRUE(game.Load()) << (game.popups.empty() ? "" : game.popups.front());
     // The message returns at once: nobody is there to close it.
-    game.mLeaveStep = true;
+    game->mLeaveStep = true;
     std::ifstream in(kGoodLevel, std::ios::binary);
     std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(good.size(), 40u);
-    TestFolder folder("game_e2e_damaged");
     // Cut inside the first record's name.
     const std::string cut = folder.WriteText("cut.lvq", good.substr(0, 8 + 22 + 3));
 
-    EXPECT_EQ("Could not read level \"cut.lvq\".", StartCustomPlay(game, {cut, kGoodLevel}));
-    game.mLeaveStep = false;
+    EXPECT_EQ("Could not read level \"cut.lvq\".", StartCustomPlay(*game, {cut, kGoodLevel}));
+    game->mLeaveStep = false;
 
     // The serve is on the next level, with its bricks, not on an empty one.
-    ASSERT_TRUE(game.RunUntilServe(kMaxUpdates));
+    ASSERT_TRUE(game->RunUntilServe(kMaxUpdates));
     EXPECT_FALSE(gSpriteManager.ListOf(KindBrick).empty());
-    EXPECT_TRUE(game.CustomLevelQueue.empty());
-    EXPECT_TRUE(game.CustomMode);
-    EXPECT_EQ(nullptr, game.mLevelCompleteScreen);
-    Vell::DDImage* screen = game.mDDInterface->GetScreenImage();
+    EXPECT_TRUE(game->CustomLevelQueue.empty());
+    EXPECT_TRUE(game->CustomMode);
+    EXPECT_EQ(nullptr, game->mLevelCompleteScreen);
+    Vell::DDImage* screen = game->mDDInterface->GetScreenImage();
     Vell::Graphics g(screen);
-    game.mBoard->Draw(&g);
+    game->mBoard->Draw(&g);
     const PixelSet field = LightPixels(screen, kLevelFieldX, kLevelFieldWidth, kBarHeight);
     EXPECT_TRUE(ShowsShape(field, ShapeOf(screen, "Custom"), kLevelFieldWidth, kBarHeight));
     EXPECT_FALSE(ShowsShape(field, ShapeOf(screen, "1/10"), kLevelFieldWidth, kBarHeight));
 }
 
-// The cels a picture has, as the game draws them.
-int CelsOf(const Vell::Image* image)
+// A brick whose frame animation takes it off its picture draws nothing
+// there, and is hit all the same: the level is read as any other, whatever
+// cels its animation runs over, and plays.
+TEST_F(DamagedCustomLevelTest, ABrickShowingNoCelOfItsPictureIsPlayed)
 {
-    return image == nullptr ? 0 : image->GetRows() * image->GetColumns();
-}
-
-// A brick whose frame animation takes it off its picture is hit but never
-// seen: the level could not be finished, so it is refused like any damaged
-// one. What counts is the picture the game has loaded, and the cels shown
-// from the first update on, as the animation steps them.
-TEST_F(DamagedCustomLevelTest, ABrickShowingNoCelOfItsPictureIsReported)
-{
-    AutopilotGame game;
-    ASSERT_TRUE(game.Load()) << (game.popups.empty() ? "" : game.popups.front());
-    game.mLeaveStep = true;
-    Common::LevelFile sample;
-    ASSERT_TRUE(sample.ReadLevelFile(kGoodLevel));
+    game->mLeaveStep = true;
     // An animated brick as the game's templates make it, added to the sample.
-    const Common::ObjectTemplate* hole = gLevelData.FindTemplate("templatebrick_gg_001");
-    ASSERT_NE(nullptr, hole);
-    Common::ObjectTemplate brick = *hole;
-    brick.TemplateName = hole->Name;
-    brick.Name = "brick_gg_001";
-    brick.X = 20;
-    brick.Y = 20;
+    const Common::ObjectTemplate brick =
+        Placed(Template("templatebrick_gg_001"), "brick_gg_001", 20, 20);
     ASSERT_EQ(Common::ObjectTemplate::LOOP_RESTART, brick.FrameLoop);
     const int cels = CelsOf(gLevelData.ImageNamed(brick.ImageName));
     ASSERT_GE(cels, 2) << "a hole's picture is animated";
@@ -189,25 +231,17 @@ TEST_F(DamagedCustomLevelTest, ABrickShowingNoCelOfItsPictureIsReported)
     struct Case {
         const char* what;
         int frame, frameStep, frameCount, frameLoop, frameDelay;
-        bool seen;
     } cases[] = {
         {"as the template has it", brick.Frame, brick.FrameStep, brick.FrameCount, brick.FrameLoop,
-         brick.FrameDelay, true},
-        {"far beyond its last cel", 1000, 0, cels, kNoBound, 1, false},
-        {"before its first cel", -5, 0, cels, kNoBound, 1, false},
-        {"counting more cels than it has", 0, 1, 1000, Common::ObjectTemplate::LOOP_RESTART, 1,
-         false},
+         brick.FrameDelay},
+        {"far beyond its last cel", 1000, 0, cels, kNoBound, 1},
+        {"before its first cel", -5, 0, cels, kNoBound, 1},
+        {"counting more cels than it has", 0, 1, 1000, Common::ObjectTemplate::LOOP_RESTART, 1},
         {"back and forth over one cel too many", 0, 1, cels + 1,
-         Common::ObjectTemplate::LOOP_BACK_AND_FORTH, 1, false},
-        {"once, ending past its last cel", 0, 1, cels, Common::ObjectTemplate::LOOP_ONCE, 1, false},
-        {"once over fewer cels, ending on a cel", 0, 1, cels - 1, Common::ObjectTemplate::LOOP_ONCE,
-         1, true},
-        {"running off without a bound", 0, 1, cels, kNoBound, 6, false},
-        {"stepping once only (no delay)", 0, 1, cels, kNoBound, 0, true},
-        {"starting off but restarting at once", 1000, 1, cels, Common::ObjectTemplate::LOOP_RESTART,
-         6, true},
+         Common::ObjectTemplate::LOOP_BACK_AND_FORTH, 1},
+        {"once, ending past its last cel", 0, 1, cels, Common::ObjectTemplate::LOOP_ONCE, 1},
+        {"running off without a bound", 0, 1, cels, kNoBound, 6},
     };
-    TestFolder folder("game_e2e_cels");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Common::ObjectTemplate changed = brick;
@@ -216,32 +250,82 @@ TEST_F(DamagedCustomLevelTest, ABrickShowingNoCelOfItsPictureIsReported)
         changed.FrameCount = c.frameCount;
         changed.FrameLoop = c.frameLoop;
         changed.FrameDelay = c.frameDelay;
-        std::vector<Common::ObjectTemplate> bricks;
-        for (const auto& object : sample.Objects)
-            bricks.push_back(*object);
-        bricks.push_back(changed);
-        const std::string path = folder.WriteText(
-            "cels.lvq", Common::LevelFile::EncodeLevel(sample.TemplateSet, bricks));
+        const std::string path = WriteSampleWith("cels.lvq", changed);
         const size_t before = gLevelData.Objects.size();
         std::string why;
-        EXPECT_EQ(c.seen, gLevelData.ReadLevel(path, &why)) << why;
-        EXPECT_EQ(before + (c.seen ? bricks.size() : 0), gLevelData.Objects.size());
-        if (!c.seen) {
-            EXPECT_EQ("a brick shows cels its picture does not have", why);
-        }
+        EXPECT_TRUE(gLevelData.ReadLevel(path, &why)) << why;
+        EXPECT_EQ(before + sample.Objects.size() + 1, gLevelData.Objects.size());
     }
 
-    // Through the level start, the message and the next ticked level.
+    // Through the level start, with no message, before the next ticked level.
     Common::ObjectTemplate far = brick;
     far.Frame = 1000;
     far.FrameLoop = kNoBound;
-    const std::string unseen = folder.WriteText(
-        "unseen.lvq", Common::LevelFile::EncodeLevel(sample.TemplateSet, {brick, far}));
-    EXPECT_EQ("Could not read level \"unseen.lvq\".", StartCustomPlay(game, {unseen, kGoodLevel}));
-    EXPECT_TRUE(game.CustomLevelQueue.empty());
+    const std::string unseen = WriteSampleWith("unseen.lvq", far);
+    EXPECT_EQ("", StartCustomPlay(*game, {unseen, kGoodLevel}));
+    EXPECT_EQ(std::list<std::string>{kGoodLevel}, game->CustomLevelQueue);
+    EXPECT_EQ(sample.Objects.size() + 1, gSpriteManager.ListOf(KindBrick).size())
+        << "the level is played with every brick";
+    game->mLeaveStep = false;
+}
+
+// A brick that must go lying wholly past the right edge (a file from
+// another tool, or an older save) is never reached by the ball, so the level
+// could never be cleared: it is reported like a damaged level, and the next
+// ticked level plays.
+TEST_F(DamagedCustomLevelTest, ALevelWithABrickThatMustGoOffTheFieldIsReported)
+{
+    game->mLeaveStep = true;
+    const std::string path = WriteSampleWith(
+        "offfield.lvq", Placed(Template("templatebrick_aa_001"), "brick_aa_001", 830, 100));
+
+    EXPECT_EQ("Could not read level \"offfield.lvq\".", StartCustomPlay(*game, {path, kGoodLevel}));
+    EXPECT_TRUE(game->CustomLevelQueue.empty());
     EXPECT_EQ(sample.Objects.size(), gSpriteManager.ListOf(KindBrick).size())
         << "the next level is played";
-    game.mLeaveStep = false;
+    game->mLeaveStep = false;
+}
+
+// A once-frame animation over every cel of its picture (the data's animated
+// brick pictures have 8) stands one past its last cel once it has run,
+// draws nothing and stays active. On a
+// brick that must go, the level is cleared only when the ball has broken
+// that brick too.
+TEST_F(DamagedCustomLevelTest, AFinishedOnceAnimationOnABrickThatMustGoIsStillCleared)
+{
+    const int kMaxUpdatesToClear = 100000;
+    const uint32_t kSeed = 1;
+    // A must-go brick showing the animated picture of a hole.
+    Common::ObjectTemplate once =
+        Placed(Template("templatebrick_gg_001"), "brick_aa_099", 384, 240);
+    once.TemplateName = "templatebrick_aa_099";
+    const int cels = CelsOf(gLevelData.ImageNamed(once.ImageName));
+    ASSERT_GE(cels, 2) << "a hole's picture is animated";
+    once.Frame = 0;
+    once.FrameCount = cels;
+    once.FrameStep = 1;
+    once.FrameDelay = 2;
+    once.FrameLoop = Common::ObjectTemplate::LOOP_ONCE;
+    const std::string path = WriteSampleWith("once.lvq", once);
+
+    // The same game every run: power-ups and blasts draw from rand.
+    std::srand(kSeed);
+    // A refusal's message returns at once: nobody is there to close it.
+    game->mLeaveStep = true;
+    ASSERT_NE(nullptr, game->StartCustomGame({path})) << "the level is refused";
+    game->mLeaveStep = false;
+    Common::ObjectTemplate* shown = nullptr;
+    for (Common::ObjectTemplate* object : gLevelData.Objects) {
+        if (object->Name == once.Name)
+            shown = object;
+    }
+    ASSERT_NE(nullptr, shown);
+    ASSERT_TRUE(game->RunUntilServe(kMaxUpdates));
+    EXPECT_EQ(cels, shown->Frame) << "one past the last cel";
+    EXPECT_EQ(1, shown->Active);
+    const int updates = game->PlayUntilCleared(kSeed, kMaxUpdatesToClear);
+    EXPECT_GT(updates, 0) << "not cleared";
+    std::printf("once-animation level: %d updates\n", updates);
 }
 
 }  // namespace

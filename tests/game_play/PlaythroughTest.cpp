@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "PlayFixture.h"
+#include "common/BrickCodes.h"
 #include "common/ObjectTemplate.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameResources.h"
@@ -93,7 +94,7 @@ protected:
         float target = ballX;
         float nearest = 1e9f;
         for (Sprite* brick : gSpriteManager.ListOf(KindBrick)) {
-            if (!brick->Live || brick->Hits < 0 || brick->Name.compare(6, 2, "dd") == 0)
+            if (!brick->Live || brick->Hits < 0 || IsIronCode(BrickCodeOf(brick->Name)))
                 continue;
             float distance = std::abs(brick->CenterX() - ballX);
             if (distance < nearest) {

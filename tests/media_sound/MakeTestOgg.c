@@ -1,5 +1,7 @@
 /* Writes a short Ogg Vorbis sine tone for the sound tests:
-   make_test_ogg FILE CHANNELS RATE SECONDS FREQUENCY */
+   make_test_ogg FILE CHANNELS RATE SECONDS FREQUENCY [SERIAL]
+   SERIAL is the stream's serial number; files with different ones joined
+   make a chained file. */
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -17,13 +19,14 @@ static void WritePages(FILE* out, ogg_stream_state* stream, int flush)
 
 int main(int argc, char** argv)
 {
-    if (argc != 6)
+    if (argc != 6 && argc != 7)
         return 2;
     FILE* out = fopen(argv[1], "wb");
     int channels = atoi(argv[2]);
     long rate = atol(argv[3]);
     double seconds = atof(argv[4]);
     double frequency = atof(argv[5]);
+    int serial = argc == 7 ? atoi(argv[6]) : 1234;
     if (!out)
         return 1;
     vorbis_info info;
@@ -37,7 +40,7 @@ int main(int argc, char** argv)
     vorbis_analysis_init(&dsp, &info);
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1234);
+    ogg_stream_init(&stream, serial);
     ogg_packet header, commentPacket, codePacket;
     vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codePacket);
     ogg_stream_packetin(&stream, &header);

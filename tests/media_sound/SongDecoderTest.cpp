@@ -64,4 +64,25 @@ TEST(SongDecoderTest, EightBitFmodSamplesDecodeOnTheSixteenBitScale)
     }
 }
 
+TEST(SongDecoderTest, ChainedOggSongPlaysEveryLink)
+{
+    WorkingFolder folder("vell_song");
+    soundtest::WriteFile("chain.ogg", soundtest::GoodOggChain());
+    std::unique_ptr<music::StreamDecoder> decoder = music::OpenStreamFile("chain.ogg");
+    ASSERT_TRUE(decoder);
+    EXPECT_EQ(static_cast<size_t>(soundtest::kOggChainFrames),
+              ReadAll(*decoder, soundtest::kOggChainFrames).size());
+}
+
+// The sanitizer build's leak check at exit fails this test if the refusal
+// loses memory.
+TEST(SongDecoderTest, ChainedOggSongWithABrokenLinkIsRefusedCleanly)
+{
+    WorkingFolder folder("vell_song");
+    for (const auto& [what, bytes] : soundtest::BrokenOggChains()) {
+        soundtest::WriteFile("chain.ogg", bytes);
+        EXPECT_EQ(nullptr, music::OpenStreamFile("chain.ogg")) << what;
+    }
+}
+
 }  // namespace

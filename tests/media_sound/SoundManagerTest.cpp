@@ -379,6 +379,26 @@ TEST_F(SoundManagerTest, HostileFilesFailCleanly)
     }
 }
 
+// The sanitizer build's leak check at exit fails this test if the refusal
+// loses memory.
+TEST_F(SoundManagerTest, ChainedOggWithABrokenLinkFailsCleanly)
+{
+    int id = 40;
+    for (const auto& [what, bytes] : soundtest::BrokenOggChains()) {
+        const std::string name = "chain" + std::to_string(id);
+        soundtest::WriteFile(name + ".ogg", bytes);
+        EXPECT_FALSE(mManager->LoadSoundFile(id, name)) << what;
+        ++id;
+    }
+}
+
+TEST_F(SoundManagerTest, ChainedOggDecodesEveryLink)
+{
+    soundtest::WriteFile("chain.ogg", soundtest::GoodOggChain());
+    ASSERT_TRUE(mManager->LoadSoundFile(9, "chain"));
+    EXPECT_EQ(soundtest::kOggChainFrames * 2u, mManager->SoundSize(9));
+}
+
 TEST(SilentSoundManagerTest, NullWindowGivesASilentManager)
 {
     DSoundManager manager(nullptr, false);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,24 @@ namespace soundtest {
 namespace {
 
 constexpr int kAudibleThreshold = 200;
+constexpr int kOggLinkRate = 22050;
+constexpr double kOggLinkFrequency = 440;
+// An Ogg page header: fixed fields, then one lacing byte per segment.
+constexpr size_t kOggPageFixedBytes = 27;
+constexpr size_t kOggSegmentCountAt = 26;
+
+// The first page of an Ogg file, alone.
+std::vector<uint8_t> FirstOggPage(std::vector<uint8_t> bytes)
+{
+    if (bytes.size() < kOggPageFixedBytes)
+        return bytes;
+    const size_t segments = bytes[kOggSegmentCountAt];
+    size_t size = kOggPageFixedBytes + segments;
+    for (size_t i = 0; i < segments && kOggPageFixedBytes + i < bytes.size(); ++i)
+        size += bytes[kOggPageFixedBytes + i];
+    bytes.resize(std::min(size, bytes.size()));
+    return bytes;
+}
 
 // The disk driver must be chosen before SDL's audio opens; this runs before
 // any test.
@@ -131,12 +150,47 @@ void MakeFolders(const std::string& path)
     }
 }
 
-bool MakeOgg(const std::string& path, int channels, int rate, double seconds, double frequency)
+bool MakeOgg(const std::string& path, int channels, int rate, double seconds, double frequency,
+             std::optional<int> serial)
 {
-    const std::string command = std::string(VELL_MAKE_TEST_OGG) + " '" + path + "' " +
-                                std::to_string(channels) + " " + std::to_string(rate) + " " +
-                                std::to_string(seconds) + " " + std::to_string(frequency);
+    std::string command = std::string(VELL_MAKE_TEST_OGG) + " '" + path + "' " +
+                          std::to_string(channels) + " " + std::to_string(rate) + " " +
+                          std::to_string(seconds) + " " + std::to_string(frequency);
+    if (serial)
+        command += " " + std::to_string(*serial);
     return system(command.c_str()) == 0;
+}
+
+std::vector<uint8_t> Joined(const std::vector<std::vector<uint8_t>>& parts)
+{
+    std::vector<uint8_t> whole;
+    for (const std::vector<uint8_t>& part : parts)
+        whole.insert(whole.end(), part.begin(), part.end());
+    return whole;
+}
+
+std::vector<uint8_t> OggLink(int serial, double seconds)
+{
+    const std::string path = "link" + std::to_string(serial) + ".ogg";
+    if (!MakeOgg(path, 1, kOggLinkRate, seconds, kOggLinkFrequency, serial))
+        return {};
+    std::vector<uint8_t> bytes = ReadFile(path);
+    remove(path.c_str());
+    return bytes;
+}
+
+std::vector<uint8_t> GoodOggChain()
+{
+    return Joined({OggLink(1, 4.0), OggLink(2, 0.1)});
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> BrokenOggChains()
+{
+    const std::vector<uint8_t> first = OggLink(1, 0.1);
+    const std::vector<uint8_t> second = OggLink(2, 0.1);
+    const std::vector<uint8_t> cut = FirstOggPage(OggLink(3, 0.1));
+    return {{"a good link, then a cut one", Joined({first, cut})},
+            {"two good links, then a cut one", Joined({first, second, cut})}};
 }
 
 std::vector<uint8_t> TinyModule()

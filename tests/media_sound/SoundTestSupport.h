@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/WorkingFolder.h"
@@ -21,8 +23,25 @@ std::vector<uint8_t> ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 void MakeFolders(const std::string& path);
 
-// Encodes a sine tone as Ogg Vorbis with the helper program.
-bool MakeOgg(const std::string& path, int channels, int rate, double seconds, double frequency);
+// Encodes a sine tone as Ogg Vorbis with the helper program; a serial number
+// names the file's stream (files with different ones joined make a chained
+// file, one link after another).
+bool MakeOgg(const std::string& path, int channels, int rate, double seconds, double frequency,
+             std::optional<int> serial = std::nullopt);
+// The parts' bytes one after another.
+std::vector<uint8_t> Joined(const std::vector<std::vector<uint8_t>>& parts);
+
+// The bytes of a mono 22050 Hz Ogg tone of the given length whose stream has
+// the given serial number.
+std::vector<uint8_t> OggLink(int serial, double seconds);
+// A chained Ogg file of two good links, mono at 22050 Hz: 4 s, then 0.1 s.
+// The first link spans several pages; the decoder skips a first link whose
+// audio is a single page.
+constexpr int kOggChainFrames = 88200 + 2205;
+std::vector<uint8_t> GoodOggChain();
+// Named chained Ogg files whose last link is broken (only its first page is
+// there) after one or two good links: files the decoder cannot open.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> BrokenOggChains();
 // A four-channel tracker module with one looping square-wave note.
 std::vector<uint8_t> TinyModule();
 

@@ -3,6 +3,7 @@
 
 #include "RecordingWindow.h"
 #include "platform/kernel32/VirtualClock.h"
+#include "platform/user32/ModalInput.h"
 #include "platform/user32/User32.h"
 
 namespace {
@@ -303,6 +304,42 @@ TEST_F(InputTranslationTest, CursorPositionMapsBetweenClientAndScreen)
     POINT origin{0, 0};
     ClientToScreen(window->Handle(), &origin);
     EXPECT_EQ(screen.x - origin.x, 30);
+}
+
+// What was sent to a window while a modal box was up is dropped when the box
+// ends: presses, keys, text and the wheel, and later the releases of the
+// dropped presses, so the window sees no release without its press. Motion,
+// window events and the release of a press made before the box get through,
+// and a click after the box counts.
+TEST_F(InputTranslationTest, InputSentWhileABoxWasUpIsDroppedWithoutLeavingALoneRelease)
+{
+    window->PushButton(SDL_BUTTON_LEFT, true, 5, 5);
+    window->PumpAll();
+    window->Clear();
+
+    window->PushButton(SDL_BUTTON_RIGHT, true, 10, 10);
+    window->PushMotion(30, 40);
+    window->PushButton(SDL_BUTTON_LEFT, false, 30, 40);
+    window->PushKey(SDL_SCANCODE_A, SDLK_a, true);
+    window->PushText("a");
+    window->PushWheel(1);
+    window->PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    VellDropInputSentSoFar();
+    window->PushButton(SDL_BUTTON_RIGHT, false, 30, 40);
+    window->PushKey(SDL_SCANCODE_A, SDLK_a, false);
+    window->PushButton(SDL_BUTTON_RIGHT, true, 50, 60);
+    window->PushButton(SDL_BUTTON_RIGHT, false, 50, 60);
+    window->PumpAll();
+
+    auto messages = window->Messages({WM_MOUSEMOVE, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP,
+                                      WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_MOUSEWHEEL, WM_SIZE});
+    const std::vector<UINT> expected = {WM_MOUSEMOVE, WM_LBUTTONUP, WM_SIZE, WM_RBUTTONDOWN,
+                                        WM_RBUTTONUP};
+    ASSERT_EQ(messages.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(messages[i].message, expected[i]) << i;
+    EXPECT_EQ(GET_X_LPARAM(messages[3].lParam), 50);
+    EXPECT_FALSE(GetKeyState('A') & 0x8000);
 }
 
 }  // namespace

@@ -63,6 +63,15 @@ bool BrickExists(const std::string& code, int number)
     return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
 }
 
+int LayersAbovePlain(const std::string& code)
+{
+    int layers = 0;
+    for (const char* weaker = Common::WeakerCode(code); weaker != nullptr;
+         weaker = Common::WeakerCode(weaker))
+        ++layers;
+    return layers;
+}
+
 std::string BrickName(const std::string& code, int number)
 {
     return "brick_" + code + "_" + ThreeDigits(number);

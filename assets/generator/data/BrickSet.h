@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/BrickCodes.h"  // BrickCodeOf, IsHoleCode, IsMustGoCode
+#include "common/BrickCodes.h"  // BrickCodeOf, RoleOfCode, IsHoleCode, IsMustGoCode
 
 namespace Assets {
 
@@ -17,6 +17,10 @@ struct BrickKind {
 const std::vector<BrickKind>& BrickKinds();
 const std::vector<int>& BrickNumbers(const std::string& code);
 bool BrickExists(const std::string& code, int number);
+// The hits that turn a brick of the code into a plain one: 1 for the layered
+// brick just above plain (bb), 2 for the one above that (cc), 0 for codes
+// that do not turn.
+int LayersAbovePlain(const std::string& code);
 
 // "brick_aa_007", "IMAGE_BRICK_AA_007".
 std::string BrickName(const std::string& code, int number);

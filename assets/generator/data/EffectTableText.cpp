@@ -45,25 +45,35 @@ Effects PlainEffects(int number)
     }
 }
 
+// The brick one hit above plain bursts in small blue, the one above it in
+// stars.
+Effects LayeredEffects(const std::string& code)
+{
+    if (LayersAbovePlain(code) == 1)
+        return {"smallbluebom", Both("dead2", "smallbluebom"), "hitexplode2", "hitfireball2"};
+    return {"middlestarbom", Both("dead3", "middlestarbom"), "hitexplode3", "hitfireball3"};
+}
+
 Effects EffectsOf(const std::string& code, int number)
 {
-    if (code == "aa")
+    switch (RoleOfCode(code)) {
+    case BrickRole::Plain:
         return PlainEffects(number);
-    if (code == "bb")
-        return {"smallbluebom", Both("dead2", "smallbluebom"), "hitexplode2", "hitfireball2"};
-    if (code == "cc")
-        return {"middlestarbom", Both("dead3", "middlestarbom"), "hitexplode3", "hitfireball3"};
-    if (code == "dd")
+    case BrickRole::Layered:
+        return LayeredEffects(code);
+    case BrickRole::Iron:
         return {"smallballbom", Both("middleflashbom", "littleballbom"), "hitexplode",
                 "hitfireexplode"};
-    if (code == "ee") {
+    case BrickRole::Explosive: {
         const std::string blast = BlastName();
         return {Both(blast, "smallredbom"), Both(blast, "middletrailbom"), Both(blast, "explode"),
                 Both(blast, "hitfireexplode")};
     }
-    if (code == "ff")
+    case BrickRole::Power:
         return {"smallredbom", Both("largetrailbom", "middlestarbom"), "explode", "hitfireexplode"};
-    return {};
+    default:
+        return {};
+    }
 }
 
 }  // namespace

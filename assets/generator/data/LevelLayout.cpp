@@ -60,24 +60,32 @@ std::string CodeOfCell(char cell)
     }
 }
 
+// The number the palette gives a cell's brick; 0 where it has none. The
+// kinds the palette does not choose (power bricks, holes) have one brick.
+int PaletteNumber(const std::string& code, char cell, const LevelPalette& palette)
+{
+    switch (RoleOfCode(code)) {
+    case BrickRole::Plain:
+        return palette.plain[cell - '1'];
+    case BrickRole::Layered:
+        return LayersAbovePlain(code) == 1 ? palette.twoHit : palette.threeHit;
+    case BrickRole::Iron:
+        return palette.iron;
+    case BrickRole::Explosive:
+        return palette.explosive;
+    case BrickRole::Unknown:
+        return 0;
+    default:
+        return BrickNumbers(code).front();
+    }
+}
+
 // The brick of a cell: its code and number; a plain brick of colour 1 where
 // the level's size has no brick of that kind.
 std::pair<std::string, int> BrickOfCell(char cell, const LevelPalette& palette)
 {
     const std::string code = CodeOfCell(cell);
-    int number = 0;
-    if (code == "aa")
-        number = palette.plain[cell - '1'];
-    else if (code == "bb")
-        number = palette.twoHit;
-    else if (code == "cc")
-        number = palette.threeHit;
-    else if (code == "dd")
-        number = palette.iron;
-    else if (code == "ee")
-        number = palette.explosive;
-    else if (!code.empty())
-        number = BrickNumbers(code).front();
+    const int number = PaletteNumber(code, cell, palette);
     if (number == 0 || !BrickExists(code, number))
         return {"aa", palette.plain[0]};
     return {code, number};
@@ -94,7 +102,7 @@ int StartingCel(int column, int row, int cels)
 
 bool IsSpecial(const std::string& code)
 {
-    return code == "ff" || IsHoleCode(code);
+    return RoleOfCode(code) == BrickRole::Power || IsHoleCode(code);
 }
 
 std::vector<BrickModule> FindModules()
