@@ -561,6 +561,10 @@ void MemoryImage::RotatedRows(MemoryImage* source, float x, float y, const Rect&
         size_t index = size_t(src.mY + sy) * size_t(source->mWidth) + size_t(src.mX + sx);
         return sourceBits ? sourceBits[index] : source->mPalette[source->mIndices[index]];
     };
+    // White pictures of their own pixels, nearly all, go through the row
+    // kernels; the columns outside this image are cut off first.
+    const bool kernel = sourceBits && white && source != this;
+    const BlitKernels& kernels = BlitKernels::Active();
 
     for (int64_t i = 0; double(i) < boxHeight; ++i) {
         int64_t destY = int64_t(Trunc(boxTop)) + i;
@@ -573,53 +577,46 @@ void MemoryImage::RotatedRows(MemoryImage* source, float x, float y, const Rect&
         if (!RotatedColumnRange(uStart, vStart, du, dv, W, H, range))
             continue;
         DWORD* row = bits + size_t(destY) * size_t(mWidth);
+        if (kernel) {
+            const int64_t first = std::max<int64_t>(range.first, -int64_t(firstX));
+            const int64_t last = std::min<int64_t>(range.last, int64_t(mWidth) - 1 - firstX);
+            if (last < first)
+                continue;
+            const RotatedRow rotated = {
+                row + firstX + first,
+                int(last - first + 1),
+                sourceBits + size_t(src.mY) * size_t(source->mWidth) + size_t(src.mX),
+                source->mWidth,
+                W,
+                H,
+                uStart + first * du,
+                vStart + first * dv,
+                du,
+                dv,
+                drawMode == DRAWMODE_ADDITIVE};
+            kernels.mRotateRow(rotated);
+            continue;
+        }
         for (int64_t j = range.first; j <= range.last; ++j) {
             int64_t destX = firstX + j;
             int64_t u = uStart + j * du, v = vStart + j * dv;
             int64_t su = u >> 16, sv = v >> 16;
             if (destX < 0 || destX >= mWidth || su < 0 || sv < 0 || su >= W - 1 || sv >= H - 1)
                 continue;
-            DWORD p[4] = {sourcePixel(su, sv), sourcePixel(su + 1, sv), sourcePixel(su, sv + 1),
-                          sourcePixel(su + 1, sv + 1)};
-            DWORD fx = DWORD(u & 0xFFFE) + 1, fy = DWORD(v & 0xFFFE) + 1;
-            DWORD ifx = kFixedOne - fx, ify = kFixedOne - fy;
-            DWORD w[4] = {(((ifx * ify) >> 16) * AlphaOf(p[0])) >> 16,
-                          (((fx * ify) >> 16) * AlphaOf(p[1])) >> 16,
-                          (((ifx * fy) >> 16) * AlphaOf(p[2])) >> 16,
-                          (((fx * fy) >> 16) * AlphaOf(p[3])) >> 16};
-            DWORD total = w[0] + w[1] + w[2] + w[3];
-            if (total == 0)
+            const DWORD p[4] = {sourcePixel(su, sv), sourcePixel(su + 1, sv),
+                                sourcePixel(su, sv + 1), sourcePixel(su + 1, sv + 1)};
+            const BilinearMix mix = MixBilinear(p, u, v);
+            if (mix.total == 0)
                 continue;
-            DWORD sumR = 0, sumG = 0, sumB = 0;
-            for (int k = 0; k < 4; ++k) {
-                sumR += RedOf(p[k]) * w[k];
-                sumG += GreenOf(p[k]) * w[k];
-                sumB += BlueOf(p[k]) * w[k];
-            }
-            DWORD S[3] = {sumR >> 8, sumG >> 8, sumB >> 8};
             DWORD& d = row[destX];
             if (drawMode == DRAWMODE_NORMAL) {
-                if (total > 250) {
-                    d = PackARGB(255, S[0], S[1], S[2]);
-                    continue;
-                }
-                DWORD dA = AlphaOf(d);
-                DWORD D = 256 - (((256 - dA) * (256 - total)) >> 8);
-                DWORD old[3] = {RedOf(d), GreenOf(d), BlueOf(d)};
-                DWORD out[3];
-                // Onto an opaque pixel D is 256, and the division a shift.
-                for (int k = 0; k < 3; ++k) {
-                    DWORD sum = 256 * S[k] + ((old[k] * dA) >> 8) * (256 - total);
-                    out[k] = D == 256 ? sum >> 8 : sum / D;
-                }
-                d = PackARGB(D - 1, out[0], out[1], out[2]);
+                d = RotatedOver(d, mix);
             } else if (white) {
-                d = (d & 0xFF000000) | (DWORD(sat[RedOf(d) + S[0]]) << 16) |
-                    (DWORD(sat[GreenOf(d) + S[1]]) << 8) | DWORD(sat[BlueOf(d) + S[2]]);
+                d = RotatedAdded(d, mix);
             } else {
-                DWORD addR = (kR * S[0]) >> 8;
-                DWORD addG = DWORD((ULONGLONG(kG) * sumG) >> 16);
-                DWORD addB = DWORD((ULONGLONG(kB) * sumB) >> 16);
+                DWORD addR = (kR * mix.Channel(0)) >> 8;
+                DWORD addG = DWORD((ULONGLONG(kG) * mix.sum[1]) >> 16);
+                DWORD addB = DWORD((ULONGLONG(kB) * mix.sum[2]) >> 16);
                 d = (d & 0xFF000000) | (DWORD(sat[RedOf(d) + addR]) << 16) |
                     (DWORD(sat[GreenOf(d) + addG]) << 8) | DWORD(sat[BlueOf(d) + addB]);
             }
