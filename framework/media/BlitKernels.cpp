@@ -79,6 +79,12 @@ void StretchRow(DWORD* d, const DWORD* sourceRow, const int* columns, int count)
     }
 }
 
+void RotateRow(const RotatedRow& row)
+{
+    for (int j = 0; j < row.count; ++j)
+        RotatePixel(row, j);
+}
+
 }  // namespace ScalarRows
 
 const BlitKernels& BlitKernels::Scalar()
@@ -92,6 +98,7 @@ const BlitKernels& BlitKernels::Scalar()
                                         ScalarRows::FillRowBlended,
                                         ScalarRows::AddRows,
                                         ScalarRows::StretchRow,
+                                        ScalarRows::RotateRow,
                                         "scalar"};
     return kernels;
 }

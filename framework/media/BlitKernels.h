@@ -4,11 +4,30 @@
 // picks the fastest set the processor runs.
 #pragma once
 
+#include <cstdint>
+
 #include "framework/media/Color.h"
 #include "framework/media/PixelMath.h"
 #include "platform/win32/WinTypes.h"
 
 namespace Vell {
+
+// One row of a rotated white blit: column j of dest samples the source at
+// the 16.16 position (u + j du, v + j dv); a column whose 2 x 2 samples do
+// not all lie inside the width x height source is left as it is.
+struct RotatedRow {
+    DWORD* dest;
+    int count;
+    const DWORD* source;  // the pixel at (0, 0)
+    int sourcePitch;      // in pixels
+    int64_t width;
+    int64_t height;
+    int64_t u;
+    int64_t v;
+    int64_t du;
+    int64_t dv;
+    bool additive;  // RotatedAdded, else RotatedOver
+};
 
 class BlitKernels {
 public:
@@ -35,6 +54,7 @@ public:
     // A stretched row: sourceRow[columns[i]] over d[i] by the over rule,
     // transparent source pixels skipped.
     void (*mStretchRow)(DWORD* d, const DWORD* sourceRow, const int* columns, int count);
+    void (*mRotateRow)(const RotatedRow& row);
     const char* mName;
 
     static const BlitKernels& Scalar();

@@ -1,6 +1,7 @@
 // The scalar row routines, also the tails and fallbacks of the vector sets.
 #pragma once
 
+#include "framework/media/BlitKernels.h"
 #include "framework/media/Color.h"
 #include "framework/media/PixelMath.h"
 #include "platform/win32/WinTypes.h"
@@ -19,6 +20,23 @@ void AddRun(DWORD* d, const DWORD* s, int count, bool weighByAlpha);
 void AddRows(DWORD* d, int dPitch, const DWORD* s, int sPitch, int width, int height,
              bool weighByAlpha);
 void StretchRow(DWORD* d, const DWORD* sourceRow, const int* columns, int count);
+void RotateRow(const RotatedRow& row);
+
+// Column j of a rotated row.
+inline void RotatePixel(const RotatedRow& row, int j)
+{
+    const int64_t u = row.u + j * row.du, v = row.v + j * row.dv;
+    const int64_t su = u >> 16, sv = v >> 16;
+    if (su < 0 || sv < 0 || su >= row.width - 1 || sv >= row.height - 1)
+        return;
+    const DWORD* s = row.source + sv * row.sourcePitch + su;
+    const DWORD p[4] = {s[0], s[1], s[row.sourcePitch], s[row.sourcePitch + 1]};
+    const BilinearMix mix = MixBilinear(p, u, v);
+    if (mix.total == 0)
+        return;
+    DWORD& d = row.dest[j];
+    d = row.additive ? RotatedAdded(d, mix) : RotatedOver(d, mix);
+}
 
 }  // namespace ScalarRows
 

@@ -6,6 +6,8 @@
 // V is one of the operation sets of platform/simd/SimdOps.h.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <type_traits>
 
 #include "framework/media/BlitKernels.h"
@@ -274,6 +276,146 @@ struct SimdRows {
     }
 };
 
+// Rotated rows four columns at a time in either set: each column fetches
+// its own samples, so a wider vector would only wait for more of them.
+// The weights are products of 16-bit values kept in the low words of 32-bit
+// lanes; the channel sums stay below 65536.
+struct RotatedGroups {
+    // Pixels p0 p1 of two columns (a's, then b's) each weighed by its own w
+    // (words) and added to q's weighed the same way, as the two columns'
+    // channel sums in 16-bit lanes (blue first).
+    static __m128i ColumnSums(__m128i top, __m128i topWeights, __m128i bottom,
+                              __m128i bottomWeights)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i words = _mm_packs_epi32(topWeights, bottomWeights);
+        const __m128i wTop = _mm_unpacklo_epi16(words, words);
+        const __m128i wBottom = _mm_unpackhi_epi16(words, words);
+        const __m128i a = _mm_add_epi16(
+            _mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi32(wTop, wTop)),
+            _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), _mm_unpacklo_epi32(wBottom, wBottom)));
+        const __m128i b = _mm_add_epi16(
+            _mm_mullo_epi16(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi32(wTop, wTop)),
+            _mm_mullo_epi16(_mm_unpackhi_epi8(bottom, zero), _mm_unpackhi_epi32(wBottom, wBottom)));
+        return _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
+    }
+
+    // Each sample's bilinear share (x y >> 16) times its alpha >> 16.
+    static __m128i Weights(__m128i x, __m128i y, __m128i samples)
+    {
+        return _mm_mulhi_epu16(_mm_mulhi_epu16(x, y), _mm_srli_epi32(samples, 24));
+    }
+
+    // Each word of the four columns' values (32-bit lanes) over the four
+    // channels of the first two columns' words, then of the last two's.
+    static void SpreadWords(__m128i values, __m128i& first, __m128i& last)
+    {
+        const __m128i words = _mm_packs_epi32(values, values);
+        const __m128i pairs = _mm_unpacklo_epi16(words, words);
+        first = _mm_unpacklo_epi32(pairs, pairs);
+        last = _mm_unpackhi_epi32(pairs, pairs);
+    }
+
+    // Columns j..j+3 of a row whose destination lies wholly inside.
+    static void Group(const RotatedRow& row, int j)
+    {
+        __m128i top[4], bottom[4];
+        int fx[4], fy[4], inside[4];
+        bool any = false;
+        for (int l = 0; l < 4; ++l) {
+            const int64_t u = row.u + (j + l) * row.du, v = row.v + (j + l) * row.dv;
+            const int64_t su = u >> 16, sv = v >> 16;
+            const bool in = su >= 0 && sv >= 0 && su < row.width - 1 && sv < row.height - 1;
+            const DWORD* s = in ? row.source + sv * row.sourcePitch + su : row.source;
+            top[l] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+            bottom[l] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + row.sourcePitch));
+            fx[l] = int(u & 0xFFFE) + 1;
+            fy[l] = int(v & 0xFFFE) + 1;
+            inside[l] = in ? -1 : 0;
+            any |= in;
+        }
+        if (!any)
+            return;
+        const __m128i one = _mm_set1_epi32(65536);
+        const __m128i FX = _mm_setr_epi32(fx[0], fx[1], fx[2], fx[3]);
+        const __m128i FY = _mm_setr_epi32(fy[0], fy[1], fy[2], fy[3]);
+        const __m128i IFX = _mm_sub_epi32(one, FX), IFY = _mm_sub_epi32(one, FY);
+        // Columns 0, 1 (lo) and 2, 3 (hi): x shares of the left and right
+        // samples side by side, y shares repeated to match.
+        const __m128i xLo = _mm_unpacklo_epi32(IFX, FX), xHi = _mm_unpackhi_epi32(IFX, FX);
+        const __m128i topLo = _mm_unpacklo_epi64(top[0], top[1]);
+        const __m128i topHi = _mm_unpacklo_epi64(top[2], top[3]);
+        const __m128i bottomLo = _mm_unpacklo_epi64(bottom[0], bottom[1]);
+        const __m128i bottomHi = _mm_unpacklo_epi64(bottom[2], bottom[3]);
+        const __m128i wTopLo = Weights(xLo, _mm_unpacklo_epi32(IFY, IFY), topLo);
+        const __m128i wTopHi = Weights(xHi, _mm_unpackhi_epi32(IFY, IFY), topHi);
+        const __m128i wBottomLo = Weights(xLo, _mm_unpacklo_epi32(FY, FY), bottomLo);
+        const __m128i wBottomHi = Weights(xHi, _mm_unpackhi_epi32(FY, FY), bottomHi);
+        const __m128i sLo = _mm_srli_epi16(ColumnSums(topLo, wTopLo, bottomLo, wBottomLo), 8);
+        const __m128i sHi = _mm_srli_epi16(ColumnSums(topHi, wTopHi, bottomHi, wBottomHi), 8);
+        const __m128i colour = _mm_and_si128(_mm_packus_epi16(sLo, sHi), _mm_set1_epi32(0xFFFFFF));
+        const __m128i halvesLo = _mm_add_epi32(wTopLo, wBottomLo);
+        const __m128i halvesHi = _mm_add_epi32(wTopHi, wBottomHi);
+        const __m128i totalLo = _mm_add_epi32(halvesLo, _mm_shuffle_epi32(halvesLo, 0xB1));
+        const __m128i totalHi = _mm_add_epi32(halvesHi, _mm_shuffle_epi32(halvesHi, 0xB1));
+        const __m128i total =
+            _mm_unpacklo_epi64(_mm_shuffle_epi32(totalLo, 0x08), _mm_shuffle_epi32(totalHi, 0x08));
+
+        DWORD* d = row.dest + j;
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        __m128i weighed =
+            _mm_andnot_si128(_mm_cmpeq_epi32(total, _mm_setzero_si128()),
+                             _mm_setr_epi32(inside[0], inside[1], inside[2], inside[3]));
+        __m128i out;
+        int slow = 0;
+        if (row.additive) {
+            out = _mm_adds_epu8(dp, colour);
+        } else {
+            const __m128i opaqueAlpha = _mm_set1_epi32(int(0xFF000000u));
+            const __m128i covers = _mm_cmpgt_epi32(total, _mm_set1_epi32(int(kRotatedCoverWeight)));
+            const __m128i destOpaque = _mm_cmpeq_epi32(_mm_and_si128(dp, opaqueAlpha), opaqueAlpha);
+            // Onto an opaque pixel: each channel's share plus the
+            // destination's (d 255 >> 8) times 256 - total >> 8.
+            __m128i invLo, invHi;
+            SpreadWords(_mm_sub_epi32(_mm_set1_epi32(256), total), invLo, invHi);
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i k255 = _mm_set1_epi16(255);
+            const __m128i keptLo = _mm_srli_epi16(
+                _mm_mullo_epi16(
+                    _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dp, zero), k255), 8), invLo),
+                8);
+            const __m128i keptHi = _mm_srli_epi16(
+                _mm_mullo_epi16(
+                    _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dp, zero), k255), 8), invHi),
+                8);
+            const __m128i blended =
+                _mm_packus_epi16(_mm_add_epi16(keptLo, sLo), _mm_add_epi16(keptHi, sHi));
+            out = _mm_or_si128(
+                _mm_or_si128(_mm_and_si128(covers, colour), _mm_andnot_si128(covers, blended)),
+                opaqueAlpha);
+            // Onto a translucent pixel the rule divides: those go one by one.
+            const __m128i fast = _mm_or_si128(covers, destOpaque);
+            slow = _mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(fast, weighed)));
+            weighed = _mm_and_si128(weighed, fast);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_or_si128(_mm_and_si128(weighed, out), _mm_andnot_si128(weighed, dp)));
+        for (int l = 0; slow; ++l, slow >>= 1)
+            if (slow & 1)
+                ScalarRows::RotatePixel(row, j + l);
+    }
+
+    static void Row(const RotatedRow& row)
+    {
+        int j = 0;
+        if (row.width >= 2 && row.height >= 2)
+            for (; j + 4 <= row.count; j += 4)
+                Group(row, j);
+        for (; j < row.count; ++j)
+            ScalarRows::RotatePixel(row, j);
+    }
+};
+
 template <class V>
 BlitKernels MakeKernels(const char* name)
 {
@@ -287,6 +429,7 @@ BlitKernels MakeKernels(const char* name)
                            R::FillRowBlended,
                            R::AddRows,
                            R::StretchRow,
+                           RotatedGroups::Row,
                            name};
     return kernels;
 }

@@ -559,8 +559,11 @@ void DDImage::DrawImage(Image* image, int x, int y, const Rect& srcRect, const C
         return;
     }
     bool drew = false;
+    MemoryImage* source = AsMemoryImage(image);
     if (drawMode == 0)
-        drew = BlitToSurface(image, x, y, srcRect, color, false);
+        drew = (source && source->mKeyedRuns &&
+                BlitKnownKeyedRuns(*source, *source->mKeyedRuns, x, y, srcRect, color)) ||
+               BlitToSurface(image, x, y, srcRect, color, false);
     else if (drawMode == 1)
         drew = SurfaceBlitAdditive(image, x, y, srcRect, color);
     if (drew)

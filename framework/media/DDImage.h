@@ -106,6 +106,10 @@ private:
                        bool mirrored);
     bool BlitKeyedRuns(MemoryImage& source, const KeyRunTable& runs, int x, int y,
                        const Rect& srcRect);
+    // A keyed sprite whose runs and values are known, onto this surface held
+    // locked; false (nothing done) when BlitToSurface has to choose.
+    bool BlitKnownKeyedRuns(MemoryImage& source, const KeyRunTable& runs, int x, int y,
+                            const Rect& srcRect, const Color& color);
     bool AdditiveBlitToSurface(Image* image, int x, int y, const Rect& srcRect, const Color& color,
                                bool mirrored);
     bool SurfaceRotate(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,

@@ -83,6 +83,29 @@ bool DestinationInside(const SurfaceTarget& target, int x, int y, const Rect& sr
     return DestinationInside(target.width, target.height, x, y, srcRect);
 }
 
+// The runs of a keyed source, whose values lie sourceBytes apart in rows
+// sourceWidth long, onto the locked surface desc describes, its pixel
+// (x, y) under the source rect's corner; 32-bit values onto a 16-bit
+// surface give their low halves.
+void MoveKeyedRuns(const DDSURFACEDESC& desc, const KeyRunTable& runs, const BYTE* values,
+                   int sourceBytes, int sourceWidth, int x, int y, const Rect& srcRect)
+{
+    const int bytes = int(desc.ddpfPixelFormat.dwRGBBitCount) / 8;
+    BYTE* dest =
+        static_cast<BYTE*>(desc.lpSurface) + ptrdiff_t(y) * desc.lPitch + ptrdiff_t(x) * bytes;
+    const KeyRunBlit blit = {&runs,
+                             values,
+                             ptrdiff_t(sourceWidth) * sourceBytes,
+                             dest,
+                             desc.lPitch,
+                             srcRect.mY,
+                             srcRect.mHeight,
+                             srcRect.mX,
+                             srcRect.mX + srcRect.mWidth};
+    const KeyRunCopy& copy = KeyRunCopy::Active();
+    (sourceBytes == bytes ? copy.Copy(bytes) : copy.narrow)(blit);
+}
+
 DDBLTFX NoBlitEffects()
 {
     DDBLTFX fx;
@@ -609,6 +632,33 @@ bool DDImage::BlitToSurface(Image* image, int x, int y, const Rect& srcRect, con
     return UnlockSurface();
 }
 
+// The usual sprite onto a surface held locked over a paint: a keyed picture
+// in memory whose runs and values for this display are already known, drawn
+// white wholly inside. BlitToSurface would choose the same move of its runs
+// after every other test and call; false (nothing done) for anything else.
+bool DDImage::BlitKnownKeyedRuns(MemoryImage& source, const KeyRunTable& runs, int x, int y,
+                                 const Rect& srcRect, const Color& color)
+{
+    if (mLockCount <= 0 || mNoDirectAccess || !mSurface)
+        return false;
+    const DDSURFACEDESC& desc = mLockedSurfaceDesc;
+    const int bytes = int(desc.ddpfPixelFormat.dwRGBBitCount) / 8;
+    const BYTE* values = bytes == 2   ? reinterpret_cast<const BYTE*>(source.mKeyedNative16)
+                         : bytes == 4 ? reinterpret_cast<const BYTE*>(source.NativeAlpha)
+                                      : nullptr;
+    const DDImage* sourceDD = AsDDImage(&source);
+    // Flags waiting for a rescan, or a surface of the source's own, go the
+    // long way.
+    if (!desc.lpSurface || !values || (source.mRescan && !source.Forced) || source.HasAlpha ||
+        !source.HasTrans || source.mPalette || source.Volatile ||
+        (sourceDD && sourceDD->mSurface) || !IsWhite(ClampedColor(color)) ||
+        !SourceRectInside(source, srcRect) ||
+        !DestinationInside(desc.dwWidth, desc.dwHeight, x, y, srcRect))
+        return false;
+    MoveKeyedRuns(desc, runs, values, bytes, source.GetWidth(), x, y, srcRect);
+    return true;
+}
+
 // Only the lock's address, pitch, size and depth take part, so no full
 // description of the target is made; onto 16-bit surfaces the source's
 // 16-bit values are moved.
@@ -626,22 +676,10 @@ bool DDImage::BlitKeyedRuns(MemoryImage& source, const KeyRunTable& runs, int x,
         UnlockSurface();
         return false;
     }
-    const BYTE* pixels =
+    const BYTE* values =
         native16 ? reinterpret_cast<const BYTE*>(native16) : reinterpret_cast<const BYTE*>(native);
     const int sourceBytes = native16 ? int(sizeof(WORD)) : int(sizeof(DWORD));
-    BYTE* dest =
-        static_cast<BYTE*>(desc.lpSurface) + ptrdiff_t(y) * desc.lPitch + ptrdiff_t(x) * bytes;
-    const KeyRunBlit blit = {&runs,
-                             pixels,
-                             ptrdiff_t(source.GetWidth()) * sourceBytes,
-                             dest,
-                             desc.lPitch,
-                             srcRect.mY,
-                             srcRect.mHeight,
-                             srcRect.mX,
-                             srcRect.mX + srcRect.mWidth};
-    const KeyRunCopy& copy = KeyRunCopy::Active();
-    (sourceBytes == bytes ? copy.Copy(bytes) : copy.narrow)(blit);
+    MoveKeyedRuns(desc, runs, values, sourceBytes, source.GetWidth(), x, y, srcRect);
     return UnlockSurface();
 }
 

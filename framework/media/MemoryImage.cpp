@@ -244,6 +244,10 @@ void MemoryImage::FreeNativeAlpha()
 
 void MemoryImage::FreeDerivedCaches()
 {
+    // Every blit onto an image ends here; after the first nothing is left.
+    if (!NativeAlpha && !mKeyedNative16 && !RLAlpha && !RLAdditive && !mKeyedRuns &&
+        !mKeyedRunsChecked)
+        return;
     FreeNativeAlpha();
     delete[] RLAlpha;
     RLAlpha = nullptr;

@@ -165,6 +165,11 @@ protected:
     DWORD* AllocateBits(int width, int height, bool zeroed = true);
     int DestFormatCode() const;
     void BlendPixelOver(DWORD& dest, DWORD src) const;
+    // The opaque runs of a keyed source (its pixels sourceBits, sourceWidth
+    // wide) onto this opaque image's mBits, which must be there; src is
+    // already clipped to both.
+    void BlitKeyedRuns(const KeyRunTable& runs, const DWORD* sourceBits, int sourceWidth, int x,
+                       int y, const Rect& src);
     void RotatedRows(MemoryImage* source, float x, float y, const Rect& srcRect, const Color& color,
                      int drawMode, double angle, float centerX, float centerY, double boxLeft,
                      double boxTop, double boxWidth, double boxHeight);

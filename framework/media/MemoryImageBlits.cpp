@@ -77,10 +77,23 @@ private:
     std::vector<DWORD> mScratch;
 };
 
+// True when the source rect lies inside the source and the destination
+// area at (x, y) inside the destination, neither empty: most blits, which
+// need no cut.
+inline bool WhollyInside(const MemoryImage& dest, const MemoryImage& source, int x, int y,
+                         const Rect& src)
+{
+    return src.mX >= 0 && src.mY >= 0 && src.mWidth >= 1 && src.mHeight >= 1 && x >= 0 && y >= 0 &&
+           src.mWidth <= source.mWidth - src.mX && src.mHeight <= source.mHeight - src.mY &&
+           src.mWidth <= dest.mWidth - x && src.mHeight <= dest.mHeight - y;
+}
+
 // Limits a blit to the source image and to the destination: the source
 // rect and the destination corner move together. False when nothing is left.
 bool ClipBlit(const MemoryImage* dest, const MemoryImage* source, int& x, int& y, Rect& src)
 {
+    if (WhollyInside(*dest, *source, x, y, src))
+        return true;
     Rect inside = src.Intersection(Rect(0, 0, source->mWidth, source->mHeight));
     if (inside.mWidth < 1 || inside.mHeight < 1)
         return false;
@@ -229,7 +242,16 @@ void MemoryImage::DrawImage(Image* image, int x, int y, const Rect& srcRect, con
     MemoryImage* source = AsMemoryImage(image);
     if (!source)
         return;
-    if (drawMode == DRAWMODE_NORMAL)
+    // The usual sprite, drawn many times a frame: a keyed source whose runs
+    // are already known, drawn white wholly inside this opaque image. The
+    // choices of BlitNormal would end in the same move of its runs (or a
+    // plain copy of the same pixels) at several times the cost of so small
+    // a blit.
+    if (drawMode == DRAWMODE_NORMAL && !HasTrans && !HasAlpha && mBits && source->mKeyedRuns &&
+        source != this && source->mBits && !source->mPalette && IsWhite(ClampedColor(color)) &&
+        WhollyInside(*this, *source, x, y, srcRect))
+        BlitKeyedRuns(*source->mKeyedRuns, source->mBits, source->mWidth, x, y, srcRect);
+    else if (drawMode == DRAWMODE_NORMAL)
         BlitNormal(source, x, y, srcRect, color);
     else if (drawMode == DRAWMODE_ADDITIVE)
         BlitAdditive(source, x, y, srcRect, color);
@@ -242,7 +264,7 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcR
     if (!source || !ClipBlit(this, source, x, y, src))
         return;
     Color c = ClampedColor(color);
-    bool white = c == Color::White;
+    bool white = IsWhite(c);
     bool destOpaque = !HasTrans && !HasAlpha;
     // Onto an opaque destination the source's runs of opaque, translucent
     // and transparent pixels (its RL-alpha table) are copied, blended and
@@ -276,18 +298,7 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcR
     const KeyRunTable* keyedRuns =
         opaqueWhite && source != this && sourceRows.Bits() ? source->GetKeyedRuns() : nullptr;
     if (keyedRuns) {
-        const KeyRunBlit blit = {
-            keyedRuns,
-            reinterpret_cast<const BYTE*>(sourceRows.Bits()),
-            ptrdiff_t(source->mWidth) * ptrdiff_t(sizeof(DWORD)),
-            reinterpret_cast<BYTE*>(bits + size_t(y) * size_t(mWidth) + size_t(x)),
-            ptrdiff_t(mWidth) * ptrdiff_t(sizeof(DWORD)),
-            src.mY,
-            src.mHeight,
-            src.mX,
-            src.mX + src.mWidth};
-        KeyRunCopy::Active().Copy(sizeof(DWORD))(blit);
-        OnBitsChanged();
+        BlitKeyedRuns(*keyedRuns, sourceRows.Bits(), source->mWidth, x, y, src);
         return;
     }
 
@@ -339,6 +350,23 @@ void MemoryImage::BlitNormal(MemoryImage* source, int x, int y, const Rect& srcR
             kernels.mTintRow(d, s, src.mWidth, c);
         }
     }
+    OnBitsChanged();
+}
+
+void MemoryImage::BlitKeyedRuns(const KeyRunTable& runs, const DWORD* sourceBits, int sourceWidth,
+                                int x, int y, const Rect& src)
+{
+    const KeyRunBlit blit = {
+        &runs,
+        reinterpret_cast<const BYTE*>(sourceBits),
+        ptrdiff_t(sourceWidth) * ptrdiff_t(sizeof(DWORD)),
+        reinterpret_cast<BYTE*>(mBits + size_t(y) * size_t(mWidth) + size_t(x)),
+        ptrdiff_t(mWidth) * ptrdiff_t(sizeof(DWORD)),
+        src.mY,
+        src.mHeight,
+        src.mX,
+        src.mX + src.mWidth};
+    KeyRunCopy::Active().Copy(sizeof(DWORD))(blit);
     OnBitsChanged();
 }
 
@@ -533,6 +561,10 @@ void MemoryImage::RotatedRows(MemoryImage* source, float x, float y, const Rect&
         size_t index = size_t(src.mY + sy) * size_t(source->mWidth) + size_t(src.mX + sx);
         return sourceBits ? sourceBits[index] : source->mPalette[source->mIndices[index]];
     };
+    // White pictures of their own pixels, nearly all, go through the row
+    // kernels; the columns outside this image are cut off first.
+    const bool kernel = sourceBits && white && source != this;
+    const BlitKernels& kernels = BlitKernels::Active();
 
     for (int64_t i = 0; double(i) < boxHeight; ++i) {
         int64_t destY = int64_t(Trunc(boxTop)) + i;
@@ -545,53 +577,46 @@ void MemoryImage::RotatedRows(MemoryImage* source, float x, float y, const Rect&
         if (!RotatedColumnRange(uStart, vStart, du, dv, W, H, range))
             continue;
         DWORD* row = bits + size_t(destY) * size_t(mWidth);
+        if (kernel) {
+            const int64_t first = std::max<int64_t>(range.first, -int64_t(firstX));
+            const int64_t last = std::min<int64_t>(range.last, int64_t(mWidth) - 1 - firstX);
+            if (last < first)
+                continue;
+            const RotatedRow rotated = {
+                row + firstX + first,
+                int(last - first + 1),
+                sourceBits + size_t(src.mY) * size_t(source->mWidth) + size_t(src.mX),
+                source->mWidth,
+                W,
+                H,
+                uStart + first * du,
+                vStart + first * dv,
+                du,
+                dv,
+                drawMode == DRAWMODE_ADDITIVE};
+            kernels.mRotateRow(rotated);
+            continue;
+        }
         for (int64_t j = range.first; j <= range.last; ++j) {
             int64_t destX = firstX + j;
             int64_t u = uStart + j * du, v = vStart + j * dv;
             int64_t su = u >> 16, sv = v >> 16;
             if (destX < 0 || destX >= mWidth || su < 0 || sv < 0 || su >= W - 1 || sv >= H - 1)
                 continue;
-            DWORD p[4] = {sourcePixel(su, sv), sourcePixel(su + 1, sv), sourcePixel(su, sv + 1),
-                          sourcePixel(su + 1, sv + 1)};
-            DWORD fx = DWORD(u & 0xFFFE) + 1, fy = DWORD(v & 0xFFFE) + 1;
-            DWORD ifx = kFixedOne - fx, ify = kFixedOne - fy;
-            DWORD w[4] = {(((ifx * ify) >> 16) * AlphaOf(p[0])) >> 16,
-                          (((fx * ify) >> 16) * AlphaOf(p[1])) >> 16,
-                          (((ifx * fy) >> 16) * AlphaOf(p[2])) >> 16,
-                          (((fx * fy) >> 16) * AlphaOf(p[3])) >> 16};
-            DWORD total = w[0] + w[1] + w[2] + w[3];
-            if (total == 0)
+            const DWORD p[4] = {sourcePixel(su, sv), sourcePixel(su + 1, sv),
+                                sourcePixel(su, sv + 1), sourcePixel(su + 1, sv + 1)};
+            const BilinearMix mix = MixBilinear(p, u, v);
+            if (mix.total == 0)
                 continue;
-            DWORD sumR = 0, sumG = 0, sumB = 0;
-            for (int k = 0; k < 4; ++k) {
-                sumR += RedOf(p[k]) * w[k];
-                sumG += GreenOf(p[k]) * w[k];
-                sumB += BlueOf(p[k]) * w[k];
-            }
-            DWORD S[3] = {sumR >> 8, sumG >> 8, sumB >> 8};
             DWORD& d = row[destX];
             if (drawMode == DRAWMODE_NORMAL) {
-                if (total > 250) {
-                    d = PackARGB(255, S[0], S[1], S[2]);
-                    continue;
-                }
-                DWORD dA = AlphaOf(d);
-                DWORD D = 256 - (((256 - dA) * (256 - total)) >> 8);
-                DWORD old[3] = {RedOf(d), GreenOf(d), BlueOf(d)};
-                DWORD out[3];
-                // Onto an opaque pixel D is 256, and the division a shift.
-                for (int k = 0; k < 3; ++k) {
-                    DWORD sum = 256 * S[k] + ((old[k] * dA) >> 8) * (256 - total);
-                    out[k] = D == 256 ? sum >> 8 : sum / D;
-                }
-                d = PackARGB(D - 1, out[0], out[1], out[2]);
+                d = RotatedOver(d, mix);
             } else if (white) {
-                d = (d & 0xFF000000) | (DWORD(sat[RedOf(d) + S[0]]) << 16) |
-                    (DWORD(sat[GreenOf(d) + S[1]]) << 8) | DWORD(sat[BlueOf(d) + S[2]]);
+                d = RotatedAdded(d, mix);
             } else {
-                DWORD addR = (kR * S[0]) >> 8;
-                DWORD addG = DWORD((ULONGLONG(kG) * sumG) >> 16);
-                DWORD addB = DWORD((ULONGLONG(kB) * sumB) >> 16);
+                DWORD addR = (kR * mix.Channel(0)) >> 8;
+                DWORD addG = DWORD((ULONGLONG(kG) * mix.sum[1]) >> 16);
+                DWORD addB = DWORD((ULONGLONG(kB) * mix.sum[2]) >> 16);
                 d = (d & 0xFF000000) | (DWORD(sat[RedOf(d) + addR]) << 16) |
                     (DWORD(sat[GreenOf(d) + addG]) << 8) | DWORD(sat[BlueOf(d) + addB]);
             }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "framework/media/Color.h"
 #include "platform/win32/WinTypes.h"
@@ -32,6 +33,12 @@ inline Color ClampedColor(const Color& c)
     clamped.mBlue = ClampChannel(c.mBlue);
     clamped.mAlpha = ClampChannel(c.mAlpha);
     return clamped;
+}
+
+// Color::White, compared inline (the blits ask on every draw).
+inline bool IsWhite(const Color& color)
+{
+    return color.mRed == 255 && color.mGreen == 255 && color.mBlue == 255 && color.mAlpha == 255;
 }
 
 inline DWORD AlphaOf(DWORD p)
@@ -126,6 +133,61 @@ inline DWORD AddSaturated(DWORD d, DWORD s, bool weighByAlpha)
         r = (r * a) >> 8, g = (g * a) >> 8, b = (b * a) >> 8;
     return (d & 0xFF000000) | (std::min<DWORD>(RedOf(d) + r, 255) << 16) |
            (std::min<DWORD>(GreenOf(d) + g, 255) << 8) | std::min<DWORD>(BlueOf(d) + b, 255);
+}
+
+// The four samples around a rotated pixel (top left, top right, bottom
+// left, bottom right), each weighed by its bilinear share at the 16.16
+// source position (u, v) and by its own alpha: the total weight (0..255)
+// and each channel's weighed sum (red, green, blue; below 65536).
+struct BilinearMix {
+    DWORD total;
+    DWORD sum[3];
+
+    DWORD Channel(int k) const { return sum[k] >> 8; }
+};
+
+inline BilinearMix MixBilinear(const DWORD p[4], int64_t u, int64_t v)
+{
+    const DWORD one = 65536;
+    DWORD fx = DWORD(u & 0xFFFE) + 1, fy = DWORD(v & 0xFFFE) + 1;
+    DWORD ifx = one - fx, ify = one - fy;
+    DWORD w[4] = {
+        (((ifx * ify) >> 16) * AlphaOf(p[0])) >> 16, (((fx * ify) >> 16) * AlphaOf(p[1])) >> 16,
+        (((ifx * fy) >> 16) * AlphaOf(p[2])) >> 16, (((fx * fy) >> 16) * AlphaOf(p[3])) >> 16};
+    BilinearMix mix = {w[0] + w[1] + w[2] + w[3], {0, 0, 0}};
+    for (int k = 0; k < 4; ++k) {
+        mix.sum[0] += RedOf(p[k]) * w[k];
+        mix.sum[1] += GreenOf(p[k]) * w[k];
+        mix.sum[2] += BlueOf(p[k]) * w[k];
+    }
+    return mix;
+}
+
+// Above this total weight a rotated pixel covers its destination.
+const DWORD kRotatedCoverWeight = 250;
+
+// A rotated pixel of some weight (total above 0) over d: the over rule for
+// a source of that alpha, the covering ones taken as opaque.
+inline DWORD RotatedOver(DWORD d, const BilinearMix& mix)
+{
+    if (mix.total > kRotatedCoverWeight)
+        return PackARGB(255, mix.Channel(0), mix.Channel(1), mix.Channel(2));
+    DWORD dA = AlphaOf(d);
+    DWORD D = 256 - (((256 - dA) * (256 - mix.total)) >> 8);
+    const DWORD old[3] = {RedOf(d), GreenOf(d), BlueOf(d)};
+    DWORD out[3];
+    // Onto an opaque pixel D is 256, and the division a shift.
+    for (int k = 0; k < 3; ++k) {
+        DWORD sum = 256 * mix.Channel(k) + ((old[k] * dA) >> 8) * (256 - mix.total);
+        out[k] = D == 256 ? sum >> 8 : sum / D;
+    }
+    return PackARGB(D - 1, out[0], out[1], out[2]);
+}
+
+// A rotated pixel added onto d, each channel saturating.
+inline DWORD RotatedAdded(DWORD d, const BilinearMix& mix)
+{
+    return AddSaturated(d, PackARGB(0, mix.Channel(0), mix.Channel(1), mix.Channel(2)), false);
 }
 
 // The fill rule for one colour, worked out once per destination alpha so

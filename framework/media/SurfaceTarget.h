@@ -5,6 +5,7 @@
 
 #include "framework/media/Color.h"
 #include "framework/media/NativeDisplay.h"
+#include "framework/media/PixelMath.h"
 #include "platform/ddraw/DDraw.h"
 
 namespace Vell {
@@ -72,11 +73,6 @@ inline void TintFactors(const Color& color, DWORD k[3])
     k[0] = DWORD(color.mRed * color.mAlpha / 255);
     k[1] = DWORD(color.mGreen * color.mAlpha / 255);
     k[2] = DWORD(color.mBlue * color.mAlpha / 255);
-}
-
-inline bool IsWhite(const Color& color)
-{
-    return color.mRed == 255 && color.mGreen == 255 && color.mBlue == 255 && color.mAlpha == 255;
 }
 
 inline int ChannelOf(const Color& color, int c)

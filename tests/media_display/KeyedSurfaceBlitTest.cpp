@@ -2,9 +2,9 @@
 // surfaces move their opaque runs in the surface's format: every visible
 // pixel takes the sprite's native value, every other keeps the surface's,
 // at 5-6-5, 5-5-5 and 32 bits, and after the sprite's pixels change. Sprites
-// held in surfaces of their own draw the same way, whether or not the
-// target is held locked over the draws, and the target's lock stays as it
-// was.
+// from memory and those held in surfaces of their own draw the same way,
+// whether or not the target is held locked over the draws, and the target's
+// lock stays as it was.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -128,6 +128,22 @@ std::vector<DWORD> KeyedSprite(int width, int height, unsigned seed)
     return pixels;
 }
 
+// A hole where a run was and two new colours, written into the sprite's
+// pixels (and its copy, pixels) and announced.
+void ChangePixels(MemoryImage& sprite, std::vector<DWORD>& pixels)
+{
+    const int width = sprite.mWidth;
+    const struct {
+        int x, y;
+        DWORD value;
+    } changes[] = {{4, 1, 0x00000000}, {6, 0, 0xFF00FF00}, {width - 1, 4, 0xFFFF0000}};
+    for (const auto& change : changes) {
+        pixels[size_t(change.y) * width + size_t(change.x)] = change.value;
+        sprite.GetBits()[size_t(change.y) * width + size_t(change.x)] = change.value;
+    }
+    sprite.OnBitsChanged();
+}
+
 }  // namespace
 
 TEST_F(KeyedSurfaceBlitTest, KeyedSpritesFromMemoryFollowThePerPixelRuleAtEveryWidthAndOffset)
@@ -217,6 +233,59 @@ TEST_F(KeyedSurfaceBlitTest, KeyedSpritesFromSurfacesDrawTheSameUnderAHeldLock)
     }
 }
 
+TEST_F(KeyedSurfaceBlitTest, KeyedSpritesFromMemoryDrawTheSameUnderAHeldLock)
+{
+    const int kWidth = 30, kHeight = 15;
+    const Color tint(255, 120, 60, 200);
+    const struct {
+        const char* name;
+        Rect srcRect;
+        int x, y;
+        Color color;
+    } draws[] = {
+        {"whole", Rect(0, 0, kWidth, kHeight), 5, 3, Color::White},
+        {"inside on every side", Rect(3, 2, 21, 9), 9, 6, Color::White},
+        {"at the right edge", Rect(0, 0, kWidth, kHeight), kTargetWidth - kWidth, 2, Color::White},
+        {"one column", Rect(kWidth - 1, 0, 1, kHeight), 0, 0, Color::White},
+        {"past the right edge: nothing", Rect(0, 0, kWidth, kHeight), kTargetWidth - 10, 2,
+         Color::White},
+        {"tinted", Rect(0, 0, kWidth, kHeight), 5, 3, tint},
+        {"white at half alpha", Rect(0, 0, kWidth, kHeight), 5, 3, Color(255, 255, 255, 128)}};
+    for (const Layout& layout : kLayouts) {
+        Open(layout);
+        std::vector<DWORD> pixels = KeyedSprite(kWidth, kHeight, 9);
+        MemoryImage sprite(mApp.get());
+        sprite.SetBits(pixels.data(), kWidth, kHeight);
+        for (int change = 0; change < 2; ++change) {
+            if (change)
+                ChangePixels(sprite, pixels);
+            for (const auto& draw : draws) {
+                const std::string label = std::string(layout.name) + ", " + draw.name +
+                                          (change ? ", after a change" : "");
+                // Drawn twice, as a paint draws a sprite again: the same
+                // draws without a lock held are the rule, and a white one is
+                // also checked pixel by pixel.
+                auto unheld = MakeTarget();
+                for (int again = 0; again < 2; ++again)
+                    unheld->DrawImage(&sprite, draw.x, draw.y, draw.srcRect, draw.color, 0);
+                const std::vector<DWORD> expected = ReadAll(*unheld);
+                if (draw.color == Color::White && draw.x + draw.srcRect.mWidth <= kTargetWidth)
+                    CheckDraw(sprite, pixels, draw.x, draw.y, draw.srcRect, label);
+                auto target = MakeTarget();
+                ASSERT_TRUE(target->LockSurface()) << label;
+                const DDSURFACEDESC before = target->mLockedSurfaceDesc;
+                for (int again = 0; again < 2; ++again)
+                    target->DrawImage(&sprite, draw.x, draw.y, draw.srcRect, draw.color, 0);
+                EXPECT_EQ(1, target->mLockCount) << label;
+                EXPECT_EQ(0, std::memcmp(&before, &target->mLockedSurfaceDesc, sizeof(before)))
+                    << label << ": the lock's description is as it was";
+                EXPECT_TRUE(target->UnlockSurface()) << label;
+                ASSERT_EQ(expected, ReadAll(*target)) << label;
+            }
+        }
+    }
+}
+
 TEST_F(KeyedSurfaceBlitTest, PartsOfKeyedSpritesAndChangedSpritesFollowTheRule)
 {
     const int kWidth = 30, kHeight = 15;
@@ -240,15 +309,7 @@ TEST_F(KeyedSurfaceBlitTest, PartsOfKeyedSpritesAndChangedSpritesFollowTheRule)
         // Changed pixels, announced, are drawn at the next blit.
         const Rect whole(0, 0, kWidth, kHeight);
         CheckDraw(sprite, pixels, 5, 3, whole, std::string(layout.name) + ", before the change");
-        const struct {
-            int x, y;
-            DWORD value;
-        } changes[] = {{4, 1, 0x00000000}, {6, 0, 0xFF00FF00}, {kWidth - 1, 4, 0xFFFF0000}};
-        for (const auto& change : changes) {
-            pixels[size_t(change.y) * kWidth + size_t(change.x)] = change.value;
-            sprite.GetBits()[size_t(change.y) * kWidth + size_t(change.x)] = change.value;
-        }
-        sprite.OnBitsChanged();
+        ChangePixels(sprite, pixels);
         CheckDraw(sprite, pixels, 5, 3, whole, std::string(layout.name) + ", after the change");
     }
 }

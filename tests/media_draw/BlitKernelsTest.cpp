@@ -299,6 +299,56 @@ TEST_P(BlitKernelsTest, StretchedRowsBlendTheChosenColumnsByTheOverRule)
     });
 }
 
+// A rotated row walks the source on any slope, into and out of it; each
+// column inside takes its four samples' mix over or onto its pixel, and
+// every other column stays as it was.
+TEST_P(BlitKernelsTest, RotatedRowsMixTheSamplesUnderEachColumnOnly)
+{
+    ForEachShape(9, [this](int width, int misalign, std::mt19937& random) {
+        const int sourceWidth = 2 + int(random() % 9), sourceHeight = 2 + int(random() % 9);
+        std::vector<DWORD> source =
+            Generate(sourceWidth * sourceHeight, [&] { return RandomSourcePixel(random); });
+        auto anywhere = [&random](int size) {
+            return int64_t(random() % DWORD((size + 4) << 16)) - (int64_t(2) << 16);
+        };
+        auto step = [&random]() { return int64_t(random() % 131073) - 65536; };
+        const bool allOpaque = random() % 2 == 0;
+        std::vector<DWORD> dest =
+            Generate(width, [&] { return RandomDestPixel(random, allOpaque); });
+        for (bool additive : {false, true}) {
+            const RotatedRow walk = {nullptr,
+                                     width,
+                                     source.data(),
+                                     sourceWidth,
+                                     sourceWidth,
+                                     sourceHeight,
+                                     anywhere(sourceWidth),
+                                     anywhere(sourceHeight),
+                                     step(),
+                                     step(),
+                                     additive};
+            std::vector<DWORD> expected = dest;
+            for (int j = 0; j < width; ++j) {
+                const int64_t u = walk.u + j * walk.du, v = walk.v + j * walk.dv;
+                const int64_t su = u >> 16, sv = v >> 16;
+                if (su < 0 || sv < 0 || su >= sourceWidth - 1 || sv >= sourceHeight - 1)
+                    continue;
+                const DWORD* s = source.data() + sv * sourceWidth + su;
+                const DWORD p[4] = {s[0], s[1], s[sourceWidth], s[sourceWidth + 1]};
+                const BilinearMix mix = MixBilinear(p, u, v);
+                DWORD& e = expected[size_t(j)];
+                if (mix.total != 0)
+                    e = additive ? RotatedAdded(e, mix) : RotatedOver(e, mix);
+            }
+            GuardedRow row = MakeRow(dest, misalign);
+            RotatedRow onRow = walk;
+            onRow.dest = row.Data();
+            mKernels->mRotateRow(onRow);
+            ExpectRow(row, expected, additive ? "rotated, added" : "rotated, over");
+        }
+    });
+}
+
 // The rectangle routines: each row as the row rule has it, rows found by
 // their pitches, and the pixels between rows left alone.
 TEST_P(BlitKernelsTest, RectangleRoutinesDrawEachRowAtItsPitchAndNothingBetween)

@@ -81,12 +81,52 @@ std::vector<DWORD> Expected(std::vector<DWORD> dest, const std::vector<DWORD>& s
     return dest;
 }
 
-std::vector<DWORD> DrawOnce(MemoryImage& sprite, int x, int y, const Rect& srcRect)
+// A backdrop whose every pixel is translucent (alpha 1..254).
+std::vector<DWORD> TranslucentBackdrop()
 {
-    const std::vector<DWORD> backdrop = Backdrop();
+    std::vector<DWORD> pixels = Backdrop();
+    for (DWORD& p : pixels)
+        p = (DWORD(1 + p % 254) << 24) | (p & 0xFFFFFF);
+    return pixels;
+}
+
+// The rule of a white blit onto an image that is not wholly opaque: each
+// source pixel with alpha above 0 over its pixel. newA = dA + (255 - dA) sA
+// / 255, f = 255 sA / newA; red and green (d (256 - f) + s f) >> 8, blue
+// (dB (256 - f) >> 8) + (sB f >> 8).
+DWORD Over(DWORD d, DWORD s)
+{
+    const DWORD sA = AlphaOf(s), dA = AlphaOf(d);
+    const DWORD newA = dA + (255 - dA) * sA / 255, f = sA * 255 / newA;
+    const DWORD r = (RedOf(d) * (256 - f) + RedOf(s) * f) >> 8;
+    const DWORD g = (GreenOf(d) * (256 - f) + GreenOf(s) * f) >> 8;
+    const DWORD b = ((BlueOf(d) * (256 - f)) >> 8) + ((BlueOf(s) * f) >> 8);
+    return PackARGB(newA, r, g, b);
+}
+
+// The rule of a blit in any colour but white: t = cA sA / 255, pixels with
+// t = 0 skipped; v = dA + (255 - dA) t / 255, u = 255 t / v; red (sR u cR +
+// 256 dR (256 - u)) >> 16, green ((sG u cG >> 8) + dG (256 - u)) >> 8, blue
+// (sB u cB >> 16) + (dB (256 - u) >> 8), each modulo 256; alpha v.
+DWORD Tinted(DWORD d, DWORD s, const Color& c)
+{
+    const DWORD t = DWORD(c.mAlpha) * AlphaOf(s) / 255, dA = AlphaOf(d);
+    if (t == 0)
+        return d;
+    const DWORD v = dA + (255 - dA) * t / 255, u = t * 255 / v;
+    const DWORD r = (RedOf(s) * u * DWORD(c.mRed) + 256 * RedOf(d) * (256 - u)) >> 16;
+    const DWORD g = (((GreenOf(s) * u * DWORD(c.mGreen)) >> 8) + GreenOf(d) * (256 - u)) >> 8;
+    const DWORD b = ((BlueOf(s) * u * DWORD(c.mBlue)) >> 16) + ((BlueOf(d) * (256 - u)) >> 8);
+    return PackARGB(v, r & 0xFF, g & 0xFF, b & 0xFF);
+}
+
+std::vector<DWORD> DrawOnce(MemoryImage& sprite, int x, int y, const Rect& srcRect,
+                            const std::vector<DWORD>& backdrop = Backdrop(),
+                            const Color& color = Color::White)
+{
     MemoryImage dest(nullptr);
     dest.SetBits(backdrop.data(), kDestWidth, kDestHeight);
-    dest.DrawImage(&sprite, x, y, srcRect, Color::White, 0);
+    dest.DrawImage(&sprite, x, y, srcRect, color, 0);
     EXPECT_TRUE(SentinelIntact(dest));
     return std::vector<DWORD>(dest.GetBits(), dest.GetBits() + backdrop.size());
 }
@@ -120,6 +160,49 @@ TEST(KeyedSpriteBlitTest, KeyedSpritesFollowThePerPixelRuleWhereverTheyAreClippe
         EXPECT_EQ(Expected(Backdrop(), pixels, kWidth, p.x, p.y, p.srcRect),
                   DrawOnce(sprite, p.x, p.y, p.srcRect));
     }
+}
+
+TEST(KeyedSpriteBlitTest, ASpriteWhoseRunsAreKnownStillFollowsTheRuleOfEveryOtherKindOfBlit)
+{
+    const int kWidth = 33, kHeight = 24;
+    MemoryImage sprite(nullptr);
+    const std::vector<DWORD> pixels = KeyedSprite(kWidth, kHeight, 13);
+    sprite.SetBits(pixels.data(), kWidth, kHeight);
+    const Rect whole(0, 0, kWidth, kHeight);
+    ASSERT_EQ(Expected(Backdrop(), pixels, kWidth, 5, 7, whole), DrawOnce(sprite, 5, 7, whole));
+    ASSERT_NE(nullptr, sprite.GetKeyedRuns()) << "the sprite's runs are known from here on";
+
+    // Per pixel by one rule over the placement, the source rect inside the
+    // sprite and the area inside the destination.
+    auto byRule = [&](std::vector<DWORD> dest, int x, int y, const Rect& srcRect, auto rule) {
+        for (int row = 0; row < srcRect.mHeight; ++row)
+            for (int col = 0; col < srcRect.mWidth; ++col) {
+                const DWORD s =
+                    pixels[size_t(srcRect.mY + row) * kWidth + size_t(srcRect.mX + col)];
+                DWORD& d = dest[size_t(y + row) * kDestWidth + size_t(x + col)];
+                d = rule(d, s);
+            }
+        return dest;
+    };
+    const Color tint(200, 150, 100, 180), halfWhite(255, 255, 255, 128);
+    auto over = [](DWORD d, DWORD s) { return AlphaOf(s) == 0 ? d : Over(d, s); };
+    auto tinted = [&](DWORD d, DWORD s) { return Tinted(d, s, tint); };
+    auto halfTinted = [&](DWORD d, DWORD s) { return Tinted(d, s, halfWhite); };
+    const Rect within(3, 2, 17, 9);
+
+    EXPECT_EQ(byRule(TranslucentBackdrop(), 5, 7, whole, over),
+              DrawOnce(sprite, 5, 7, whole, TranslucentBackdrop()))
+        << "onto an image that is not opaque";
+    EXPECT_EQ(byRule(Backdrop(), 5, 7, whole, tinted),
+              DrawOnce(sprite, 5, 7, whole, Backdrop(), tint))
+        << "in a colour";
+    EXPECT_EQ(byRule(Backdrop(), 1, 1, within, halfTinted),
+              DrawOnce(sprite, 1, 1, within, Backdrop(), halfWhite))
+        << "white at half alpha";
+    EXPECT_EQ(Expected(Backdrop(), pixels, kWidth, -6, 30, whole), DrawOnce(sprite, -6, 30, whole))
+        << "cut on the left and at the bottom";
+    EXPECT_EQ(Expected(Backdrop(), pixels, kWidth, 1, 1, within), DrawOnce(sprite, 1, 1, within))
+        << "a source rect within, wholly inside";
 }
 
 TEST(KeyedSpriteBlitTest, EveryWidthUpToAWholeVectorRowFollowsTheRule)
