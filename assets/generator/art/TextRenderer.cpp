@@ -48,7 +48,8 @@ TextRenderer::TextRenderer() : mImpl(new Impl)
     for (int i = 0; i < kFaceCount; ++i) {
         std::string path = std::string(kFontFolder) + FaceFile(Face(i));
         if (FT_New_Face(mImpl->library, path.c_str(), 0, &mImpl->faces[i]) != 0)
-            throw std::runtime_error("cannot open " + path + " (package fonts-dejavu-core)");
+            throw std::runtime_error("cannot open " + path +
+                                     " (packages fonts-dejavu-core and fonts-dejavu-extra)");
     }
 }
 
