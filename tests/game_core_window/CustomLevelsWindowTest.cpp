@@ -22,6 +22,7 @@
 #include "common/ObjectTemplate.h"
 #include "framework/media/ImageLib.h"
 #include "GameWindow.h"
+#include "ProgramFolder.h"
 #include "support/ChildProcess.h"
 #include "support/ScreenshotCheck.h"
 #include "support/TestFolder.h"
@@ -33,7 +34,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace ImageLib = Vell::ImageLib;
 
-const std::string kProgram = VELL_TESSARINE;
 const std::string kDataFolder = VELL_GAME_DATA;
 const std::string kShotFolder = VELL_GAME_SHOTS;
 
@@ -85,28 +85,6 @@ bool ShowsColour(const ImageLib::Image& shot, const FieldPoint& at, const Colour
            std::abs(int(pixel & 0xFF) - colour.b) <= kColourTolerance;
 }
 
-// The program's folder: the data tree linked in, the program itself (so
-// that it takes this folder for its own), and a "custom" folder of its own.
-bool MakeProgramFolder(const TestFolder& folder)
-{
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(kDataFolder)) {
-        const std::string name = entry.path().filename().string();
-        if (name == "custom" || name == "userdata" || name == "_screenshots" ||
-            name.rfind("tessarine", 0) == 0)
-            continue;
-        std::filesystem::create_symlink(entry.path(), folder.Path(name), error);
-        if (error)
-            return false;
-    }
-    std::filesystem::create_hard_link(kProgram, folder.Path("tessarine"), error);
-    if (error) {
-        error.clear();
-        std::filesystem::copy_file(kProgram, folder.Path("tessarine"), error);
-    }
-    return !error && mkdir(folder.Path("custom").c_str(), 0755) == 0;
-}
-
 // A level of plain bricks in a row at y, and the bricks given besides.
 std::string LevelOfBricks(const Common::ObjectTemplate& plain, float y,
                           std::vector<float> moreXs = {})
@@ -149,7 +127,7 @@ protected:
     void Start()
     {
         program.reset(new ChildProcess(
-            {programFolder.Path("tessarine")},
+            {ProgramIn(programFolder)},
             {"HOME=" + home.Root(), "XDG_CONFIG_HOME=" + home.Path("config"),
              "XDG_DATA_HOME=" + home.Path("data"), "DISPLAY=" + server.DisplayName(),
              "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "VELL_SCRIPTED_MESSAGEBOX=1",

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "ProgramFolder.h"
 #include "support/ChildProcess.h"
 #include "support/TestFolder.h"
 #include "support/WindowTyping.h"
@@ -27,7 +28,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kProgram = VELL_TESSARINE;
 const std::string kDataFolder = VELL_GAME_DATA;
 const char* const kTitle = "Tessarine - 1.0";
 const int kSwitches = 20;
@@ -85,11 +85,16 @@ protected:
         VELL_START_XVFB_OR_SKIP(server);
         xdotool = XvfbServer::FindProgram("xdotool");
         timeout = XvfbServer::FindProgram("timeout");
+        // The player named on the first start is kept in the program's own
+        // folder, not the build's, where the next start would find it.
+        ASSERT_TRUE(MakeProgramFolder(programFolder));
         program.reset(new ChildProcess(
-            {kProgram}, {"HOME=" + home.Root(), "XDG_CONFIG_HOME=" + home.Path("config"),
-                         "XDG_DATA_HOME=" + home.Path("data"), "DISPLAY=" + server.DisplayName(),
-                         "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                         "VELL_SCRIPTED_MESSAGEBOX=1", home.RuntimeDirSetting()}));
+            {ProgramIn(programFolder)},
+            {"HOME=" + home.Root(), "XDG_CONFIG_HOME=" + home.Path("config"),
+             "XDG_DATA_HOME=" + home.Path("data"), "DISPLAY=" + server.DisplayName(),
+             "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "VELL_SCRIPTED_MESSAGEBOX=1",
+             home.RuntimeDirSetting()},
+            programFolder.Root()));
     }
     void TearDown() override
     {
@@ -246,6 +251,7 @@ protected:
 
     XvfbServer server;
     TestFolder home{"tessarine_mode_switch"};
+    TestFolder programFolder{"tessarine_mode_switch_program"};
     std::unique_ptr<ChildProcess> program;
     std::string xdotool, timeout, windowId;
     Geometry window;
