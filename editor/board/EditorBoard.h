@@ -141,7 +141,7 @@ private:
     bool CtrlHeld() const;
     float SnapAxis(float position, float size, int limit) const;
     // Moves of a placed brick keep its whole box on the field along the axis
-    // they move: off it, the game could never clear the level. Templates
+    // they move: off it, no ball of the game reaches the brick. Templates
     // stand where their set file and the palette put them.
     bool IsPlaced(const Common::ObjectTemplate* o) const;
     void MoveSelectionX(Common::ObjectTemplate* selection, float x);

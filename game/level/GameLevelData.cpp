@@ -2,8 +2,6 @@
 #include "game/level/GameLevelData.h"
 
 #include "common/AnimatedBackground.h"
-#include "common/BrickCodes.h"
-#include "common/FieldSize.h"
 #include "common/LevelFile.h"
 #include "game/app/GameResources.h"
 #include "platform/kernel32/Kernel32.h"
@@ -21,20 +19,6 @@ const DWORD kMissingTemplateBeepHz = 333;
 const DWORD kMissingTemplateBeepMs = 111;
 
 const ImageTable kGameImages = {GAME_RESOURCE_COUNT, ResourceName, ImageByIndex};
-
-const char kBrickOffTheField[] = "a brick that must go lies wholly outside the field";
-
-// No ball reaches a brick wholly outside the field: when it is one the level
-// end waits for, the level could never be cleared.
-bool HasMustGoBrickOffTheField(const LevelFile& file)
-{
-    for (const std::unique_ptr<ObjectTemplate>& object : file.Objects) {
-        if (LevelModel::IsBrickName(object->Name) && IsMustGoCode(BrickCodeOf(object->Name)) &&
-            IsWhollyOffField(object->X, object->Y, object->Width, object->Height))
-            return true;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -75,9 +59,9 @@ bool GameLevelData::ReadLevelFrom(std::istream& in)
 
 bool GameLevelData::TakeLevel(LevelFile& file, bool whole, std::string* why)
 {
-    if (!whole || HasMustGoBrickOffTheField(file)) {
+    if (!whole) {
         if (why != nullptr)
-            *why = whole ? kBrickOffTheField : file.Error;
+            *why = file.Error;
         return false;
     }
     int mode = LevelFile::BackdropModeOf(file.TemplateSet);

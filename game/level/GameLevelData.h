@@ -19,10 +19,8 @@ public:
     bool ReadTemplates(const std::string& fileName);
     // Appends the level's objects and sets the backdrop mode from its
     // template set; clears nothing and resolves no image. A file that is not
-    // read whole (missing, damaged, or above the size limit), or one that
-    // could never be cleared (a brick that must go lying wholly outside the
-    // field), adds nothing and leaves the backdrop; false then, with the
-    // reason in `why` when given.
+    // read whole (missing, damaged, or above the size limit) adds nothing and
+    // leaves the backdrop; false then, with the reason in `why` when given.
     bool ReadLevel(const std::string& fileName, std::string* why = nullptr);
     // The same two reads on data already open.
     bool ReadTemplatesFrom(std::istream& in);

@@ -4,6 +4,7 @@
 // picked, dragged in or removed.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -199,6 +200,40 @@ TEST_F(FieldEdgeTest, ABrickWhollyOffTheFieldShowsAtTheNearestEdge)
     EXPECT_FALSE(EditorBoard::WhollyOffField(partly));
     EXPECT_EQ(partly, board->FindObjectAt(795, 105));
     EXPECT_EQ(nullptr, board->FindObjectAt(775, 105));
+}
+
+// The field's right and bottom edges are exclusive: a box touching it from
+// outside covers none of it and is a marker; one reaching half a pixel in
+// covers part of a pixel and is shown where it is.
+TEST_F(FieldEdgeTest, OnlyABoxCoveringNoneOfTheFieldIsWhollyOffIt)
+{
+    struct Case {
+        const char* what;
+        float x, y, width, height;
+        bool off;
+    } cases[] = {
+        {"inside", 100, 100, 40, 20, false},
+        {"past the right edge", 830, 100, 40, 20, true},
+        {"at the right edge", 800, 100, 40, 20, true},
+        {"half a pixel in at the right", 799.5f, 100, 10, 20, false},
+        {"ending at x 0", -40, 100, 40, 20, true},
+        {"ending half a pixel past x 0", -39.5f, 100, 40, 20, false},
+        {"at the bottom edge", 100, 600, 40, 20, true},
+        {"half a pixel in at the bottom", 100, 599.5f, 40, 20, false},
+        {"ending at y 0", 100, -20, 40, 20, true},
+        {"ending half a pixel past y 0", 100, -19.5f, 40, 20, false},
+        {"touching the top-left corner", -40, -20, 40, 20, true},
+        {"over the bottom-right corner", 799, 599, 40, 20, false},
+        {"across the whole field", -1.0e30f, -1.0e30f, 2.0e30f, 2.0e30f, false},
+        {"without size, inside", 400, 300, 0, 0, false},
+        {"without size, at the top-left corner", 0, 0, 0, 0, true},
+        {"far off", 1.0e30f, -std::numeric_limits<float>::max(), 40, 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ObjectTemplate box = FileBrick(c.x, c.y, c.width, c.height);
+        EXPECT_EQ(c.off, EditorBoard::WhollyOffField(&box));
+    }
 }
 
 TEST_F(FieldEdgeTest, AnOffFieldBrickKeepsItsPlaceUntilTheDesignerMovesIt)

@@ -313,11 +313,10 @@ TEST_F(LevelFileTest, AReadOnlyLevelFileIsNotReplaced)
 // The extremes a file read whole can hold (positions and sizes finite, the
 // pictures not the program's): the game plays such a level and the editor
 // opens it, animating and drawing it, without undefined arithmetic (the
-// sanitizer build checks). The bricks are iron, which the level end does not
-// wait for, so that the game takes them far off the field.
+// sanitizer build checks).
 TEST_F(LevelFileTest, ALevelWithExtremeValuesPlaysInTheGameAndOpensInTheEditor)
 {
-    ObjectTemplate wild = MakeObject("brick_dd_001", 1.0e30f, -std::numeric_limits<float>::max(),
+    ObjectTemplate wild = MakeObject("brick_aa_001", 1.0e30f, -std::numeric_limits<float>::max(),
                                      std::numeric_limits<float>::denorm_min(), 3.0e38f);
     wild.Frame = INT_MAX;
     wild.FrameStep = INT_MAX;
@@ -331,7 +330,7 @@ TEST_F(LevelFileTest, ALevelWithExtremeValuesPlaysInTheGameAndOpensInTheEditor)
     wild.AlphaDelay = 1;
     wild.PowerUp = "ups_thru";
     ObjectTemplate near = wild;
-    near.Name = "brick_dd_002";
+    near.Name = "brick_aa_002";
     near.X = 2147483520.0f;
     near.Y = -2147483648.0f;
     near.AlphaLoop = ObjectTemplate::LOOP_BACK_AND_FORTH;

@@ -219,64 +219,42 @@ TEST_F(LevelDataTest, BytesAfterTheLastRecordAreNotRead)
               Names(data.Templates));
 }
 
-// The level end waits for the bricks that must go (aa, bb, cc and ee); one
-// lying wholly outside the 800 x 600 field is never reached by a ball, so a
-// level holding one could never be cleared and is refused. A box touching
-// the field from outside covers none of it; one reaching half a pixel in is
-// partly inside and plays, as do bricks the level end does not wait for.
-TEST_F(LevelDataTest, ALevelWhoseMustGoBrickLiesWhollyOffTheFieldIsRefused)
+// Where a brick lies is the level's own business: a brick the level end
+// waits for (aa, bb, cc and ee) may lie wholly outside the 800 x 600 field,
+// where a blast or a shift of every brick can still reach it. The level is
+// read whole, and the brick stays where the file puts it.
+TEST_F(LevelDataTest, ALevelIsReadWhereverItsBricksLie)
 {
     const float huge = std::numeric_limits<float>::max();
     struct Case {
         const char* what;
         const char* name;
-        float x, y, width, height;
-        bool plays;
+        float x, y;
     } cases[] = {
-        {"inside", "brick_aa_001", 100, 100, 40, 20, true},
-        {"past the right edge", "brick_aa_001", 830, 100, 40, 20, false},
-        {"at the right edge", "brick_aa_001", 800, 100, 40, 20, false},
-        {"half a pixel in at the right", "brick_aa_001", 799.5f, 100, 10, 20, true},
-        {"ending at x 0", "brick_aa_001", -40, 100, 40, 20, false},
-        {"ending half a pixel past x 0", "brick_aa_001", -39.5f, 100, 40, 20, true},
-        {"at the bottom edge", "brick_aa_001", 100, 600, 40, 20, false},
-        {"half a pixel in at the bottom", "brick_aa_001", 100, 599.5f, 40, 20, true},
-        {"ending at y 0", "brick_aa_001", 100, -20, 40, 20, false},
-        {"ending half a pixel past y 0", "brick_aa_001", 100, -19.5f, 40, 20, true},
-        {"touching the top-left corner", "brick_aa_001", -40, -20, 40, 20, false},
-        {"over the bottom-right corner", "brick_aa_001", 799, 599, 40, 20, true},
-        {"across the whole field", "brick_aa_001", -1.0e30f, -1.0e30f, 2.0e30f, 2.0e30f, true},
-        {"without size, inside", "brick_aa_001", 400, 300, 0, 0, true},
-        {"without size, at the top-left corner", "brick_aa_001", 0, 0, 0, 0, false},
-        {"far off", "brick_aa_001", 1.0e30f, -huge, 40, 20, false},
-        {"two layers", "brick_bb_015", 830, 100, 40, 20, false},
-        {"three layers", "brick_cc_018", 830, 100, 40, 20, false},
-        {"explosive", "brick_ee_001", 830, 100, 40, 20, false},
-        {"named with a capital", "Brick_aa_001", 830, 100, 40, 20, false},
-        {"iron", "brick_dd_001", 830, 100, 40, 20, true},
-        {"power", "brick_ff_003", 830, 100, 30, 30, true},
-        {"accelerator hole", "brick_gg_001", 830, 100, 32, 32, true},
-        {"decelerator hole", "brick_hh_001", 830, 100, 32, 32, true},
-        {"teleport hole", "brick_ii_001", 830, 100, 32, 32, true},
-        {"a code in capitals", "brick_AA_001", 830, 100, 40, 20, true},
-        {"no brick", "paddlemiddle", 830, 100, 40, 20, true},
+        {"past the right edge", "brick_aa_001", 830, 100},
+        {"at the right edge", "brick_aa_001", 800, 100},
+        {"ending at x 0", "brick_aa_001", -40, 100},
+        {"at the bottom edge", "brick_aa_001", 100, 600},
+        {"far off", "brick_aa_001", 1.0e30f, -huge},
+        {"two layers", "brick_bb_015", 830, 100},
+        {"three layers", "brick_cc_018", 830, 100},
+        {"explosive", "brick_ee_001", 830, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         data.ClearObjects();
         gAnimatedBackground.SetMode(0);
-        ObjectTemplate tested = Named(c.name);
+        ObjectTemplate tested = FieldBrick(c.name);
         tested.X = c.x;
         tested.Y = c.y;
-        tested.Width = c.width;
-        tested.Height = c.height;
         const std::string path =
             folder.WriteText("edge.vel", LevelBytes(1, {FieldBrick("brick_aa_002"), tested}));
         std::string why;
-        EXPECT_EQ(c.plays, data.ReadLevel(path, &why)) << why;
-        EXPECT_EQ(c.plays ? 2u : 0u, data.Objects.size());
-        EXPECT_EQ(c.plays ? 1 : 0, gAnimatedBackground.Mode);
-        EXPECT_EQ(c.plays ? "" : "a brick that must go lies wholly outside the field", why);
+        EXPECT_TRUE(data.ReadLevel(path, &why)) << why;
+        ASSERT_EQ(2u, data.Objects.size());
+        EXPECT_EQ(1, gAnimatedBackground.Mode);
+        EXPECT_EQ(c.x, data.Objects.back()->X);
+        EXPECT_EQ(c.y, data.Objects.back()->Y);
     }
 }
 

@@ -1,5 +1,5 @@
 // The seed files of the level-record fuzz target: a level, a template file, a
-// bare record, some damaged ones and a level that could never be cleared,
+// bare record, some damaged ones and a level with a brick off the field,
 // each prefixed with the byte that picks its reader. Set
 // VELL_LEVEL_CORPUS_OUT to a folder to write them there.
 #include <gtest/gtest.h>
@@ -101,8 +101,7 @@ TEST(LevelRecordCorpusTest, SeedsReadAsIntended)
         bool refused =
             seed.first == "templates_text_over_limit" || seed.first == "level_cut_short" ||
             seed.first == "level_huge_count" || seed.first == "level_not_finite" ||
-            seed.first == "level_records_after_none" || seed.first == "templates_not_finite" ||
-            seed.first == "level_must_go_off_field";
+            seed.first == "level_records_after_none" || seed.first == "templates_not_finite";
         EXPECT_EQ(!refused, whole) << seed.first;
         if (out != nullptr) {
             std::ofstream file(std::string(out) + "/" + seed.first, std::ios::binary);

@@ -1,10 +1,11 @@
 // The player's Custom Levels in the program `tessarine` under a private X
 // server, played with xdotool: two levels are ticked and played, the first
-// holding a brick that must go wholly past the right edge of the field. That
-// level could never be cleared: the game reports it in its message box, and
-// once the message is closed the second level is revealed and played. The
-// program runs from a folder of its own, so that its "custom" folder holds
-// just these two levels; screenshots are kept under the build folder.
+// holding a brick that must go wholly past the right edge of the field.
+// Where a brick lies is the level's own business (a blast or a shift of
+// every brick can still reach it): the first level is revealed and played,
+// with no message. The program runs from a folder of its own, so that its
+// "custom" folder holds just these two levels; screenshots are kept under
+// the build folder.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -48,21 +49,19 @@ const FieldPoint kSecondFileRow = {280, 217};
 const FieldPoint kCustomDialogCorner = {165, 138};
 const int kPlayButtonX = 238;
 const int kPlayButtonTop = 368;
-// The message box: 300 wide from x 150, as high as its text; its OK button
-// stands across it, 20 pixels above its bottom.
+// A message box would stand 300 wide from x 150, its top somewhere between
+// these rows.
 const int kMessageLeft = 150;
-const int kMessageWidth = 300;
 const int kMessageTopFrom = 100;
 const int kMessageBottomTo = 500;
-const int kMessageButtonGap = 20;
 
 // The bricks: the plain brick of the first template, its picture, and where
 // each level puts its bricks. The first level's third brick lies past the
 // right edge.
 const char* const kBrickTemplate = "templatebrick_aa_001";
 const char* const kBrickPicture = "/images/bricks/brick_aa_001.png";
-const float kRefusedLevelY = 100;
-const float kNextLevelY = 180;
+const float kFirstLevelY = 100;
+const float kSecondLevelY = 180;
 const float kBrickXs[] = {100, 200};
 const float kOffFieldX = 830;
 // The paddle of play: its template and picture, and the row it runs along.
@@ -208,7 +207,7 @@ protected:
     ImagePart brickPicture;
 };
 
-TEST_F(CustomLevelsWindowTest, ALevelWithABrickThatMustGoOffTheFieldIsReportedAndTheNextPlays)
+TEST_F(CustomLevelsWindowTest, ALevelWithABrickThatMustGoOffTheFieldIsPlayedWithoutAMessage)
 {
     Common::LevelFile templates;
     ASSERT_TRUE(templates.ReadTemplateFile(kDataFolder + "/data/template.dat")) << templates.Error;
@@ -224,8 +223,8 @@ TEST_F(CustomLevelsWindowTest, ALevelWithABrickThatMustGoOffTheFieldIsReportedAn
     ASSERT_EQ("IMAGE_BRICK_AA_001", plain->ImageName);
     brickPicture = {kDataFolder + kBrickPicture, 0, 0, int(plain->Width), int(plain->Height)};
     programFolder.WriteText("custom/1_offfield.lvq",
-                            LevelOfBricks(*plain, kRefusedLevelY, {kOffFieldX}));
-    programFolder.WriteText("custom/2_next.lvq", LevelOfBricks(*plain, kNextLevelY));
+                            LevelOfBricks(*plain, kFirstLevelY, {kOffFieldX}));
+    programFolder.WriteText("custom/2_next.lvq", LevelOfBricks(*plain, kSecondLevelY));
     Start();
 
     // The first start asks for the player's name.
@@ -252,44 +251,28 @@ TEST_F(CustomLevelsWindowTest, ALevelWithABrickThatMustGoOffTheFieldIsReportedAn
     std::unique_ptr<ImageLib::Image> button = ReadPng(kDataFolder + "/images/dialog_button.png");
     ASSERT_TRUE(button);
     ASSERT_TRUE(ShotUntil("custom_levels_ticked", [](const std::string&) { return true; }));
-    ASSERT_TRUE(Click({kPlayButtonX, kPlayButtonTop + button->height / 2}));
+    const FieldPoint play = {kPlayButtonX, kPlayButtonTop + button->height / 2};
+    ASSERT_TRUE(Click(play));
 
-    // The message box comes up, over no brick of the first level.
-    int top = -1, bottom = -1;
-    ASSERT_TRUE(ShotUntil("custom_refused_message",
-                          [&](const std::string& shot) {
-                              top = CornerRow(shot, 0, 0, kMessageLeft, kMessageTopFrom,
-                                              kMessageBottomTo);
-                              bottom = CornerRow(shot, kDialogFarCorner, kDialogFarCorner,
-                                                 kMessageLeft + kMessageWidth - kDialogCorner,
-                                                 kMessageTopFrom, kMessageBottomTo);
-                              return top >= 0 && bottom > top;
-                          }))
-        << "no message for the level that could never be cleared\n"
-        << program->Output();
-    EXPECT_FALSE(ShowsBrickAt(ShotPath("custom_refused_message"), kBrickXs[0], kRefusedLevelY));
-    const FieldPoint messageOk = {kMessageLeft + kMessageWidth / 2,
-                                  bottom + kDialogCorner - kMessageButtonGap - button->height / 2};
-    ASSERT_TRUE(Click(messageOk));
-
-    // The second level is revealed and played: its paddle follows the
-    // pointer, which is still where the message's button was. The first
-    // level is not shown.
+    // The first level is revealed and played: its paddle follows the
+    // pointer, which is still on the play button, and no message stands
+    // over it.
     const ImagePart paddlePicture{kDataFolder + kPaddlePicture, 0, 0, int(paddle->Width),
                                   int(paddle->Height)};
-    const int paddleX = messageOk.x - int(paddle->Width / 2);
-    ASSERT_TRUE(ShotUntil("custom_next_level",
+    const int paddleX = play.x - int(paddle->Width / 2);
+    ASSERT_TRUE(ShotUntil("custom_first_level",
                           [&](const std::string& shot) {
-                              return ShowsBrickAt(shot, kBrickXs[0], kNextLevelY) &&
-                                     ShowsBrickAt(shot, kBrickXs[1], kNextLevelY) &&
+                              return ShowsBrickAt(shot, kBrickXs[0], kFirstLevelY) &&
+                                     ShowsBrickAt(shot, kBrickXs[1], kFirstLevelY) &&
                                      ImagePartFault(shot, paddlePicture, paddleX, kPaddleY).empty();
                           }))
-        << "the next level is not played\n"
-        << ImagePartFault(ShotPath("custom_next_level"), paddlePicture, paddleX, kPaddleY) << "\n"
+        << "the first level is not played\n"
+        << ImagePartFault(ShotPath("custom_first_level"), paddlePicture, paddleX, kPaddleY) << "\n"
         << program->Output();
-    const std::string next = ShotPath("custom_next_level");
-    EXPECT_FALSE(ShowsBrickAt(next, kBrickXs[0], kRefusedLevelY));
-    EXPECT_EQ(-1, CornerRow(next, 0, 0, kMessageLeft, top, top)) << "the message stays";
+    const std::string first = ShotPath("custom_first_level");
+    EXPECT_EQ(-1, CornerRow(first, 0, 0, kMessageLeft, kMessageTopFrom, kMessageBottomTo))
+        << "a message stands over the level";
+    EXPECT_FALSE(ShowsBrickAt(first, kBrickXs[0], kSecondLevelY)) << "the second level is shown";
     EXPECT_FALSE(program->Exited()) << program->Output();
 }
 
