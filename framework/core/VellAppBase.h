@@ -62,13 +62,6 @@ enum StepState { STEP_INPUT = 0, STEP_DECIDE = 1, STEP_CATCH_UP = 2, STEP_ENDED 
 // Debug step modes.
 enum StepMode { STEP_MODE_NORMAL = 0, STEP_MODE_ONE_UPDATE = 1, STEP_MODE_HOLD = 2 };
 
-// What a draw pass did with the updates made since the last draw.
-enum PaintResult {
-    PAINT_PRESENTED,  // shown in a presented frame
-    PAINT_SKIPPED,    // no frame, and none is owed to them any more
-    PAINT_DEFERRED    // the display could not show a frame yet: they stay due
-};
-
 // Cursor modes of SetCursorMode.
 enum CursorMode {
     CURSOR_POINTER = 0,
@@ -366,7 +359,8 @@ public:
     virtual void On3DTestHook();
     virtual std::string GetCrashAttachmentName();
     virtual bool QueryHook(int first, int second);
-    virtual PaintResult PaintDirty();
+    // The draw pass; true when a frame was presented.
+    virtual bool PaintDirty();
     virtual void PresentFrame(Rect* rect);
     // Presents the frame just painted: only the parts drawn when it was
     // drawn in parts.
@@ -491,6 +485,15 @@ private:
     DWORD mFastForwardDrawTick = 0;
     // When the last paint began, to draw no more often than the display shows.
     DWORD mLastDrawStartTick = 0;
+    // What a draw pass did with the updates made since the last draw.
+    enum class PaintOutcome {
+        Presented,  // shown in a presented frame
+        Skipped,    // no frame, and none is owed to them any more
+        Deferred    // the display could not show a frame yet: they stay due
+    };
+    // The outcome of the last draw pass, for the loop to read after it: a
+    // program's own draw pass still runs through PaintDirty.
+    PaintOutcome mLastPaintOutcome = PaintOutcome::Skipped;
 
     bool IsVSyncPacedSlice() const;
     void TestUpdateSpeed(DWORD now);
@@ -498,7 +501,8 @@ private:
     bool RunFastForward(double fraction);
     void CatchUp(double updateLength, double fraction, bool vsyncPaced);
     void UpdateIdlePause(DWORD now);
-    PaintResult EndPaintWithoutDraw();
+    PaintOutcome PaintPass();
+    PaintOutcome EndPaintWithoutDraw();
     DWORD MsUntilDisplayShows(DWORD now) const;
     bool DrawIsOwed(int drawEvery) const;
     int PaintOrRest(double updateLength, int drawEvery);

@@ -354,11 +354,11 @@ void VellAppBase::TickFraction(float fraction)
         mWidgetManager->TickWidgetsF(fraction);
 }
 
-PaintResult VellAppBase::EndPaintWithoutDraw()
+VellAppBase::PaintOutcome VellAppBase::EndPaintWithoutDraw()
 {
     mUpdatedSinceDraw = false;
     mDrewNothing = true;
-    return PAINT_SKIPPED;
+    return PaintOutcome::Skipped;
 }
 
 bool VellAppBase::DrawIsOwed(int drawEvery) const
@@ -374,7 +374,10 @@ int VellAppBase::PaintOrRest(double updateLength, int drawEvery)
         mPassesSinceDraw = 0;
         return (int)std::ceil(updateLength - mLag);
     }
-    if (PaintDirty() != PAINT_DEFERRED) {
+    // A draw pass that does not reach ours counts as one that skipped.
+    mLastPaintOutcome = PaintOutcome::Skipped;
+    PaintDirty();
+    if (mLastPaintOutcome != PaintOutcome::Deferred) {
         mPassesSinceDraw = 0;
         return 0;
     }
@@ -404,7 +407,13 @@ DWORD VellAppBase::MsUntilDisplayShows(DWORD now) const
     return waited < frameMs ? frameMs - waited : 0;
 }
 
-PaintResult VellAppBase::PaintDirty()
+bool VellAppBase::PaintDirty()
+{
+    mLastPaintOutcome = PaintPass();
+    return mLastPaintOutcome == PaintOutcome::Presented;
+}
+
+VellAppBase::PaintOutcome VellAppBase::PaintPass()
 {
     if (mDisplayLost) {
         PresentFrame(nullptr);
@@ -423,7 +432,7 @@ PaintResult VellAppBase::PaintDirty()
     // show stay due for the next paint.
     if (MsUntilDisplayShows(t) > 0) {
         mDrewNothing = true;
-        return PAINT_DEFERRED;
+        return PaintOutcome::Deferred;
     }
     // While loading, draws are spaced out to leave the loader the processor.
     if ((int)(t - mNextDrawTick) < 0)
@@ -468,7 +477,7 @@ PaintResult VellAppBase::PaintDirty()
     }
     mUpdatedSinceDraw = false;
     mForcePresent = false;
-    return PAINT_PRESENTED;
+    return PaintOutcome::Presented;
 }
 
 void VellAppBase::AttachScreenImage()

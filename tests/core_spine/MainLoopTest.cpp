@@ -34,7 +34,7 @@ public:
     bool shutDownFromLoader = false;
     DWORD loaderSleepMs = 0;
 
-    PaintResult PaintDirty() override
+    bool PaintDirty() override
     {
         updatesAtDraw.push_back(mUpdateCount);
         return VellAppBase::PaintDirty();

@@ -107,13 +107,13 @@ public:
     bool KeepFolderHook(const std::string&) override { return true; }
     void ShowFatalPopup(const std::string& text) override { popups.push_back(text); }
 
-    Vell::PaintResult PaintDirty() override
+    bool PaintDirty() override
     {
         int doneBefore = mLoadingTasksDone;
-        const Vell::PaintResult result = GameApp::PaintDirty();
-        if (result == Vell::PAINT_PRESENTED && mLoadingScreen != nullptr && mDDInterface != nullptr)
+        bool drew = GameApp::PaintDirty();
+        if (drew && mLoadingScreen != nullptr && mDDInterface != nullptr)
             SampleBar(doneBefore);
-        return result;
+        return drew;
     }
 
     void OnLoadingComplete() override

@@ -82,13 +82,12 @@ public:
         }
     }
 
-    Vell::PaintResult PaintDirty() override
+    bool PaintDirty() override
     {
-        const Vell::PaintResult result = GameApp::PaintDirty();
-        if (result == Vell::PAINT_PRESENTED && !snapshotFolder.empty() && opened &&
-            updates % 12 == 0 && shots < 12)
+        bool drew = GameApp::PaintDirty();
+        if (drew && !snapshotFolder.empty() && opened && updates % 12 == 0 && shots < 12)
             SaveSnapshot();
-        return result;
+        return drew;
     }
 
     void SaveSnapshot()

@@ -157,6 +157,26 @@ TEST_F(FramePacingTest, ADisplayOfSixtyFramesShowsAtMostSixtyDrawsASecond)
     EXPECT_GE(draws, 49);
 }
 
+// The draw pass is true only for a frame it presented: not for one the
+// display was not ready for, nor when there was nothing new to show.
+TEST_F(FramePacingTest, TheDrawPassIsTrueOnlyWhenItPresentedAFrame)
+{
+    const DWORD kMoreThanAFrame = 100;
+    OpenAt(60);
+    VellAdvanceVirtualClock(kMoreThanAFrame);
+    mWidget.Update();
+    EXPECT_TRUE(mApp->PaintDirty()) << "a changed screen and a display ready for it";
+    EXPECT_TRUE(ShowsTheLastUpdate());
+    mWidget.Update();
+    EXPECT_FALSE(mApp->PaintDirty()) << "a display not ready for the next frame yet";
+    EXPECT_FALSE(ShowsTheLastUpdate());
+    VellAdvanceVirtualClock(kMoreThanAFrame);
+    EXPECT_TRUE(mApp->PaintDirty()) << "the frame put off, once the display is ready";
+    EXPECT_TRUE(ShowsTheLastUpdate());
+    VellAdvanceVirtualClock(kMoreThanAFrame);
+    EXPECT_FALSE(mApp->PaintDirty()) << "nothing new to show";
+}
+
 TEST_F(FramePacingTest, ADisplayOfAHundredFramesShowsEveryUpdate)
 {
     EXPECT_NEAR(100, DrawsInASecondAt(100), 1);
