@@ -49,15 +49,6 @@ void LevelModel::BuildImageMap()
     }
 }
 
-Vell::Image* LevelModel::ImageNamed(const std::string& imageName) const
-{
-    for (const auto& entry : ImageMap) {
-        if (entry.second == imageName)
-            return mImages.ImageOf(entry.first);
-    }
-    return nullptr;
-}
-
 void LevelModel::ResolveImages(const ObjectList& list) const
 {
     for (ObjectTemplate* object : list)

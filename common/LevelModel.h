@@ -46,9 +46,6 @@ public:
 
     // Every id of the resource table whose name begins with "IMAGE".
     void BuildImageMap();
-    // The image bound to the first id (in id order) whose name is exactly
-    // the given one; null when none is.
-    Vell::Image* ImageNamed(const std::string& imageName) const;
     // Gives every object of the list the image its ImageName names; objects
     // whose name is not in the map keep theirs.
     void ResolveImages(const ObjectList& list) const;

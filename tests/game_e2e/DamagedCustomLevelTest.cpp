@@ -1,7 +1,8 @@
 // Custom levels on the real game and data. A damaged one is reported and
 // skipped, and the next ticked level plays as a custom level, its score bar
 // reading "Custom" rather than a level number. A brick that shows no cel of
-// its picture is no damage: such a level plays, and is cleared.
+// its picture, or one that lies off the field, is no damage: such a level
+// plays, and is cleared.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "AutopilotGame.h"
+#include "common/FieldSize.h"
 #include "common/LevelFile.h"
 #include "GameDataFolderTest.h"
 #include "framework/core/VellAppBase.h"
@@ -224,7 +226,7 @@ TEST_F(DamagedCustomLevelTest, ABrickShowingNoCelOfItsPictureIsPlayed)
     const Common::ObjectTemplate brick =
         Placed(Template("templatebrick_gg_001"), "brick_gg_001", 20, 20);
     ASSERT_EQ(Common::ObjectTemplate::LOOP_RESTART, brick.FrameLoop);
-    const int cels = CelsOf(gLevelData.ImageNamed(brick.ImageName));
+    const int cels = CelsOf(brick.Image);
     ASSERT_GE(cels, 2) << "a hole's picture is animated";
 
     const int kNoBound = 9;  // a loop type that bounds nothing
@@ -269,21 +271,46 @@ TEST_F(DamagedCustomLevelTest, ABrickShowingNoCelOfItsPictureIsPlayed)
     game->mLeaveStep = false;
 }
 
-// A brick that must go lying wholly past the right edge (a file from
-// another tool, or an older save) is never reached by the ball, so the level
-// could never be cleared: it is reported like a damaged level, and the next
-// ticked level plays.
-TEST_F(DamagedCustomLevelTest, ALevelWithABrickThatMustGoOffTheFieldIsReported)
+// Where a brick lies is the level's own business: a brick that must go may
+// lie wholly past the right edge, where a blast or a shift of every brick
+// can still reach it, and the level plays with it, without a message.
+TEST_F(DamagedCustomLevelTest, ALevelWithABrickThatMustGoOffTheFieldIsPlayed)
 {
     game->mLeaveStep = true;
     const std::string path = WriteSampleWith(
         "offfield.lvq", Placed(Template("templatebrick_aa_001"), "brick_aa_001", 830, 100));
 
-    EXPECT_EQ("Could not read level \"offfield.lvq\".", StartCustomPlay(*game, {path, kGoodLevel}));
-    EXPECT_TRUE(game->CustomLevelQueue.empty());
-    EXPECT_EQ(sample.Objects.size(), gSpriteManager.ListOf(KindBrick).size())
-        << "the next level is played";
+    EXPECT_EQ("", StartCustomPlay(*game, {path, kGoodLevel}));
+    EXPECT_EQ(std::list<std::string>{kGoodLevel}, game->CustomLevelQueue);
+    EXPECT_EQ(sample.Objects.size() + 1, gSpriteManager.ListOf(KindBrick).size())
+        << "the level is played with every brick";
     game->mLeaveStep = false;
+}
+
+// An explosive brick flush with the right edge takes with it, when the ball
+// breaks it, a brick just past the edge whose centre lies within the blast's
+// 70 px: the level is cleared though no ball ever reaches that brick.
+TEST_F(DamagedCustomLevelTest, ABrickPastTheEdgeFallsToABlastAndTheLevelIsCleared)
+{
+    const int kMaxUpdatesToClear = 100000;
+    const uint32_t kSeed = 1;
+    const Common::ObjectTemplate& explosive = Template("templatebrick_ee_001");
+    const Common::ObjectTemplate& plain = Template("templatebrick_aa_001");
+    const float y = 200;
+    const std::vector<Common::ObjectTemplate> bricks = {
+        Placed(explosive, "brick_ee_001", Common::kFieldWidth - explosive.Width, y),
+        Placed(plain, "brick_aa_001", Common::kFieldWidth + 1, y)};
+    const std::string path =
+        folder.WriteText("blast.lvq", Common::LevelFile::EncodeLevel(sample.TemplateSet, bricks));
+
+    std::srand(kSeed);
+    game->mLeaveStep = true;
+    ASSERT_NE(nullptr, game->StartCustomGame({path})) << "the level is refused";
+    game->mLeaveStep = false;
+    ASSERT_EQ(2u, gSpriteManager.ListOf(KindBrick).size());
+    const int updates = game->PlayUntilCleared(kSeed, kMaxUpdatesToClear);
+    EXPECT_GT(updates, 0) << "not cleared";
+    std::printf("blast level: %d updates\n", updates);
 }
 
 // A once-frame animation over every cel of its picture (the data's animated
@@ -299,7 +326,7 @@ TEST_F(DamagedCustomLevelTest, AFinishedOnceAnimationOnABrickThatMustGoIsStillCl
     Common::ObjectTemplate once =
         Placed(Template("templatebrick_gg_001"), "brick_aa_099", 384, 240);
     once.TemplateName = "templatebrick_aa_099";
-    const int cels = CelsOf(gLevelData.ImageNamed(once.ImageName));
+    const int cels = CelsOf(once.Image);
     ASSERT_GE(cels, 2) << "a hole's picture is animated";
     once.Frame = 0;
     once.FrameCount = cels;
