@@ -260,13 +260,17 @@ std::string EditorBoard::TemplateSetFile(int n) const
 
 bool EditorBoard::SelectTemplateSet(int n)
 {
+    gLevelData.ClearObjects();
+    const int backdropMode = LevelFile::BackdropModeOf(n);
+    if (backdropMode != LevelFile::kNoBackdrop)
+        gAnimatedBackground.SetMode(backdropMode);
+    // Kept whatever it is, so that a level is saved with the set it was read
+    // with.
+    TemplateSet = n;
+    gLevelData.ClearTemplates();
     // Any other number would name the program's folder as a template file.
     if (!ValidSet(n))
         return false;
-    gLevelData.ClearObjects();
-    gAnimatedBackground.SetMode(LevelFile::BackdropModeOf(n));
-    TemplateSet = n;
-    gLevelData.ClearTemplates();
     gLevelData.ReadTemplates(TemplateSetFile(n));
     gLevelData.ResolveImages(gLevelData.Templates);
     // Templates stand below the field while the palette is hidden.
@@ -748,9 +752,7 @@ bool EditorBoard::OpenLevelFile(const std::string& path)
                                      file.Error + ".");
         return false;
     }
-    // A set other than 1-3 keeps the one in use, with its palette.
-    if (!SelectTemplateSet(file.TemplateSet))
-        gLevelData.ClearObjects();
+    SelectTemplateSet(file.TemplateSet);
     gLevelData.TakeObjects(file);
     gLevelData.ResolveImages(gLevelData.Objects);
     TickSetBoxes();

@@ -88,8 +88,9 @@ public:
     void CheckboxChecked(int id, bool checked) override;
 
     // Makes n the set in use: the level is emptied, the backdrop follows and
-    // the set's templates are read. A set other than 1, 2 or 3 is refused
-    // (false) and nothing changes.
+    // the set's templates are read. A set other than 1, 2 or 3 has no
+    // template file: the palette is emptied, the backdrop stays and the set
+    // is kept for the level file (false).
     bool SelectTemplateSet(int n);
     void SetPaletteMode(bool on);
     int CountActiveObjects() const;
@@ -111,8 +112,7 @@ public:
     // The open dialog, then the level; true when a level was read.
     virtual bool OpenLevel(HWND owner);
     // Reads a level file and, only when it reads whole, makes it the level:
-    // its set is selected (a set other than 1-3 keeps the one in use) and
-    // its bricks get their images. False leaves everything as it was and
+    // its set is selected and its bricks get their images. False leaves everything as it was and
     // tells the designer which file could not be read, and why.
     bool OpenLevelFile(const std::string& path);
     // Writes the level file; false tells the designer which file could not

@@ -219,7 +219,7 @@ void SdlDialogHost::Handle(const SDL_Event& event)
             dialog_.End(IDCANCEL);
         return;
     }
-    if (VellBelongsToDroppedPress(event))
+    if (VellTakeInputOfDroppedPress(event))
         return;
     const Uint32 id = WindowIdOf(event);
     if (!IsOurs(id)) {

@@ -12,7 +12,7 @@ namespace {
 // thread that pumps SDL's events.
 std::set<Uint8> gDroppedButtons;
 std::set<SDL_Scancode> gDroppedKeys;
-// The latest key press was dropped, so the text it types goes too.
+// The latest key press or repeat was dropped, so the text it types goes too.
 bool gTextOfDroppedKey = false;
 
 bool IsInput(Uint32 type)
@@ -38,7 +38,7 @@ bool IsRelease(Uint32 type)
 
 }  // namespace
 
-bool VellBelongsToDroppedPress(const SDL_Event& event)
+bool VellTakeInputOfDroppedPress(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -67,14 +67,15 @@ bool VellBelongsToDroppedPress(const SDL_Event& event)
 
 bool VellDropModalInput(const SDL_Event& event)
 {
-    if (VellBelongsToDroppedPress(event))
-        return true;
     if (!IsInput(event.type) || IsRelease(event.type))
         return false;
     if (event.type == SDL_MOUSEBUTTONDOWN)
         gDroppedButtons.insert(event.button.button);
     if (event.type == SDL_KEYDOWN) {
-        gDroppedKeys.insert(event.key.keysym.scancode);
+        // A repeat not taken as a dropped press's is of a key whose press
+        // got through: the window holds it until its release.
+        if (!event.key.repeat)
+            gDroppedKeys.insert(event.key.keysym.scancode);
         gTextOfDroppedKey = true;
     }
     return true;
@@ -90,7 +91,7 @@ void VellDropInputSentSoFar()
     std::vector<SDL_Event> kept;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        if (!VellDropModalInput(event))
+        if (!VellTakeInputOfDroppedPress(event) && !VellDropModalInput(event))
             kept.push_back(event);
     }
     if (!kept.empty())

@@ -9,14 +9,19 @@
 
 #include <SDL.h>
 
-// True (and the event dropped) for input a modal box or dialog keeps from
-// the window it was sent to; false for window events, pointer motion and
-// releases of presses that got through.
+// For input on its way to a window or a box, first: takes in what the event
+// tells of presses dropped earlier (a release ends the record of its press, a
+// new press replaces it) and is true (and the event dropped) when the event
+// belongs to such a press: its release, or a key's repeats and their text.
+bool VellTakeInputOfDroppedPress(const SDL_Event& event);
+// For input VellTakeInputOfDroppedPress let through that a modal box or
+// dialog keeps from the window it was sent to: true (and the event dropped,
+// a press recorded so that its release goes too); false for window events,
+// pointer motion and releases. The repeats of a key held since before the
+// box go with their text but are not recorded: the key's press got through,
+// so its release does too.
 bool VellDropModalInput(const SDL_Event& event);
 // Takes in what the display server has sent until now and drops the input
 // among it: called as a box or dialog ends, when all of that was sent while
 // it was up.
 void VellDropInputSentSoFar();
-// For input that reaches a window: true (and the event dropped) when it
-// belongs to a press dropped while a box was up.
-bool VellBelongsToDroppedPress(const SDL_Event& event);

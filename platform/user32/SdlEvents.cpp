@@ -244,7 +244,7 @@ void VellPumpSdlEvents()
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         // The release of a press a box kept from its window goes the same way.
-        if (!VellBelongsToDroppedPress(event))
+        if (!VellTakeInputOfDroppedPress(event))
             TranslateEvent(event);
     }
 }

@@ -22,6 +22,7 @@
 #include "framework/media/Image.h"
 #include "framework/media/MemoryImage.h"
 #include "framework/media/ResourceManager.h"
+#include "framework/widgets/Checkbox.h"
 #include "game/level/GameLevelData.h"
 #include "tests/game_core/FreshProcess.h"
 
@@ -170,25 +171,35 @@ TEST_F(LevelFileTest, OpeningALevelSelectsItsSetAndShowsEveryBrick)
     EXPECT_EQ(2, editorLevel.CountBricks());
 }
 
-TEST_F(LevelFileTest, ALevelWithASetOutside1To3KeepsTheSetInUse)
+// A set other than 1 to 3 has no template file: nothing is read for it, so
+// the palette is empty and the backdrop stays, but the level keeps its set,
+// and saved unchanged it comes back byte for byte.
+TEST_F(LevelFileTest, ALevelWithASetOutside1To3KeepsItsSetAndSavesUnchanged)
 {
-    std::ostringstream out(std::ios::binary);
-    ObjectRecord::WriteInt32(out, 7);
-    ObjectRecord::WriteInt32(out, 1);
-    ObjectRecord::Write(out, MakeObject("brick_aa_001", 10, 10, 40, 20));
-    folder.WriteText("seven.lvq", out.str());
-    gAnimatedBackground.SetMode(1);
-    ASSERT_TRUE(board->OpenLevelFile(folder.Path("seven.lvq")));
-    EXPECT_EQ(1, board->TemplateSet);
-    EXPECT_EQ(1, gAnimatedBackground.Mode);
-    EXPECT_EQ(4u, editorLevel.Templates.size()) << "the palette of set 1 stays";
-    EXPECT_EQ(1u, editorLevel.Objects.size());
-    // The board refuses such a set outright.
-    for (int set : {0, 4, -1, 7})
-        EXPECT_FALSE(board->SelectTemplateSet(set)) << set;
-    EXPECT_EQ(1, board->TemplateSet);
-    EXPECT_EQ(1u, editorLevel.Objects.size());
+    ObjectTemplate brick = MakeObject("brick_aa_001", 10, 10, 40, 20);
+    brick.TemplateName = "templatebrick_aa_001";
+    for (int set : {99, 0, 4, -1}) {
+        SCOPED_TRACE(set);
+        ASSERT_TRUE(board->SelectTemplateSet(1));
+        const std::string level = LevelFile::EncodeLevel(set, std::vector<ObjectTemplate>{brick});
+        gAnimatedBackground.SetMode(1);
+        ASSERT_TRUE(board->OpenLevelFile(folder.WriteText("other.lvq", level)));
+        EXPECT_EQ(set, board->TemplateSet);
+        EXPECT_EQ(1, gAnimatedBackground.Mode);
+        EXPECT_TRUE(editorLevel.Templates.empty());
+        EXPECT_EQ(nullptr, editorLevel.CurrentTemplate);
+        ASSERT_EQ(1u, editorLevel.Objects.size());
+        ASSERT_TRUE(board->SaveLevelFile(folder.Path("saved.lvq")));
+        EXPECT_EQ(level, ReadBytes(folder.Path("saved.lvq")));
+    }
     EXPECT_EQ("", board->TemplateSetFile(4));
+    // The box of set 1, still ticked, switches back to set 1 and its palette.
+    EXPECT_TRUE(board->mSetBoxes[0]->IsTicked());
+    board->ScriptedAnswer = Corvenal::EditorApp::SwitchWithoutSaving;
+    board->CheckboxChecked(Corvenal::EditorBoard::SetBox1, true);
+    EXPECT_EQ(1, board->Prompts);
+    EXPECT_EQ(1, board->TemplateSet);
+    EXPECT_EQ(4u, editorLevel.Templates.size());
 }
 
 TEST_F(LevelFileTest, HostileLevelFilesLeaveTheLevelAsItWas)
@@ -265,14 +276,16 @@ TEST_F(LevelFileTest, HostileLevelFilesLeaveTheLevelAsItWas)
 TEST_F(LevelFileTest, ALevelWithoutRecordsLeavesTheLastTemplateOfItsSetSelected)
 {
     PlaceThree();
-    for (int set : {2, 7}) {
-        SCOPED_TRACE(set);
-        folder.WriteText("none.lvq", Int32Bytes(set) + Int32Bytes(0));
-        ASSERT_TRUE(board->OpenLevelFile(folder.Path("none.lvq")));
-        EXPECT_TRUE(editorLevel.Objects.empty());
-        ASSERT_FALSE(editorLevel.Templates.empty());
-        EXPECT_EQ(editorLevel.Templates.back(), editorLevel.Selection);
-    }
+    folder.WriteText("none.lvq", Int32Bytes(2) + Int32Bytes(0));
+    ASSERT_TRUE(board->OpenLevelFile(folder.Path("none.lvq")));
+    EXPECT_TRUE(editorLevel.Objects.empty());
+    ASSERT_FALSE(editorLevel.Templates.empty());
+    EXPECT_EQ(editorLevel.Templates.back(), editorLevel.Selection);
+    // A set without a template file leaves nothing to select.
+    folder.WriteText("none.lvq", Int32Bytes(7) + Int32Bytes(0));
+    ASSERT_TRUE(board->OpenLevelFile(folder.Path("none.lvq")));
+    EXPECT_TRUE(editorLevel.Objects.empty());
+    EXPECT_EQ(nullptr, editorLevel.Selection);
 }
 
 TEST_F(LevelFileTest, AFailedWriteKeepsTheOldFile)

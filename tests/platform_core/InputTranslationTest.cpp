@@ -309,11 +309,14 @@ TEST_F(InputTranslationTest, CursorPositionMapsBetweenClientAndScreen)
 // What was sent to a window while a modal box was up is dropped when the box
 // ends: presses, keys, text and the wheel, and later the releases of the
 // dropped presses, so the window sees no release without its press. Motion,
-// window events and the release of a press made before the box get through,
-// and a click after the box counts.
+// window events and the release of a button or key pressed before the box get
+// through (the repeats of the held key and their text do not), and a click
+// after the box counts.
 TEST_F(InputTranslationTest, InputSentWhileABoxWasUpIsDroppedWithoutLeavingALoneRelease)
 {
     window->PushButton(SDL_BUTTON_LEFT, true, 5, 5);
+    window->PushKey(SDL_SCANCODE_B, SDLK_b, true);
+    window->PushText("b");
     window->PumpAll();
     window->Clear();
 
@@ -322,24 +325,31 @@ TEST_F(InputTranslationTest, InputSentWhileABoxWasUpIsDroppedWithoutLeavingALone
     window->PushButton(SDL_BUTTON_LEFT, false, 30, 40);
     window->PushKey(SDL_SCANCODE_A, SDLK_a, true);
     window->PushText("a");
+    for (int i = 0; i < 2; ++i) {
+        window->PushKeyRepeat(SDL_SCANCODE_B, SDLK_b);
+        window->PushText("b");
+    }
     window->PushWheel(1);
     window->PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
     VellDropInputSentSoFar();
     window->PushButton(SDL_BUTTON_RIGHT, false, 30, 40);
     window->PushKey(SDL_SCANCODE_A, SDLK_a, false);
+    window->PushKey(SDL_SCANCODE_B, SDLK_b, false);
     window->PushButton(SDL_BUTTON_RIGHT, true, 50, 60);
     window->PushButton(SDL_BUTTON_RIGHT, false, 50, 60);
     window->PumpAll();
 
     auto messages = window->Messages({WM_MOUSEMOVE, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP,
                                       WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_MOUSEWHEEL, WM_SIZE});
-    const std::vector<UINT> expected = {WM_MOUSEMOVE, WM_LBUTTONUP, WM_SIZE, WM_RBUTTONDOWN,
-                                        WM_RBUTTONUP};
+    const std::vector<UINT> expected = {WM_MOUSEMOVE, WM_LBUTTONUP,   WM_SIZE,
+                                        WM_KEYUP,     WM_RBUTTONDOWN, WM_RBUTTONUP};
     ASSERT_EQ(messages.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(messages[i].message, expected[i]) << i;
-    EXPECT_EQ(GET_X_LPARAM(messages[3].lParam), 50);
+    EXPECT_EQ(messages[3].wParam, WPARAM('B'));
+    EXPECT_EQ(GET_X_LPARAM(messages[4].lParam), 50);
     EXPECT_FALSE(GetKeyState('A') & 0x8000);
+    EXPECT_FALSE(GetKeyState('B') & 0x8000);
 }
 
 }  // namespace

@@ -98,6 +98,18 @@ void RecordingWindow::PushKey(SDL_Scancode scancode, SDL_Keycode symbol, bool do
     SDL_PushEvent(&event);
 }
 
+void RecordingWindow::PushKeyRepeat(SDL_Scancode scancode, SDL_Keycode symbol) const
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = SdlId();
+    event.key.state = SDL_PRESSED;
+    event.key.repeat = 1;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = symbol;
+    SDL_PushEvent(&event);
+}
+
 void RecordingWindow::PushText(const char* utf8) const
 {
     SDL_Event event{};

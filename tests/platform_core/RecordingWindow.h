@@ -32,6 +32,8 @@ public:
 
     void PushKey(SDL_Scancode scancode, SDL_Keycode symbol, bool down,
                  Uint16 mods = KMOD_NONE) const;
+    // A press the key's auto-repeat sends while it is held.
+    void PushKeyRepeat(SDL_Scancode scancode, SDL_Keycode symbol) const;
     void PushText(const char* utf8) const;
     void PushMotion(int x, int y) const;
     void PushButton(Uint8 button, bool down, int x, int y, Uint8 clicks = 1) const;
