@@ -112,8 +112,9 @@ public:
     // The open dialog, then the level; true when a level was read.
     virtual bool OpenLevel(HWND owner);
     // Reads a level file and, only when it reads whole, makes it the level:
-    // its set is selected and its bricks get their images. False leaves everything as it was and
-    // tells the designer which file could not be read, and why.
+    // its set is selected and its bricks get their images. False leaves
+    // everything as it was and tells the designer which file could not be
+    // read, and why.
     bool OpenLevelFile(const std::string& path);
     // Writes the level file; false tells the designer which file could not
     // be saved, and why.

@@ -390,7 +390,7 @@ protected:
         ASSERT_TRUE(Click(100, 100));
         ASSERT_TRUE(Click(200, 100));
     }
-    // What the reporter sent while a box was up: two clicks on the field,
+    // What is sent to the editor while a box is up: two clicks on the field,
     // one on Clear, one more on the field, all where no box lies.
     void SendWhileAsked()
     {

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "GameWindow.h"
 #include "ProgramFolder.h"
 #include "support/ChildProcess.h"
 #include "support/TestFolder.h"
@@ -27,19 +28,12 @@
 namespace {
 
 using namespace std::chrono_literals;
+using namespace gamewindow;
 
 const std::string kDataFolder = VELL_GAME_DATA;
-const char* const kTitle = "Tessarine - 1.0";
 const int kSwitches = 20;
 const int kFieldWidth = 800;
 const int kFieldHeight = 600;
-const auto kPatience = 180s;
-const auto kPollPause = 50ms;
-
-struct FieldPoint {
-    int x;
-    int y;
-};
 
 // The title screen's Options button and a point of its face beside the
 // label, and points across the Options dialog's OK button (clear of its
@@ -48,9 +42,6 @@ const FieldPoint kOptionsButton = {700, 311};
 const FieldPoint kOptionsButtonFace = {650, 311};
 const FieldPoint kOptionsOk = {300, 405};
 const FieldPoint kOkButtonFace[] = {{160, 400}, {220, 400}, {360, 400}, {420, 400}};
-// The name question's OK button and a point of its face beside the label.
-const FieldPoint kNameOk = {203, 281};
-const FieldPoint kNameOkFace = {140, 281};
 // The top left corners of the Options dialog's Hardware Acceleration and
 // Full Screen boxes and of its Normal speed box (ticked for a new player),
 // and points of a box's tick from there.
@@ -59,16 +50,10 @@ const FieldPoint kFullScreenBox = {133, 346};
 const FieldPoint kNormalSpeedBox = {305, 336};
 const FieldPoint kTickPoints[] = {{11, 14}, {13, 11}, {15, 8}};
 
-// The faces of the menu and name-question buttons, and of the Options
-// dialog's button, where the points above lie.
-struct Colour {
-    int r, g, b;
-};
-const Colour kMenuButtonFace = {55, 85, 154};
+// The face of the Options dialog's button, where the points above lie, and
+// the gold of a tick.
 const Colour kDialogButtonFace = {124, 144, 192};
-// The gold of a tick.
 const Colour kTickGold = {250, 222, 145};
-const int kColourTolerance = 40;
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
