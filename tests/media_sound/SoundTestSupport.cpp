@@ -22,17 +22,30 @@ constexpr double kOggLinkFrequency = 440;
 constexpr size_t kOggPageFixedBytes = 27;
 constexpr size_t kOggSegmentCountAt = 26;
 
-// The first page of an Ogg file, alone.
-std::vector<uint8_t> FirstOggPage(std::vector<uint8_t> bytes)
+// An Ogg file cut into its pages; a last page cut short stays as it is.
+std::vector<std::vector<uint8_t>> OggPages(const std::vector<uint8_t>& bytes)
 {
-    if (bytes.size() < kOggPageFixedBytes)
-        return bytes;
-    const size_t segments = bytes[kOggSegmentCountAt];
-    size_t size = kOggPageFixedBytes + segments;
-    for (size_t i = 0; i < segments && kOggPageFixedBytes + i < bytes.size(); ++i)
-        size += bytes[kOggPageFixedBytes + i];
-    bytes.resize(std::min(size, bytes.size()));
-    return bytes;
+    std::vector<std::vector<uint8_t>> pages;
+    for (size_t at = 0; at < bytes.size();) {
+        size_t size = kOggPageFixedBytes;
+        if (at + kOggPageFixedBytes <= bytes.size()) {
+            const size_t segments = bytes[at + kOggSegmentCountAt];
+            size += segments;
+            for (size_t i = 0; i < segments && at + kOggPageFixedBytes + i < bytes.size(); ++i)
+                size += bytes[at + kOggPageFixedBytes + i];
+        }
+        size = std::min(size, bytes.size() - at);
+        pages.emplace_back(bytes.begin() + at, bytes.begin() + at + size);
+        at += size;
+    }
+    return pages;
+}
+
+// One page of an Ogg file; empty when the file has no such page.
+std::vector<uint8_t> OggPage(const std::vector<uint8_t>& bytes, size_t index)
+{
+    const std::vector<std::vector<uint8_t>> pages = OggPages(bytes);
+    return index < pages.size() ? pages[index] : std::vector<uint8_t>();
 }
 
 // The disk driver must be chosen before SDL's audio opens; this runs before
@@ -188,7 +201,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> BrokenOggChains()
 {
     const std::vector<uint8_t> first = OggLink(1, 0.1);
     const std::vector<uint8_t> second = OggLink(2, 0.1);
-    const std::vector<uint8_t> cut = FirstOggPage(OggLink(3, 0.1));
+    const std::vector<uint8_t> cut = OggPage(OggLink(3, 0.1), 0);
     return {{"a good link, then a cut one", Joined({first, cut})},
             {"two good links, then a cut one", Joined({first, second, cut})}};
 }
