@@ -2,11 +2,8 @@
 pkg_check_modules(FREETYPE2 REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 target_link_libraries(vellplatform PRIVATE PkgConfig::FREETYPE2 PkgConfig::FONTCONFIG)
-# Sound: the integer Ogg Vorbis decoder (and Ogg page reading, to look over a
-# chained file before the decoder opens it), MP3 and tracker-module decoding.
+# Sound: the integer Ogg Vorbis decoder, MP3 and tracker-module decoding.
 pkg_check_modules(VORBISIDEC REQUIRED IMPORTED_TARGET vorbisidec)
-pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
-target_link_libraries(vellplatform PRIVATE PkgConfig::VORBISIDEC PkgConfig::OGG PkgConfig::MPG123
-                      PkgConfig::OPENMPT)
+target_link_libraries(vellplatform PRIVATE PkgConfig::VORBISIDEC PkgConfig::MPG123 PkgConfig::OPENMPT)

@@ -12,7 +12,6 @@
 #include "framework/media/FModInstance.h"
 #include "framework/media/SoundFiles.h"
 #include "platform/kernel32/Kernel32.h"
-#include "platform/vorbisidec/OggOpen.h"
 #include "framework/media/WaveOutVolume.h"
 
 namespace Vell {
@@ -376,7 +375,7 @@ bool DSoundManager::DecodeOggFile(int soundId, const std::string& fileName)
         return false;
     const long fileSize = StreamSize(file);
     OggVorbis_File vorbis;
-    if (VellOggOpen(file, &vorbis) != 0) {
+    if (ov_open(file, &vorbis, nullptr, 0) != 0) {
         fclose(file);
         return false;
     }

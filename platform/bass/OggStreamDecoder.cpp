@@ -1,7 +1,6 @@
 #include "platform/bass/OggStreamDecoder.h"
 
 #include "platform/kernel32/Files.h"
-#include "platform/vorbisidec/OggOpen.h"
 
 namespace music {
 
@@ -16,7 +15,7 @@ std::unique_ptr<OggStreamDecoder> OggStreamDecoder::Open(const std::string& path
     if (!file)
         return nullptr;
     std::unique_ptr<OggStreamDecoder> decoder(new OggStreamDecoder());
-    if (VellOggOpen(file, &decoder->mVorbis) != 0) {
+    if (ov_open(file, &decoder->mVorbis, nullptr, 0) != 0) {
         fclose(file);
         return nullptr;
     }

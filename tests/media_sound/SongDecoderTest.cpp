@@ -74,8 +74,25 @@ TEST(SongDecoderTest, ChainedOggSongPlaysEveryLink)
               ReadAll(*decoder, soundtest::kOggChainFrames).size());
 }
 
+TEST(SongDecoderTest, DamagedChainedOggSongsTheDecoderOpensPlayAsItDecodesThem)
+{
+    WorkingFolder folder("vell_song");
+    for (const auto& [what, bytes] : soundtest::DamagedPlayableOggChains()) {
+        SCOPED_TRACE(what);
+        soundtest::WriteFile("chain.ogg", bytes);
+        const soundtest::LibraryDecode library = soundtest::DecodeWithLibrary("chain.ogg");
+        EXPECT_TRUE(library.opened);
+        std::unique_ptr<music::StreamDecoder> decoder = music::OpenStreamFile("chain.ogg");
+        EXPECT_TRUE(decoder);
+        if (decoder) {
+            const int frames = static_cast<int>(library.samples.size());
+            EXPECT_EQ("", soundtest::SampleDifference(library.samples, ReadAll(*decoder, frames)));
+        }
+    }
+}
+
 // The sanitizer build's leak check at exit fails this test if the refusal
-// loses memory.
+// loses memory beyond the decoder library's own leak, which is suppressed.
 TEST(SongDecoderTest, ChainedOggSongWithABrokenLinkIsRefusedCleanly)
 {
     WorkingFolder folder("vell_song");

@@ -380,7 +380,7 @@ TEST_F(SoundManagerTest, HostileFilesFailCleanly)
 }
 
 // The sanitizer build's leak check at exit fails this test if the refusal
-// loses memory.
+// loses memory beyond the decoder library's own leak, which is suppressed.
 TEST_F(SoundManagerTest, ChainedOggWithABrokenLinkFailsCleanly)
 {
     int id = 40;
@@ -397,6 +397,24 @@ TEST_F(SoundManagerTest, ChainedOggDecodesEveryLink)
     soundtest::WriteFile("chain.ogg", soundtest::GoodOggChain());
     ASSERT_TRUE(mManager->LoadSoundFile(9, "chain"));
     EXPECT_EQ(soundtest::kOggChainFrames * 2u, mManager->SoundSize(9));
+}
+
+TEST_F(SoundManagerTest, DamagedChainedOggsTheDecoderOpensLoadAsItDecodesThem)
+{
+    int id = 50;
+    for (const auto& [what, bytes] : soundtest::DamagedPlayableOggChains()) {
+        SCOPED_TRACE(what);
+        const std::string name = "damaged" + std::to_string(id);
+        soundtest::WriteFile(name + ".ogg", bytes);
+        const soundtest::LibraryDecode library = soundtest::DecodeWithLibrary(name + ".ogg");
+        EXPECT_TRUE(library.opened);
+        EXPECT_TRUE(mManager->LoadSoundFile(id, name));
+        // Mono 16-bit: two bytes a frame.
+        EXPECT_EQ(library.frames * 2, mManager->SoundSize(id));
+        EXPECT_EQ("", soundtest::SampleDifference(
+                          library.samples, Samples16(CachedData("cached/" + name + ".wav"))));
+        ++id;
+    }
 }
 
 TEST(SilentSoundManagerTest, NullWindowGivesASilentManager)

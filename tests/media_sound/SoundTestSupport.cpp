@@ -11,6 +11,8 @@
 #include <cstring>
 #include <thread>
 
+#include <tremor/ivorbisfile.h>
+
 namespace soundtest {
 
 namespace {
@@ -22,17 +24,44 @@ constexpr double kOggLinkFrequency = 440;
 constexpr size_t kOggPageFixedBytes = 27;
 constexpr size_t kOggSegmentCountAt = 26;
 
-// The first page of an Ogg file, alone.
-std::vector<uint8_t> FirstOggPage(std::vector<uint8_t> bytes)
+// Our helper puts the identification header on the first page and the
+// comment and setup headers on the second; audio starts on the third.
+constexpr size_t kFirstOggAudioPage = 2;
+constexpr size_t kLibraryReadBytes = 4096;
+
+// An Ogg file cut into its pages; a last page cut short stays as it is.
+std::vector<std::vector<uint8_t>> OggPages(const std::vector<uint8_t>& bytes)
 {
-    if (bytes.size() < kOggPageFixedBytes)
-        return bytes;
-    const size_t segments = bytes[kOggSegmentCountAt];
-    size_t size = kOggPageFixedBytes + segments;
-    for (size_t i = 0; i < segments && kOggPageFixedBytes + i < bytes.size(); ++i)
-        size += bytes[kOggPageFixedBytes + i];
-    bytes.resize(std::min(size, bytes.size()));
-    return bytes;
+    std::vector<std::vector<uint8_t>> pages;
+    for (size_t at = 0; at < bytes.size();) {
+        size_t size = kOggPageFixedBytes;
+        if (at + kOggPageFixedBytes <= bytes.size()) {
+            const size_t segments = bytes[at + kOggSegmentCountAt];
+            size += segments;
+            for (size_t i = 0; i < segments && at + kOggPageFixedBytes + i < bytes.size(); ++i)
+                size += bytes[at + kOggPageFixedBytes + i];
+        }
+        size = std::min(size, bytes.size() - at);
+        pages.emplace_back(bytes.begin() + at, bytes.begin() + at + size);
+        at += size;
+    }
+    return pages;
+}
+
+// One page of an Ogg file; empty when the file has no such page.
+std::vector<uint8_t> OggPage(const std::vector<uint8_t>& bytes, size_t index)
+{
+    const std::vector<std::vector<uint8_t>> pages = OggPages(bytes);
+    return index < pages.size() ? pages[index] : std::vector<uint8_t>();
+}
+
+// A link with one more page put in before its page number at.
+std::vector<uint8_t> WithPageBefore(const std::vector<uint8_t>& link, size_t at,
+                                    const std::vector<uint8_t>& page)
+{
+    std::vector<std::vector<uint8_t>> pages = OggPages(link);
+    pages.insert(pages.begin() + std::min(at, pages.size()), page);
+    return Joined(pages);
 }
 
 // The disk driver must be chosen before SDL's audio opens; this runs before
@@ -188,9 +217,61 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> BrokenOggChains()
 {
     const std::vector<uint8_t> first = OggLink(1, 0.1);
     const std::vector<uint8_t> second = OggLink(2, 0.1);
-    const std::vector<uint8_t> cut = FirstOggPage(OggLink(3, 0.1));
+    const std::vector<uint8_t> cut = OggPage(OggLink(3, 0.1), 0);
     return {{"a good link, then a cut one", Joined({first, cut})},
             {"two good links, then a cut one", Joined({first, second, cut})}};
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> DamagedPlayableOggChains()
+{
+    const std::vector<uint8_t> first = OggLink(1, 4.0);
+    const std::vector<uint8_t> second = OggLink(2, 4.0);
+    // Inside a link: between its first and second audio pages.
+    const size_t inside = kFirstOggAudioPage + 1;
+    const std::vector<uint8_t> stray = OggPage(OggLink(3, 1.0), kFirstOggAudioPage);
+    const std::vector<uint8_t> firstAudio = OggPage(first, kFirstOggAudioPage);
+    return {{"a stray page of another stream inside the second link",
+             Joined({first, WithPageBefore(second, inside, stray)})},
+            {"a copy of a page of the first link inside the second",
+             Joined({first, WithPageBefore(second, inside, firstAudio)})},
+            {"a middle link with the first link's serial number",
+             Joined({first, second, OggLink(1, 2.0), OggLink(3, 4.0)})}};
+}
+
+LibraryDecode DecodeWithLibrary(const std::string& path)
+{
+    LibraryDecode decoded;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file)
+        return decoded;
+    OggVorbis_File vorbis;
+    if (ov_open(file, &vorbis, nullptr, 0) != 0) {
+        fclose(file);
+        return decoded;
+    }
+    decoded.opened = true;
+    decoded.frames = ov_pcm_total(&vorbis, -1);
+    std::vector<char> chunk(kLibraryReadBytes);
+    int section = 0;
+    long got;
+    while ((got = ov_read(&vorbis, chunk.data(), static_cast<int>(chunk.size()), &section)) > 0) {
+        const size_t at = decoded.samples.size();
+        decoded.samples.resize(at + static_cast<size_t>(got) / sizeof(int16_t));
+        memcpy(decoded.samples.data() + at, chunk.data(), static_cast<size_t>(got));
+    }
+    ov_clear(&vorbis);
+    return decoded;
+}
+
+std::string SampleDifference(const std::vector<int16_t>& expected,
+                             const std::vector<int16_t>& actual)
+{
+    const auto [left, right] =
+        std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+    if (left == expected.end() && right == actual.end())
+        return "";
+    return std::to_string(expected.size()) + " samples expected, " + std::to_string(actual.size()) +
+           " given; they part at sample " + std::to_string(left - expected.begin());
 }
 
 std::vector<uint8_t> TinyModule()

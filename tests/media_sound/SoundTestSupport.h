@@ -42,6 +42,22 @@ std::vector<uint8_t> GoodOggChain();
 // Named chained Ogg files whose last link is broken (only its first page is
 // there) after one or two good links: files the decoder cannot open.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> BrokenOggChains();
+// Named chained Ogg files, mono at 22050 Hz, that are damaged yet open in
+// the decoder library: a stray page inside a link, a page of one link copied
+// into the next, a serial number used by two links.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> DamagedPlayableOggChains();
+// What the decoder library itself makes of an Ogg file: whether its open
+// takes the file, the frames it says the file holds, and the samples its
+// reads give until the end or their first error.
+struct LibraryDecode {
+    bool opened = false;
+    int64_t frames = 0;
+    std::vector<int16_t> samples;
+};
+LibraryDecode DecodeWithLibrary(const std::string& path);
+// Empty when both hold the same samples; otherwise where they first part.
+std::string SampleDifference(const std::vector<int16_t>& expected,
+                             const std::vector<int16_t>& actual);
 // A four-channel tracker module with one looping square-wave note.
 std::vector<uint8_t> TinyModule();
 
