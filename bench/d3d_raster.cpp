@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -41,6 +42,8 @@ class Scene {
 public:
     explicit Scene(int bits)
     {
+        // The benchmark draws headless on the software display.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&mDD), IID_IDirectDraw7, nullptr);
         mDD->SetCooperativeLevel(nullptr, DDSCL_NORMAL);
         mDD->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&mD3D));

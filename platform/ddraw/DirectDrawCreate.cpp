@@ -1,6 +1,7 @@
 // The entry points of "ddraw.dll" and the interface identifiers.
 #include "platform/ddraw/DDraw.h"
 #include "platform/ddraw/SoftDirectDraw.h"
+#include "platform/ddraw/WindowLink.h"
 
 const GUID IID_IDirectDraw = {
     0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
@@ -15,7 +16,7 @@ const GUID IID_IDirectDrawPalette = {
 const GUID IID_IDirectDrawClipper = {
     0x6C14DB85, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 
-// Only the default display device exists.
+// Only the default display device exists, and only where there is a display.
 HRESULT WINAPI DirectDrawCreate(GUID* device, IDirectDraw** directDraw, IUnknown* outer)
 {
     if (!directDraw)
@@ -25,6 +26,8 @@ HRESULT WINAPI DirectDrawCreate(GUID* device, IDirectDraw** directDraw, IUnknown
         return CLASS_E_NOAGGREGATION;
     if (device)
         return DDERR_INVALIDDIRECTDRAWGUID;
+    if (!WindowLink::DisplayAvailable())
+        return DDERR_NODIRECTDRAWHW;
     *directDraw = new SoftDirectDraw();
     return DD_OK;
 }
@@ -40,6 +43,8 @@ HRESULT WINAPI DirectDrawCreateEx(GUID* device, LPVOID* directDraw, REFIID iid, 
         return DDERR_INVALIDDIRECTDRAWGUID;
     if (!IsEqualGUID(iid, IID_IDirectDraw7))
         return DDERR_INVALIDPARAMS;
+    if (!WindowLink::DisplayAvailable())
+        return DDERR_NODIRECTDRAWHW;
     SoftDirectDraw* made = new SoftDirectDraw();
     *directDraw = static_cast<IDirectDraw7*>(made);
     return DD_OK;

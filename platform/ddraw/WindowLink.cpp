@@ -12,6 +12,11 @@ const int kFallbackDesktopHeight = 768;
 const int kFallbackDesktopBits = 32;
 }  // namespace
 
+bool DisplayAvailable()
+{
+    return VellEnsureSdlVideo();
+}
+
 SDL_Window* SdlWindowOf(HWND window)
 {
     if (!window)
@@ -56,7 +61,7 @@ void DesktopMode(int* width, int* height, int* bitsPerPixel)
     *height = kFallbackDesktopHeight;
     *bitsPerPixel = kFallbackDesktopBits;
     SDL_DisplayMode mode;
-    if (VellEnsureSdlVideo() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    if (DisplayAvailable() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
         *width = mode.w;
         *height = mode.h;
         // X servers of depth 24 keep 32-bit pixels; only the byte size counts.

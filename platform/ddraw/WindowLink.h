@@ -1,5 +1,6 @@
-// What the DirectDraw module needs of the window module: the SDL window of a
-// window handle and where its client area sits on the screen.
+// What the DirectDraw module needs of the window module: whether there is a
+// display, the SDL window of a window handle and where its client area sits
+// on the screen.
 #pragma once
 
 #include <SDL.h>
@@ -8,6 +9,9 @@
 
 namespace WindowLink {
 
+// Whether there is a display to show on (SDL's video is brought up when it
+// is not yet).
+bool DisplayAvailable();
 SDL_Window* SdlWindowOf(HWND window);
 // Screen position of the client area's top-left corner; (0, 0) when unknown.
 POINT ClientOrigin(HWND window);

@@ -1,6 +1,7 @@
 // Bringing SDL's video subsystem up on first use.
-#include <cstring>
+#include <cstdio>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/user32/SdlVideo.h"
@@ -11,8 +12,15 @@
 
 namespace {
 
+// SDL falls back to these when it finds no display; they show nothing.
+const char* const kHeadlessDrivers[] = {"offscreen", "dummy"};
+const char kDriverListSeparator = ',';
+
 std::mutex gMutex;
 bool gVideoUp = false;
+// Video could not start, or found no display; remembered so that later
+// calls answer at once.
+bool gNoDisplay = false;
 std::thread::id gVideoThread;
 
 void SetHintsBeforeStart()
@@ -25,6 +33,45 @@ void SetHintsBeforeStart()
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 }
 
+bool IsHeadlessDriver(const char* driver)
+{
+    if (!driver)
+        return true;
+    for (const char* headless : kHeadlessDrivers) {
+        if (SDL_strcasecmp(driver, headless) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether SDL_VIDEODRIVER names the driver; like SDL, it may list several,
+// separated by commas, in any letter case.
+bool DriverAskedFor(const char* driver)
+{
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!asked || !driver)
+        return false;
+    const std::string list = asked;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(kDriverListSeparator, start);
+        if (end == std::string::npos)
+            end = list.size();
+        if (SDL_strcasecmp(list.substr(start, end - start).c_str(), driver) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Says once why the program has no display; the program itself goes on to
+// report the display it could not set up.
+void NoteNoDisplay(const std::string& why)
+{
+    gNoDisplay = true;
+    fprintf(stderr, "No display: %s\n", why.c_str());
+}
+
 }  // namespace
 
 bool VellEnsureSdlVideo()
@@ -32,9 +79,22 @@ bool VellEnsureSdlVideo()
     std::lock_guard<std::mutex> lock(gMutex);
     if (gVideoUp)
         return true;
-    SetHintsBeforeStart();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (gNoDisplay)
         return false;
+    SetHintsBeforeStart();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        NoteNoDisplay(std::string("SDL's video did not start: ") + SDL_GetError());
+        return false;
+    }
+    // A headless driver SDL fell back to on its own would run the program
+    // where nobody sees it; only one asked for by name (tests) counts.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsHeadlessDriver(driver) && !DriverAskedFor(driver)) {
+        NoteNoDisplay(std::string("SDL found only its \"") + (driver ? driver : "") +
+                      "\" video driver, which shows nothing");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     VellGuardXErrors();
     VellPlaceButtonsByX11();
     gVideoUp = true;
@@ -48,6 +108,7 @@ void VellQuitSdlVideo()
     if (gVideoUp)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     gVideoUp = false;
+    gNoDisplay = false;
 }
 
 bool VellSdlVideoUp()
@@ -66,6 +127,5 @@ bool VellVideoIsHeadless()
 {
     if (!VellSdlVideoUp())
         return true;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return !driver || strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0;
+    return IsHeadlessDriver(SDL_GetCurrentVideoDriver());
 }

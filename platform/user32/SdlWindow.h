@@ -22,7 +22,9 @@ void VellReactivateOwner(HWND owner);
 // ScreenToClient and GetCursorPos agree with them. 0 x 0 means unscaled.
 void VellSetClientScaling(HWND hwnd, int logicalWidth, int logicalHeight);
 
-// Makes sure SDL's video subsystem is up; false when there is no display.
+// Makes sure SDL's video subsystem is up; false when there is no display:
+// video does not start, or SDL falls back to a headless driver that
+// SDL_VIDEODRIVER does not name. The answer is kept until VellQuitSdlVideo.
 // The thread that brings it up is the one that pumps SDL's events.
 bool VellEnsureSdlVideo();
 // Takes our hold on SDL's video subsystem away again, so that the next window

@@ -91,6 +91,11 @@ void ChildProcess::Kill()
     ReadAvailable(0);
 }
 
+bool ChildProcess::Signal(int signal)
+{
+    return mPid > 0 && !mExited && kill(mPid, signal) == 0;
+}
+
 bool ChildProcess::EndedBySignal() const
 {
     return mExited && WIFSIGNALED(mStatus);

@@ -26,6 +26,8 @@ public:
     int WaitForExit(std::chrono::milliseconds timeout);
     // Kills a child still running and collects the rest of its output.
     void Kill();
+    // Sends the signal to a child still running; false when it has ended.
+    bool Signal(int signal);
 
     bool Exited() const { return mExited; }
     // Whether a signal ended the child, and which.

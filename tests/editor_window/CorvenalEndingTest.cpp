@@ -1,0 +1,126 @@
+// How the level editor ends when it cannot show itself or is told to stop.
+// Where there is no display (SDL left to choose its video driver, which then
+// finds only a headless one, or the X11 driver named with no X server), the
+// display cannot be set up: the editor says so in its fatal error and ends
+// with 1 within seconds, also when a 3D display was chosen in an earlier run.
+// Under a private X server, SIGTERM ends the editor at its board.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <chrono>
+#include <filesystem>
+#include <ostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/NoDisplay.h"
+#include "support/TestFolder.h"
+#include "support/WindowPicture.h"
+#include "support/XvfbServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kDataTree = VELL_DATA_TREE;
+const std::string kEditor = kDataTree + "/tessarine-editor";
+const char* const kTitle = "Corvenal - 1.0";
+const char* const kFatalDisplayText =
+    "MessageBox [FATAL ERROR] Failed to initialize DirectDraw: RESULT_DD_CREATE_FAIL "
+    "DirectDrawCreateEx: ";
+const char* const kStored3DChoice =
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessarine Corvenal]\n\"Is3D\"=dword:00000001\n";
+const auto kNoDisplayPatience = 10s;
+const auto kSignalPatience = 2s;
+const auto kBoardPatience = 180s;
+
+// The board is up once the tool panel is drawn over the black field there.
+const int kToolPanelPoint[2] = {400, 590};
+
+bool ShowsBoard(const Vell::ImageLib::Image& picture)
+{
+    if (picture.width <= kToolPanelPoint[0] || picture.height <= kToolPanelPoint[1])
+        return false;
+    return (picture.bits[size_t(kToolPanelPoint[1]) * picture.width + kToolPanelPoint[0]] &
+            0xFFFFFF) != 0;
+}
+
+// Each run has a home, settings and a runtime folder of its own.
+class CorvenalEndingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(kDataTree + "/properties/editorresources.xml") ||
+            !std::filesystem::exists(kEditor))
+            GTEST_SKIP() << "no generated data tree at " << kDataTree;
+    }
+
+    ChildProcess* Start(const std::vector<std::string>& settings)
+    {
+        std::vector<std::string> env = {"HOME=" + home.Root(),
+                                        "XDG_CONFIG_HOME=" + home.Path("config"),
+                                        "XDG_DATA_HOME=" + home.Path("data"),
+                                        "VELL_SETTINGS_DIR=" + home.Path("settings"),
+                                        "SDL_AUDIODRIVER=dummy",
+                                        home.RuntimeDirSetting()};
+        env.insert(env.end(), settings.begin(), settings.end());
+        editor.reset(new ChildProcess({kEditor}, env));
+        return editor.get();
+    }
+
+    TestFolder home{"corvenal_ending"};
+    std::unique_ptr<ChildProcess> editor;
+};
+
+struct NoDisplayCase {
+    const char* name;
+    const char* driver;
+    bool stored3D;
+};
+
+void PrintTo(const NoDisplayCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CorvenalWithoutDisplayTest : public CorvenalEndingTest,
+                                   public ::testing::WithParamInterface<NoDisplayCase> {};
+
+TEST_P(CorvenalWithoutDisplayTest, SaysTheDisplayFailedAndEndsWithOne)
+{
+    if (GetParam().stored3D) {
+        std::filesystem::create_directories(home.Path("settings"));
+        home.WriteText("settings/tessarine-editor.settings", kStored3DChoice);
+    }
+    ChildProcess* run = Start(NoDisplaySettings(GetParam().driver));
+    EXPECT_EQ(1, run->WaitForExit(kNoDisplayPatience)) << run->Output();
+    EXPECT_NE(std::string::npos, run->Output().find(kFatalDisplayText)) << run->Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CorvenalWithoutDisplayTest,
+                         ::testing::Values(NoDisplayCase{"DriverLeftToSdl", "", false},
+                                           NoDisplayCase{"X11Named", "x11", false},
+                                           NoDisplayCase{"ThreeDChosenBefore", "", true}),
+                         [](const ::testing::TestParamInfo<NoDisplayCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(CorvenalEndingTest, SigtermEndsTheEditorAtItsBoard)
+{
+    if (!WindowPictureAvailable())
+        GTEST_SKIP() << "xdotool, timeout and import are needed to see the board";
+    XvfbServer server;
+    VELL_START_XVFB_OR_SKIP(server);
+    ChildProcess* run = Start(
+        {"DISPLAY=" + server.DisplayName(), "SDL_VIDEODRIVER=x11", "VELL_SCRIPTED_MESSAGEBOX=1"});
+    ASSERT_TRUE(
+        WaitForWindowPicture(*run, kTitle, home.Path("board.png"), ShowsBoard, kBoardPatience))
+        << run->Output();
+
+    ASSERT_TRUE(run->Signal(SIGTERM));
+    EXPECT_EQ(0, run->WaitForExit(kSignalPatience)) << run->Output();
+}
+
+}  // namespace

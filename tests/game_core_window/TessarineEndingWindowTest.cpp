@@ -1,0 +1,137 @@
+// How the program `tessarine` ends when it cannot show itself or is told to
+// stop. Where there is no display (SDL left to choose its video driver, which
+// then finds only a headless one, or the X11 driver named with no X server),
+// the display cannot be set up: the game says so in its fatal error and ends
+// with 1 within seconds, also when a 3D display was chosen in an earlier run.
+// Under a private X server, SIGTERM ends the game at its title screen.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ProgramFolder.h"
+#include "support/ChildProcess.h"
+#include "support/NoDisplay.h"
+#include "support/TestFolder.h"
+#include "support/WindowPicture.h"
+#include "support/XvfbServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kDataFolder = VELL_GAME_DATA;
+const char* const kTitle = "Tessarine - 1.0";
+const char* const kFatalDisplayText =
+    "MessageBox [FATAL ERROR] Failed to initialize DirectDraw: RESULT_DD_CREATE_FAIL "
+    "DirectDrawCreateEx: ";
+const char* const kStored3DChoice =
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessarine]\n\"Is3D\"=dword:00000001\n";
+const auto kNoDisplayPatience = 10s;
+const auto kSignalPatience = 2s;
+const auto kTitlePatience = 180s;
+
+// The title screen's Options button: a point of its face beside the label
+// and the face's colour.
+const int kOptionsButtonFace[2] = {650, 311};
+const int kMenuButtonFace[3] = {55, 85, 154};
+const int kColourTolerance = 40;
+
+bool ShowsTitleScreen(const Vell::ImageLib::Image& picture)
+{
+    if (picture.width <= kOptionsButtonFace[0] || picture.height <= kOptionsButtonFace[1])
+        return false;
+    const uint32_t pixel =
+        picture.bits[size_t(kOptionsButtonFace[1]) * picture.width + kOptionsButtonFace[0]];
+    const int channels[3] = {int(pixel >> 16) & 0xFF, int(pixel >> 8) & 0xFF, int(pixel) & 0xFF};
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(channels[i] - kMenuButtonFace[i]) > kColourTolerance)
+            return false;
+    }
+    return true;
+}
+
+// Each run has a home, settings, a runtime folder and a program folder of
+// its own.
+class TessarineEndingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(kDataFolder + "/properties/resources.xml"))
+            GTEST_SKIP() << "no generated data tree in " << kDataFolder;
+        ASSERT_TRUE(MakeProgramFolder(programFolder));
+    }
+
+    ChildProcess* Start(const std::vector<std::string>& settings)
+    {
+        std::vector<std::string> env = {"HOME=" + home.Root(),
+                                        "XDG_CONFIG_HOME=" + home.Path("config"),
+                                        "XDG_DATA_HOME=" + home.Path("data"),
+                                        "VELL_SETTINGS_DIR=" + home.Path("settings"),
+                                        "SDL_AUDIODRIVER=dummy",
+                                        home.RuntimeDirSetting()};
+        env.insert(env.end(), settings.begin(), settings.end());
+        program.reset(new ChildProcess({ProgramIn(programFolder)}, env, programFolder.Root()));
+        return program.get();
+    }
+
+    TestFolder home{"tessarine_ending"};
+    TestFolder programFolder{"tessarine_ending_program"};
+    std::unique_ptr<ChildProcess> program;
+};
+
+struct NoDisplayCase {
+    const char* name;
+    const char* driver;
+    bool stored3D;
+};
+
+void PrintTo(const NoDisplayCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TessarineWithoutDisplayTest : public TessarineEndingTest,
+                                    public ::testing::WithParamInterface<NoDisplayCase> {};
+
+TEST_P(TessarineWithoutDisplayTest, SaysTheDisplayFailedAndEndsWithOne)
+{
+    if (GetParam().stored3D) {
+        std::filesystem::create_directories(home.Path("settings"));
+        home.WriteText("settings/tessarine.settings", kStored3DChoice);
+    }
+    ChildProcess* game = Start(NoDisplaySettings(GetParam().driver));
+    EXPECT_EQ(1, game->WaitForExit(kNoDisplayPatience)) << game->Output();
+    EXPECT_NE(std::string::npos, game->Output().find(kFatalDisplayText)) << game->Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TessarineWithoutDisplayTest,
+                         ::testing::Values(NoDisplayCase{"DriverLeftToSdl", "", false},
+                                           NoDisplayCase{"X11Named", "x11", false},
+                                           NoDisplayCase{"ThreeDChosenBefore", "", true}),
+                         [](const ::testing::TestParamInfo<NoDisplayCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(TessarineEndingTest, SigtermEndsTheGameAtItsTitleScreen)
+{
+    if (!WindowPictureAvailable())
+        GTEST_SKIP() << "xdotool, timeout and import are needed to see the title screen";
+    XvfbServer server;
+    VELL_START_XVFB_OR_SKIP(server);
+    ChildProcess* game = Start(
+        {"DISPLAY=" + server.DisplayName(), "SDL_VIDEODRIVER=x11", "VELL_SCRIPTED_MESSAGEBOX=1"});
+    ASSERT_TRUE(WaitForWindowPicture(*game, kTitle, home.Path("title.png"), ShowsTitleScreen,
+                                     kTitlePatience))
+        << game->Output();
+
+    ASSERT_TRUE(game->Signal(SIGTERM));
+    EXPECT_EQ(0, game->WaitForExit(kSignalPatience)) << game->Output();
+}
+
+}  // namespace

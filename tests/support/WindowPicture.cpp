@@ -1,0 +1,58 @@
+#include "support/WindowPicture.h"
+
+#include <memory>
+#include <vector>
+
+#include "support/WindowTyping.h"
+#include "support/XvfbServer.h"
+
+namespace {
+
+const std::chrono::milliseconds kPollPause(50);
+
+// The id of the last visible window of the title, or "".
+std::string VisibleWindow(const std::string& title)
+{
+    ChildProcess search(
+        {XvfbServer::FindProgram("timeout"), "10", XvfbServer::FindProgram("xdotool"), "search",
+         "--onlyvisible", "--name", "^" + title + "$"},
+        {});
+    if (search.WaitForExit(std::chrono::seconds(20)) != 0)
+        return std::string();
+    std::string ids = search.Output();
+    while (!ids.empty() && ids.back() == '\n')
+        ids.pop_back();
+    return ids.substr(ids.rfind('\n') + 1);
+}
+
+bool Photograph(const std::string& title, const std::string& path)
+{
+    const std::string window = VisibleWindow(title);
+    return !window.empty() && RunTool({XvfbServer::FindProgram("timeout"), "20",
+                                       XvfbServer::FindProgram("import"), "-window", window, path});
+}
+
+}  // namespace
+
+bool WindowPictureAvailable()
+{
+    return WindowTypingAvailable() && !XvfbServer::FindProgram("import").empty();
+}
+
+bool WaitForWindowPicture(ChildProcess& program, const std::string& title, const std::string& path,
+                          const std::function<bool(const Vell::ImageLib::Image&)>& test,
+                          std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (Photograph(title, path)) {
+            std::unique_ptr<Vell::ImageLib::Image> picture(Vell::ImageLib::GetPNGImage(path));
+            if (picture && test(*picture))
+                return true;
+        }
+        // The pause between photographs is also the watch for its end.
+        if (program.WaitForExit(kPollPause) != -1)
+            return false;
+    }
+    return false;
+}
