@@ -9,7 +9,6 @@
 #include <csignal>
 #include <chrono>
 #include <filesystem>
-#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,12 +26,6 @@ using namespace std::chrono_literals;
 const std::string kDataTree = VELL_DATA_TREE;
 const std::string kEditor = kDataTree + "/tessarine-editor";
 const char* const kTitle = "Corvenal - 1.0";
-const char* const kFatalDisplayText =
-    "MessageBox [FATAL ERROR] Failed to initialize DirectDraw: RESULT_DD_CREATE_FAIL "
-    "DirectDrawCreateEx: ";
-const char* const kStored3DChoice =
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessarine Corvenal]\n\"Is3D\"=dword:00000001\n";
-const auto kNoDisplayPatience = 10s;
 const auto kSignalPatience = 2s;
 const auto kBoardPatience = 180s;
 
@@ -74,17 +67,6 @@ protected:
     std::unique_ptr<ChildProcess> editor;
 };
 
-struct NoDisplayCase {
-    const char* name;
-    const char* driver;
-    bool stored3D;
-};
-
-void PrintTo(const NoDisplayCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class CorvenalWithoutDisplayTest : public CorvenalEndingTest,
                                    public ::testing::WithParamInterface<NoDisplayCase> {};
 
@@ -92,20 +74,15 @@ TEST_P(CorvenalWithoutDisplayTest, SaysTheDisplayFailedAndEndsWithOne)
 {
     if (GetParam().stored3D) {
         std::filesystem::create_directories(home.Path("settings"));
-        home.WriteText("settings/tessarine-editor.settings", kStored3DChoice);
+        home.WriteText("settings/tessarine-editor.settings", Stored3DChoice("Tessarine Corvenal"));
     }
     ChildProcess* run = Start(NoDisplaySettings(GetParam().driver));
     EXPECT_EQ(1, run->WaitForExit(kNoDisplayPatience)) << run->Output();
-    EXPECT_NE(std::string::npos, run->Output().find(kFatalDisplayText)) << run->Output();
+    EXPECT_NE(std::string::npos, run->Output().find(kDisplayFailureText)) << run->Output();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CorvenalWithoutDisplayTest,
-                         ::testing::Values(NoDisplayCase{"DriverLeftToSdl", "", false},
-                                           NoDisplayCase{"X11Named", "x11", false},
-                                           NoDisplayCase{"ThreeDChosenBefore", "", true}),
-                         [](const ::testing::TestParamInfo<NoDisplayCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, CorvenalWithoutDisplayTest, ::testing::ValuesIn(NoDisplayCases()),
+                         NoDisplayCaseName);
 
 TEST_F(CorvenalEndingTest, SigtermEndsTheEditorAtItsBoard)
 {

@@ -74,16 +74,6 @@ std::unique_ptr<ImageLib::Image> ReadPng(const std::string& path)
     return std::unique_ptr<ImageLib::Image>(ImageLib::GetPNGImage(path));
 }
 
-bool ShowsColour(const ImageLib::Image& shot, const FieldPoint& at, const Colour& colour)
-{
-    if (at.x >= shot.width || at.y >= shot.height)
-        return false;
-    const uint32_t pixel = shot.bits[size_t(at.y) * shot.width + at.x];
-    return std::abs(int((pixel >> 16) & 0xFF) - colour.r) <= kColourTolerance &&
-           std::abs(int((pixel >> 8) & 0xFF) - colour.g) <= kColourTolerance &&
-           std::abs(int(pixel & 0xFF) - colour.b) <= kColourTolerance;
-}
-
 // A level of plain bricks in a row at y, and the bricks given besides.
 std::string LevelOfBricks(const Common::ObjectTemplate& plain, float y,
                           std::vector<float> moreXs = {})

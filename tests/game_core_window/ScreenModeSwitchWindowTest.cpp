@@ -35,11 +35,8 @@ const int kSwitches = 20;
 const int kFieldWidth = 800;
 const int kFieldHeight = 600;
 
-// The title screen's Options button and a point of its face beside the
-// label, and points across the Options dialog's OK button (clear of its
-// label), in field coordinates.
-const FieldPoint kOptionsButton = {700, 311};
-const FieldPoint kOptionsButtonFace = {650, 311};
+// Points across the Options dialog's OK button (clear of its label), in
+// field coordinates.
 const FieldPoint kOptionsOk = {300, 405};
 const FieldPoint kOkButtonFace[] = {{160, 400}, {220, 400}, {360, 400}, {420, 400}};
 // The top left corners of the Options dialog's Hardware Acceleration and

@@ -8,12 +8,12 @@
 
 #include <csignal>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <ostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "GameWindow.h"
 #include "ProgramFolder.h"
 #include "support/ChildProcess.h"
 #include "support/NoDisplay.h"
@@ -24,36 +24,14 @@
 namespace {
 
 using namespace std::chrono_literals;
+using namespace gamewindow;
 
 const std::string kDataFolder = VELL_GAME_DATA;
-const char* const kTitle = "Tessarine - 1.0";
-const char* const kFatalDisplayText =
-    "MessageBox [FATAL ERROR] Failed to initialize DirectDraw: RESULT_DD_CREATE_FAIL "
-    "DirectDrawCreateEx: ";
-const char* const kStored3DChoice =
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessarine]\n\"Is3D\"=dword:00000001\n";
-const auto kNoDisplayPatience = 10s;
 const auto kSignalPatience = 2s;
-const auto kTitlePatience = 180s;
-
-// The title screen's Options button: a point of its face beside the label
-// and the face's colour.
-const int kOptionsButtonFace[2] = {650, 311};
-const int kMenuButtonFace[3] = {55, 85, 154};
-const int kColourTolerance = 40;
 
 bool ShowsTitleScreen(const Vell::ImageLib::Image& picture)
 {
-    if (picture.width <= kOptionsButtonFace[0] || picture.height <= kOptionsButtonFace[1])
-        return false;
-    const uint32_t pixel =
-        picture.bits[size_t(kOptionsButtonFace[1]) * picture.width + kOptionsButtonFace[0]];
-    const int channels[3] = {int(pixel >> 16) & 0xFF, int(pixel >> 8) & 0xFF, int(pixel) & 0xFF};
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(channels[i] - kMenuButtonFace[i]) > kColourTolerance)
-            return false;
-    }
-    return true;
+    return ShowsColour(picture, kOptionsButtonFace, kMenuButtonFace);
 }
 
 // Each run has a home, settings, a runtime folder and a program folder of
@@ -85,17 +63,6 @@ protected:
     std::unique_ptr<ChildProcess> program;
 };
 
-struct NoDisplayCase {
-    const char* name;
-    const char* driver;
-    bool stored3D;
-};
-
-void PrintTo(const NoDisplayCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class TessarineWithoutDisplayTest : public TessarineEndingTest,
                                     public ::testing::WithParamInterface<NoDisplayCase> {};
 
@@ -103,20 +70,15 @@ TEST_P(TessarineWithoutDisplayTest, SaysTheDisplayFailedAndEndsWithOne)
 {
     if (GetParam().stored3D) {
         std::filesystem::create_directories(home.Path("settings"));
-        home.WriteText("settings/tessarine.settings", kStored3DChoice);
+        home.WriteText("settings/tessarine.settings", Stored3DChoice("Tessarine"));
     }
     ChildProcess* game = Start(NoDisplaySettings(GetParam().driver));
     EXPECT_EQ(1, game->WaitForExit(kNoDisplayPatience)) << game->Output();
-    EXPECT_NE(std::string::npos, game->Output().find(kFatalDisplayText)) << game->Output();
+    EXPECT_NE(std::string::npos, game->Output().find(kDisplayFailureText)) << game->Output();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TessarineWithoutDisplayTest,
-                         ::testing::Values(NoDisplayCase{"DriverLeftToSdl", "", false},
-                                           NoDisplayCase{"X11Named", "x11", false},
-                                           NoDisplayCase{"ThreeDChosenBefore", "", true}),
-                         [](const ::testing::TestParamInfo<NoDisplayCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, TessarineWithoutDisplayTest, ::testing::ValuesIn(NoDisplayCases()),
+                         NoDisplayCaseName);
 
 TEST_F(TessarineEndingTest, SigtermEndsTheGameAtItsTitleScreen)
 {
@@ -126,8 +88,8 @@ TEST_F(TessarineEndingTest, SigtermEndsTheGameAtItsTitleScreen)
     VELL_START_XVFB_OR_SKIP(server);
     ChildProcess* game = Start(
         {"DISPLAY=" + server.DisplayName(), "SDL_VIDEODRIVER=x11", "VELL_SCRIPTED_MESSAGEBOX=1"});
-    ASSERT_TRUE(WaitForWindowPicture(*game, kTitle, home.Path("title.png"), ShowsTitleScreen,
-                                     kTitlePatience))
+    ASSERT_TRUE(
+        WaitForWindowPicture(*game, kTitle, home.Path("title.png"), ShowsTitleScreen, kPatience))
         << game->Output();
 
     ASSERT_TRUE(game->Signal(SIGTERM));
