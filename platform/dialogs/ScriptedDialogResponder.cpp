@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/dialogs/ButtonControl.h"
 #include "platform/dialogs/EditControl.h"
@@ -34,10 +33,7 @@ bool ScriptedDialogResponder::Active()
         return forced_ == 1;
     if (VellScriptedMessageBoxRequested())
         return true;
-    if (!VideoAvailable())
-        return true;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    return !VideoAvailable() || VellVideoIsHeadless();
 }
 
 void ScriptedDialogResponder::Queue(const std::string& caption, const VellDialogResponse& response)

@@ -1,6 +1,7 @@
 // Bringing SDL's video subsystem up on first use.
 #include <cstdio>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -51,15 +52,11 @@ bool DriverAskedFor(const char* driver)
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (!asked || !driver)
         return false;
-    const std::string list = asked;
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t end = list.find(kDriverListSeparator, start);
-        if (end == std::string::npos)
-            end = list.size();
-        if (SDL_strcasecmp(list.substr(start, end - start).c_str(), driver) == 0)
+    std::istringstream list(asked);
+    std::string name;
+    while (std::getline(list, name, kDriverListSeparator)) {
+        if (SDL_strcasecmp(name.c_str(), driver) == 0)
             return true;
-        start = end + 1;
     }
     return false;
 }

@@ -52,12 +52,9 @@ protected:
 
     ChildProcess* Start(const std::vector<std::string>& settings)
     {
-        std::vector<std::string> env = {"HOME=" + home.Root(),
-                                        "XDG_CONFIG_HOME=" + home.Path("config"),
-                                        "XDG_DATA_HOME=" + home.Path("data"),
-                                        "VELL_SETTINGS_DIR=" + home.Path("settings"),
-                                        "SDL_AUDIODRIVER=dummy",
-                                        home.RuntimeDirSetting()};
+        std::vector<std::string> env = home.HomeSettings();
+        env.insert(env.end(),
+                   {"VELL_SETTINGS_DIR=" + home.Path("settings"), "SDL_AUDIODRIVER=dummy"});
         env.insert(env.end(), settings.begin(), settings.end());
         editor.reset(new ChildProcess({kEditor}, env));
         return editor.get();

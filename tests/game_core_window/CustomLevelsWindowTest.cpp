@@ -27,6 +27,7 @@
 #include "support/ChildProcess.h"
 #include "support/ScreenshotCheck.h"
 #include "support/TestFolder.h"
+#include "support/WindowPicture.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
 
@@ -98,13 +99,12 @@ protected:
     {
         if (!std::filesystem::exists(kDataFolder + "/properties/resources.xml"))
             GTEST_SKIP() << "no generated data tree in " << kDataFolder;
-        if (!WindowTypingAvailable() || XvfbServer::FindProgram("import").empty())
+        if (!WindowPictureAvailable())
             GTEST_SKIP() << "xdotool, timeout or ImageMagick's import is missing";
         VELL_START_XVFB_OR_SKIP(server);
         mkdir(kShotFolder.c_str(), 0755);
         xdotool = XvfbServer::FindProgram("xdotool");
         timeout = XvfbServer::FindProgram("timeout");
-        import = XvfbServer::FindProgram("import");
         ASSERT_TRUE(MakeProgramFolder(programFolder));
     }
     void TearDown() override
@@ -115,33 +115,15 @@ protected:
 
     void Start()
     {
-        program.reset(new ChildProcess(
-            {ProgramIn(programFolder)},
-            {"HOME=" + home.Root(), "XDG_CONFIG_HOME=" + home.Path("config"),
-             "XDG_DATA_HOME=" + home.Path("data"), "DISPLAY=" + server.DisplayName(),
-             "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "VELL_SCRIPTED_MESSAGEBOX=1",
-             home.RuntimeDirSetting()},
-            programFolder.Root()));
+        std::vector<std::string> settings = home.HomeSettings();
+        settings.insert(settings.end(), {"DISPLAY=" + server.DisplayName(), "SDL_VIDEODRIVER=x11",
+                                         "SDL_AUDIODRIVER=dummy", "VELL_SCRIPTED_MESSAGEBOX=1"});
+        program.reset(new ChildProcess({ProgramIn(programFolder)}, settings, programFolder.Root()));
     }
 
-    std::string Output(const std::vector<std::string>& args)
-    {
-        ChildProcess tool(args, {});
-        if (tool.WaitForExit(30s) != 0)
-            return std::string();
-        std::string text = tool.Output();
-        while (!text.empty() && text.back() == '\n')
-            text.pop_back();
-        return text;
-    }
     // The program's visible window, looked up for every use: it may make its
     // window anew while the display is set up.
-    std::string Window()
-    {
-        const std::string found = Output({timeout, "10", xdotool, "search", "--onlyvisible",
-                                          "--name", "^" + std::string(kTitle) + "$"});
-        return found.substr(found.rfind('\n') + 1);
-    }
+    std::string Window() { return VisibleWindowId(kTitle); }
     bool Click(const FieldPoint& at)
     {
         const std::string window = Window();
@@ -156,9 +138,7 @@ protected:
         const std::string path = ShotPath(name);
         const auto end = std::chrono::steady_clock::now() + kPatience;
         while (!program->Exited() && std::chrono::steady_clock::now() < end) {
-            const std::string window = Window();
-            if (!window.empty() && RunTool({timeout, "20", import, "-window", window, path}) &&
-                test(path))
+            if (PhotographWindow(kTitle, path) && test(path))
                 return true;
             std::this_thread::sleep_for(kPollPause);
         }
@@ -193,7 +173,7 @@ protected:
     TestFolder home{"tessarine_custom_home"};
     TestFolder programFolder{"tessarine_custom_program"};
     std::unique_ptr<ChildProcess> program;
-    std::string xdotool, timeout, import;
+    std::string xdotool, timeout;
     ImagePart brickPicture;
 };
 

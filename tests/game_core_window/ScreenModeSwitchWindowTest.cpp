@@ -22,6 +22,7 @@
 #include "ProgramFolder.h"
 #include "support/ChildProcess.h"
 #include "support/TestFolder.h"
+#include "support/WindowPicture.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
 
@@ -70,13 +71,10 @@ protected:
         // The player named on the first start is kept in the program's own
         // folder, not the build's, where the next start would find it.
         ASSERT_TRUE(MakeProgramFolder(programFolder));
-        program.reset(new ChildProcess(
-            {ProgramIn(programFolder)},
-            {"HOME=" + home.Root(), "XDG_CONFIG_HOME=" + home.Path("config"),
-             "XDG_DATA_HOME=" + home.Path("data"), "DISPLAY=" + server.DisplayName(),
-             "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "VELL_SCRIPTED_MESSAGEBOX=1",
-             home.RuntimeDirSetting()},
-            programFolder.Root()));
+        std::vector<std::string> settings = home.HomeSettings();
+        settings.insert(settings.end(), {"DISPLAY=" + server.DisplayName(), "SDL_VIDEODRIVER=x11",
+                                         "SDL_AUDIODRIVER=dummy", "VELL_SCRIPTED_MESSAGEBOX=1"});
+        program.reset(new ChildProcess({ProgramIn(programFolder)}, settings, programFolder.Root()));
     }
     void TearDown() override
     {
@@ -96,13 +94,9 @@ protected:
     // none (it is made anew at every switch).
     bool FindWindow(std::string& id, Geometry& at)
     {
-        std::string found = Output({timeout, "10", xdotool, "search", "--onlyvisible", "--name",
-                                    "^" + std::string(kTitle) + "$"});
-        while (!found.empty() && found.back() == '\n')
-            found.pop_back();
-        if (found.empty())
+        id = VisibleWindowId(kTitle);
+        if (id.empty())
             return false;
-        id = found.substr(found.rfind('\n') + 1);
         const std::string shell =
             Output({timeout, "10", xdotool, "getwindowgeometry", "--shell", id});
         auto value = [&](const std::string& key) {

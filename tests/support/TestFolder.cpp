@@ -61,3 +61,9 @@ std::string TestFolder::RuntimeDirSetting() const
     chmod(folder.c_str(), 0700);
     return "XDG_RUNTIME_DIR=" + folder;
 }
+
+std::vector<std::string> TestFolder::HomeSettings() const
+{
+    return {"HOME=" + Root(), "XDG_CONFIG_HOME=" + Path("config"), "XDG_DATA_HOME=" + Path("data"),
+            RuntimeDirSetting()};
+}

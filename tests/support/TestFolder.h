@@ -2,6 +2,7 @@
 // A temporary folder a test writes its fixture files into; removed with
 // everything in it when the test is done.
 #include <string>
+#include <vector>
 
 class TestFolder {
 public:
@@ -25,6 +26,9 @@ public:
     // starts: the single-instance lock lives there, so two copies started by
     // parallel tests do not take each other for a running game.
     std::string RuntimeDirSetting() const;
+    // The settings that give a program this folder as its home: HOME, the
+    // XDG config and data homes under it, and the runtime folder above.
+    std::vector<std::string> HomeSettings() const;
 
 private:
     std::string mPath;

@@ -10,8 +10,9 @@ namespace {
 
 const std::chrono::milliseconds kPollPause(50);
 
-// The id of the last visible window of the title, or "".
-std::string VisibleWindow(const std::string& title)
+}  // namespace
+
+std::string VisibleWindowId(const std::string& title)
 {
     ChildProcess search(
         {XvfbServer::FindProgram("timeout"), "10", XvfbServer::FindProgram("xdotool"), "search",
@@ -25,14 +26,12 @@ std::string VisibleWindow(const std::string& title)
     return ids.substr(ids.rfind('\n') + 1);
 }
 
-bool Photograph(const std::string& title, const std::string& path)
+bool PhotographWindow(const std::string& title, const std::string& path)
 {
-    const std::string window = VisibleWindow(title);
+    const std::string window = VisibleWindowId(title);
     return !window.empty() && RunTool({XvfbServer::FindProgram("timeout"), "20",
                                        XvfbServer::FindProgram("import"), "-window", window, path});
 }
-
-}  // namespace
 
 bool WindowPictureAvailable()
 {
@@ -45,7 +44,7 @@ bool WaitForWindowPicture(ChildProcess& program, const std::string& title, const
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
-        if (Photograph(title, path)) {
+        if (PhotographWindow(title, path)) {
             std::unique_ptr<Vell::ImageLib::Image> picture(Vell::ImageLib::GetPNGImage(path));
             if (picture && test(*picture))
                 return true;

@@ -13,6 +13,11 @@
 // True when xdotool, timeout and import are installed.
 bool WindowPictureAvailable();
 
+// The id of the last visible window of this exact title, or "".
+std::string VisibleWindowId(const std::string& title);
+// Photographs that window into `path`; false when there is none.
+bool PhotographWindow(const std::string& title, const std::string& path);
+
 // Photographs the visible window of this exact title into `path` until the
 // picture passes the test; false once the program has ended or the timeout
 // has passed. The window is looked up for every photograph, since a program
