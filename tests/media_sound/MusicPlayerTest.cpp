@@ -179,13 +179,13 @@ TEST_F(BassPlayerTest, ModuleSamplesPlayAsTheTrackerLibraryRendersThem)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(soundtest::MakeModule(c.module, c.sound));
-        const std::vector<int16_t> rendered =
-            AudibleStretch(soundtest::RenderWithTrackerLibrary(c.module, 44100), 0, kCompared);
-        ASSERT_FALSE(rendered.empty()) << "the tracker library loads the module";
         ASSERT_TRUE(mPlayer->LoadSong(songId, c.module));
         const std::vector<int16_t> heard =
             AudibleStretch(Capture([&] { mPlayer->PlaySong(songId, 0, true); }, 600), 0, kCompared);
         mPlayer->StopSong(songId);
+        const std::vector<int16_t> rendered =
+            AudibleStretch(soundtest::RenderWithTrackerLibrary(c.module, 44100), 0, kCompared);
+        ASSERT_FALSE(rendered.empty()) << "the tracker library loads the module";
         EXPECT_NEAR(LeftRms(heard), LeftRms(rendered), LeftRms(rendered) * 0.05);
         EXPECT_NEAR(soundtest::AudibleFrequency(heard), soundtest::AudibleFrequency(rendered),
                     soundtest::AudibleFrequency(rendered) * 0.02);
