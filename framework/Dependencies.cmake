@@ -3,5 +3,4 @@ pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 find_package(JPEG REQUIRED)
 target_link_libraries(vellframework PUBLIC PkgConfig::LIBPNG JPEG::JPEG)
 # The sound loader decodes Ogg Vorbis effects itself, with the integer decoder.
-pkg_check_modules(FRAMEWORK_VORBISIDEC REQUIRED IMPORTED_TARGET vorbisidec)
-target_link_libraries(vellframework PRIVATE PkgConfig::FRAMEWORK_VORBISIDEC)
+target_link_libraries(vellframework PRIVATE vellvorbisidec)

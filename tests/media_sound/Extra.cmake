@@ -5,6 +5,12 @@ vell_test_helper(media_sound_make_ogg ${CMAKE_CURRENT_SOURCE_DIR}/media_sound/Ma
                  VELL_MAKE_TEST_OGG LIBRARIES PkgConfig::VORBISENC m)
 target_compile_definitions(test_${area} PRIVATE
     VELL_SOUND_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/media_sound/data")
-# The tests hold the readers' output against the decoder library's own.
-pkg_check_modules(TEST_VORBISIDEC REQUIRED IMPORTED_TARGET vorbisidec)
-target_link_libraries(test_${area} PRIVATE PkgConfig::TEST_VORBISIDEC)
+# The tests hold the readers' output against the decoder library's own, linked
+# as the programs link it.
+target_link_libraries(test_${area} PRIVATE vellvorbisidec)
+# A helper that writes one-note tracker modules around a sound file, and the
+# tracker library the tests hold the music players' output against.
+vell_test_helper(media_sound_make_module ${CMAKE_CURRENT_SOURCE_DIR}/media_sound/MakeTestModule.c
+                 VELL_MAKE_TEST_MODULE STANDALONE)
+pkg_check_modules(TEST_OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
+target_link_libraries(test_${area} PRIVATE PkgConfig::TEST_OPENMPT)

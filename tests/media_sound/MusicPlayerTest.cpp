@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "SoundTestSupport.h"
@@ -31,6 +32,23 @@ void WriteToneWav(const std::string& path, double seconds)
 {
     soundtest::WriteFile(
         path, soundtest::WavBytes16(2, 44100, soundtest::Sine(44100, 2, seconds, 440, 8000)));
+}
+
+// The stereo frames of the audible stretch from `from` to `to` seconds in.
+std::vector<int16_t> AudibleStretch(const std::vector<int16_t>& stereo, double from, double to)
+{
+    size_t first = 0;
+    while (first < stereo.size() && std::abs(stereo[first]) < 64)
+        ++first;
+    first &= ~size_t(1);
+    const size_t begin = std::min(stereo.size(), first + size_t(from * 44100) * 2);
+    const size_t end = std::min(stereo.size(), first + size_t(to * 44100) * 2);
+    return std::vector<int16_t>(stereo.begin() + begin, stereo.begin() + end);
+}
+
+double LeftRms(const std::vector<int16_t>& stereo)
+{
+    return stereo.empty() ? 0 : std::sqrt(Energy(stereo).left / double(stereo.size() / 2));
 }
 
 class BassPlayerTest : public ::testing::Test {
@@ -138,6 +156,41 @@ TEST_F(BassPlayerTest, ModulePlaysThroughTheTrackerDecoder)
     std::vector<int16_t> heard = Capture([&] { mPlayer->PlaySong(2, 0, false); }, 400);
     EXPECT_TRUE(mPlayer->IsSongPlaying(2));
     EXPECT_GT(Energy(heard).left, 0);
+}
+
+TEST_F(BassPlayerTest, ModuleSamplesPlayAsTheTrackerLibraryRendersThem)
+{
+    // One tone, as the module's PCM sample and Vorbis-compressed: the sound
+    // the library decodes from the Ogg is the PCM module's sample.
+    ASSERT_TRUE(soundtest::MakeOgg("tone.ogg", 1, 22050, 0.5, 440));
+    const soundtest::LibraryDecode tone = soundtest::DecodeWithLibrary("tone.ogg");
+    ASSERT_TRUE(tone.opened);
+    soundtest::WriteFile("tone.wav", soundtest::WavBytes16(1, 22050, tone.samples));
+    const struct {
+        const char* what;
+        const char* module;
+        const char* sound;
+    } cases[] = {
+        {"PCM samples", "pcm.xm", "tone.wav"},
+        {"a Vorbis-compressed sample", "vorbis.xm", "tone.ogg"},
+    };
+    constexpr double kCompared = 0.3;  // seconds of the note, well inside it
+    int songId = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(soundtest::MakeModule(c.module, c.sound));
+        ASSERT_TRUE(mPlayer->LoadSong(songId, c.module));
+        const std::vector<int16_t> heard =
+            AudibleStretch(Capture([&] { mPlayer->PlaySong(songId, 0, true); }, 600), 0, kCompared);
+        mPlayer->StopSong(songId);
+        const std::vector<int16_t> rendered =
+            AudibleStretch(soundtest::RenderWithTrackerLibrary(c.module, 44100), 0, kCompared);
+        ASSERT_FALSE(rendered.empty()) << "the tracker library loads the module";
+        EXPECT_NEAR(LeftRms(heard), LeftRms(rendered), LeftRms(rendered) * 0.05);
+        EXPECT_NEAR(soundtest::AudibleFrequency(heard), soundtest::AudibleFrequency(rendered),
+                    soundtest::AudibleFrequency(rendered) * 0.02);
+        ++songId;
+    }
 }
 
 TEST_F(BassPlayerTest, ExtensionDecidesBetweenStreamAndModule)
@@ -291,18 +344,6 @@ TEST_F(FModPlayerTest, SampleSongReportsItsOwnChannel)
     EXPECT_TRUE(mPlayer->IsSongPlaying(5));
     mPlayer->StopSong(5);
     EXPECT_FALSE(mPlayer->IsSongPlaying(5));
-}
-
-// The stereo frames of the audible stretch from `from` to `to` seconds in.
-std::vector<int16_t> AudibleStretch(const std::vector<int16_t>& stereo, double from, double to)
-{
-    size_t first = 0;
-    while (first < stereo.size() && std::abs(stereo[first]) < 64)
-        ++first;
-    first &= ~size_t(1);
-    const size_t begin = std::min(stereo.size(), first + size_t(from * 44100) * 2);
-    const size_t end = std::min(stereo.size(), first + size_t(to * 44100) * 2);
-    return std::vector<int16_t>(stereo.begin() + begin, stereo.begin() + end);
 }
 
 TEST_F(FModPlayerTest, IntroThenLoopKeepsPlayingTheLoop)

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include <libopenmpt/libopenmpt.h>
 #include <tremor/ivorbisfile.h>
 
 namespace soundtest {
@@ -18,6 +19,7 @@ namespace soundtest {
 namespace {
 
 constexpr int kAudibleThreshold = 200;
+constexpr int kOutputRate = 44100;
 constexpr int kOggLinkRate = 22050;
 constexpr double kOggLinkFrequency = 440;
 // An Ogg page header: fixed fields, then one lacing byte per segment.
@@ -311,6 +313,29 @@ std::vector<uint8_t> TinyModule()
     return out;
 }
 
+bool MakeModule(const std::string& path, const std::string& soundPath)
+{
+    const std::string command =
+        std::string(VELL_MAKE_TEST_MODULE) + " '" + path + "' '" + soundPath + "'";
+    return system(command.c_str()) == 0;
+}
+
+std::vector<int16_t> RenderWithTrackerLibrary(const std::string& path, int frames)
+{
+    const std::vector<uint8_t> bytes = ReadFile(path);
+    openmpt_module* module = openmpt_module_create_from_memory2(
+        bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore,
+        nullptr, nullptr, nullptr, nullptr);
+    if (!module)
+        return {};
+    std::vector<int16_t> stereo(static_cast<size_t>(frames) * 2);
+    const size_t got = openmpt_module_read_interleaved_stereo(
+        module, kOutputRate, static_cast<size_t>(frames), stereo.data());
+    stereo.resize(got * 2);
+    openmpt_module_destroy(module);
+    return stereo;
+}
+
 std::vector<int16_t> Capture(const std::function<void()>& action, int milliseconds)
 {
     return CaptureTape().Capture(action, milliseconds);
@@ -323,7 +348,7 @@ std::vector<int16_t> CaptureTape::Capture(const std::function<void()>& action, i
     action();
     // Wait for the driver to have written that much sound, not for wall-clock
     // time: on a loaded machine the audio thread may run late.
-    const long wanted = FileSize(file) + static_cast<long>(milliseconds) * 44100 / 1000 * 4;
+    const long wanted = FileSize(file) + static_cast<long>(milliseconds) * kOutputRate / 1000 * 4;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (FileSize(file) < wanted && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -379,7 +404,7 @@ double AudibleFrequency(const std::vector<int16_t>& stereo)
     for (size_t frame = first + 1; frame <= last; ++frame)
         if (stereo[(frame - 1) * 2] < 0 && stereo[frame * 2] >= 0)
             ++crossings;
-    return crossings * 44100.0 / double(last - first);
+    return crossings * double(kOutputRate) / double(last - first);
 }
 
 }  // namespace soundtest

@@ -60,6 +60,13 @@ std::string SampleDifference(const std::vector<int16_t>& expected,
                              const std::vector<int16_t>& actual);
 // A four-channel tracker module with one looping square-wave note.
 std::vector<uint8_t> TinyModule();
+// Writes with the helper program a tracker module (XM) that plays a mono
+// sound file once: a 16-bit WAV becomes its PCM sample, an Ogg Vorbis file
+// is stored Vorbis-compressed.
+bool MakeModule(const std::string& path, const std::string& soundPath);
+// What the tracker library itself renders of a module: its first frames as
+// interleaved stereo at the output rate; empty when it cannot load it.
+std::vector<int16_t> RenderWithTrackerLibrary(const std::string& path, int frames);
 
 // What the disk audio driver wrote while action ran and until it had written
 // the given time of sound after it, as interleaved stereo samples.
