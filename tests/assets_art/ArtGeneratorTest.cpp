@@ -1,8 +1,9 @@
 // The generated images and fonts: written at their catalog sizes, the image
 // fonts load through the framework's font reader and measure every caption
 // code, joints between word pieces take no room, the wide-text table covers
-// ASCII and Latin-1, painting is repeatable, and the play field, dialogs and
-// buttons read clearly.
+// ASCII and Latin-1, painting is repeatable, the play field, dialogs and
+// buttons read clearly, and our images and fonts fit the places where the
+// screens draw them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -419,14 +420,14 @@ const Assets::ImageAsset& GameAsset(const std::string& id)
     throw std::runtime_error("no image " + id);
 }
 
+float Luminance(const Assets::Rgba& c)
+{
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
+
 class ArtLookTest : public ::testing::Test {
 protected:
     Assets::Canvas Paint(const std::string& id) { return painter.Paint(GameAsset(id)); }
-
-    static float Luminance(const Assets::Rgba& c)
-    {
-        return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
-    }
 
     // The three play-field backdrops as the field shows them; the hills'
     // picture lies over its clouds.
@@ -609,6 +610,168 @@ TEST_F(ArtLookTest, EveryHoverPictureDiffersVisiblyFromItsNormalOne)
         EXPECT_GT(changed, hovered.Width() * hovered.Height() / 10) << over.id;
     }
     EXPECT_GE(pairs, 13);  // ten scenes, back, next level and change player
+}
+
+// ---- our art at the places the screens give it ----
+
+// A rectangle of pixels, edges included.
+struct PixelBox {
+    int left, top, right, bottom;
+};
+
+// Our images and the generated fonts, at the positions where the screens
+// draw them.
+class ArtPlacementTest : public ArtFontsTest {
+protected:
+    Assets::Canvas Paint(const std::string& id) { return painter.Paint(GameAsset(id)); }
+
+    // Every pixel the text changes as the programs draw it, letters, outline
+    // and shadow alike (it is drawn on grey, where dark edges show as well as
+    // light letters), relative to the pen's origin on the baseline.
+    static PixelBox InkOf(Vell::ImageFont& font, const std::string& text)
+    {
+        const int margin = 8;
+        const uint32_t grey = 0xFF808080;
+        Vell::MemoryImage image(nullptr);
+        image.SetSize(font.TextWidth(text) + 2 * margin, font.Height() + 2 * margin);
+        uint32_t* bits = image.GetBits();
+        std::fill(bits, bits + image.mWidth * image.mHeight, grey);
+        const int penY = margin + font.Ascent();
+        Vell::Graphics g(&image);
+        font.DrawText(&g, margin, penY, text, Vell::Color::White,
+                      Vell::Rect(0, 0, image.mWidth, image.mHeight));
+        PixelBox ink{image.mWidth, image.mHeight, -1, -1};
+        for (int y = 0; y < image.mHeight; ++y)
+            for (int x = 0; x < image.mWidth; ++x)
+                if (bits[y * image.mWidth + x] != grey)
+                    ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x),
+                           std::max(ink.bottom, y)};
+        EXPECT_GE(ink.right, 0) << "\"" << text << "\" draws nothing";
+        return {ink.left - margin, ink.top - penY, ink.right - margin, ink.bottom - penY};
+    }
+
+    Assets::TextRenderer text;
+    Assets::ArtPainter painter{text};
+};
+
+TEST_F(ArtPlacementTest, SceneLabelsStandInsideTheirFramesAndEachFrameClosesOnThePanel)
+{
+    // The scene select screen: scene i (0 to 9) in column i mod 4 (one
+    // further right for the ninth and tenth) and row i div 4; its button 180
+    // wide at x 200 * column + 11, its progress label centred on
+    // 200 * column + 110 with its baseline at 200 * row + 190 (one lower in
+    // the middle row).
+    const int buttonWidth = 180;
+    const Assets::Canvas panel = Paint("IMAGE_SELECTSCENE");
+    std::unique_ptr<Vell::ImageFont> font = LoadFont("fonts/leveltext.txt");
+    for (const char* label : {"0/10", "10/10"}) {
+        const int width = font->TextWidth(label);
+        const PixelBox ink = InkOf(*font, label);
+        for (int i = 0; i < 10; ++i) {
+            const int row = i / 4, column = i % 4 + (i >= 8 ? 1 : 0);
+            const int buttonX = 200 * column + 11, penX = 200 * column + 110 - width / 2;
+            const int baseline = 200 * row + 190 + (row == 1 ? 1 : 0);
+            const PixelBox at{penX + ink.left, baseline + ink.top, penX + ink.right,
+                              baseline + ink.bottom};
+            SCOPED_TRACE("scene " + std::to_string(i + 1) + " label " + label);
+            ASSERT_LT(at.bottom + 1, panel.Height());
+            // On the frame's dark inside, with a pixel of it all round.
+            for (int y = at.top - 1; y <= at.bottom + 1; ++y)
+                for (int x = at.left - 1; x <= at.right + 1; ++x) {
+                    const Assets::Rgba& p = panel.At(x, y);
+                    ASSERT_TRUE(p.a >= 0.8f && Luminance(p) < 0.25f)
+                        << "not the frame's inside at " << x << "," << y << ": alpha " << p.a
+                        << " luminance " << Luminance(p);
+                }
+            // Below the label the frame's light rim runs unbroken under the
+            // whole button, and the panel shows outside it.
+            const int middle = (at.left + at.right) / 2;
+            int rim = at.bottom + 2;
+            while (rim < panel.Height() && Luminance(panel.At(middle, rim)) < 0.4f)
+                ++rim;
+            ASSERT_LT(rim, panel.Height()) << "no rim below the label";
+            for (int x = buttonX; x < buttonX + buttonWidth; ++x)
+                ASSERT_GE(Luminance(panel.At(x, rim)), 0.4f) << "rim broken at " << x << "," << rim;
+            int outside = rim + 1;
+            while (outside < panel.Height() && panel.At(middle, outside).a >= 0.8f)
+                ++outside;
+            EXPECT_LT(outside, panel.Height()) << "the frame runs off the panel";
+        }
+    }
+}
+
+TEST_F(ArtPlacementTest, TitleButtonCaptionsKeepClearOfTheButtonsSideStuds)
+{
+    // The title screen's five menu buttons are 140 by 44; the face without a
+    // caption shows where the studs are, the captioned face where the
+    // caption is.
+    for (const char* name : {"START", "CUSTOM", "OPTION", "REGISTER", "QUIT"}) {
+        const std::string id = std::string("IMAGE_BTN_") + name + "_UP";
+        const Assets::ImageAsset& asset = GameAsset(id);
+        ASSERT_EQ(140, asset.width) << id;
+        ASSERT_EQ(44, asset.height) << id;
+        const Assets::Canvas face = painter.Paint(asset);
+        Assets::InterfacePainter faces(text);
+        const Assets::Canvas blank =
+            faces.CaptionButton(asset.width, asset.height, "", Assets::ButtonState::Up);
+        // A stud is a light dot on the face's middle row, unlike the rows a
+        // few pixels under it.
+        const int middle = asset.height / 2 - 1, under = middle + 6;
+        std::vector<int> studs;
+        for (int x = 0; x < asset.width; ++x)
+            if (Luminance(blank.At(x, middle)) - Luminance(blank.At(x, under)) > 0.1f)
+                studs.push_back(x);
+        ASSERT_FALSE(studs.empty()) << id;
+        std::vector<int> caption;
+        for (int x = 0; x < asset.width; ++x)
+            for (int y = 0; y < asset.height; ++y)
+                if (std::fabs(Luminance(face.At(x, y)) - Luminance(blank.At(x, y))) > 0.02f ||
+                    std::fabs(face.At(x, y).a - blank.At(x, y).a) > 0.02f) {
+                    caption.push_back(x);
+                    break;
+                }
+        ASSERT_FALSE(caption.empty()) << id;
+        // The caption lies between the studs with a clear pixel at each side.
+        int leftStudEnd = -1, rightStudStart = asset.width;
+        for (int x : studs)
+            if (x < asset.width / 2)
+                leftStudEnd = std::max(leftStudEnd, x);
+            else
+                rightStudStart = std::min(rightStudStart, x);
+        ASSERT_GE(leftStudEnd, 0) << id;
+        ASSERT_LT(rightStudStart, asset.width) << id;
+        EXPECT_GT(caption.front(), leftStudEnd + 1) << id << " left stud ends at " << leftStudEnd;
+        EXPECT_LT(caption.back(), rightStudStart - 1)
+            << id << " right stud starts at " << rightStudStart;
+    }
+}
+
+TEST_F(ArtPlacementTest, OptionsSpeedBoxesAndTheirLabelsEndClearAboveTheOkButton)
+{
+    // The options dialog, 320 high, text margins 23 at the sides and 20 at
+    // the bottom: the OK button stands on the bottom margin. The music slider
+    // (as high as the thumb) at 70, the sound slider 50 under it, the check
+    // boxes 20 under that, the three speed boxes 10 apart, each labelled at
+    // its right edge + 10 on baseline bottom - 1.
+    const int dialogWidth = 390, dialogHeight = 320, sideMargin = 23, bottomMargin = 20;
+    const int sliderTop = 70, sliderGap = 50, boxGap = 20, speedGap = 10, labelGap = 10;
+    const int thumbHeight = GameAsset("IMAGE_SLIDER_THUMB").height;
+    const int boxWidth = GameAsset("IMAGE_CHECKBOX").width / 2;
+    const int boxHeight = GameAsset("IMAGE_CHECKBOX").height;
+    const int okTop = dialogHeight - bottomMargin - GameAsset("IMAGE_DIALOG_BUTTON").height;
+    const int boxesTop = sliderTop + thumbHeight + sliderGap + thumbHeight + boxGap;
+    const int boxLeft = sideMargin + 5 + (dialogWidth - 2 * sideMargin) / 2;
+    const int lastBoxBottom = boxesTop + 3 * boxHeight + 2 * speedGap;
+    std::unique_ptr<Vell::ImageFont> font = LoadFont("fonts/cn1.txt");
+    const PixelBox ink = InkOf(*font, "no");
+    const int labelBottom = lastBoxBottom - 1 + ink.bottom;
+    // The button stands where a fourth speed box would, or lower, and the
+    // last label, shadow included, ends above that place as each speed label
+    // ends above the box under it.
+    const int nextBoxTop = lastBoxBottom + speedGap;
+    EXPECT_LE(nextBoxTop, okTop) << "box at " << boxLeft << " ends on row " << lastBoxBottom;
+    EXPECT_LT(labelBottom, nextBoxTop)
+        << "label at " << boxLeft + boxWidth + labelGap << " ends on row " << labelBottom;
 }
 
 TEST(ArtPainting, PaintsTheSamePixelsEveryTime)

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,13 +41,14 @@ const int kFieldHeight = 600;
 // field coordinates.
 const FieldPoint kOptionsOk = {300, 405};
 const FieldPoint kOkButtonFace[] = {{160, 400}, {220, 400}, {360, 400}, {420, 400}};
-// The top left corners of the Options dialog's Hardware Acceleration and
-// Full Screen boxes and of its Normal speed box (ticked for a new player),
-// and points of a box's tick from there.
+// The top left corner of the Options dialog's Hardware Acceleration box;
+// its Full Screen box stands 20 under it, and its Normal speed box (ticked
+// for a new player) second in the speed column, 10 under the first, which
+// stands level with the Hardware Acceleration box.
 const FieldPoint k3DBox = {133, 304};
-const FieldPoint kFullScreenBox = {133, 346};
-const FieldPoint kNormalSpeedBox = {305, 336};
-const FieldPoint kTickPoints[] = {{11, 14}, {13, 11}, {15, 8}};
+const int kFullScreenGap = 20;
+const int kSpeedColumnX = 305;
+const int kSpeedGap = 10;
 
 // The face of the Options dialog's button, where the points above lie, and
 // the gold of a tick.
@@ -71,6 +73,7 @@ protected:
         // The player named on the first start is kept in the program's own
         // folder, not the build's, where the next start would find it.
         ASSERT_TRUE(MakeProgramFolder(programFolder));
+        ASSERT_NO_FATAL_FAILURE(ReadCheckBox());
         std::vector<std::string> settings = home.HomeSettings();
         settings.insert(settings.end(), {"DISPLAY=" + server.DisplayName(), "SDL_VIDEODRIVER=x11",
                                          "SDL_AUDIODRIVER=dummy", "VELL_SCRIPTED_MESSAGEBOX=1"});
@@ -141,9 +144,33 @@ protected:
         return shown;
     }
 
+    // The check box picture's height, and the points of its ticked face (its
+    // right half) that lie solid in the tick's gold, gold all round.
+    void ReadCheckBox()
+    {
+        std::unique_ptr<Vell::ImageLib::Image> box(
+            Vell::ImageLib::GetPNGImage(kDataFolder + "/images/checkbox.png"));
+        ASSERT_NE(nullptr, box);
+        boxHeight = box->height;
+        const int face = box->width / 2;
+        auto gold = [&](int x, int y) {
+            return box->bits[size_t(y) * box->width + face + x] >> 24 == 0xFF &&
+                   gamewindow::ShowsColour(*box, {face + x, y}, kTickGold);
+        };
+        for (int y = 1; y + 1 < box->height; ++y)
+            for (int x = 1; x + 1 < face; ++x)
+                if (gold(x, y) && gold(x - 1, y) && gold(x + 1, y) && gold(x, y - 1) &&
+                    gold(x, y + 1))
+                    tickPoints.push_back({x, y});
+        ASSERT_FALSE(tickPoints.empty()) << "no solid gold tick in the check box picture";
+    }
+
+    FieldPoint FullScreenBox() const { return {k3DBox.x, k3DBox.y + boxHeight + kFullScreenGap}; }
+    FieldPoint NormalSpeedBox() const { return {kSpeedColumnX, k3DBox.y + boxHeight + kSpeedGap}; }
+
     bool ShowsTick(const std::vector<unsigned char>& screen, const FieldPoint& box) const
     {
-        for (const FieldPoint& point : kTickPoints) {
+        for (const FieldPoint& point : tickPoints) {
             if (!ShowsColour(screen, {box.x + point.x, box.y + point.y}, kTickGold))
                 return false;
         }
@@ -156,8 +183,8 @@ protected:
     bool ShowsOptions(const std::vector<unsigned char>& screen, bool fullScreen, bool use3D) const
     {
         return OkFacePointsShown(screen) == int(std::size(kOkButtonFace)) &&
-               ShowsTick(screen, kNormalSpeedBox) &&
-               ShowsTick(screen, kFullScreenBox) == fullScreen &&
+               ShowsTick(screen, NormalSpeedBox()) &&
+               ShowsTick(screen, FullScreenBox()) == fullScreen &&
                ShowsTick(screen, k3DBox) == use3D;
     }
 
@@ -231,6 +258,8 @@ protected:
     std::unique_ptr<ChildProcess> program;
     std::string xdotool, timeout, windowId;
     Geometry window;
+    int boxHeight = 0;
+    std::vector<FieldPoint> tickPoints;
 };
 
 TEST_F(ScreenModeSwitchWindowTest, TheMouseWorksAfterEverySwitchBetweenWindowAndFullScreen)

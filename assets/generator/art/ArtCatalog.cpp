@@ -105,7 +105,7 @@ std::vector<ImageAsset> BuildImages()
     b.Game("IMAGE_GAMEOVER_LEFT", 240, 190);
     b.Game("IMAGE_GAMEOVER_RIGHT", 240, 190);
     b.Game("IMAGE_GAMEOVER_TEXT", 172, 74);
-    b.Game("IMAGE_CHECKBOX", 44, 22);
+    b.Game("IMAGE_CHECKBOX", 2 * kCheckBoxFace, kCheckBoxFace);
     b.Game("IMAGE_DIALOG_BOX", 96, 96);
     b.Game("IMAGE_DIALOGM_BOX", 96, 96);
     b.Game("IMAGE_DIALOG_BUTTON", 106, 30);
@@ -152,7 +152,7 @@ std::vector<ImageAsset> BuildImages()
     b.Add(editor, "IMAGE_ARROW_UP", "editor/", 74, 33);
     b.Add(editor, "IMAGE_ARROW_DOWN", "editor/", 74, 33);
     AddBackdrops(b, editor);
-    b.Add(editor, "IMAGE_CHECKBOX", "", 44, 22);
+    b.Add(editor, "IMAGE_CHECKBOX", "", 2 * kCheckBoxFace, kCheckBoxFace);
     b.Add(editor, "IMAGE_DIALOG_BOX", "", 96, 96);
     b.Add(editor, "IMAGE_DIALOG_BUTTON", "", 106, 30);
     b.Add(editor, "IMAGE_HINTBAR", "editor/", 800, 22);

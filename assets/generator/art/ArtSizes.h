@@ -66,6 +66,9 @@ const int kBallCels = 8;
 const int kSweepCelWidth = 200;
 const int kSweepCelHeight = 600;
 const int kSweepCels = 29;
+// The check box's two square faces, side by side: low enough that the
+// options dialog's third speed box and its label end well above the OK button.
+const int kCheckBoxFace = 18;
 // The wide-text glyph sheet: 16 cells per row, 16 rows of 16 pixels.
 const int kGlyphCell = 16;
 const int kGlyphRowHeight = 16;

@@ -133,6 +133,10 @@ std::vector<FontSpec> Build()
     level.face = Face::SansBold;
     level.pixelSize = 16;
     level.outlineWidth = 1.5f;
+    // The scene select screen sets its labels ten rows above the screen's
+    // bottom edge, inside the frames of the lowest scenes: a soft shadow
+    // would reach their rims.
+    level.shadowBlur = 0.f;
     level.glyphs = CharacterGlyphs();
 
     return {def, Cn1(), Cn2(), Cn3(), level, EditorCn()};

@@ -18,6 +18,7 @@ struct FontSpec {
     int pixelSize = 14;
     float outlineWidth = 1.f;
     bool shadow = true;
+    float shadowBlur = 1.2f;  // pixels; a crisp shadow (0) ends one row under the outline
     // glyph character -> text it shows; an empty text is a joint that neither
     // draws nor advances.
     std::vector<std::pair<char, std::string>> glyphs;

@@ -30,7 +30,7 @@ TextStyle GlyphStyle(const FontSpec& spec)
         s.shadow = MakeRgb(0, 0, 0, 0.55f);
         s.shadowDx = 1;
         s.shadowDy = 1;
-        s.shadowBlur = 1.2f;
+        s.shadowBlur = spec.shadowBlur;
     }
     return s;
 }

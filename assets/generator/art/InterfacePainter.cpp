@@ -16,6 +16,11 @@ const float kDialogAlpha = 0.99f;
 const Rgba kCaptionBlue = MakeRgb(151 / 255.f, 188 / 255.f, 251 / 255.f);
 const Rgba kGold = MakeRgb(1.f, 0.83f, 0.42f);
 const Rgba kButtonBlue = Hsl(222, 0.62f, 0.40f);
+// The studs at the sides of a big button: their centres' inset from the
+// face's edges, their half size, and the room a caption keeps from them.
+const float kStudInset = 6.5f;
+const float kStudHalf = 2.2f;
+const float kStudClearance = 5.f;
 
 TextStyle CaptionStyle(float alpha = 1.f)
 {
@@ -211,17 +216,22 @@ Canvas InterfacePainter::CaptionButton(int w, int h, const std::string& caption,
             return std::max(d, -(d + (state == ButtonState::Over ? 1.6f : 1.0f)));
         },
         rim, 0, 0, float(w), float(h));
+    const float leftStud = 0.5f + kStudInset, rightStud = 0.5f + bw - kStudInset;
     if (big && state != ButtonState::Down)
-        for (float jx : {7.f, bw - 6.f})
-            c.Fill([=](float px,
-                       float py) { return SdRoundRect(px, py, jx + shift, cy, 2.2f, 2.2f, 0.8f); },
-                   state == ButtonState::Over ? kGold : WithAlpha(kCaptionBlue, 0.8f), 0, 0,
-                   float(w), float(h));
+        for (float jx : {leftStud, rightStud})
+            c.Fill(
+                [=](float px, float py) {
+                    return SdRoundRect(px, py, jx + shift, cy, kStudHalf, kStudHalf, 0.8f);
+                },
+                state == ButtonState::Over ? kGold : WithAlpha(kCaptionBlue, 0.8f), 0, 0, float(w),
+                float(h));
     if (!caption.empty()) {
         int size = big ? 16 : (h >= 25 ? 13 : 12);
-        // Long captions step down until they fit with a margin.
+        // Long captions step down until they fit with a margin: on a big
+        // button, between its studs with room for the outline and shadow.
+        const float room = big ? rightStud - leftStud - 2 * (kStudHalf + kStudClearance) : bw - 20;
         while (size > 12 &&
-               mText.Advance(TextRenderer::FromLatin1(caption), Face::SansBold, size) > bw - 20)
+               mText.Advance(TextRenderer::FromLatin1(caption), Face::SansBold, size) > room)
             --size;
         Caption(c, caption, size, cx, cy, state == ButtonState::Down ? 0.85f : 1.f);
     }
@@ -339,22 +349,25 @@ Canvas InterfacePainter::CheckBox(int w, int h) const
         float s = float(std::min(face, h)) - 2;
         PaintPanel(c, x0 + 1, 1, s, s, 5.f, kCaptionBlue, MakeRgb(0.04f, 0.06f, 0.14f, 0.92f));
         if (i == 1) {
-            // A gold tick.
-            float ax = x0 + 5.5f, ay = 11.5f, bx = x0 + 9.5f, by = 16.f, ex = x0 + 17.f, ey = 5.5f;
+            // A gold tick, drawn for a face of 20 pixels and scaled to this one.
+            const float k = s / 20.f, left = x0 + 1, top = 1;
+            const float ax = left + 4.5f * k, ay = top + 10.5f * k, bx = left + 8.5f * k,
+                        by = top + 15.f * k, ex = left + 16.f * k, ey = top + 4.5f * k;
+            const float stroke = 1.9f * k;
             c.Fill(
                 [=](float px, float py) {
-                    return std::min(SdSegment(px, py, ax, ay, bx, by, 1.9f),
-                                    SdSegment(px, py, bx, by, ex, ey, 1.9f)) -
-                           0.9f;
+                    return std::min(SdSegment(px, py, ax, ay, bx, by, stroke),
+                                    SdSegment(px, py, bx, by, ex, ey, stroke)) -
+                           0.9f * k;
                 },
                 MakeRgb(0.02f, 0.03f, 0.08f, 0.8f), x0, 0, x0 + face, float(h));
             c.Fill(
                 [=](float px, float py) {
-                    return std::min(SdSegment(px, py, ax, ay, bx, by, 1.9f),
-                                    SdSegment(px, py, bx, by, ex, ey, 1.9f));
+                    return std::min(SdSegment(px, py, ax, ay, bx, by, stroke),
+                                    SdSegment(px, py, bx, by, ex, ey, stroke));
                 },
                 [=](float, float py) {
-                    return Mix(MakeRgb(1, 0.95f, 0.75f), kGold, Clamp01((py - 5) / 11));
+                    return Mix(MakeRgb(1, 0.95f, 0.75f), kGold, Clamp01((py - ey) / (by - ey)));
                 },
                 x0, 0, x0 + face, float(h));
         }
@@ -593,13 +606,14 @@ Canvas InterfacePainter::SelectScene(int w, int h) const
         PaintPanel(c, float(x - 6), float(y - 6), 192, 142, 12, kCaptionBlue,
                    MakeRgb(0.03f, 0.05f, 0.12f, 0.7f));
     }
+    // A border of tesserae under the score bar only: the lowest scenes'
+    // frames and labels reach down to the screen's bottom edge.
     for (int x = 0; x < w; x += 10) {
         TileLook t;
         t.base = Hsl(215.f + 40.f * std::sin(x * 0.02f), 0.6f, 0.48f);
         t.radius = 1.2f;
         t.bevel = 1.f;
         PaintTile(c, float(x) + 1, 24, 8, 8, t);
-        PaintTile(c, float(x) + 1, float(h) - 9, 8, 8, t);
     }
     return c;
 }
