@@ -19,12 +19,36 @@ const char kTextTooLong[] = "a text is longer than 254 bytes";
 const char kRecordsAfterNone[] = "bytes follow a record count of 0";
 const char kNotFinite[] = "a position or size is not a finite number";
 
-std::string CountError(int count)
+std::string NegativeCountError(int count)
 {
-    if (count < 0)
-        return "its record count " + std::to_string(count) + " is negative";
-    return "its record count " + std::to_string(count) + " is above " +
-           std::to_string(LevelFile::kMaxRecords);
+    return "its record count " + std::to_string(count) + " is negative";
+}
+
+// The bytes from the read position to the end, or -1 where the stream cannot
+// tell (it cannot seek); the read position and state are as they were.
+std::streamoff BytesLeft(std::istream& in)
+{
+    const std::ios::iostate state = in.rdstate();
+    const std::streampos here = in.tellg();
+    if (here == std::streampos(-1))
+        return -1;
+    in.seekg(0, std::ios::end);
+    const std::streampos end = in.tellg();
+    in.clear();
+    in.seekg(here);
+    in.clear(state);
+    if (end == std::streampos(-1))
+        return -1;
+    return end - here;
+}
+
+// Every record is at least the fixed part long, so a count beyond what the
+// rest of the file holds in such records is known to be cut short before a
+// record is read, however large it is.
+bool CountFitsTheFile(std::istream& in, int count)
+{
+    const std::streamoff left = BytesLeft(in);
+    return left < 0 || (std::streamoff)count * ObjectRecord::kFixedBytes <= left;
 }
 
 // A position or size that is not a number, or infinite, puts an object
@@ -70,8 +94,10 @@ bool LevelFile::ReadRecords(std::istream& in)
     int count = 0;
     if (!ObjectRecord::ReadInt32(in, count))
         return Fail(kCutShort);
-    if (count < 0 || count > kMaxRecords)
-        return Fail(CountError(count));
+    if (count < 0)
+        return Fail(NegativeCountError(count));
+    if (!CountFitsTheFile(in, count))
+        return Fail(kCutShort);
     for (int i = 0; i < count; i++) {
         std::unique_ptr<ObjectTemplate> object(new ObjectTemplate());
         // The record reader keeps what it got of a cut record; here a record

@@ -15,10 +15,6 @@ namespace Common {
 
 class LevelFile {
 public:
-    // The most records a file may hold. The field holds a few hundred bricks
-    // side by side; a file announcing more than this is damaged or hostile,
-    // and is refused before anything is made of it.
-    static const int kMaxRecords = 4096;
     // The value of a template set that picks no backdrop.
     static const int kNoBackdrop = -1;
 
@@ -28,11 +24,13 @@ public:
     std::string Error;
 
     // Each read replaces what was read before. True when the file holds
-    // every record its count announces: each complete, the count from 0 to
-    // kMaxRecords, every text at most 254 bytes, every position and size a
-    // finite number. Bytes after the last record are left unread, except
-    // after a count of 0: records behind it would read as an empty level.
-    // Otherwise false with Objects empty and Error set.
+    // every record its count announces: the count not negative, each record
+    // complete, every text at most 254 bytes, every position and size a
+    // finite number. A count the bytes after it cannot hold, even in records
+    // of the smallest size, is refused before any record is read. Bytes
+    // after the last record are left unread, except after a count of 0:
+    // records behind it would read as an empty level. Otherwise false with
+    // Objects empty and Error set.
     bool ReadLevel(std::istream& in);
     bool ReadTemplates(std::istream& in);
     // The same on a file by name; a file that cannot be opened is not read.

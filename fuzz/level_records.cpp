@@ -1,8 +1,8 @@
 // libFuzzer target: object records, level files and template files. The
 // first byte picks the reader; the rest is the file. No read may overrun or
 // allocate without bound; every record read must write back to bytes that
-// read again to the same record, and a file yields no more objects than it
-// has bytes.
+// read again to the same record, and a file yields no more objects than its
+// bytes hold records of the smallest size.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -37,7 +37,7 @@ void CheckRoundTrip(const ObjectTemplate& object)
 
 void CheckAll(const ObjectList& list, size_t size)
 {
-    Check(list.size() <= size);
+    Check(list.size() <= size / ObjectRecord::kFixedBytes);
     for (const ObjectTemplate* object : list)
         CheckRoundTrip(*object);
 }

@@ -12,6 +12,7 @@
 #include <limits>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "EditorFixture.h"
 #include "common/AnimatedBackground.h"
@@ -221,6 +222,9 @@ TEST_F(LevelFileTest, HostileLevelFilesLeaveTheLevelAsItWas)
     placed = *a;
     placed.Width = std::numeric_limits<float>::infinity();
     const std::string endless = ObjectRecord::Encode(placed);
+    std::string hundredRecords;
+    for (int i = 0; i < 100; ++i)
+        hundredRecords += whole.substr(8);
     std::string randomBytes;
     for (int i = 0; i < 300; ++i)
         randomBytes.push_back(static_cast<char>((i * 7919 + 13) >> 3));
@@ -236,6 +240,7 @@ TEST_F(LevelFileTest, HostileLevelFilesLeaveTheLevelAsItWas)
         {"a text longer than 254", longText},
         {"a huge count", Int32Bytes(2) + Int32Bytes(0x7FFFFFFF) + whole.substr(8)},
         {"a count one beyond the records", Int32Bytes(2) + Int32Bytes(2) + whole.substr(8)},
+        {"a count far above the records", Int32Bytes(2) + Int32Bytes(100000) + hundredRecords},
         {"a negative count", Int32Bytes(3) + Int32Bytes(-4)},
         {"random bytes", randomBytes},
         {"a record after a count of 0", Int32Bytes(2) + Int32Bytes(0) + whole.substr(8)},
@@ -262,6 +267,10 @@ TEST_F(LevelFileTest, HostileLevelFilesLeaveTheLevelAsItWas)
     EXPECT_FALSE(board->OpenLevelFile(folder.Path("hostile.lvq")));
     EXPECT_EQ("Could not read level hostile.lvq: a position or size is not a finite number.",
               NoticeText());
+    app->DismissDialog(Corvenal::NoticeDialog::kDialogId);
+    folder.WriteText("hostile.lvq", Int32Bytes(2) + Int32Bytes(0x7FFFFFFF) + hundredRecords);
+    EXPECT_FALSE(board->OpenLevelFile(folder.Path("hostile.lvq")));
+    EXPECT_EQ("Could not read level hostile.lvq: the file is cut short.", NoticeText());
     // The file read whole is taken, without a notice, and so is one with
     // bytes after its records.
     for (const std::string& bytes : {whole, whole + "x"}) {
@@ -414,6 +423,53 @@ TEST_F(LevelFileTest, TheGameReadsTheEditorsLevelWithTheSameBricks)
     }
     EXPECT_EQ("brick_bb_015", game.Objects.back()->Name) << "C came from the second template";
     EXPECT_EQ("ups_fireball", game.Objects.back()->PowerUp);
+}
+
+// Bricks placed on one another, as quick clicks on a brick's corner place
+// them, make a level of thousands: the editor saves it, and both programs
+// read every brick of it back.
+TEST_F(LevelFileTest, ALevelOfThousandsOfPlacedBricksOpensInTheEditorAndTheGame)
+{
+    const int kBricks = 5000;
+    const int kRows = 12;  // rows 20 px apart: a click on a row is on bricks' edges
+    PickTemplate(kBrickTemplateX);
+    for (int i = 0; i < kBricks; ++i) {
+        if (i == kBricks / 2)
+            PickTemplate(kSecondBrickTemplateX);
+        ASSERT_NE(nullptr, PlaceAt(1 + (i * 7) % 760, 20 * (1 + i % kRows))) << "brick " << i;
+    }
+    const std::string placed = editorLevel.EncodeLevel(board->TemplateSet);
+    std::vector<ObjectTemplate> placedObjects;
+    for (const ObjectTemplate* o : editorLevel.Objects)
+        placedObjects.push_back(*o);
+    const std::string path = folder.Path("many.lvq");
+    ASSERT_TRUE(board->SaveLevelFile(path));
+    EXPECT_EQ("", NoticeText());
+    // Compared whole, not printed: a megabyte of bytes says nothing.
+    ASSERT_TRUE(placed == ReadBytes(path)) << "the file is not the level placed";
+
+    board->ButtonReleased(Corvenal::EditorBoard::ClearButton);
+    ASSERT_EQ(0, editorLevel.CountBricks());
+    EXPECT_TRUE(board->OpenLevelFile(path));
+    EXPECT_EQ("", NoticeText());
+    EXPECT_EQ(kBricks, editorLevel.CountBricks());
+    EXPECT_TRUE(placed == editorLevel.EncodeLevel(board->TemplateSet))
+        << "the level opened is not the level placed";
+
+    GameLevelData game;
+    gAnimatedBackground.SetMode(0);
+    std::string why;
+    ASSERT_TRUE(game.ReadLevel(path, &why)) << why;
+    EXPECT_EQ(1, gAnimatedBackground.Mode);
+    ASSERT_EQ(placedObjects.size(), game.Objects.size());
+    size_t index = 0;
+    for (const ObjectTemplate* read : game.Objects) {
+        const ObjectTemplate& placedOne = placedObjects[index++];
+        ASSERT_EQ(placedOne.Name, read->Name) << "brick " << index;
+        ASSERT_EQ(placedOne.X, read->X) << "brick " << index;
+        ASSERT_EQ(placedOne.Y, read->Y) << "brick " << index;
+    }
+    EXPECT_EQ("brick_bb_015", game.Objects.back()->Name);
 }
 
 TEST_F(LevelFileTest, TheSampleCustomLevelsOfTheDataTreeOpen)

@@ -3,6 +3,7 @@
 
 #include <limits>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ std::map<int, std::string> ImageIdsOfTheResourceList()
 struct DamagedFile {
     std::string what;
     std::string bytes;
+    // A part of the reason given; empty where any reason will do.
+    std::string why;
 };
 
 // A level of two bricks whose second has one position or size that is not
@@ -81,7 +84,7 @@ std::vector<DamagedFile> NotFiniteLevels()
             ObjectTemplate bad = FieldBrick("brick_aa_002");
             bad.*field.member = value;
             levels.push_back({std::string(field.name) + " " + std::to_string(value),
-                              LevelBytes(1, {FieldBrick("brick_aa_001"), bad})});
+                              LevelBytes(1, {FieldBrick("brick_aa_001"), bad}), "finite"});
         }
     }
     return levels;
@@ -142,23 +145,24 @@ TEST_F(LevelDataTest, LevelFilesThatDoNotReadWholeAreRefused)
     std::string randomBytes;
     for (int i = 0; i < 512; i++)
         randomBytes.push_back((char)((i * 7919 + 13) >> 3));
-    std::vector<ObjectTemplate> overTheLimit(LevelFile::kMaxRecords + 1,
-                                             FieldBrick("brick_aa_001"));
+    const std::vector<ObjectTemplate> hundred(100, FieldBrick("brick_aa_001"));
     const DamagedFile cases[] = {
-        {"zero length", ""},
-        {"half a header", std::string("\x02\0\0", 3)},
-        {"a template set without a count", std::string("\x02\0\0\0", 4)},
-        {"cut inside a record", two.substr(0, two.size() - 30)},
-        {"one int short", two.substr(0, two.size() - 1)},
+        {"zero length", "", ""},
+        {"half a header", std::string("\x02\0\0", 3), "cut short"},
+        {"a template set without a count", std::string("\x02\0\0\0", 4), "cut short"},
+        {"cut inside a record", two.substr(0, two.size() - 30), "cut short"},
+        {"one int short", two.substr(0, two.size() - 1), "cut short"},
         {"a count one beyond the records",
-         LevelBytes(1, 3, {FieldBrick("brick_aa_001"), FieldBrick("brick_aa_002")})},
-        {"a huge count", LevelBytes(1, 0x7FFFFFFF, {FieldBrick("brick_aa_001")})},
-        {"a negative count", LevelBytes(1, -1, {})},
-        {"the most negative count", LevelBytes(1, -2147483647 - 1, {})},
-        {"a text longer than 254 bytes", LevelBytes(1, 1, {}) + overLongText},
-        {"a record after a count of 0", LevelBytes(1, 0, {FieldBrick("brick_aa_001")})},
-        {"random bytes", randomBytes},
-        {"more records than the limit", LevelBytes(2, overTheLimit)},
+         LevelBytes(1, 3, {FieldBrick("brick_aa_001"), FieldBrick("brick_aa_002")}), "cut short"},
+        {"a huge count", LevelBytes(1, 0x7FFFFFFF, {FieldBrick("brick_aa_001")}), "cut short"},
+        {"a huge count over a hundred records", LevelBytes(1, 0x7FFFFFFF, hundred), "cut short"},
+        {"a count far above the records", LevelBytes(1, 100000, hundred), "cut short"},
+        {"a huge count and no record", LevelBytes(1, 0x7FFFFFFF, {}), "cut short"},
+        {"a negative count", LevelBytes(1, -1, {}), "negative"},
+        {"the most negative count", LevelBytes(1, -2147483647 - 1, {}), "negative"},
+        {"a text longer than 254 bytes", LevelBytes(1, 1, {}) + overLongText, "254"},
+        {"a record after a count of 0", LevelBytes(1, 0, {FieldBrick("brick_aa_001")}), ""},
+        {"random bytes", randomBytes, ""},
     };
     std::vector<DamagedFile> allCases(std::begin(cases), std::end(cases));
     for (const DamagedFile& c : NotFiniteLevels())
@@ -169,6 +173,7 @@ TEST_F(LevelDataTest, LevelFilesThatDoNotReadWholeAreRefused)
         std::string why;
         EXPECT_FALSE(data.ReadLevel(folder.WriteText("damaged.vel", c.bytes), &why)) << c.what;
         EXPECT_FALSE(why.empty()) << c.what;
+        EXPECT_NE(std::string::npos, why.find(c.why)) << c.what << ": " << why;
         EXPECT_EQ(1u, data.Objects.size()) << c.what;
         EXPECT_EQ(0, gAnimatedBackground.Mode) << c.what;
     }
@@ -177,11 +182,58 @@ TEST_F(LevelDataTest, LevelFilesThatDoNotReadWholeAreRefused)
     EXPECT_EQ("the file cannot be opened", why);
 }
 
-TEST_F(LevelDataTest, ALevelAtTheRecordLimitReadsWhole)
+// A level holds as many records as its count says: no number of bricks
+// that a file can hold is refused for being many.
+TEST_F(LevelDataTest, FilesOfThousandsOfRecordsReadWhole)
 {
-    std::vector<ObjectTemplate> bricks(LevelFile::kMaxRecords, FieldBrick("brick_aa_001"));
-    EXPECT_TRUE(data.ReadLevel(folder.WriteText("full.vel", LevelBytes(2, bricks))));
+    const std::vector<ObjectTemplate> bricks(5000, FieldBrick("brick_aa_001"));
+    std::string why;
+    EXPECT_TRUE(data.ReadLevel(folder.WriteText("many.lvq", LevelBytes(2, bricks)), &why)) << why;
     EXPECT_EQ(bricks.size(), data.Objects.size());
+    EXPECT_EQ(2, gAnimatedBackground.Mode);
+
+    std::vector<ObjectTemplate> templates(5000, Named("templateballsmall"));
+    templates.back().Name = "templatefire";
+    EXPECT_TRUE(data.ReadTemplates(folder.WriteText("template.dat", TemplateBytes(templates))));
+    ASSERT_EQ(templates.size(), data.Templates.size());
+    EXPECT_EQ("templatefire", data.Templates.back()->Name);
+}
+
+// A record is at least 78 bytes (four empty texts): a file of such records
+// reads whole at any count it holds, and one more is refused as cut short.
+TEST_F(LevelDataTest, TheCountIsHeldToRecordsOfTheSmallestSize)
+{
+    const std::vector<ObjectTemplate> smallest(4500, ObjectTemplate());
+    ASSERT_EQ(78u, levelfixture::Records({ObjectTemplate()}).size());
+    data.ClearObjects();
+    std::string why;
+    EXPECT_TRUE(data.ReadLevel(folder.WriteText("small.lvq", LevelBytes(1, smallest)), &why))
+        << why;
+    EXPECT_EQ(smallest.size(), data.Objects.size());
+    data.ClearObjects();
+    const std::string oneMore = LevelBytes(1, (int)smallest.size() + 1, smallest);
+    EXPECT_FALSE(data.ReadLevel(folder.WriteText("small.lvq", oneMore), &why));
+    EXPECT_EQ("the file is cut short", why);
+    EXPECT_TRUE(data.Objects.empty());
+}
+
+// However large the count, a file that cannot hold it is refused at its
+// header: no record is read and nothing is made for it.
+TEST_F(LevelDataTest, ACountTheFileCannotHoldIsRefusedBeforeAnyRecord)
+{
+    const std::vector<ObjectTemplate> hundred(100, FieldBrick("brick_aa_001"));
+    const std::string records = levelfixture::Records(hundred);
+    // The least count that the records' bytes cannot hold at 78 bytes each.
+    const int leastTooMany = (int)(records.size() / 78) + 1;
+    for (int count : {0x7FFFFFFF, leastTooMany}) {
+        SCOPED_TRACE(count);
+        std::istringstream in(LevelBytes(1, count, {}) + records, std::ios::binary);
+        LevelFile file;
+        EXPECT_FALSE(file.ReadLevel(in));
+        EXPECT_EQ("the file is cut short", file.Error);
+        EXPECT_TRUE(file.Objects.empty());
+        EXPECT_EQ(std::streampos(8), in.tellg()) << "a record was read";
+    }
 }
 
 // What follows the records is not read, whatever it is; the records the
