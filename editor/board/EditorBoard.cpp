@@ -258,7 +258,7 @@ std::string EditorBoard::TemplateSetFile(int n) const
     return ValidSet(n) ? DataFolder + kTemplateSetFiles[n - 1] : std::string();
 }
 
-bool EditorBoard::SelectTemplateSet(int n)
+void EditorBoard::SelectTemplateSet(int n)
 {
     gLevelData.ClearObjects();
     const int backdropMode = LevelFile::BackdropModeOf(n);
@@ -270,13 +270,12 @@ bool EditorBoard::SelectTemplateSet(int n)
     gLevelData.ClearTemplates();
     // Any other number would name the program's folder as a template file.
     if (!ValidSet(n))
-        return false;
+        return;
     gLevelData.ReadTemplates(TemplateSetFile(n));
     gLevelData.ResolveImages(gLevelData.Templates);
     // Templates stand below the field while the palette is hidden.
     if (PaletteMode == 0)
         ShiftTemplates(false);
-    return true;
 }
 
 std::string EditorBoard::TemplateKind(const ObjectTemplate* t)

@@ -90,8 +90,8 @@ public:
     // Makes n the set in use: the level is emptied, the backdrop follows and
     // the set's templates are read. A set other than 1, 2 or 3 has no
     // template file: the palette is emptied, the backdrop stays and the set
-    // is kept for the level file (false).
-    bool SelectTemplateSet(int n);
+    // is kept for the level file.
+    void SelectTemplateSet(int n);
     void SetPaletteMode(bool on);
     int CountActiveObjects() const;
     void SetActiveBelow(unsigned char value, int limit);

@@ -117,6 +117,14 @@ void CopyFromProgramFolder(const std::string& original, const std::string& redir
         unlink(temporary.c_str());
 }
 
+// Where the per-user copy could not be made either, the player's data is
+// still read where the program's folder keeps it; saving there fails as
+// before, since a save writes a temporary beside the file first.
+std::string ReadablePath(const std::string& original, const std::string& redirected)
+{
+    return !Exists(redirected) && IsRegularFile(original) ? original : redirected;
+}
+
 bool CanWriteUserDataHere()
 {
     struct stat info {};
@@ -142,5 +150,5 @@ std::string VellRedirectUserData(const std::string& unixPath)
     MakeFolders(base);
     std::string redirected = base + "/" + kUserDataFolder + unixPath.substr(prefix);
     CopyFromProgramFolder(unixPath, redirected);
-    return redirected;
+    return ReadablePath(unixPath, redirected);
 }

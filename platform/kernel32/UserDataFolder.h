@@ -10,5 +10,6 @@
 // The path itself when it is not inside the folder "userdata" of the working
 // folder or when that can be written where it is; else the per-user path
 // (whose base folder is made when missing), which gets a copy of the
-// program folder's file first when it has none of its own.
+// program folder's file first when it has none of its own. When that copy
+// cannot be made, the program folder's file itself.
 std::string VellRedirectUserData(const std::string& unixPath);

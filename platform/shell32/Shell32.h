@@ -12,6 +12,7 @@
 
 // The verb "open" (or none) hands the file or web address to the desktop's
 // opener as one argument, never through a shell. Returns a value above 32
-// on success.
+// on success: the opener is still running after a short wait or has ended
+// well; one that ends with a failure within it gives SE_ERR_NOASSOC.
 HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters,
                         LPCSTR directory, INT showCommand);

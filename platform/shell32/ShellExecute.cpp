@@ -1,8 +1,12 @@
 // ShellExecuteA "open": the desktop's opener (xdg-open) is started directly
 // with posix_spawnp, the file or address as its single argument, so nothing
-// in the address is ever read by a shell.
+// in the address is ever read by a shell. An opener that fails at once
+// (no program can open the file) makes the call fail.
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <spawn.h>
 #include <string>
@@ -22,6 +26,18 @@ namespace {
 const char* const kDefaultOpener = "xdg-open";
 // Any value above 32 means success; Windows returns a fake instance handle.
 const uintptr_t kSuccessResult = 42;
+// An opener that finds no program for the file says so by its exit status
+// at once (xdg-open with no browser); one still running after this long has
+// handed the file to a program that stays open.
+const std::chrono::seconds kOpenerVerdictWait(2);
+
+// How the opener ended, told by the thread that reaps it.
+struct OpenerEnd {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool exited = false;
+    int status = 0;
+};
 
 HINSTANCE Result(uintptr_t code)
 {
@@ -48,14 +64,31 @@ uintptr_t ErrorResult(int error)
     }
 }
 
-// The child is reaped in the background so no zombie is left behind.
-void ReapLater(pid_t child)
+// The child is reaped in the background so no zombie is left behind; its
+// end is told to whoever still waits for it.
+std::shared_ptr<OpenerEnd> ReapLater(pid_t child)
 {
-    std::thread([child] {
+    auto end = std::make_shared<OpenerEnd>();
+    std::thread([child, end] {
         int status = 0;
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
+        std::lock_guard<std::mutex> lock(end->mutex);
+        end->exited = true;
+        end->status = status;
+        end->ended.notify_all();
     }).detach();
+    return end;
+}
+
+// Success unless the opener ends with a failure within the short wait.
+uintptr_t OpenerVerdict(OpenerEnd& end)
+{
+    std::unique_lock<std::mutex> lock(end.mutex);
+    if (!end.ended.wait_for(lock, kOpenerVerdictWait, [&end] { return end.exited; }))
+        return kSuccessResult;
+    const bool succeeded = WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0;
+    return succeeded ? kSuccessResult : SE_ERR_NOASSOC;
 }
 
 // A local file named the Windows way ("doc\\help.htm") is handed over as
@@ -75,8 +108,7 @@ uintptr_t Spawn(const std::string& opener, const std::string& file)
     int error = posix_spawnp(&child, opener.c_str(), nullptr, nullptr, argv.data(), environ);
     if (error != 0)
         return ErrorResult(error);
-    ReapLater(child);
-    return kSuccessResult;
+    return OpenerVerdict(*ReapLater(child));
 }
 
 }  // namespace

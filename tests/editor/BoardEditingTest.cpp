@@ -1,5 +1,6 @@
 // Placing, picking, hit tests, dragging with guides and locks, the keys and
 // the right button of the editing board.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "platform/shell32/ShellExecuteHooks.h"
 #include "platform/user32/ScriptedMessageBox.h"
 #include "platform/user32/User32.h"
+#include "support/PathFolder.h"
 
 using namespace Common;
 
@@ -558,25 +560,40 @@ TEST_F(BoardEditingTest, TheButtonsHideAndShowThePaletteClearAndOpenTheHelpPage)
     VellRecordShellExecute(false);
 }
 
-// The notice names the page the way the file system does, so the path can be
-// pasted into a browser or a file manager as it stands.
+// Without a browser, whether no opener is installed or the desktop's opener
+// finds no program for the page, the notice names the page the way the file
+// system does, so the path can be pasted into a browser or a file manager as
+// it stands.
 TEST_F(BoardEditingTest, WithoutABrowserTheHelpButtonNamesThePageFile)
 {
     const std::string page = folder.Path("doc/editorhelp.htm");
     ASSERT_EQ(0, mkdir(folder.Path("doc").c_str(), 0755));
     ASSERT_TRUE(std::ofstream(page) << "<html></html>");
+    PathFolder programs;
+    ASSERT_TRUE(programs.Made());
+    programs.WriteScript("xdg-open", "exit 3\n");
+    const struct {
+        const char* what;
+        std::string opener;  // empty: the desktop's, found on PATH
+    } cases[] = {
+        {"no opener", folder.Root() + "/no-such-opener"},
+        {"an opener that finds no browser", ""},
+    };
     VellForceScriptedMessageBox(true);
-    VellClearMessageBoxLog();
-    VellSetShellOpenProgram((folder.Root() + "/no-such-opener").c_str());
-    board->ButtonReleased(EditorBoard::HelpButton);
-    VellSetShellOpenProgram(nullptr);
-    std::vector<VellMessageBoxRecord> boxes = VellMessageBoxLog();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VellClearMessageBoxLog();
+        VellSetShellOpenProgram(c.opener.empty() ? nullptr : c.opener.c_str());
+        board->ButtonReleased(EditorBoard::HelpButton);
+        VellSetShellOpenProgram(nullptr);
+        EXPECT_FALSE(app->mBrowsePending);
+        const std::vector<VellMessageBoxRecord> boxes = VellMessageBoxLog();
+        EXPECT_EQ(1u, boxes.size());
+        const std::string text = boxes.empty() ? std::string() : boxes[0].text;
+        EXPECT_THAT(text, testing::EndsWith(page));
+        EXPECT_THAT(text, testing::Not(testing::HasSubstr("\\")));
+    }
     VellResetScriptedMessageBoxMode();
-    ASSERT_EQ(1u, boxes.size());
-    const std::string& text = boxes[0].text;
-    ASSERT_GE(text.size(), page.size());
-    EXPECT_EQ(page, text.substr(text.size() - page.size())) << text;
-    EXPECT_EQ(std::string::npos, text.find('\\')) << text;
 }
 
 TEST_F(BoardEditingTest, TheApplicationIsAWindowedCorvenal)

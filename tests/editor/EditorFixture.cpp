@@ -67,7 +67,7 @@ void EditorFixture::SetUp()
     app->EditBoard = board;
     app->mWidgetManager->AttachChild(board);
     app->mWidgetManager->SetFocusWidget(board);
-    ASSERT_TRUE(board->SelectTemplateSet(1));
+    ASSERT_NO_FATAL_FAILURE(SelectFirstSet());
     Corvenal::gLevelData.BuildImageMap();
 }
 
@@ -76,6 +76,20 @@ void EditorFixture::TearDown()
     app.reset();
     Corvenal::gLevelData.ClearObjects();
     Corvenal::gLevelData.ClearTemplates();
+}
+
+void EditorFixture::SelectFirstSet()
+{
+    board->SelectTemplateSet(1);
+    ASSERT_EQ(1, board->TemplateSet);
+    std::vector<std::string> names;
+    for (const ObjectTemplate* t : Corvenal::gLevelData.Templates)
+        names.push_back(t->Name);
+    ASSERT_EQ(std::vector<std::string>({"templatebrick_aa_001", "templatebrick_bb_015",
+                                        "templateups_fireball", "templateball"}),
+              names);
+    ASSERT_EQ(Corvenal::gLevelData.Templates.back(), Corvenal::gLevelData.Selection);
+    ASSERT_EQ(Corvenal::gLevelData.Templates.back(), Corvenal::gLevelData.CurrentTemplate);
 }
 
 void EditorFixture::LeftClick(int x, int y)

@@ -49,6 +49,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Selects set 1 and checks what that did: set 1 in use, its four
+    // templates the palette in file order, the last of them selected.
+    void SelectFirstSet();
     // Clicks as the widget manager delivers them: down then up.
     void LeftClick(int x, int y);
     void RightClick(int x, int y);

@@ -154,7 +154,7 @@ TEST_F(FieldEdgeTest, ArrowsAndRememberedCoordinatesKeepTheWholeBrickOnTheField)
 TEST_F(FieldEdgeTest, ArrowsMoveASelectedTemplateWhereThePaletteHasIt)
 {
     gLevelData.ClearObjects();
-    ASSERT_TRUE(board->SelectTemplateSet(1));
+    ASSERT_NO_FATAL_FAILURE(SelectFirstSet());
     ObjectTemplate* last = gLevelData.Selection;
     ASSERT_NE(nullptr, last);
     board->SetPaletteMode(false);

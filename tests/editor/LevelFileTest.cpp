@@ -181,7 +181,7 @@ TEST_F(LevelFileTest, ALevelWithASetOutside1To3KeepsItsSetAndSavesUnchanged)
     brick.TemplateName = "templatebrick_aa_001";
     for (int set : {99, 0, 4, -1}) {
         SCOPED_TRACE(set);
-        ASSERT_TRUE(board->SelectTemplateSet(1));
+        ASSERT_NO_FATAL_FAILURE(SelectFirstSet());
         const std::string level = LevelFile::EncodeLevel(set, std::vector<ObjectTemplate>{brick});
         gAnimatedBackground.SetMode(1);
         ASSERT_TRUE(board->OpenLevelFile(folder.WriteText("other.lvq", level)));

@@ -10,6 +10,7 @@
 #include "MenusTestApp.h"
 #include "game/player/PlayerData.h"
 #include "platform/kernel32/Files.h"
+#include "platform/user32/ScriptedMessageBox.h"
 #include "support/TestFolder.h"
 
 using namespace Tessarine;
@@ -141,6 +142,55 @@ TEST(UserDataFolderTest, AReadOnlyProgramFolderStillGivesThePlayerTheDataItHolds
                              ? 0
                              : 8;
               }));
+}
+
+int SaveAnnWithAScore()
+{
+    Vell::VellAppBase app;
+    PlayerData data;
+    data.AddPlayer("Ann");
+    data.AddHero("Ann", 42);
+    return data.WritePlayers(kPlayersPath) && data.WriteHeroes(kHeroesPath) ? 0 : 1;
+}
+
+// Neither the program's folder nor the user's data folder can be written:
+// the player the program's folder holds is read from there, and a save fails
+// with its warning, leaving that file as it was.
+TEST(UserDataFolderTest, WithNoWritableFolderThePlayerIsReadFromTheProgramFolder)
+{
+    TestFolder folder("game_menus_userdata");
+    const std::string program = folder.Path("program");
+    const std::string dataHome = folder.Path("data");
+    ASSERT_EQ(0, chmod(folder.Root().c_str(), 0755));
+    ASSERT_EQ(0, mkdir(program.c_str(), 0777));
+    ASSERT_EQ(0, chmod(program.c_str(), 0777));
+    ASSERT_EQ(0, mkdir(dataHome.c_str(), 0555));
+    ASSERT_EQ(0, RunAsUserIn(program, dataHome, SaveAnnWithAScore));
+    const std::string players = ReadBytes(program + "/userdata/playerdata.dat");
+    ASSERT_FALSE(players.empty());
+    for (const std::string& readOnly : {program + "/userdata", program})
+        ASSERT_EQ(0, chmod(readOnly.c_str(), 0555)) << readOnly;
+
+    EXPECT_EQ(0, RunAsUserIn(program, dataHome, [] {
+                  Vell::VellAppBase app;
+                  VellForceScriptedMessageBox(true);
+                  VellClearMessageBoxLog();
+                  PlayerData data;
+                  data.ReadPlayers(kPlayersPath);
+                  if (!data.CurrentPlayer || data.CurrentPlayer->Name != "Ann")
+                      return 5;
+                  data.ReadHeroes(kHeroesPath);
+                  if (data.Heroes.size() != 1 || data.Heroes[0]->Score != 42)
+                      return 6;
+                  data.AddPlayer("Bob");
+                  if (data.WritePlayers(kPlayersPath))
+                      return 7;
+                  const auto log = VellMessageBoxLog();
+                  return log.size() == 1 && log[0].text == "Could not save player data." ? 0 : 8;
+              }));
+    EXPECT_EQ(players, ReadBytes(program + "/userdata/playerdata.dat"));
+    struct stat info {};
+    EXPECT_NE(0, stat((dataHome + "/" + ProgramName()).c_str(), &info));
 }
 
 TEST(UserDataFolderTest, AWritableProgramFolderKeepsUserDataBesideTheProgram)

@@ -9,6 +9,7 @@
 
 #include "platform/shell32/Shell32.h"
 #include "platform/shell32/ShellExecuteHooks.h"
+#include "support/PathFolder.h"
 #include "support/TestFolder.h"
 
 namespace {
@@ -34,12 +35,17 @@ protected:
         VellClearRecordedShellExecute();
     }
 
+    // The opener runs as a child process, late on a loaded machine.
+    bool WaitForFile(const std::string& name)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!mFolder.Has(name) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return mFolder.Has(name);
+    }
     std::string ReadArguments()
     {
-        // The opener runs as a child process, late on a loaded machine.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!mFolder.Has("arguments") && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        WaitForFile("arguments");
         return mFolder.ReadText("arguments");
     }
 
@@ -70,6 +76,45 @@ TEST_F(ShellExecuteTest, FailuresReturn32OrLess)
               32u);
     EXPECT_LE(reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, "open", "", nullptr, nullptr, 1)),
               32u);
+}
+
+// The desktop's opener tells at once when no program can open the page
+// (xdg-open with no browser exits with a failure): that is a failed open.
+// One that ends well, or is still running a moment later (a browser it
+// stays with), has opened it, and the call does not wait for its end.
+TEST_F(ShellExecuteTest, TheOpenersPromptExitDecidesWhetherTheOpenFailed)
+{
+    VellSetShellOpenProgram(nullptr);
+    const std::string release = folder + "/release";
+    const std::string ended = folder + "/ended";
+    // Gives up after a minute, so a call that waited for its end fails
+    // instead of hanging.
+    const std::string staysOpen = "i=0\nwhile [ ! -e '" + release +
+                                  "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\ntouch '" +
+                                  ended + "'\n";
+    struct Case {
+        const char* what;
+        std::string script;
+        bool opened;
+    } cases[] = {
+        {"no program to open it", "exit 3\n", false},
+        {"ended by a signal", "kill -KILL $$\n", false},
+        {"handed over and ended", "exit 0\n", true},
+        {"still running", staysOpen, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PathFolder programs;
+        ASSERT_TRUE(programs.Made());
+        programs.WriteScript("xdg-open", c.script);
+        const uintptr_t result = reinterpret_cast<uintptr_t>(
+            ShellExecuteA(nullptr, "open", "http://x.invalid/", nullptr, nullptr, 1));
+        EXPECT_FALSE(mFolder.Has("ended"));
+        EXPECT_EQ(c.opened, result > 32u) << result;
+    }
+    // The opener left running ends once released.
+    std::ofstream(release) << "";
+    EXPECT_TRUE(WaitForFile("ended"));
 }
 
 TEST_F(ShellExecuteTest, RecordingHookStartsNothing)
