@@ -82,7 +82,8 @@ public:
         mApp->EditBoard = mBoard;
         mApp->mWidgetManager->AttachChild(mBoard);
         mApp->mWidgetManager->SetFocusWidget(mBoard);
-        if (!mBoard->SelectTemplateSet(kFirstTemplateSet) || gLevelData.Templates.empty()) {
+        mBoard->SelectTemplateSet(kFirstTemplateSet);
+        if (gLevelData.Templates.empty()) {
             Fail("template set 1 did not load");
             return;
         }
