@@ -35,6 +35,7 @@
 #include "support/ChildProcess.h"
 #include "support/ScreenshotCheck.h"
 #include "support/TestFolder.h"
+#include "support/TopLevelWindows.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
 
@@ -306,13 +307,8 @@ protected:
     // there is none.
     std::string MessageBoxNow(const std::string& title)
     {
-        const std::string tree = Output({timeout, "10", xwininfo, "-root", "-tree"});
-        const size_t at = tree.find("\"" + title + "\": ()");
-        if (at == std::string::npos)
-            return std::string();
-        const size_t lineStart = tree.rfind('\n', at) + 1;
-        const size_t idStart = tree.find("0x", lineStart);
-        return tree.substr(idStart, tree.find(' ', idStart) - idStart);
+        TopLevelWindow box;
+        return FindTopLevelWindow(title, WindowKind::MessageBox, &box) ? box.id : std::string();
     }
     // The same, waited for; "" when none came up in time.
     std::string FindMessageBox(const std::string& title)
@@ -984,6 +980,123 @@ TEST_F(EditorSessionTest, TheFirstClickAfterANoticeClosedFromTheKeyboardCounts)
     ASSERT_TRUE(
         RunTool({timeout, "10", xdotool, "windowfocus", "--sync", chooser, "key", "Escape"}));
     ASSERT_TRUE(WaitForWindowToClose("Open"));
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
+// The board acts on Space (bricks below 565 go) and on F5 (the selected
+// brick jumps to the remembered x, 0 at start) when the key comes up. A
+// key pressed while a box is up (the save prompt, the help notice, the file
+// dialog) and released after it has gone was never the board's: nothing
+// happens. A key held from before the box until after it keeps its release,
+// and the board acts.
+TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAfterIt)
+{
+    if (xwininfo.empty())
+        GTEST_SKIP() << "xwininfo is missing";
+    enum Box { Question, Notice, FileDialog };
+    struct Case {
+        const char* key;
+        Box box;
+        bool heldFromBefore;
+    };
+    std::vector<Case> cases;
+    for (const char* key : {"space", "F5"})
+        for (Box box : {Question, Notice, FileDialog})
+            for (bool held : {false, true})
+                cases.push_back({key, box, held});
+    const char* const kBoxNames[] = {"question", "notice", "file dialog"};
+
+    std::unique_ptr<ImageLib::Image> box = ReadPng(kDataTree + "/images/checkbox.png");
+    std::unique_ptr<ImageLib::Image> button = ReadPng(kDataTree + "/images/dialog_button.png");
+    std::unique_ptr<ImageLib::Image> promptBox = ReadPng(kDataTree + "/images/dialog_box.png");
+    ASSERT_TRUE(box && button && promptBox);
+    boxWidth = box->width / 2;
+    boxHeight = box->height;
+    const int promptButtonY = kPromptBottom - button->height / 2;
+    // The brick F5 moves, and one low enough for Space to take.
+    const float kMovedX = 100.0f, kMovedY = 100.0f, kLowY = 580.0f;
+    ObjectTemplate moved, low;
+    ASSERT_TRUE(FindTemplate(1, "brick", moved));
+    low.CopyFrom(&moved);
+    moved.X = kMovedX;
+    moved.Y = kMovedY;
+    low.X = 300.0f;
+    low.Y = kLowY;
+    folder.WriteText("keys.lvq", LevelFile::EncodeLevel(1, {moved, low}));
+
+    mainWindow = FindWindow(kMainTitle);
+    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
+    ASSERT_TRUE(
+        CaptureMainUntil(kShotFolder + "/key_release_start.png",
+                         [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    auto keyOn = [&](const std::string& window, const char* action, const char* key) {
+        return RunTool({timeout, "10", xdotool, "windowfocus", "--sync", window, action, key});
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const std::string name = std::string(c.key) + " pressed " +
+                                 (c.heldFromBefore ? "before" : "during") + " the " +
+                                 kBoxNames[c.box];
+        ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
+        ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("keys"))) << name;
+        ASSERT_TRUE(Click(int(kMovedX) + 5, int(kMovedY) + 5)) << name;  // selects the brick
+        if (c.heldFromBefore) {
+            ASSERT_TRUE(keyOn(mainWindow, "keydown", c.key)) << name;
+        }
+        std::string boxWindow;
+        switch (c.box) {
+        case Question:
+            ClickSetBox(1);
+            ASSERT_TRUE(CaptureMainUntil(
+                kShotFolder + "/key_release_question.png",
+                [&](const ImageLib::Image& s) {
+                    return Near(PixelOf(s, kPromptCentre[0], kPromptCentre[1]),
+                                PixelOf(*promptBox, promptBox->width / 2, promptBox->height / 3));
+                }))
+                << name;
+            boxWindow = mainWindow;
+            break;
+        case Notice:
+            ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1])) << name;
+            boxWindow = FindMessageBox(kHelpNoticeTitle);
+            break;
+        case FileDialog:
+            ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1])) << name;
+            boxWindow = FindWindow("Save As");
+            break;
+        }
+        ASSERT_FALSE(boxWindow.empty()) << name << ": no box";
+        if (!c.heldFromBefore) {
+            ASSERT_TRUE(keyOn(boxWindow, "keydown", c.key)) << name;
+        }
+        switch (c.box) {
+        case Question:
+            ASSERT_TRUE(Click(kPromptButtonCentres[2], promptButtonY)) << name;  // keeps set 1
+            break;
+        case Notice:
+            // Space may have answered it already.
+            if (!MessageBoxNow(kHelpNoticeTitle).empty())
+                keyOn(boxWindow, "key", "Return");
+            ASSERT_TRUE(WaitForMessageBoxToClose(kHelpNoticeTitle)) << name;
+            break;
+        case FileDialog:
+            ASSERT_TRUE(keyOn(boxWindow, "key", "Escape")) << name;
+            ASSERT_TRUE(WaitForWindowToClose("Save As")) << name;
+            break;
+        }
+        ASSERT_TRUE(keyOn(mainWindow, "keyup", c.key)) << name;
+        // The hand leaves the spot it rested on while the box was up.
+        ASSERT_TRUE(RunTool(
+            {timeout, "10", xdotool, "mousemove", "--sync", "--window", mainWindow, "400", "100"}));
+
+        Corvenal::LevelFile after;
+        ASSERT_TRUE(SaveAs("keys_" + std::to_string(i), after)) << name << "\n" << editor->Output();
+        const bool space = std::string(c.key) == "space";
+        const bool lowKept = after.Objects.size() == 2u;
+        const bool movedKept = !after.Objects.empty() && after.Objects[0]->X == kMovedX;
+        EXPECT_EQ(space && c.heldFromBefore, !lowKept) << name;
+        EXPECT_EQ(!space && c.heldFromBefore, !movedKept) << name;
+    }
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
 
