@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -1096,6 +1097,110 @@ TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAft
         const bool movedKept = !after.Objects.empty() && after.Objects[0]->X == kMovedX;
         EXPECT_EQ(space && c.heldFromBefore, !lowKept) << name;
         EXPECT_EQ(!space && c.heldFromBefore, !movedKept) << name;
+    }
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
+// With no window manager to place them, a message box stands centred on
+// the window that owns it, moved as little as needed to lie inside the
+// screen: the help notice over the editor, and the file dialog's two boxes
+// (a folder that does not exist, a file that does) over the dialog. The
+// editor is looked at where it starts and moved so far right that a box
+// centred on it would cross the screen's edge.
+TEST_F(EditorSessionTest, BoxesStandCentredOnTheirOwnerInsideTheScreen)
+{
+    if (xwininfo.empty())
+        GTEST_SKIP() << "xwininfo is missing";
+    const int screenWidth = server.Width(), screenHeight = server.Height();
+    const int kMovedEditor[2] = {screenWidth - 424, 100};
+    folder.WriteText("there.lvq", LevelFile::EncodeLevel(1, std::vector<ObjectTemplate>()));
+
+    mainWindow = FindWindow(kMainTitle);
+    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
+    ASSERT_TRUE(
+        CaptureMainUntil(kShotFolder + "/box_place_start.png",
+                         [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    auto waitForBox = [&](const std::string& title, TopLevelWindow* box) {
+        const auto end = std::chrono::steady_clock::now() + kWindowTimeout;
+        while (!FindTopLevelWindow(title, WindowKind::MessageBox, box)) {
+            if (editor->Exited() || std::chrono::steady_clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(kPollPause);
+        }
+        return true;
+    };
+    // Centred on the owner, then moved inside the screen.
+    auto expectPlaced = [&](const TopLevelWindow& box, const TopLevelWindow& owner,
+                            const std::string& what) {
+        int x = owner.x + (owner.width - box.width) / 2;
+        int y = owner.y + (owner.height - box.height) / 2;
+        x = std::max(0, std::min(x, screenWidth - box.width));
+        y = std::max(0, std::min(y, screenHeight - box.height));
+        EXPECT_NEAR(x, box.x, 1) << what;
+        EXPECT_NEAR(y, box.y, 1) << what;
+        EXPECT_TRUE(box.x >= 0 && box.y >= 0 && box.x + box.width <= screenWidth &&
+                    box.y + box.height <= screenHeight)
+            << what << " leaves the screen";
+        EXPECT_TRUE(box.x < owner.x + owner.width && owner.x < box.x + box.width &&
+                    box.y < owner.y + owner.height && owner.y < box.y + box.height)
+            << what << " is not over its owner";
+    };
+    auto answer = [&](const TopLevelWindow& box, const char* key) {
+        ASSERT_TRUE(RunTool({timeout, "10", xdotool, "windowfocus", "--sync", box.id, "key", key}));
+        ASSERT_TRUE(WaitForMessageBoxToClose(box.title));
+    };
+    for (int place = 0; place < 2; ++place) {
+        const std::string where = place == 0 ? "where the editor starts" : "the editor moved right";
+        if (place == 1) {
+            ASSERT_TRUE(
+                RunTool({timeout, "10", xdotool, "windowmove", "--sync", mainWindow,
+                         std::to_string(kMovedEditor[0]), std::to_string(kMovedEditor[1])}));
+        }
+        TopLevelWindow editorWindow, notice;
+        ASSERT_TRUE(FindTopLevelWindow(kMainTitle, WindowKind::Program, &editorWindow));
+        ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1]));
+        ASSERT_TRUE(waitForBox(kHelpNoticeTitle, &notice)) << where << "\n" << editor->Output();
+        RunTool({timeout, "20", import, "-window", "root",
+                 kShotFolder + "/box_place_notice_" + std::to_string(place) + ".png"});
+        expectPlaced(notice, editorWindow, "the help notice, " + where);
+        answer(notice, "Return");
+
+        // Each of the chooser's boxes, asked for by a name typed into a
+        // chooser of its own, is looked at and answered.
+        const struct {
+            std::string name;
+            const char* words;
+            const char* what;
+            const char* answerKey;
+            const char* shot;
+        } chooserBoxes[] = {
+            {folder.Path("no-such-folder/level"), "Path does not exist.", "the missing folder box",
+             "Return", "missing_folder"},
+            {folder.Path("there.lvq"), "there.lvq already exists.", "the replace question",
+             "Escape", "replace"},
+        };
+        for (const auto& asked : chooserBoxes) {
+            const std::string what = std::string(asked.what) + ", " + where;
+            ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
+            ASSERT_FALSE(FindWindow("Save As").empty()) << what;
+            TopLevelWindow chooser, box;
+            ASSERT_TRUE(FindTopLevelWindow("Save As", WindowKind::Program, &chooser));
+            ASSERT_TRUE(FocusWindow("Save As"));
+            ASSERT_TRUE(TypeAndEnter(asked.name));
+            ASSERT_TRUE(waitForBox("Save As", &box)) << what;
+            ASSERT_TRUE(editor->WaitForOutput(asked.words, kFileTimeout)) << editor->Output();
+            RunTool(
+                {timeout, "20", import, "-window", "root",
+                 kShotFolder + "/box_place_" + asked.shot + "_" + std::to_string(place) + ".png"});
+            expectPlaced(box, chooser, what);
+            answer(box, asked.answerKey);
+            ASSERT_TRUE(RunTool(
+                {timeout, "10", xdotool, "windowfocus", "--sync", chooser.id, "key", "Escape"}));
+            ASSERT_TRUE(WaitForWindowToClose("Save As"));
+            // The hand leaves the button before it comes back to it.
+            ASSERT_TRUE(RunTool({timeout, "10", xdotool, "mousemove", "--sync", "--window",
+                                 mainWindow, "400", "100"}));
+        }
     }
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
