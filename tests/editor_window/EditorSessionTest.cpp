@@ -1130,14 +1130,27 @@ TEST_F(EditorSessionTest, BoxesStandCentredOnTheirOwnerInsideTheScreen)
         return true;
     };
     // Centred on the owner, then moved inside the screen.
-    auto expectPlaced = [&](const TopLevelWindow& box, const TopLevelWindow& owner,
-                            const std::string& what) {
+    auto placeFor = [&](const TopLevelWindow& box, const TopLevelWindow& owner) {
         int x = owner.x + (owner.width - box.width) / 2;
         int y = owner.y + (owner.height - box.height) / 2;
         x = std::max(0, std::min(x, screenWidth - box.width));
         y = std::max(0, std::min(y, screenHeight - box.height));
-        EXPECT_NEAR(x, box.x, 1) << what;
-        EXPECT_NEAR(y, box.y, 1) << what;
+        return std::make_pair(x, y);
+    };
+    // A box may show for a moment where it was first put before it is
+    // moved: it is looked at once it stands still where it belongs, or when
+    // the patience has run out.
+    auto expectPlaced = [&](TopLevelWindow& box, const TopLevelWindow& owner,
+                            const std::string& what) {
+        const auto end = std::chrono::steady_clock::now() + kFileTimeout;
+        while (placeFor(box, owner) != std::make_pair(box.x, box.y) &&
+               std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(kPollPause);
+            FindTopLevelWindow(box.title, WindowKind::MessageBox, &box);
+        }
+        const std::pair<int, int> place = placeFor(box, owner);
+        EXPECT_EQ(place.first, box.x) << what;
+        EXPECT_EQ(place.second, box.y) << what;
         EXPECT_TRUE(box.x >= 0 && box.y >= 0 && box.x + box.width <= screenWidth &&
                     box.y + box.height <= screenHeight)
             << what << " leaves the screen";
@@ -1160,9 +1173,9 @@ TEST_F(EditorSessionTest, BoxesStandCentredOnTheirOwnerInsideTheScreen)
         ASSERT_TRUE(FindTopLevelWindow(kMainTitle, WindowKind::Program, &editorWindow));
         ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1]));
         ASSERT_TRUE(waitForBox(kHelpNoticeTitle, &notice)) << where << "\n" << editor->Output();
+        expectPlaced(notice, editorWindow, "the help notice, " + where);
         RunTool({timeout, "20", import, "-window", "root",
                  kShotFolder + "/box_place_notice_" + std::to_string(place) + ".png"});
-        expectPlaced(notice, editorWindow, "the help notice, " + where);
         answer(notice, "Return");
 
         // Each of the chooser's boxes, asked for by a name typed into a
@@ -1189,10 +1202,10 @@ TEST_F(EditorSessionTest, BoxesStandCentredOnTheirOwnerInsideTheScreen)
             ASSERT_TRUE(TypeAndEnter(asked.name));
             ASSERT_TRUE(waitForBox("Save As", &box)) << what;
             ASSERT_TRUE(editor->WaitForOutput(asked.words, kFileTimeout)) << editor->Output();
+            expectPlaced(box, chooser, what);
             RunTool(
                 {timeout, "20", import, "-window", "root",
                  kShotFolder + "/box_place_" + asked.shot + "_" + std::to_string(place) + ".png"});
-            expectPlaced(box, chooser, what);
             answer(box, asked.answerKey);
             ASSERT_TRUE(RunTool(
                 {timeout, "10", xdotool, "windowfocus", "--sync", chooser.id, "key", "Escape"}));
