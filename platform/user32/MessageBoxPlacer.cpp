@@ -6,8 +6,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 
 // What the watching thread works with; the connection is its alone while it
 // runs.
@@ -45,6 +48,22 @@ struct MessageBoxPlacer::Watch {
         }
     }
 };
+
+namespace {
+
+// The placer of the box this thread is about to show, until its process has
+// been forked.
+thread_local MessageBoxPlacer* tWaitingPlacer = nullptr;
+
+}  // namespace
+
+void MessageBoxPlacer::StartAfterFork()
+{
+    MessageBoxPlacer* placer = tWaitingPlacer;
+    tWaitingPlacer = nullptr;
+    if (placer)
+        placer->thread_ = std::thread([placer] { placer->Run(); });
+}
 
 SDL_Point MessageBoxPlacer::KeptOnScreen(SDL_Point corner, int width, int height,
                                          const SDL_Rect& screen)
@@ -92,11 +111,15 @@ MessageBoxPlacer::MessageBoxPlacer(SDL_Window* owner)
     XSelectInput(display, watch->root, SubstructureNotifyMask);
     XSync(display, False);
     watch_ = watch;
-    thread_ = std::thread([this] { Run(); });
+    static std::once_flag registered;
+    std::call_once(registered, [] { pthread_atfork(nullptr, StartAfterFork, nullptr); });
+    tWaitingPlacer = this;
 }
 
 MessageBoxPlacer::~MessageBoxPlacer()
 {
+    if (tWaitingPlacer == this)
+        tWaitingPlacer = nullptr;
     if (thread_.joinable()) {
         const char stop = 1;
         while (write(stopPipe_[1], &stop, 1) < 0 && errno == EINTR) {

@@ -6,6 +6,8 @@
 // screen off its edge, where nobody can answer it. While a box is up the
 // placer watches the screen's top-level windows from a connection and a
 // thread of its own, and moves the box of this owner as soon as it shows up.
+// The thread starts once the box's process has been forked: a fork while
+// another thread is busy can leave the child stuck on a lock it took along.
 #pragma once
 
 #include <SDL.h>
@@ -32,6 +34,7 @@ public:
 
 private:
     struct Watch;
+    static void StartAfterFork();
     void Run();
 
     Watch* watch_ = nullptr;

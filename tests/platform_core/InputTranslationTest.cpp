@@ -401,9 +401,13 @@ TEST_F(InputTranslationTest, ReleasesOfKeysADialogTookDoNotReachItsOwner)
     window->PumpAll();
     window->Clear();
     VellForceScriptedDialogs(0);
+    // The dialog draws through its window's surface, which the offscreen
+    // driver would otherwise back with the system's GL for nothing.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     TemplateBuilder t = JumpToTimeTemplate();
     const INT_PTR result =
         DialogBoxIndirectParamA(nullptr, t.Get(), window->Handle(), PressingProc, 0);
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     VellForceScriptedDialogs(-1);
     ASSERT_EQ(IDOK, result) << "the dialog did not take the keys";
     for (const PressedKey& key : {kSpace, kF5, kReturn, kHeld})
