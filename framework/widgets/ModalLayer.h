@@ -6,6 +6,9 @@ namespace Vell {
 class Widget;
 
 struct ModalLayer {
+    // Tells this layer from every other pushed before or after; 0 stands
+    // for no modal layer.
+    int mSerial = 0;
     Widget* mModalWidget = nullptr;
     Widget* mPrevBaseModal = nullptr;
     Widget* mPrevFocus = nullptr;

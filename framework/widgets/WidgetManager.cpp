@@ -468,10 +468,19 @@ void WidgetManager::ClearKeyState()
         down = false;
 }
 
+int WidgetManager::CurrentModalLayer() const
+{
+    return mModalLayers.empty() ? 0 : mModalLayers.back().mSerial;
+}
+
 bool WidgetManager::RouteKeyDown(int virtualKey)
 {
-    if (virtualKey >= 0 && virtualKey < kKeyStateCount)
+    if (virtualKey >= 0 && virtualKey < kKeyStateCount) {
+        // A repeat belongs to the press that began it.
+        if (!mKeyDown[virtualKey])
+            mKeyPressLayer[virtualKey] = CurrentModalLayer();
         mKeyDown[virtualKey] = true;
+    }
     if (mFocusWidget != nullptr)
         mFocusWidget->OnKeyDown(virtualKey);
     return true;
@@ -479,11 +488,14 @@ bool WidgetManager::RouteKeyDown(int virtualKey)
 
 bool WidgetManager::RouteKeyUp(int virtualKey)
 {
-    if (virtualKey >= 0 && virtualKey < kKeyStateCount)
+    bool pressedUnderThisLayer = true;
+    if (virtualKey >= 0 && virtualKey < kKeyStateCount) {
         mKeyDown[virtualKey] = false;
+        pressedUnderThisLayer = mKeyPressLayer[virtualKey] == CurrentModalLayer();
+    }
     if (virtualKey == WidgetKeyTab && IsKeyDown(WidgetKeyControl))
         return true;
-    if (mFocusWidget != nullptr)
+    if (mFocusWidget != nullptr && pressedUnderThisLayer)
         mFocusWidget->OnKeyUp(virtualKey);
     return true;
 }
@@ -567,6 +579,7 @@ void WidgetManager::PushModalLayer(Widget* widget)
 void WidgetManager::PushModalLayer(Widget* widget, int addMask, int removeMask)
 {
     ModalLayer layer;
+    layer.mSerial = ++mLastModalSerial;
     layer.mModalWidget = widget;
     layer.mPrevBaseModal = mBaseModalWidget;
     layer.mPrevFocus = mFocusWidget;

@@ -46,6 +46,12 @@ public:
     int mCapturedButtons = 0;
     int mButtonsDown = 0;
     bool mKeyDown[kKeyStateCount] = {};
+    // The modal layer (its serial) each key was last pressed under: a key
+    // pressed in a modal dialog and released after it has gone, or the
+    // other way round, was never the focus widget's, and its key-up goes
+    // nowhere. A key held since before a dialog came keeps its key-up.
+    int mKeyPressLayer[kKeyStateCount] = {};
+    int mLastModalSerial = 0;
     int mDefaultFlags = kDefaultPassFlags;
     // The screen image still holds the last frame drawn when the next one
     // begins (set by the application before each paint): changed parts of
@@ -91,6 +97,8 @@ public:
     void ForgetInModalLayers(const Widget* widget);
     bool IsKeyDown(int virtualKey) const;
     void ClearKeyState();
+    // The serial of the modal layer on top, 0 without one.
+    int CurrentModalLayer() const;
 
     int GetBaseFlags() const;
     void InitPassFlags(PassFlags& flags) const;

@@ -1,8 +1,10 @@
 #include "platform/dialogs/SdlDialogHost.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/kernel32/CodePage1252.h"
+#include "platform/user32/MessageBoxPlacer.h"
 #include "platform/user32/ModalInput.h"
 #include "platform/user32/SdlWindow.h"
 
@@ -100,6 +102,8 @@ SdlDialogHost::~SdlDialogHost()
     for (SDL_Event& e : heldBack_)
         SDL_PushEvent(&e);
     if (window_) {
+        for (const SDL_Event& press : pressesHeld_)
+            VellDropReleaseOfPress(press);
         TakeInputSentBeforeClosing();
         SDL_DestroyWindow(window_);
         window_ = nullptr;
@@ -132,11 +136,9 @@ bool SdlDialogHost::Open()
     int x = SDL_WINDOWPOS_CENTERED;
     int y = SDL_WINDOWPOS_CENTERED;
     if (!dialog_.Centred()) {
-        POINT origin = dialog_.Placement();
-        if (dialog_.Owner())
-            ClientToScreen(dialog_.Owner(), &origin);
-        x = origin.x;
-        y = origin.y;
+        const SDL_Point corner = PlacedCorner();
+        x = corner.x;
+        y = corner.y;
     }
     window_ = SDL_CreateWindow(title.c_str(), x, y, dialog_.ClientWidth(), dialog_.ClientHeight(),
                                SDL_WINDOW_SHOWN);
@@ -151,6 +153,22 @@ bool SdlDialogHost::Open()
     }
     SDL_RaiseWindow(window_);
     return true;
+}
+
+// Where the template places the dialog from its owner's client area, kept
+// on the screen of the owner.
+SDL_Point SdlDialogHost::PlacedCorner() const
+{
+    POINT origin = dialog_.Placement();
+    if (dialog_.Owner())
+        ClientToScreen(dialog_.Owner(), &origin);
+    SDL_Window* owner = dialog_.Owner() ? VellSdlWindowOf(dialog_.Owner()) : nullptr;
+    const int display = owner ? std::max(0, SDL_GetWindowDisplayIndex(owner)) : 0;
+    SDL_Rect screen{};
+    if (SDL_GetDisplayBounds(display, &screen) != 0)
+        return SDL_Point{int(origin.x), int(origin.y)};
+    return MessageBoxPlacer::KeptOnScreen(SDL_Point{int(origin.x), int(origin.y)},
+                                          dialog_.ClientWidth(), dialog_.ClientHeight(), screen);
 }
 
 SDL_Window* SdlDialogHost::WindowOf(const DialogWindow& dialog)
@@ -210,6 +228,25 @@ void SdlDialogHost::HandleText(const char* utf8)
     }
 }
 
+void SdlDialogHost::NotePressOrRelease(const SDL_Event& event)
+{
+    const bool key = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP;
+    const bool button = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
+    // A repeat belongs to the press that began it.
+    if ((!key && !button) || (event.type == SDL_KEYDOWN && event.key.repeat))
+        return;
+    auto samePress = [&](const SDL_Event& press) {
+        return key ? press.type == SDL_KEYDOWN &&
+                         press.key.keysym.scancode == event.key.keysym.scancode
+                   : press.type == SDL_MOUSEBUTTONDOWN &&
+                         press.button.button == event.button.button;
+    };
+    pressesHeld_.erase(std::remove_if(pressesHeld_.begin(), pressesHeld_.end(), samePress),
+                       pressesHeld_.end());
+    if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_KEYDOWN)
+        pressesHeld_.push_back(event);
+}
+
 void SdlDialogHost::Handle(const SDL_Event& event)
 {
     if (event.type == SDL_QUIT) {
@@ -227,6 +264,7 @@ void SdlDialogHost::Handle(const SDL_Event& event)
             heldBack_.push_back(event);
         return;
     }
+    NotePressOrRelease(event);
     switch (event.type) {
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)

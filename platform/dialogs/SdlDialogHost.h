@@ -2,6 +2,7 @@
 // the dialog ends. Input for other windows is dropped meanwhile (their owner
 // is disabled while the dialog is up); their window events, quit events and
 // the releases of presses they saw are handed back to the queue afterwards.
+// The releases of presses the dialog took itself go with it.
 #pragma once
 
 #include <SDL.h>
@@ -31,14 +32,18 @@ private:
     bool IsOurs(Uint32 windowId) const { return windowId == windowId_; }
     void HandleKey(const SDL_KeyboardEvent& key);
     void HandleText(const char* utf8);
+    SDL_Point PlacedCorner() const;
     void Present();
     void TakeInputSentBeforeClosing();
+    void NotePressOrRelease(const SDL_Event& event);
 
     DialogWindow& dialog_;
     SDL_Window* window_ = nullptr;
     Uint32 windowId_ = 0;
     std::unique_ptr<DialogCanvas> canvas_;
     std::vector<SDL_Event> heldBack_;
+    // Presses the dialog's window took whose releases have not come yet.
+    std::vector<SDL_Event> pressesHeld_;
     bool startedTextInput_ = false;
     bool quitSeen_ = false;
 };

@@ -3,20 +3,17 @@
 // scripted responder that answers at once and logs what it was shown. Every
 // box is also written to stderr, so its words survive a box that cannot be
 // shown.
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
-#include <pthread.h>
 #include <string>
-#include <sys/prctl.h>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/kernel32/CodePage1252.h"
-#include "platform/kernel32/NamedMutex.h"
+#include "platform/user32/MessageBoxChild.h"
+#include "platform/user32/MessageBoxPlacer.h"
 #include "platform/user32/ModalInput.h"
 #include "platform/user32/ScriptedMessageBox.h"
 #include "platform/user32/SdlVideo.h"
@@ -82,38 +79,6 @@ int ScriptedAnswer(const std::string& caption, const std::string& text, UINT typ
     return answer;
 }
 
-// SDL shows a box on X11 from a child process it forks. That child must not
-// outlive the program (an orphaned box would hold the program's
-// single-instance lock until someone clicked it), must not hold the lock at
-// all, and must end on a plain kill as well.
-thread_local bool tShowingBox = false;
-thread_local pid_t tBoxOwner = 0;
-
-void PrepareForkedBox()
-{
-    if (!tShowingBox)
-        return;
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    // The owner may have died before the line above took effect.
-    if (getppid() != tBoxOwner)
-        _exit(1);
-    signal(SIGTERM, SIG_DFL);
-    signal(SIGINT, SIG_DFL);
-    VellCloseNamedMutexLocksInChild();
-}
-
-class ForkedBoxGuard {
-public:
-    ForkedBoxGuard()
-    {
-        static std::once_flag registered;
-        std::call_once(registered, [] { pthread_atfork(nullptr, nullptr, PrepareForkedBox); });
-        tBoxOwner = getpid();
-        tShowingBox = true;
-    }
-    ~ForkedBoxGuard() { tShowingBox = false; }
-};
-
 Uint32 SdlIconFlags(UINT type)
 {
     switch (type & MB_ICONMASK) {
@@ -168,9 +133,13 @@ int ShowSdlBox(HWND owner, const std::string& caption, const std::string& text, 
     int chosen = 0;
     int shown;
     {
-        ForkedBoxGuard guard;
+        MessageBoxPlacer placer(data.window);
+        MessageBoxChild child;
         shown = SDL_ShowMessageBox(&data, &chosen);
     }
+    // A box the program's end took away counts as closed without a button.
+    if (MessageBoxChild::EndRequested())
+        return escape;
     if (shown != 0) {
         fprintf(stderr, "MessageBox could not be shown: %s\n", SDL_GetError());
         return 0;
@@ -192,6 +161,9 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     fprintf(stderr, "MessageBox [%s] %s\n", boxCaption.c_str(), boxText.c_str());
     if (UseScript())
         return ScriptedAnswer(boxCaption, boxText, type);
+    // A box asked for while the program winds down would hold its end up.
+    if (MessageBoxChild::EndRequested())
+        return EscapeAnswer(ButtonsFor(type));
     return ShowSdlBox(owner, boxCaption, boxText, type);
 }
 

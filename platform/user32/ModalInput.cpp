@@ -65,19 +65,23 @@ bool VellTakeInputOfDroppedPress(const SDL_Event& event)
     }
 }
 
+void VellDropReleaseOfPress(const SDL_Event& press)
+{
+    if (press.type == SDL_MOUSEBUTTONDOWN)
+        gDroppedButtons.insert(press.button.button);
+    // A repeat not taken as a dropped press's is of a key whose press got
+    // through: the window holds it until its release.
+    if (press.type == SDL_KEYDOWN && !press.key.repeat)
+        gDroppedKeys.insert(press.key.keysym.scancode);
+}
+
 bool VellDropModalInput(const SDL_Event& event)
 {
     if (!IsInput(event.type) || IsRelease(event.type))
         return false;
-    if (event.type == SDL_MOUSEBUTTONDOWN)
-        gDroppedButtons.insert(event.button.button);
-    if (event.type == SDL_KEYDOWN) {
-        // A repeat not taken as a dropped press's is of a key whose press
-        // got through: the window holds it until its release.
-        if (!event.key.repeat)
-            gDroppedKeys.insert(event.key.keysym.scancode);
+    VellDropReleaseOfPress(event);
+    if (event.type == SDL_KEYDOWN)
         gTextOfDroppedKey = true;
-    }
     return true;
 }
 

@@ -21,6 +21,10 @@ bool VellTakeInputOfDroppedPress(const SDL_Event& event);
 // box go with their text but are not recorded: the key's press got through,
 // so its release does too.
 bool VellDropModalInput(const SDL_Event& event);
+// For a press a box or dialog took itself and whose release had not come by
+// the time it ended: the release is dropped too, never given to the window
+// below, which did not see the press.
+void VellDropReleaseOfPress(const SDL_Event& press);
 // Takes in what the display server has sent until now and drops the input
 // among it: called as a box or dialog ends, when all of that was sent while
 // it was up.

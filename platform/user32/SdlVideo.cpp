@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/user32/MessageBoxChild.h"
 #include "platform/user32/SdlVideo.h"
 #include "platform/user32/SdlWindow.h"
 #include "platform/user32/WindowRecord.h"
@@ -94,6 +95,8 @@ bool VellEnsureSdlVideo()
     }
     VellGuardXErrors();
     VellPlaceButtonsByX11();
+    // SDL has set its handlers of the ending signals by now.
+    MessageBoxChild::WatchEndingSignals();
     gVideoUp = true;
     gVideoThread = std::this_thread::get_id();
     return true;

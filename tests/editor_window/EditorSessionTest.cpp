@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,7 @@
 #include "support/ChildProcess.h"
 #include "support/ScreenshotCheck.h"
 #include "support/TestFolder.h"
+#include "support/TopLevelWindows.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
 
@@ -306,13 +308,8 @@ protected:
     // there is none.
     std::string MessageBoxNow(const std::string& title)
     {
-        const std::string tree = Output({timeout, "10", xwininfo, "-root", "-tree"});
-        const size_t at = tree.find("\"" + title + "\": ()");
-        if (at == std::string::npos)
-            return std::string();
-        const size_t lineStart = tree.rfind('\n', at) + 1;
-        const size_t idStart = tree.find("0x", lineStart);
-        return tree.substr(idStart, tree.find(' ', idStart) - idStart);
+        TopLevelWindow box;
+        return FindTopLevelWindow(title, WindowKind::MessageBox, &box) ? box.id : std::string();
     }
     // The same, waited for; "" when none came up in time.
     std::string FindMessageBox(const std::string& title)
@@ -984,6 +981,240 @@ TEST_F(EditorSessionTest, TheFirstClickAfterANoticeClosedFromTheKeyboardCounts)
     ASSERT_TRUE(
         RunTool({timeout, "10", xdotool, "windowfocus", "--sync", chooser, "key", "Escape"}));
     ASSERT_TRUE(WaitForWindowToClose("Open"));
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
+// The board acts on Space (bricks below 565 go) and on F5 (the selected
+// brick jumps to the remembered x, 0 at start) when the key comes up. A
+// key pressed while a box is up (the save prompt, the help notice, the file
+// dialog) and released after it has gone was never the board's: nothing
+// happens. A key held from before the box until after it keeps its release,
+// and the board acts.
+TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAfterIt)
+{
+    if (xwininfo.empty())
+        GTEST_SKIP() << "xwininfo is missing";
+    enum Box { Question, Notice, FileDialog };
+    struct Case {
+        const char* key;
+        Box box;
+        bool heldFromBefore;
+    };
+    std::vector<Case> cases;
+    for (const char* key : {"space", "F5"})
+        for (Box box : {Question, Notice, FileDialog})
+            for (bool held : {false, true})
+                cases.push_back({key, box, held});
+    const char* const kBoxNames[] = {"question", "notice", "file dialog"};
+
+    std::unique_ptr<ImageLib::Image> box = ReadPng(kDataTree + "/images/checkbox.png");
+    std::unique_ptr<ImageLib::Image> button = ReadPng(kDataTree + "/images/dialog_button.png");
+    std::unique_ptr<ImageLib::Image> promptBox = ReadPng(kDataTree + "/images/dialog_box.png");
+    ASSERT_TRUE(box && button && promptBox);
+    boxWidth = box->width / 2;
+    boxHeight = box->height;
+    const int promptButtonY = kPromptBottom - button->height / 2;
+    // The brick F5 moves, and one low enough for Space to take.
+    const float kMovedX = 100.0f, kMovedY = 100.0f, kLowY = 580.0f;
+    ObjectTemplate moved, low;
+    ASSERT_TRUE(FindTemplate(1, "brick", moved));
+    low.CopyFrom(&moved);
+    moved.X = kMovedX;
+    moved.Y = kMovedY;
+    low.X = 300.0f;
+    low.Y = kLowY;
+    folder.WriteText("keys.lvq", LevelFile::EncodeLevel(1, {moved, low}));
+
+    mainWindow = FindWindow(kMainTitle);
+    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
+    ASSERT_TRUE(
+        CaptureMainUntil(kShotFolder + "/key_release_start.png",
+                         [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    auto keyOn = [&](const std::string& window, const char* action, const char* key) {
+        return RunTool({timeout, "10", xdotool, "windowfocus", "--sync", window, action, key});
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const std::string name = std::string(c.key) + " pressed " +
+                                 (c.heldFromBefore ? "before" : "during") + " the " +
+                                 kBoxNames[c.box];
+        ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
+        ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("keys"))) << name;
+        ASSERT_TRUE(Click(int(kMovedX) + 5, int(kMovedY) + 5)) << name;  // selects the brick
+        if (c.heldFromBefore) {
+            ASSERT_TRUE(keyOn(mainWindow, "keydown", c.key)) << name;
+        }
+        std::string boxWindow;
+        switch (c.box) {
+        case Question:
+            ClickSetBox(1);
+            ASSERT_TRUE(CaptureMainUntil(
+                kShotFolder + "/key_release_question.png",
+                [&](const ImageLib::Image& s) {
+                    return Near(PixelOf(s, kPromptCentre[0], kPromptCentre[1]),
+                                PixelOf(*promptBox, promptBox->width / 2, promptBox->height / 3));
+                }))
+                << name;
+            boxWindow = mainWindow;
+            break;
+        case Notice:
+            ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1])) << name;
+            boxWindow = FindMessageBox(kHelpNoticeTitle);
+            break;
+        case FileDialog:
+            ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1])) << name;
+            boxWindow = FindWindow("Save As");
+            break;
+        }
+        ASSERT_FALSE(boxWindow.empty()) << name << ": no box";
+        if (!c.heldFromBefore) {
+            ASSERT_TRUE(keyOn(boxWindow, "keydown", c.key)) << name;
+        }
+        switch (c.box) {
+        case Question:
+            ASSERT_TRUE(Click(kPromptButtonCentres[2], promptButtonY)) << name;  // keeps set 1
+            break;
+        case Notice:
+            // Space may have answered it already.
+            if (!MessageBoxNow(kHelpNoticeTitle).empty())
+                keyOn(boxWindow, "key", "Return");
+            ASSERT_TRUE(WaitForMessageBoxToClose(kHelpNoticeTitle)) << name;
+            break;
+        case FileDialog:
+            ASSERT_TRUE(keyOn(boxWindow, "key", "Escape")) << name;
+            ASSERT_TRUE(WaitForWindowToClose("Save As")) << name;
+            break;
+        }
+        ASSERT_TRUE(keyOn(mainWindow, "keyup", c.key)) << name;
+        // The hand leaves the spot it rested on while the box was up.
+        ASSERT_TRUE(RunTool(
+            {timeout, "10", xdotool, "mousemove", "--sync", "--window", mainWindow, "400", "100"}));
+
+        Corvenal::LevelFile after;
+        ASSERT_TRUE(SaveAs("keys_" + std::to_string(i), after)) << name << "\n" << editor->Output();
+        const bool space = std::string(c.key) == "space";
+        const bool lowKept = after.Objects.size() == 2u;
+        const bool movedKept = !after.Objects.empty() && after.Objects[0]->X == kMovedX;
+        EXPECT_EQ(space && c.heldFromBefore, !lowKept) << name;
+        EXPECT_EQ(!space && c.heldFromBefore, !movedKept) << name;
+    }
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
+// With no window manager to place them, a message box stands centred on
+// the window that owns it, moved as little as needed to lie inside the
+// screen: the help notice over the editor, and the file dialog's two boxes
+// (a folder that does not exist, a file that does) over the dialog. The
+// editor is looked at where it starts and moved so far right that a box
+// centred on it would cross the screen's edge.
+TEST_F(EditorSessionTest, BoxesStandCentredOnTheirOwnerInsideTheScreen)
+{
+    if (xwininfo.empty())
+        GTEST_SKIP() << "xwininfo is missing";
+    const int screenWidth = server.Width(), screenHeight = server.Height();
+    const int kMovedEditor[2] = {screenWidth - 424, 100};
+    folder.WriteText("there.lvq", LevelFile::EncodeLevel(1, std::vector<ObjectTemplate>()));
+
+    mainWindow = FindWindow(kMainTitle);
+    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
+    ASSERT_TRUE(
+        CaptureMainUntil(kShotFolder + "/box_place_start.png",
+                         [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    auto waitForBox = [&](const std::string& title, TopLevelWindow* box) {
+        const auto end = std::chrono::steady_clock::now() + kWindowTimeout;
+        while (!FindTopLevelWindow(title, WindowKind::MessageBox, box)) {
+            if (editor->Exited() || std::chrono::steady_clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(kPollPause);
+        }
+        return true;
+    };
+    // Centred on the owner, then moved inside the screen.
+    auto placeFor = [&](const TopLevelWindow& box, const TopLevelWindow& owner) {
+        int x = owner.x + (owner.width - box.width) / 2;
+        int y = owner.y + (owner.height - box.height) / 2;
+        x = std::max(0, std::min(x, screenWidth - box.width));
+        y = std::max(0, std::min(y, screenHeight - box.height));
+        return std::make_pair(x, y);
+    };
+    // A box may show for a moment where it was first put before it is
+    // moved: it is looked at once it stands still where it belongs, or when
+    // the patience has run out.
+    auto expectPlaced = [&](TopLevelWindow& box, const TopLevelWindow& owner,
+                            const std::string& what) {
+        const auto end = std::chrono::steady_clock::now() + kFileTimeout;
+        while (placeFor(box, owner) != std::make_pair(box.x, box.y) &&
+               std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(kPollPause);
+            FindTopLevelWindow(box.title, WindowKind::MessageBox, &box);
+        }
+        const std::pair<int, int> place = placeFor(box, owner);
+        EXPECT_EQ(place.first, box.x) << what;
+        EXPECT_EQ(place.second, box.y) << what;
+        EXPECT_TRUE(box.x >= 0 && box.y >= 0 && box.x + box.width <= screenWidth &&
+                    box.y + box.height <= screenHeight)
+            << what << " leaves the screen";
+        EXPECT_TRUE(box.x < owner.x + owner.width && owner.x < box.x + box.width &&
+                    box.y < owner.y + owner.height && owner.y < box.y + box.height)
+            << what << " is not over its owner";
+    };
+    auto answer = [&](const TopLevelWindow& box, const char* key) {
+        ASSERT_TRUE(RunTool({timeout, "10", xdotool, "windowfocus", "--sync", box.id, "key", key}));
+        ASSERT_TRUE(WaitForMessageBoxToClose(box.title));
+    };
+    for (int place = 0; place < 2; ++place) {
+        const std::string where = place == 0 ? "where the editor starts" : "the editor moved right";
+        if (place == 1) {
+            ASSERT_TRUE(
+                RunTool({timeout, "10", xdotool, "windowmove", "--sync", mainWindow,
+                         std::to_string(kMovedEditor[0]), std::to_string(kMovedEditor[1])}));
+        }
+        TopLevelWindow editorWindow, notice;
+        ASSERT_TRUE(FindTopLevelWindow(kMainTitle, WindowKind::Program, &editorWindow));
+        ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1]));
+        ASSERT_TRUE(waitForBox(kHelpNoticeTitle, &notice)) << where << "\n" << editor->Output();
+        expectPlaced(notice, editorWindow, "the help notice, " + where);
+        RunTool({timeout, "20", import, "-window", "root",
+                 kShotFolder + "/box_place_notice_" + std::to_string(place) + ".png"});
+        answer(notice, "Return");
+
+        // Each of the chooser's boxes, asked for by a name typed into a
+        // chooser of its own, is looked at and answered.
+        const struct {
+            std::string name;
+            const char* words;
+            const char* what;
+            const char* answerKey;
+            const char* shot;
+        } chooserBoxes[] = {
+            {folder.Path("no-such-folder/level"), "Path does not exist.", "the missing folder box",
+             "Return", "missing_folder"},
+            {folder.Path("there.lvq"), "there.lvq already exists.", "the replace question",
+             "Escape", "replace"},
+        };
+        for (const auto& asked : chooserBoxes) {
+            const std::string what = std::string(asked.what) + ", " + where;
+            ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
+            ASSERT_FALSE(FindWindow("Save As").empty()) << what;
+            TopLevelWindow chooser, box;
+            ASSERT_TRUE(FindTopLevelWindow("Save As", WindowKind::Program, &chooser));
+            ASSERT_TRUE(FocusWindow("Save As"));
+            ASSERT_TRUE(TypeAndEnter(asked.name));
+            ASSERT_TRUE(waitForBox("Save As", &box)) << what;
+            ASSERT_TRUE(editor->WaitForOutput(asked.words, kFileTimeout)) << editor->Output();
+            expectPlaced(box, chooser, what);
+            RunTool(
+                {timeout, "20", import, "-window", "root",
+                 kShotFolder + "/box_place_" + asked.shot + "_" + std::to_string(place) + ".png"});
+            answer(box, asked.answerKey);
+            ASSERT_TRUE(RunTool(
+                {timeout, "10", xdotool, "windowfocus", "--sync", chooser.id, "key", "Escape"}));
+            ASSERT_TRUE(WaitForWindowToClose("Save As"));
+            // The hand leaves the button before it comes back to it.
+            ASSERT_TRUE(RunTool({timeout, "10", xdotool, "mousemove", "--sync", "--window",
+                                 mainWindow, "400", "100"}));
+        }
+    }
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
 

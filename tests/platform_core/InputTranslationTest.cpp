@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "RecordingWindow.h"
+#include "platform/dialogs/DialogHooks.h"
 #include "platform/kernel32/VirtualClock.h"
+#include "platform/user32/SdlWindow.h"
+#include "platform_dialogs/TemplateBuilder.h"
 #include "platform/user32/ModalInput.h"
 #include "platform/user32/User32.h"
 
@@ -350,6 +353,71 @@ TEST_F(InputTranslationTest, InputSentWhileABoxWasUpIsDroppedWithoutLeavingALone
     EXPECT_EQ(GET_X_LPARAM(messages[4].lParam), 50);
     EXPECT_FALSE(GetKeyState('A') & 0x8000);
     EXPECT_FALSE(GetKeyState('B') & 0x8000);
+}
+
+struct PressedKey {
+    SDL_Scancode scancode;
+    SDL_Keycode symbol;
+    UINT virtualKey;
+};
+
+const PressedKey kSpace = {SDL_SCANCODE_SPACE, SDLK_SPACE, VK_SPACE};
+const PressedKey kF5 = {SDL_SCANCODE_F5, SDLK_F5, VK_F5};
+const PressedKey kReturn = {SDL_SCANCODE_RETURN, SDLK_RETURN, VK_RETURN};
+const PressedKey kHeld = {SDL_SCANCODE_B, SDLK_b, 'B'};
+
+// Presses Space and F5 on the dialog's own window, then Return, which ends
+// it; the releases come later.
+INT_PTR CALLBACK PressingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        SetTimer(dialog, 0, 1, nullptr);
+        return TRUE;
+    case WM_TIMER: {
+        KillTimer(dialog, 0);
+        const Uint32 id = SDL_GetWindowID(VellSdlWindowOf(dialog));
+        for (const PressedKey& key : {kSpace, kF5, kReturn})
+            RecordingWindow::PushKeyTo(id, key.scancode, key.symbol, true);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (HIWORD(wParam) != 0)
+            return FALSE;
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+// Keys pressed while a dialog's own window had the keyboard and released
+// after it has gone come up in the window below, which never saw them
+// pressed: their releases go with the dialog. A key the window saw pressed
+// before the dialog keeps its release.
+TEST_F(InputTranslationTest, ReleasesOfKeysADialogTookDoNotReachItsOwner)
+{
+    window->PushKey(kHeld.scancode, kHeld.symbol, true);
+    window->PumpAll();
+    window->Clear();
+    VellForceScriptedDialogs(0);
+    // The dialog draws through its window's surface, which the offscreen
+    // driver would otherwise back with the system's GL for nothing.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    TemplateBuilder t = JumpToTimeTemplate();
+    const INT_PTR result =
+        DialogBoxIndirectParamA(nullptr, t.Get(), window->Handle(), PressingProc, 0);
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    VellForceScriptedDialogs(-1);
+    ASSERT_EQ(IDOK, result) << "the dialog did not take the keys";
+    for (const PressedKey& key : {kSpace, kF5, kReturn, kHeld})
+        window->PushKey(key.scancode, key.symbol, false);
+    window->PumpAll();
+
+    auto messages = window->Messages({WM_KEYDOWN, WM_KEYUP});
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ(UINT(WM_KEYUP), messages[0].message);
+    EXPECT_EQ(WPARAM(kHeld.virtualKey), messages[0].wParam);
 }
 
 }  // namespace

@@ -88,9 +88,15 @@ void RecordingWindow::Clear()
 void RecordingWindow::PushKey(SDL_Scancode scancode, SDL_Keycode symbol, bool down,
                               Uint16 mods) const
 {
+    PushKeyTo(SdlId(), scancode, symbol, down, mods);
+}
+
+void RecordingWindow::PushKeyTo(Uint32 sdlId, SDL_Scancode scancode, SDL_Keycode symbol, bool down,
+                                Uint16 mods)
+{
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.windowID = SdlId();
+    event.key.windowID = sdlId;
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.scancode = scancode;
     event.key.keysym.sym = symbol;

@@ -32,6 +32,9 @@ public:
 
     void PushKey(SDL_Scancode scancode, SDL_Keycode symbol, bool down,
                  Uint16 mods = KMOD_NONE) const;
+    // The same for another SDL window, such as a dialog's.
+    static void PushKeyTo(Uint32 sdlId, SDL_Scancode scancode, SDL_Keycode symbol, bool down,
+                          Uint16 mods = KMOD_NONE);
     // A press the key's auto-repeat sends while it is held.
     void PushKeyRepeat(SDL_Scancode scancode, SDL_Keycode symbol) const;
     void PushText(const char* utf8) const;

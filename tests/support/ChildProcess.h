@@ -30,6 +30,8 @@ public:
     bool Signal(int signal);
 
     bool Exited() const { return mExited; }
+    // The child's process id, for finding the processes it starts.
+    pid_t Pid() const { return mPid; }
     // Whether a signal ended the child, and which.
     bool EndedBySignal() const;
     int EndSignal() const;

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <iterator>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +254,58 @@ TEST_F(RoutingTest, ModalLayerBlocksWidgetsBelowAndRestoresTheFocusWhenPopped)
     EXPECT_EQ(mManager.mBaseModalWidget, nullptr);
     EventLog log = Take();
     EXPECT_NE(std::find(log.begin(), log.end(), "A gotfocus"), log.end());
+}
+
+// A key-up goes to the focus widget only when its key was pressed under the
+// modal layer still on top: a key pressed in a dialog and released after it
+// has gone, or pressed before a dialog came and released while it is up,
+// goes nowhere; a key held from before the dialog until after it (its
+// repeats going to the dialog) keeps its key-up.
+TEST_F(RoutingTest, AKeyUpGoesToTheFocusOnlyUnderTheLayerItsKeyWasPressedUnder)
+{
+    enum Moment { BeforeTheDialog, WhileItIsUp, AfterItHasGone };
+    struct Case {
+        const char* name;
+        Moment press;
+        Moment release;
+        EventLog keyUps;
+    };
+    const Case cases[] = {
+        {"pressed in the dialog, released after", WhileItIsUp, AfterItHasGone, {}},
+        {"pressed before the dialog, released in it", BeforeTheDialog, WhileItIsUp, {}},
+        {"held through the dialog", BeforeTheDialog, AfterItHasGone, {"A keyup 32"}},
+        {"pressed and released in the dialog", WhileItIsUp, WhileItIsUp, {"M keyup 32"}},
+        {"pressed and released before it", BeforeTheDialog, BeforeTheDialog, {"A keyup 32"}},
+    };
+    const int kSpace = 32;
+    for (const Case& c : cases) {
+        mManager.SetFocusWidget(&mA);
+        RecordingWidget modal("M", &mLog, 300, 300, 100, 100);
+        auto step = [&](Moment moment) {
+            if (c.press == moment)
+                mManager.RouteKeyDown(kSpace);
+            if (c.release == moment) {
+                Take();
+                mManager.RouteKeyUp(kSpace);
+                EventLog log = Take();
+                EventLog keyUps;
+                std::copy_if(log.begin(), log.end(), std::back_inserter(keyUps),
+                             [](const std::string& e) { return e.find("keyup") != e.npos; });
+                EXPECT_EQ(keyUps, c.keyUps) << c.name;
+            }
+        };
+        step(BeforeTheDialog);
+        mManager.AttachChild(&modal);
+        mManager.PushModalLayer(&modal);
+        mManager.SetFocusWidget(&modal);
+        // The key's repeats go to the dialog.
+        if (c.press == BeforeTheDialog && c.release != BeforeTheDialog)
+            mManager.RouteKeyDown(kSpace);
+        step(WhileItIsUp);
+        mManager.DetachChild(&modal);
+        mManager.PopModalLayer(&modal);
+        step(AfterItHasGone);
+    }
 }
 
 TEST_F(RoutingTest, PoppedLayerKeepsAFocusGivenMeanwhile)

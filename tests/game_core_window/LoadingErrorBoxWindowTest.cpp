@@ -1,0 +1,141 @@
+// A sound missing from the program's folder stops the game's loading with
+// its fatal error, shown in a box of its own (a process of its own) that
+// the game waits for. SIGTERM or SIGINT, either of which ends the game at
+// any other time, ends it then too, and its box with it.
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GameWindow.h"
+#include "ProgramFolder.h"
+#include "support/ChildProcess.h"
+#include "support/TestFolder.h"
+#include "support/TopLevelWindows.h"
+#include "support/XvfbServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace gamewindow;
+
+const std::string kDataFolder = VELL_GAME_DATA;
+const char* const kMissingSound = "bounce.wav";
+const char* const kBoxLine = "MessageBox [FATAL ERROR] Failed to load sound: sounds/bounce";
+const char* const kBoxTitle = "FATAL ERROR";
+
+struct EndingSignal {
+    const char* name;
+    int number;
+};
+
+const EndingSignal kEndingSignals[] = {{"Sigterm", SIGTERM}, {"Sigint", SIGINT}};
+
+std::string SignalName(const ::testing::TestParamInfo<EndingSignal>& info)
+{
+    return info.param.name;
+}
+
+// The processes the program started, read from each of its threads.
+std::vector<pid_t> ChildrenOf(pid_t pid)
+{
+    std::vector<pid_t> children;
+    std::error_code error;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream in(task.path() / "children");
+        pid_t child;
+        while (in >> child)
+            children.push_back(child);
+    }
+    return children;
+}
+
+// Gone, or ended and waiting only to be collected.
+bool BoxShown()
+{
+    TopLevelWindow box;
+    return FindTopLevelWindow(kBoxTitle, WindowKind::MessageBox, &box);
+}
+
+bool ProcessEnded(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat))
+        return true;
+    const size_t nameEnd = stat.rfind(')');
+    return nameEnd == std::string::npos || stat.compare(nameEnd + 2, 1, "Z") == 0;
+}
+
+template <typename Condition>
+bool WaitUntil(Condition condition, std::chrono::seconds patience)
+{
+    const auto end = std::chrono::steady_clock::now() + patience;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(kPollPause);
+    }
+    return true;
+}
+
+class LoadingErrorBoxTest : public ::testing::TestWithParam<EndingSignal> {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(kDataFolder + "/sounds/" + kMissingSound))
+            GTEST_SKIP() << "no generated data tree in " << kDataFolder;
+        if (XvfbServer::FindProgram("xwininfo").empty())
+            GTEST_SKIP() << "xwininfo is needed to see the box";
+        VELL_START_XVFB_OR_SKIP(server);
+        ASSERT_TRUE(MakeProgramFolder(programFolder));
+        // The sounds folder of the run: every sound but one.
+        const std::string sounds = programFolder.Path("sounds");
+        std::filesystem::remove(sounds);
+        std::filesystem::create_directory(sounds);
+        for (const auto& entry : std::filesystem::directory_iterator(kDataFolder + "/sounds")) {
+            if (entry.path().filename() != kMissingSound)
+                std::filesystem::create_symlink(entry.path(), sounds / entry.path().filename());
+        }
+    }
+
+    XvfbServer server;
+    TestFolder home{"tessarine_loading_box"};
+    TestFolder programFolder{"tessarine_loading_box_program"};
+};
+
+TEST_P(LoadingErrorBoxTest, EndsTheGameAndItsBox)
+{
+    std::vector<std::string> env = home.HomeSettings();
+    // A setting without "=" takes the test runner's scripted answers away:
+    // the box is a real one.
+    env.insert(env.end(), {"VELL_SETTINGS_DIR=" + home.Path("settings"), "SDL_AUDIODRIVER=dummy",
+                           "DISPLAY=" + server.DisplayName(), "SDL_VIDEODRIVER=x11",
+                           "VELL_SCRIPTED_MESSAGEBOX"});
+    ChildProcess game({ProgramIn(programFolder)}, env, programFolder.Root());
+    ASSERT_TRUE(game.WaitForOutput(kBoxLine, kPatience)) << game.Output();
+    ASSERT_TRUE(WaitUntil(BoxShown, kPatience)) << game.Output();
+    const std::vector<pid_t> boxes = ChildrenOf(game.Pid());
+    ASSERT_EQ(1u, boxes.size()) << "the box is not a process of the game's own";
+
+    ASSERT_TRUE(game.Signal(GetParam().number));
+    EXPECT_EQ(0, game.WaitForExit(kPatience)) << game.Output();
+    EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(boxes.front()); }, kPatience))
+        << "the box outlived the game";
+    EXPECT_TRUE(WaitUntil([] { return !BoxShown(); }, kPatience));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadingErrorBoxTest, ::testing::ValuesIn(kEndingSignals),
+                         SignalName);
+
+}  // namespace

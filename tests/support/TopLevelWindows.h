@@ -1,0 +1,26 @@
+// The windows straight under the root of the test's X server (the one
+// DISPLAY names), as xwininfo lists them. With no window manager these are
+// the programs' own windows where they put them, message boxes too, which
+// carry a title but no class and so escape a search by xdotool.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct TopLevelWindow {
+    std::string id;  // "0x…"
+    std::string title;
+    int x = 0;  // on the screen
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool hasClass = false;  // a program's own window; a message box has none
+};
+
+enum class WindowKind { Program, MessageBox };
+
+// Empty when xwininfo is missing or fails.
+std::vector<TopLevelWindow> TopLevelWindows();
+// The first top-level window of this exact title and kind; false while
+// there is none.
+bool FindTopLevelWindow(const std::string& title, WindowKind kind, TopLevelWindow* found);
