@@ -33,6 +33,7 @@
 #include "editor/level/EditorLevelData.h"
 #include "framework/media/ImageLib.h"
 #include "support/ChildProcess.h"
+#include "support/Patience.h"
 #include "support/ScreenshotCheck.h"
 #include "support/TestFolder.h"
 #include "support/WindowTyping.h"
@@ -42,7 +43,6 @@ using namespace Common;
 
 namespace {
 
-using namespace std::chrono_literals;
 namespace ImageLib = Vell::ImageLib;
 
 const std::string kDataTree = VELL_DATA_TREE;
@@ -52,10 +52,6 @@ const char* const kHelpNoticeLine = "MessageBox [Corvenal Help] ";
 const char* const kHelpNoticeTitle = "Corvenal Help";
 const char* const kHelpFileWords = "It is the file ";
 const char* const kHelpPageLineEnd = "editorhelp.htm\n";
-const auto kStartTimeout = 60s;
-const auto kWindowTimeout = 90s;
-const auto kFileTimeout = 20s;
-const auto kPollPause = 50ms;
 
 // Window positions of the board's controls and the prompt.
 const int kOpenButton[2] = {93, 411};
@@ -100,7 +96,7 @@ bool Exists(const std::string& path)
 std::string Output(const std::vector<std::string>& args)
 {
     ChildProcess tool(args, {});
-    if (tool.WaitForExit(std::chrono::milliseconds(30000)) != 0)
+    if (tool.WaitForExit(kEventPatience) != 0)
         return std::string();
     std::string text = tool.Output();
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
@@ -215,23 +211,35 @@ protected:
     }
 
     // The first visible window of that title; empty when none came up in
-    // time (a sanitizer build starting on a loaded machine is slow).
-    std::string FindWindow(const std::string& title)
+    // time.
+    std::string FindWindow(const std::string& title,
+                           std::chrono::milliseconds patience = kEventPatience)
     {
-        const auto end = std::chrono::steady_clock::now() + kWindowTimeout;
+        const auto end = std::chrono::steady_clock::now() + patience;
         std::string found;
         while (found.empty() && !editor->Exited() && std::chrono::steady_clock::now() < end)
-            found = Output({timeout, "10", xdotool, "search", "--sync", "--onlyvisible", "--name",
-                            "^" + title + "$"});
+            found = Output({timeout, ToolTimeLimit(), xdotool, "search", "--sync", "--onlyvisible",
+                            "--name", "^" + title + "$"});
         return found.substr(found.rfind('\n') + 1);  // the last, should there be two
+    }
+    // The editor's window with its board up: the tool panel drawn over the
+    // black field. The wait takes in the start, slow for a sanitizer build
+    // on a loaded machine.
+    void WaitForBoard(const std::string& startShot)
+    {
+        mainWindow = FindWindow(kMainTitle, kStartPatience);
+        ASSERT_FALSE(mainWindow.empty()) << editor->Output();
+        ASSERT_TRUE(CaptureMainUntil(
+            kShotFolder + "/" + startShot,
+            [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }, kStartPatience));
     }
     // The editor may make its window anew (a slow machine shows it late): the
     // main window is looked up again for every click and capture.
     bool Click(int x, int y)
     {
         mainWindow = FindWindow(kMainTitle);
-        return RunTool({timeout, "10", xdotool, "mousemove", "--sync", "--window", mainWindow,
-                        std::to_string(x), std::to_string(y), "click", "1"});
+        return RunTool({timeout, ToolTimeLimit(), xdotool, "mousemove", "--sync", "--window",
+                        mainWindow, std::to_string(x), std::to_string(y), "click", "1"});
     }
     // Presses the left button at (x, y), moves through the points (which may
     // lie outside the window) and releases at the last.
@@ -239,9 +247,8 @@ protected:
     {
         mainWindow = FindWindow(kMainTitle);
         std::vector<std::string> args = {
-            timeout,           "10",        xdotool,    "mousemove",
-            "--sync",          "--window",  mainWindow, std::to_string(x),
-            std::to_string(y), "mousedown", "1"};
+            timeout,    ToolTimeLimit(),   xdotool,           "mousemove", "--sync", "--window",
+            mainWindow, std::to_string(x), std::to_string(y), "mousedown", "1"};
         for (const auto& point : through) {
             for (const std::string& word :
                  {std::string("mousemove"), std::string("--window"), mainWindow,
@@ -254,14 +261,16 @@ protected:
     }
     bool Capture(const std::string& window, const std::string& path)
     {
-        return RunTool({timeout, "20", import, "-window", window, path});
+        return RunTool({timeout, ToolTimeLimit(), import, "-window", window, path});
     }
     // Captures the main window until the pixel test holds; false after the
-    // timeout.
+    // patience.
     template <typename Test>
-    bool CaptureMainUntil(const std::string& path, Test test)
+    bool CaptureMainUntil(const std::string& path, Test test,
+                          std::chrono::milliseconds patience = kEventPatience)
     {
-        return CaptureTitledUntil(kMainTitle, path, test);
+        return CaptureFoundUntil([&] { return FindWindow(kMainTitle, patience); }, path, test,
+                                 patience);
     }
     bool CaptureMain(const std::string& path)
     {
@@ -275,9 +284,10 @@ protected:
         return CaptureFoundUntil([&] { return FindWindow(title); }, path, test);
     }
     template <typename Find, typename Test>
-    bool CaptureFoundUntil(Find find, const std::string& path, Test test)
+    bool CaptureFoundUntil(Find find, const std::string& path, Test test,
+                           std::chrono::milliseconds patience = kEventPatience)
     {
-        const auto end = std::chrono::steady_clock::now() + kStartTimeout;
+        const auto end = std::chrono::steady_clock::now() + patience;
         while (std::chrono::steady_clock::now() < end) {
             const std::string window = find();
             if (!window.empty() && Capture(window, path)) {
@@ -291,7 +301,7 @@ protected:
     }
     bool WaitForFile(const std::string& path)
     {
-        const auto end = std::chrono::steady_clock::now() + kFileTimeout;
+        const auto end = std::chrono::steady_clock::now() + kEventPatience;
         while (std::chrono::steady_clock::now() < end) {
             if (Exists(path))
                 return true;
@@ -306,7 +316,7 @@ protected:
     // there is none.
     std::string MessageBoxNow(const std::string& title)
     {
-        const std::string tree = Output({timeout, "10", xwininfo, "-root", "-tree"});
+        const std::string tree = Output({timeout, ToolTimeLimit(), xwininfo, "-root", "-tree"});
         const size_t at = tree.find("\"" + title + "\": ()");
         if (at == std::string::npos)
             return std::string();
@@ -317,7 +327,7 @@ protected:
     // The same, waited for; "" when none came up in time.
     std::string FindMessageBox(const std::string& title)
     {
-        const auto end = std::chrono::steady_clock::now() + kFileTimeout;
+        const auto end = std::chrono::steady_clock::now() + kEventPatience;
         while (!editor->Exited() && std::chrono::steady_clock::now() < end) {
             const std::string box = MessageBoxNow(title);
             if (!box.empty())
@@ -328,7 +338,7 @@ protected:
     }
     bool WaitForMessageBoxToClose(const std::string& title)
     {
-        const auto end = std::chrono::steady_clock::now() + kFileTimeout;
+        const auto end = std::chrono::steady_clock::now() + kEventPatience;
         while (std::chrono::steady_clock::now() < end) {
             if (MessageBoxNow(title).empty())
                 return true;
@@ -343,16 +353,16 @@ protected:
     {
         const std::string chooser = FindWindow("Save As");
         const std::string geometry =
-            Output({timeout, "10", xdotool, "getwindowgeometry", "--shell", chooser});
+            Output({timeout, ToolTimeLimit(), xdotool, "getwindowgeometry", "--shell", chooser});
         auto value = [&](const std::string& key) {
             const size_t at = geometry.find(key + "=");
             return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + key.size() + 1);
         };
         const int x = int(unitX * value("WIDTH") / kChooserUnits[0]);
         const int y = int(unitY * value("HEIGHT") / kChooserUnits[1]);
-        std::vector<std::string> command = {
-            timeout,    "10",    xdotool,           "mousemove",      "--sync",
-            "--window", chooser, std::to_string(x), std::to_string(y)};
+        std::vector<std::string> command = {timeout,     ToolTimeLimit(),   xdotool,
+                                            "mousemove", "--sync",          "--window",
+                                            chooser,     std::to_string(x), std::to_string(y)};
         command.insert(command.end(), actions.begin(), actions.end());
         return !chooser.empty() && RunTool(command);
     }
@@ -368,11 +378,11 @@ protected:
         ASSERT_TRUE(
             ClickChooserAt(kFirstFileLine[0], kFirstFileLine[1], {"click", "1", "mousedown", "1"}));
         const std::string question = FindQuestionBox();
-        RunTool({timeout, "10", xdotool, "mouseup", "1"});
+        RunTool({timeout, ToolTimeLimit(), xdotool, "mouseup", "1"});
         ASSERT_FALSE(question.empty()) << "no replace question";
         whileAsked();
-        ASSERT_TRUE(
-            RunTool({timeout, "10", xdotool, "windowfocus", "--sync", question, "key", "Return"}));
+        ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", question,
+                             "key", "Return"}));
         ASSERT_TRUE(WaitForWindowToClose("Save As"));
     }
     // Once the board is up, two bricks at (100, 100) and (200, 100); the
@@ -381,11 +391,7 @@ protected:
     {
         int brick[2];
         ASSERT_TRUE(FindTemplate(1, "brick", brick));
-        mainWindow = FindWindow(kMainTitle);
-        ASSERT_FALSE(mainWindow.empty()) << editor->Output();
-        ASSERT_TRUE(CaptureMainUntil(kShotFolder + "/" + startShot, [](const ImageLib::Image& s) {
-            return PixelOf(s, 400, 590) != 0;
-        }));
+        ASSERT_NO_FATAL_FAILURE(WaitForBoard(startShot));
         ASSERT_TRUE(Click(brick[0], brick[1]));
         ASSERT_TRUE(Click(100, 100));
         ASSERT_TRUE(Click(200, 100));
@@ -437,12 +443,7 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt)
     ASSERT_TRUE(FindTemplate(1, "power", power));
     ASSERT_TRUE(FindTemplate(2, "brick", secondSetBrick));
 
-    mainWindow = FindWindow(kMainTitle);
-    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
-    // The board is up once the tool panel is drawn over the black field.
-    ASSERT_TRUE(CaptureMainUntil(kShotFolder + "/editor_start.png", [](const ImageLib::Image& s) {
-        return PixelOf(s, 400, 590) != 0;
-    }));
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("editor_start.png"));
 
     // Three bricks, the last with a power-up.
     ASSERT_TRUE(Click(brick[0], brick[1]));
@@ -463,7 +464,7 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt)
     ASSERT_TRUE(WaitForFile(shotPath));
     std::unique_ptr<ImageLib::Image> start = ReadPng(kShotFolder + "/editor_start.png");
     std::unique_ptr<ImageLib::Image> shot;
-    const auto shotDeadline = std::chrono::steady_clock::now() + kFileTimeout;
+    const auto shotDeadline = std::chrono::steady_clock::now() + kEventPatience;
     while (!(shot = ReadPng(shotPath)) && std::chrono::steady_clock::now() < shotDeadline)
         std::this_thread::sleep_for(kPollPause);  // the file is named before it is written whole
     ASSERT_TRUE(start && shot);
@@ -486,8 +487,8 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt)
                                    [](const ImageLib::Image& s) {
                                        return ShareOfColour(s, kDialogFace) >= kDialogFaceShare;
                                    }));
-    RunTool(
-        {timeout, "20", import, "-window", "root", kShotFolder + "/file_dialog_over_editor.png"});
+    RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
+             kShotFolder + "/file_dialog_over_editor.png"});
     Corvenal::LevelFile saved;
     ASSERT_TRUE(SaveAs("session", saved, false)) << editor->Output();
     EXPECT_EQ(1, saved.TemplateSet);
@@ -571,11 +572,7 @@ TEST_F(EditorSessionTest, ALevelIsSavedAgainOverItselfThroughTheReplaceQuestion)
     int brick[2], power[2];
     ASSERT_TRUE(FindTemplate(1, "brick", brick));
     ASSERT_TRUE(FindTemplate(1, "power", power));
-    mainWindow = FindWindow(kMainTitle);
-    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
-    ASSERT_TRUE(
-        CaptureMainUntil(kShotFolder + "/save_over_start.png",
-                         [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("save_over_start.png"));
     ASSERT_TRUE(Click(brick[0], brick[1]));
     ASSERT_TRUE(Click(100, 100));
     ASSERT_TRUE(Click(200, 100));
@@ -598,11 +595,12 @@ TEST_F(EditorSessionTest, ALevelIsSavedAgainOverItselfThroughTheReplaceQuestion)
     ASSERT_TRUE(ClickChooserAt(kChooserSaveButton[0], kChooserSaveButton[1]));
     std::string question = FindQuestionBox();
     ASSERT_FALSE(question.empty()) << "no replace question";
-    RunTool({timeout, "20", import, "-window", "root", kShotFolder + "/save_over_question.png"});
-    ASSERT_TRUE(
-        RunTool({timeout, "10", xdotool, "windowfocus", "--sync", question, "key", "Return"}));
+    RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
+             kShotFolder + "/save_over_question.png"});
+    ASSERT_TRUE(RunTool(
+        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", question, "key", "Return"}));
     Corvenal::LevelFile second;
-    const auto end = std::chrono::steady_clock::now() + kFileTimeout;
+    const auto end = std::chrono::steady_clock::now() + kEventPatience;
     while (!(Corvenal::EditorLevelData::ReadLevel(path, second) && second.Objects.size() == 3u) &&
            std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(kPollPause);
@@ -618,20 +616,20 @@ TEST_F(EditorSessionTest, ALevelIsSavedAgainOverItselfThroughTheReplaceQuestion)
     ASSERT_TRUE(TypeAndEnter("level"));
     question = FindQuestionBox();
     ASSERT_FALSE(question.empty()) << "no replace question for a typed name";
-    ASSERT_TRUE(
-        RunTool({timeout, "10", xdotool, "windowfocus", "--sync", question, "key", "Escape"}));
+    ASSERT_TRUE(RunTool(
+        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", question, "key", "Escape"}));
     ASSERT_FALSE(FindWindow("Save As").empty());
     Corvenal::LevelFile unchanged;
     ASSERT_TRUE(Corvenal::EditorLevelData::ReadLevel(path, unchanged));
     EXPECT_EQ(3u, unchanged.Objects.size());
     ASSERT_TRUE(FocusWindow("Save As"));
-    ASSERT_TRUE(RunTool({timeout, "10", xdotool, "key", "Return"}));
+    ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "key", "Return"}));
     question = FindQuestionBox();
     ASSERT_FALSE(question.empty());
-    ASSERT_TRUE(
-        RunTool({timeout, "10", xdotool, "windowfocus", "--sync", question, "key", "Return"}));
+    ASSERT_TRUE(RunTool(
+        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", question, "key", "Return"}));
     Corvenal::LevelFile third;
-    const auto thirdEnd = std::chrono::steady_clock::now() + kFileTimeout;
+    const auto thirdEnd = std::chrono::steady_clock::now() + kEventPatience;
     while (!(Corvenal::EditorLevelData::ReadLevel(path, third) && third.Objects.size() == 4u) &&
            std::chrono::steady_clock::now() < thirdEnd)
         std::this_thread::sleep_for(kPollPause);
@@ -661,11 +659,7 @@ TEST_F(EditorSessionTest, DragsKeepABrickOnTheFieldAndABrickOffItShowsAtTheEdge)
     const std::string path = folder.Path("offfield.lvq");
     folder.WriteText("offfield.lvq", Corvenal::LevelFile::EncodeLevel(1, {off}));
 
-    mainWindow = FindWindow(kMainTitle);
-    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
-    ASSERT_TRUE(CaptureMainUntil(kShotFolder + "/offfield_start.png", [](const ImageLib::Image& s) {
-        return PixelOf(s, 400, 590) != 0;
-    }));
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("offfield_start.png"));
     ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
     ASSERT_TRUE(TypeIntoWindow("Open", path));
     // A brick template picked, so that presses on the brick only drag it.
@@ -752,11 +746,7 @@ TEST_F(EditorSessionTest, AnotherToolsLevelSavesBackWholeAndADamagedOneIsReporte
     nowhere.X = std::numeric_limits<float>::quiet_NaN();
     folder.WriteText("nowhere.lvq", LevelFile::EncodeLevel(1, {nowhere}));
 
-    mainWindow = FindWindow(kMainTitle);
-    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
-    ASSERT_TRUE(
-        CaptureMainUntil(kShotFolder + "/other_tool_start.png",
-                         [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("other_tool_start.png"));
     ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
     ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("other")));
     // The editor takes the save button only after the file it opened.
@@ -824,11 +814,7 @@ TEST_F(EditorSessionTest, AOnceAnimationOpensOnItsLastCelAndSavesWhole)
     const std::string level = LevelFile::EncodeLevel(1, {once, plain});
     folder.WriteText("once.lvq", level);
 
-    mainWindow = FindWindow(kMainTitle);
-    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
-    ASSERT_TRUE(CaptureMainUntil(kShotFolder + "/once_start.png", [](const ImageLib::Image& s) {
-        return PixelOf(s, 400, 590) != 0;
-    }));
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("once_start.png"));
     ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
     ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("once")));
     const std::string picturePath = kDataTree + "/images/bricks/brick_gg_001.png";
@@ -866,11 +852,7 @@ TEST_F(EditorSessionTest, TheFirstClickAfterAChooserClosedByADoubleClickCounts)
 {
     if (xwininfo.empty())
         GTEST_SKIP() << "xwininfo is missing";
-    mainWindow = FindWindow(kMainTitle);
-    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
-    ASSERT_TRUE(
-        CaptureMainUntil(kShotFolder + "/double_click_start.png",
-                         [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("double_click_start.png"));
     Corvenal::LevelFile saved;
     ASSERT_TRUE(SaveAs("level", saved)) << editor->Output();
 
@@ -878,17 +860,18 @@ TEST_F(EditorSessionTest, TheFirstClickAfterAChooserClosedByADoubleClickCounts)
     ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
     const std::string chooser = FindWindow("Open");
     ASSERT_FALSE(chooser.empty()) << "the click on Open was lost";
-    ASSERT_TRUE(
-        RunTool({timeout, "10", xdotool, "windowfocus", "--sync", chooser, "key", "Escape"}));
+    ASSERT_TRUE(RunTool(
+        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", chooser, "key", "Escape"}));
     ASSERT_TRUE(WaitForWindowToClose("Open"));
 
     SaveOverByDoubleClick();
     ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1]));
-    ASSERT_TRUE(editor->WaitForOutput(kHelpNoticeLine, kWindowTimeout))
+    ASSERT_TRUE(editor->WaitForOutput(kHelpNoticeLine, kEventPatience))
         << "the click on Help was lost\n"
         << editor->Output();
-    ASSERT_TRUE(editor->WaitForOutput(kHelpPageLineEnd, kFileTimeout)) << editor->Output();
-    RunTool({timeout, "20", import, "-window", "root", kShotFolder + "/help_notice.png"});
+    ASSERT_TRUE(editor->WaitForOutput(kHelpPageLineEnd, kEventPatience)) << editor->Output();
+    RunTool(
+        {timeout, ToolTimeLimit(), import, "-window", "root", kShotFolder + "/help_notice.png"});
     const std::string& output = editor->Output();
     const size_t named = output.find(kHelpFileWords, output.find(kHelpNoticeLine));
     ASSERT_NE(std::string::npos, named) << output;
@@ -913,8 +896,8 @@ TEST_F(EditorSessionTest, ClicksOnTheEditorWhileTheReplaceQuestionIsUpAreDropped
 
     SaveOverByDoubleClick([&] {
         SendWhileAsked();
-        RunTool(
-            {timeout, "20", import, "-window", "root", kShotFolder + "/question_clicks_asked.png"});
+        RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
+                 kShotFolder + "/question_clicks_asked.png"});
     });
     Corvenal::LevelFile savedOver;
     ASSERT_TRUE(Corvenal::EditorLevelData::ReadLevel(folder.Path("level.lvq"), savedOver));
@@ -940,11 +923,12 @@ TEST_F(EditorSessionTest, ClicksAndKeysSentToTheEditorWhileANoticeIsUpAreDropped
     const std::string notice = FindMessageBox(kHelpNoticeTitle);
     ASSERT_FALSE(notice.empty()) << "no notice window";
     SendWhileAsked();
-    ASSERT_TRUE(RunTool({timeout, "10", xdotool, "windowfocus", "--sync", mainWindow, "key",
-                         "Right", "Right", "Down"}));
-    RunTool({timeout, "20", import, "-window", "root", kShotFolder + "/notice_input_asked.png"});
-    ASSERT_TRUE(
-        RunTool({timeout, "10", xdotool, "windowfocus", "--sync", notice, "key", "Return"}));
+    ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", mainWindow,
+                         "key", "Right", "Right", "Down"}));
+    RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
+             kShotFolder + "/notice_input_asked.png"});
+    ASSERT_TRUE(RunTool(
+        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", notice, "key", "Return"}));
     ASSERT_TRUE(WaitForMessageBoxToClose(kHelpNoticeTitle));
 
     Corvenal::LevelFile after;
@@ -962,27 +946,24 @@ TEST_F(EditorSessionTest, TheFirstClickAfterANoticeClosedFromTheKeyboardCounts)
 {
     if (xwininfo.empty())
         GTEST_SKIP() << "xwininfo is missing";
-    mainWindow = FindWindow(kMainTitle);
-    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
-    ASSERT_TRUE(
-        CaptureMainUntil(kShotFolder + "/keyboard_notice_start.png",
-                         [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("keyboard_notice_start.png"));
     ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1]));
-    ASSERT_TRUE(editor->WaitForOutput(kHelpNoticeLine, kWindowTimeout)) << editor->Output();
+    ASSERT_TRUE(editor->WaitForOutput(kHelpNoticeLine, kEventPatience)) << editor->Output();
     const std::string notice = FindMessageBox(kHelpNoticeTitle);
     ASSERT_FALSE(notice.empty()) << "no notice window";
-    RunTool({timeout, "20", import, "-window", "root", kShotFolder + "/keyboard_notice.png"});
-    ASSERT_TRUE(
-        RunTool({timeout, "10", xdotool, "windowfocus", "--sync", notice, "key", "Return"}));
+    RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
+             kShotFolder + "/keyboard_notice.png"});
+    ASSERT_TRUE(RunTool(
+        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", notice, "key", "Return"}));
     ASSERT_TRUE(WaitForMessageBoxToClose(kHelpNoticeTitle));
 
     ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
     const std::string chooser = FindWindow("Open");
     ASSERT_FALSE(chooser.empty()) << "the click on Open was lost";
-    RunTool(
-        {timeout, "20", import, "-window", "root", kShotFolder + "/keyboard_notice_then_open.png"});
-    ASSERT_TRUE(
-        RunTool({timeout, "10", xdotool, "windowfocus", "--sync", chooser, "key", "Escape"}));
+    RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
+             kShotFolder + "/keyboard_notice_then_open.png"});
+    ASSERT_TRUE(RunTool(
+        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", chooser, "key", "Escape"}));
     ASSERT_TRUE(WaitForWindowToClose("Open"));
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }

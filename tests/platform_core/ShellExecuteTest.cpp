@@ -9,6 +9,7 @@
 
 #include "platform/shell32/Shell32.h"
 #include "platform/shell32/ShellExecuteHooks.h"
+#include "support/Patience.h"
 #include "support/TestFolder.h"
 
 namespace {
@@ -37,7 +38,7 @@ protected:
     std::string ReadArguments()
     {
         // The opener runs as a child process, late on a loaded machine.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto deadline = std::chrono::steady_clock::now() + kEventPatience;
         while (!mFolder.Has("arguments") && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return mFolder.ReadText("arguments");
