@@ -5,18 +5,22 @@
 #     timed by tools/startup-probe.c watching the screen;
 #   - CPU as a share of one core, over the same seconds for both: idle on
 #     the title (the name question open) beside the peer's menu, then in play
-#     (level 1 of scene 1; the peer's first level), the paddle swept to and
-#     fro and the ball served again whenever it is lost; each X server too;
+#     (level 1 of scene 1; the peer's first level), each paddle following
+#     its ball (tools/ball-follower.c reads the window) and a ball lost
+#     anyway served again; each X server too. A play phase in which either
+#     paddle went unseen for long (the game had ended) is left out;
 #   - peak memory (VmHWM) of both;
 #   - the editor idle, alone.
 # Each run prints its figures; after the last, the medians and the ratios.
 #
 #   tools/measure-cpu.sh [programs-folder] [seconds-per-phase] [runs]
 #
-# Needs Xvfb, xdotool, a C compiler with the X11 headers, and the packages of
-# tools/debian-packages-measure.txt (installed when missing and run as root).
+# Needs Xvfb, xdotool, a C compiler with the X11 and Xext headers, and the
+# packages of tools/debian-packages-measure.txt (installed when missing and
+# run as root).
 # The game runs from a scratch copy of the programs' folder, so no profile or
-# setting is left behind. MEASURE_SHOTS=folder keeps a screenshot per phase.
+# setting is left behind. MEASURE_SHOTS=folder keeps screenshots of each
+# run's phases (the play phase's at its start and its end).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(cd "${1:-$root/build/bin}" && pwd)
@@ -25,6 +29,9 @@ runs=${3:-1}
 # How long the start-up probe watches the screen: long enough to see the
 # title settle on a busy machine.
 startup_watch=${MEASURE_STARTUP_WATCH:-12}
+# The longest the paddle may go unseen in the play phase (some power-ups hide
+# it for a moment) for the phase to count as play.
+max_unseen_ms=3000
 # As root the programs and their X servers run ahead of other work on the
 # machine, so that a busy machine disturbs the figures less.
 boost=()
@@ -45,6 +52,7 @@ cleanup() {
 }
 trap cleanup EXIT
 cc -O2 -o "$scratch/startup-probe" "$root/tools/startup-probe.c" -lX11
+cc -O2 -o "$scratch/ball-follower" "$root/tools/ball-follower.c" -lXext -lX11
 
 # The program keeps its profiles beside itself: a copy of it, the data linked.
 mkdir -p "$scratch/game"
@@ -65,7 +73,7 @@ peak_kb() { awk '/^VmHWM/ {print $2}' "/proc/$1/status"; }
 start_display() {
   local display=:$((200 + RANDOM % 600))
   while [ -e "/tmp/.X11-unix/X${display#:}" ]; do display=:$((200 + RANDOM % 600)); done
-  "${boost[@]}" Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  "${boost[@]}" Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   pids+=($!)
   printf -v "${1}_display" %s "$display"
   printf -v "${1}_xvfb" %s "$!"
@@ -98,22 +106,30 @@ find_window() {
 click() { local d=${1}_display w=${1}_window; DISPLAY=${!d} xdotool mousemove --window "${!w}" "$2" "$3" click 1; }
 shoot() {
   local d=${1}_display
-  [ -z "${MEASURE_SHOTS:-}" ] || DISPLAY=${!d} import -window root "$MEASURE_SHOTS/$2.png"
+  [ -z "${MEASURE_SHOTS:-}" ] || DISPLAY=${!d} import -window root "$MEASURE_SHOTS/run$run-$2.png"
 }
 alive() { kill -0 "$1" 2>/dev/null || { echo "measure-cpu: $2 ended early" >&2; exit 1; }; }
 
-# The paddle sweeps across NAME's field while it runs; a click serves again
-# after a lost ball (and does nothing while the ball is in play).
-sweep() {
-  local name=$1 y=$2 end=$((SECONDS + seconds + 2)) x d=${1}_display w=${1}_window
-  shift 2
+# follow NAME follower-arguments...: NAME's paddle follows the ball through
+# the phase (tools/ball-follower.c, given the band, field, rows and colours
+# of NAME's window), and a click now and then serves a ball lost anyway (it
+# does nothing while one is in play). What the follower saw goes to
+# $scratch/NAME.follow.
+follow() {
+  local name=$1 end=$((SECONDS + seconds + 2)) d=${1}_display w=${1}_window follower
+  shift
+  DISPLAY=${!d} "$scratch/ball-follower" "$((seconds + 2))" "${!w}" "$@" >"$scratch/$name.follow" &
+  follower=$!
   while [ "$SECONDS" -lt "$end" ]; do
-    for x in "$@"; do
-      DISPLAY=${!d} xdotool mousemove --window "${!w}" "$x" "$y"
-      sleep 0.1
-    done
-    click "$name" 300 "$y"
+    sleep 2
+    # A press held a little: the peer looks at the button once a frame.
+    DISPLAY=${!d} xdotool mousedown 1 sleep 0.15 mouseup 1
   done
+  wait "$follower"
+}
+# follow_seen NAME KEY: what NAME's follower counted under KEY.
+follow_seen() {
+  tr ' ' '\n' <"$scratch/$1.follow" | awk -F= -v k="$2" '$1 == k { print $2 }'
 }
 
 # measure_together PID...: shares of one core each used over the same seconds.
@@ -184,21 +200,35 @@ for run in $(seq "$runs"); do
   sleep 1
   shoot ours play
   shoot theirs play_peer
-  sweep ours 400 150 250 350 450 550 650 550 450 350 250 &
-  ours_sweep=$!
-  sweep theirs 400 100 200 300 400 500 400 300 200 &
-  theirs_sweep=$!
-  pids+=("$ours_sweep" "$theirs_sweep")
+  # Window rows: the band between the bricks and the paddle, the field's
+  # sides for the ball's middle, the paddle's row, the colours of ball and
+  # paddle.
+  find_window ours "^Tessarine - "
+  follow ours 462 552 10 790 566 cyan cyan &
+  ours_follow=$!
+  follow theirs 325 438 46 594 448 light gold &
+  theirs_follow=$!
+  pids+=("$ours_follow" "$theirs_follow")
   read -r a b xa xb < <(measure_together "$ours_pid" "$theirs_pid" "$ours_xvfb" "$theirs_xvfb")
-  record ours.play "$a"
-  record theirs.play "$b"
-  record ours.play_with_x "$(awk -v a="$a" -v x="$xa" 'BEGIN { printf "%.3f", a + x }')"
-  record theirs.play_with_x "$(awk -v a="$b" -v x="$xb" 'BEGIN { printf "%.3f", a + x }')"
-  kill "$ours_sweep" "$theirs_sweep" 2>/dev/null || true
-  wait "$ours_sweep" "$theirs_sweep" 2>/dev/null || true
+  shoot ours play_after
+  shoot theirs play_peer_after
+  wait "$ours_follow" "$theirs_follow"
   alive "$ours_pid" game
   alive "$theirs_pid" peer
-  shoot ours play_after
+  for name in ours theirs; do
+    printf '  %-28s %s of %s looks, unseen at most %s ms\n' "$name paddle seen" \
+      "$(follow_seen "$name" in_play)" "$(follow_seen "$name" looks)" "$(follow_seen "$name" longest_unseen_ms)"
+  done
+  # A phase that was not in play throughout is not play: its figures are left out.
+  if [ "$(follow_seen ours longest_unseen_ms)" -le "$max_unseen_ms" ] &&
+    [ "$(follow_seen theirs longest_unseen_ms)" -le "$max_unseen_ms" ]; then
+    record ours.play "$a"
+    record theirs.play "$b"
+    record ours.play_with_x "$(awk -v a="$a" -v x="$xa" 'BEGIN { printf "%.3f", a + x }')"
+    record theirs.play_with_x "$(awk -v a="$b" -v x="$xb" 'BEGIN { printf "%.3f", a + x }')"
+  else
+    echo "measure-cpu: left play during the phase; its figures are left out" >&2
+  fi
   record ours.peak_mb "$(($(peak_kb "$ours_pid") / 1024))"
   record theirs.peak_mb "$(($(peak_kb "$theirs_pid") / 1024))"
   kill "$ours_pid" "$theirs_pid" 2>/dev/null || true
@@ -218,14 +248,34 @@ for run in $(seq "$runs"); do
   wait "$editor_pid" 2>/dev/null || true
 done
 
-median() { awk -v k="$1" '$1 == k {print $2}' "$results" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-echo "medians of $runs run(s), $seconds s a phase (load average $(cut -d' ' -f1-3 /proc/loadavg)):"
-printf '  %-26s %10s %12s %8s\n' "" ours LBreakout2 ratio
+# The values recorded under a key, one a line, in the order of the runs.
+values() { awk -v k="$1" '$1 == k {print $2}' "$results"; }
+# median, least and greatest of the numbers on standard input ("-" for none).
+spread() { sort -g | awk '{v[NR] = $1} END { if (!NR) { print "- - -"; exit } print ((NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1], v[NR] }'; }
+# Each run's ratio of ours to theirs.
+ratios() { paste -d' ' <(values "$1") <(values "$2") | awk '$2 > 0 { printf "%.2f\n", $1 / $2 }'; }
+echo "medians (least-greatest) of $runs run(s), $seconds s a phase (load average $(cut -d' ' -f1-3 /proc/loadavg)):"
+printf '  %-24s %22s %22s %8s %12s\n' "" ours LBreakout2 ratio "run ratios"
 row() {
-  local a b
-  a=$(median "ours.$2")
-  b=$(median "theirs.$3")
-  printf '  %-26s %10s %12s %8s\n' "$1" "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }')"
+  local a b r
+  read -r a a_min a_max < <(values "ours.$2" | spread)
+  read -r b b_min b_max < <(values "theirs.$3" | spread)
+  read -r r r_min r_max < <(ratios "ours.$2" "theirs.$3" | spread)
+  printf '  %-24s %22s %22s %8s %12s\n' "$1" "$(with_range "$a" "$a_min" "$a_max")" \
+    "$(with_range "$b" "$b_min" "$b_max")" \
+    "$(awk -v a="$a" -v b="$b" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }')" \
+    "$(with_range "" "$r_min" "${r_max}")"
+}
+# "median (least-greatest)"; without a median, the range of ratios
+# "least-greatestx"; "-" when nothing was recorded.
+with_range() {
+  if [ "$2" = - ]; then
+    echo -
+  elif [ -z "$1" ]; then
+    echo "$2-$3x"
+  else
+    echo "$1 ($2-$3)"
+  fi
 }
 row "title / menu, of a core" title menu
 row "in play, of a core" play play
@@ -233,4 +283,5 @@ row "title + X server" title_with_x menu_with_x
 row "play + X server" play_with_x play_with_x
 row "start-up to title, ms" startup_ms startup_ms
 row "peak memory, MB" peak_mb peak_mb
-printf '  %-26s %10s\n' "editor idle, of a core" "$(median ours.editor_idle)"
+read -r e e_min e_max < <(values ours.editor_idle | spread)
+printf '  %-24s %22s\n' "editor idle, of a core" "$(with_range "$e" "$e_min" "$e_max")"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite twice: a
-# normal build, then one with AddressSanitizer and UndefinedBehaviorSanitizer.
-# VELL_SKIP_SANITIZE=1 runs only the first.
+# Installs what is missing, then builds three times and tests each build: a
+# normal build running the whole suite, one with AddressSanitizer and
+# UndefinedBehaviorSanitizer running it again, and the fuzz targets with
+# clang replaying their seed corpora (tools/run-fuzz-corpora.sh).
+# VELL_SKIP_SANITIZE=1 skips the sanitizer build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup-deps.sh"

@@ -26,6 +26,7 @@
 #include "platform/dialogs/DialogHooks.h"
 #include "platform/kernel32/ModuleTableHooks.h"
 #include "platform/user32/ScriptedMessageBox.h"
+#include "support/Patience.h"
 #include "support/TestFolder.h"
 #include "support/TestServer.h"
 #include "support/WorkingFolder.h"
@@ -413,7 +414,7 @@ TEST_F(ReportUploadTest, ContinueSendsTheCommentReportAndDemoAndEndsWhenTheServe
     const std::string demoPath = folder.WriteText("crash.dmo", demo);
     CrashCatcher::mAttachmentPath = demoPath;
     CrashCatcher::mHasAttachment = true;
-    QueueSendWithComment("froze on the third level", VellDialogResponse().Wait(10000));
+    QueueSendWithComment("froze on the third level", VellDialogResponse().Wait(kEventPatienceMs));
 
     CrashCatcher::ShowFatalErrorWindow("Exception at 0001:00000010", "the report");
 
@@ -449,7 +450,7 @@ TEST_F(ReportUploadTest, AFailedUploadOffersRetryAndCancelEndsTheReport)
     CrashCatcher::mReportHost = "127.0.0.1:" + std::to_string(TestServer::UnusedPort());
     VellQueueMessageBoxAnswer("Connection Failed", IDRETRY);
     VellQueueMessageBoxAnswer("Connection Failed", IDCANCEL);
-    QueueSendWithComment("", VellDialogResponse().Wait(20000));
+    QueueSendWithComment("", VellDialogResponse().Wait(kEventPatienceMs));
 
     CrashCatcher::ShowFatalErrorWindow("title", "text");
 
@@ -471,8 +472,8 @@ TEST_F(ReportUploadTest, AbortStopsAStalledUploadAndTheWindowEndsWhenTheTransfer
     stall.stall = true;
     TestServer server(stall);
     CrashCatcher::mReportHost = "127.0.0.1:" + std::to_string(server.Port());
-    QueueSendWithComment("",
-                         VellDialogResponse().Wait(300).Press(CrashCatcher::ID_ABORT).Wait(10000));
+    QueueSendWithComment(
+        "", VellDialogResponse().Wait(300).Press(CrashCatcher::ID_ABORT).Wait(kEventPatienceMs));
 
     CrashCatcher::ShowFatalErrorWindow("title", "text");
 
@@ -501,7 +502,8 @@ TEST_F(ReportUploadTest, AbortWhileTheRequestIsBuiltSendsNothingAndEndsTheWindow
     CrashCatcher::mApp = mApp.get();
     TestServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"}});
     CrashCatcher::mReportHost = "127.0.0.1:" + std::to_string(server.Port());
-    QueueSendWithComment("", VellDialogResponse().Press(CrashCatcher::ID_ABORT).Wait(10000));
+    QueueSendWithComment("",
+                         VellDialogResponse().Press(CrashCatcher::ID_ABORT).Wait(kEventPatienceMs));
 
     CrashCatcher::ShowFatalErrorWindow("title", "text");
 

@@ -12,12 +12,9 @@
 #include <vector>
 
 #include "CrashChild.h"
+#include "support/Patience.h"
 
 namespace {
-
-// A sanitizer build of the child can take half a minute just to start on a
-// machine loaded by the rest of the suite; only a hang should fail the test.
-const std::chrono::milliseconds kRunTimeout(120000);
 
 // Each run names the program apart from every other run (test programs run
 // in parallel), or it would take itself for a second copy and quit.
@@ -54,7 +51,7 @@ TEST_P(CrashReportTest, FaultWritesTheReportAndEndsByItsSignal)
 {
     const FaultCase& c = GetParam();
     CrashChild child;
-    CrashChildResult result = child.Run(c.switches, ChildEnv(c.mode), kRunTimeout);
+    CrashChildResult result = child.Run(c.switches, ChildEnv(c.mode), kStartPatience);
     ASSERT_TRUE(result.ended) << "still running at the timeout\n" << result.output;
     EXPECT_TRUE(result.bySignal) << "exit code " << result.exitCode << "\n" << result.output;
     EXPECT_EQ(c.signal, result.signal) << result.output;
@@ -128,7 +125,7 @@ TEST(CrashReportRunTest, DemoRecordedUntilAWorkerFaultReplaysUpToIt)
 {
     CrashChild child;
     CrashChildResult crashed =
-        child.Run({"-record", "-demofile=crashed.dmo"}, ChildEnv("worker"), kRunTimeout);
+        child.Run({"-record", "-demofile=crashed.dmo"}, ChildEnv("worker"), kStartPatience);
     ASSERT_TRUE(crashed.ended) << crashed.output;
     ASSERT_TRUE(child.HasFile("crash.txt")) << crashed.output;
     ASSERT_TRUE(child.HasFile("crashed.dmo")) << crashed.output;
@@ -138,7 +135,7 @@ TEST(CrashReportRunTest, DemoRecordedUntilAWorkerFaultReplaysUpToIt)
 
     std::vector<std::string> env = ChildEnv("replay");
     env.push_back("VELL_CRASH_REPLAY_UNTIL=" + fault[1].str());
-    CrashChildResult replayed = child.Run({"-play", "-demofile=crashed.dmo"}, env, kRunTimeout);
+    CrashChildResult replayed = child.Run({"-play", "-demofile=crashed.dmo"}, env, kStartPatience);
     ASSERT_TRUE(replayed.ended) << "the replay stopped short\n" << replayed.output;
     EXPECT_NE(std::string::npos, replayed.output.find("REPLAYED " + fault[1].str()))
         << replayed.output;
@@ -148,7 +145,7 @@ TEST(CrashReportRunTest, DemoRecordedUntilAWorkerFaultReplaysUpToIt)
 TEST(CrashReportRunTest, ProgramWithoutFaultWritesNoReport)
 {
     CrashChild child;
-    CrashChildResult result = child.Run({}, ChildEnv("none"), kRunTimeout);
+    CrashChildResult result = child.Run({}, ChildEnv("none"), kStartPatience);
     ASSERT_TRUE(result.ended) << result.output;
     EXPECT_FALSE(result.bySignal) << result.output;
     EXPECT_EQ(0, result.exitCode) << result.output;

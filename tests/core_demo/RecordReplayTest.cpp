@@ -13,6 +13,7 @@
 #include "DemoFixture.h"
 #include "platform/advapi32/Advapi32.h"
 #include "platform/user32/User32.h"
+#include "support/Patience.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ protected:
             app.HandleDemoPlaybackKey('m');
         if (pace == Pace::SingleSteps)
             app.HandleDemoPlaybackKey('p');
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        auto deadline = std::chrono::steady_clock::now() + kEventPatience;
         while (!app.mShuttingDown && std::chrono::steady_clock::now() < deadline) {
             if (pace == Pace::SingleSteps && app.mFastForwardTarget <= app.mUpdateCount)
                 app.HandleDemoPlaybackKey('n');

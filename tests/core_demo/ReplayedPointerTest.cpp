@@ -9,6 +9,7 @@
 #include "DemoFixture.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/user32/User32.h"
+#include "support/Patience.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ std::vector<std::string> Play(const std::string& demo, char paceKey)
     EXPECT_TRUE(app.LoadDemoFile(error)) << error;
     if (paceKey != 0)
         app.HandleDemoPlaybackKey(paceKey);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto deadline = std::chrono::steady_clock::now() + kEventPatience;
     while (!app.mShuttingDown && std::chrono::steady_clock::now() < deadline)
         app.StepOnce(nullptr);
     EXPECT_TRUE(app.mShuttingDown) << "the replayed close never came";

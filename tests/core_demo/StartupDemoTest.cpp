@@ -13,12 +13,11 @@
 
 #include "DemoFixture.h"
 #include "support/ChildProcess.h"
+#include "support/Patience.h"
 
 using namespace std::chrono;
 
 namespace {
-
-const milliseconds kRunTimeout(30000);
 
 // Runs the test program in a folder and collects what it prints.
 struct ProgramRun {
@@ -52,7 +51,7 @@ ProgramRun RunApp(const std::string& folder, const std::vector<std::string>& swi
     args.insert(args.end(), switches.begin(), switches.end());
     ChildProcess child(args, settings, folder);
     ProgramRun run;
-    run.exitCode = child.WaitForExit(kRunTimeout);
+    run.exitCode = child.WaitForExit(kStartPatience);
     child.Kill();
     run.output = child.Output();
     return run;

@@ -12,16 +12,13 @@
 #include "platform/advapi32/Advapi32.h"
 #include "platform/dialogs/DialogHooks.h"
 #include "platform/user32/QuitHooks.h"
+#include "support/Patience.h"
 #include "support/QuitWatchdog.h"
 #include "support/SettingsFolder.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
 
 namespace {
-
-// Only a hang meets these: a sanitizer build on a loaded machine is slow.
-const int kWatchdogMs = 90000;
-const int kActivationWaitMs = 60000;
 
 class PlayingApp : public Vell::VellAppBase {
 public:
@@ -68,9 +65,9 @@ TEST(JumpToTimeWindow, TheTypedTimeMovesThePlaybackAndIsKept)
     // Types only once the dialog has the keyboard: keys sent earlier are lost.
     VellWatchDialogActivations();
     std::atomic<bool> typed{false};
-    QuitWatchdog user(kWatchdogMs, [&]() {
+    QuitWatchdog user(kEventPatienceMs, [&]() {
         typed = FocusWindow("Jump To Time") &&
-                VellWaitForDialogActivation("Jump To Time", kActivationWaitMs) &&
+                VellWaitForDialogActivation("Jump To Time", kEventPatienceMs) &&
                 TypeAndEnter("1:30");
     });
     {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "platform/user32/User32.h"
 #include "platform/winmm/Time.h"
+#include "support/Patience.h"
 #include "support/WorkingFolder.h"
 #include "support/XvfbServer.h"
 
@@ -76,12 +78,13 @@ bool Exists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
-// Runs the program's own loop steps for a while.
+// Runs the program's own loop steps for a while, at least one.
 void StepFor(VellAppBase& app, int milliseconds)
 {
     DWORD start = timeGetTime();
-    while ((int)(timeGetTime() - start) < milliseconds && !app.mShuttingDown)
+    do
         app.StepOnce(nullptr);
+    while ((int)(timeGetTime() - start) < milliseconds && !app.mShuttingDown);
 }
 
 // Steps until the condition holds; a loaded machine may run few updates a
@@ -89,9 +92,27 @@ void StepFor(VellAppBase& app, int milliseconds)
 template <typename Condition>
 void StepUntil(VellAppBase& app, Condition condition)
 {
-    const DWORD start = timeGetTime();
-    while (!condition() && (int)(timeGetTime() - start) < 20000 && !app.mShuttingDown)
+    const auto end = std::chrono::steady_clock::now() + kEventPatience;
+    while (!condition() && std::chrono::steady_clock::now() < end && !app.mShuttingDown)
         app.StepOnce(nullptr);
+}
+
+// Steps until the keys posted to the window have been handled: none waits in
+// the window's queue or in the program's own.
+void StepUntilKeysHandled(VellAppBase& app)
+{
+    StepUntil(app, [&] {
+        MSG msg;
+        return !PeekMessageA(&msg, app.mHWnd, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) &&
+               app.mMessageQueue.empty();
+    });
+}
+
+// Steps until one more frame has been drawn.
+void StepUntilDrawn(VellAppBase& app)
+{
+    const int drawn = app.mDrawCount;
+    StepUntil(app, [&] { return app.mDrawCount > drawn; });
 }
 
 void PostKey(VellAppBase& app, int key, bool system = false)
@@ -160,7 +181,7 @@ protected:
         // What Run does before its loop; the test steps the loop itself.
         ShowWindow(app->mHWnd, SW_SHOW);
         app->mMainLoopRunning = true;
-        StepFor(*app, 500);
+        StepUntilDrawn(*app);
     }
     void TearDown() override
     {
@@ -183,12 +204,12 @@ protected:
 TEST_F(DevToolsWindowTest, ScreenshotKeyWritesTheNextPngWithThePixelsOfTheFrame)
 {
     PostKey(*app, VK_F11);
-    StepFor(*app, 200);
+    StepUntilKeysHandled(*app);
     EXPECT_FALSE(Exists("_screenshots")) << "debug keys are off until Control+Alt+D";
 
     PostControlAltD(*app);
     PostKey(*app, VK_F11);
-    StepFor(*app, 300);
+    StepUntilKeysHandled(*app);
     ASSERT_TRUE(app->mDebugKeysEnabled);
     std::vector<DWORD> shot = PngPixels("_screenshots/image1.png");
     std::vector<DWORD> frame = FramePixels(app->mDDInterface);
@@ -196,29 +217,36 @@ TEST_F(DevToolsWindowTest, ScreenshotKeyWritesTheNextPngWithThePixelsOfTheFrame)
     EXPECT_EQ(frame, shot);
 
     // The frame the X server shows is the one that was saved; the loop
-    // presents an unchanged frame again after a second.
-    StepFor(*app, 1200);
-    std::vector<unsigned char> rgb;
-    if (!server.Screenshot(&rgb))
-        return;
+    // presents an unchanged frame again after a second. The server is
+    // looked at until it shows it.
     POINT origin = {0, 0};
     ClientToScreen(app->mHWnd, &origin);
     int differing = 0;
-    for (int y = 0; y < kHeight; y += 7) {
-        for (int x = 0; x < kWidth; x += 7) {
-            const size_t i = (size_t(origin.y + y) * kScreenWidth + origin.x + x) * 3;
-            const DWORD seen =
-                0xFF000000 | (DWORD(rgb[i]) << 16) | (DWORD(rgb[i + 1]) << 8) | rgb[i + 2];
-            if (seen != shot[size_t(y) * kWidth + x] && differing++ == 0)
-                ADD_FAILURE() << std::hex << seen << " vs " << shot[size_t(y) * kWidth + x]
-                              << std::dec << " at " << x << "," << y << " origin " << origin.x
-                              << "," << origin.y;
+    std::ostringstream firstDifference;
+    const auto end = std::chrono::steady_clock::now() + kEventPatience;
+    do {
+        StepFor(*app, int(kPollPause.count()));
+        std::vector<unsigned char> rgb;
+        if (!server.Screenshot(&rgb))
+            return;
+        differing = 0;
+        firstDifference.str("");
+        for (int y = 0; y < kHeight; y += 7) {
+            for (int x = 0; x < kWidth; x += 7) {
+                const size_t i = (size_t(origin.y + y) * kScreenWidth + origin.x + x) * 3;
+                const DWORD seen =
+                    0xFF000000 | (DWORD(rgb[i]) << 16) | (DWORD(rgb[i + 1]) << 8) | rgb[i + 2];
+                if (seen != shot[size_t(y) * kWidth + x] && differing++ == 0)
+                    firstDifference << std::hex << seen << " vs " << shot[size_t(y) * kWidth + x]
+                                    << std::dec << " at " << x << "," << y << " origin " << origin.x
+                                    << "," << origin.y;
+            }
         }
-    }
-    EXPECT_EQ(0, differing);
+    } while (differing != 0 && std::chrono::steady_clock::now() < end);
+    EXPECT_EQ(0, differing) << firstDifference.str();
 
     PostKey(*app, VK_F11);
-    StepFor(*app, 200);
+    StepUntilKeysHandled(*app);
     EXPECT_TRUE(Exists("_screenshots/image2.png"));
 }
 
@@ -226,17 +254,24 @@ TEST_F(DevToolsWindowTest, FrameRateOverlayIsDrawnIntoTheBottomRightCorner)
 {
     PostControlAltD(*app);
     PostKey(*app, VK_F3);
-    // Long enough for a second reading after the first (0) one.
-    StepFor(*app, 1500);
+    StepUntilKeysHandled(*app);
     ASSERT_TRUE(app->mDebugOverlayOn);
-    std::vector<DWORD> frame = FramePixels(app->mDDInterface);
+    // The first reading (0) is drawn at once; the test looks at the second,
+    // drawn a second of frames later.
+    const int right = kWidth - kOverlayMargin;
+    const int bottom = kHeight - kOverlayMargin;
+    const int left = right - kOverlayWidth;
+    StepUntilDrawn(*app);
+    const std::vector<DWORD> firstReading = FramePixels(app->mDDInterface);
+    std::vector<DWORD> frame = firstReading;
+    StepUntil(*app, [&] {
+        frame = FramePixels(app->mDDInterface);
+        return frame != firstReading;
+    });
     ASSERT_EQ(size_t(kWidth) * kHeight, frame.size());
     auto at = [&](int x, int y) { return frame[size_t(y) * kWidth + x]; };
 
     // The overlay box: a black fill with white text, over the white quarter.
-    const int right = kWidth - kOverlayMargin;
-    const int bottom = kHeight - kOverlayMargin;
-    const int left = right - kOverlayWidth;
     EXPECT_EQ(0xFF000000u, at(left, bottom - 1));
     EXPECT_EQ(0xFF000000u, at(right - 1, bottom - 1));
     int black = 0;
@@ -258,7 +293,8 @@ TEST_F(DevToolsWindowTest, FrameRateOverlayIsDrawnIntoTheBottomRightCorner)
 
     // Turning it off redraws the corner from the widgets.
     PostKey(*app, VK_F3);
-    StepFor(*app, 300);
+    StepUntilKeysHandled(*app);
+    StepUntilDrawn(*app);
     frame = FramePixels(app->mDDInterface);
     EXPECT_EQ(at(kWidth - 2, kHeight - 2), at(left, bottom - 1));
 }
@@ -267,7 +303,7 @@ TEST_F(DevToolsWindowTest, ImageDumpKeyWritesTheIndexAndTheImageFiles)
 {
     PostControlAltD(*app);
     PostShifted(*app, VK_F11);
-    StepFor(*app, 300);
+    StepUntilKeysHandled(*app);
     ASSERT_TRUE(Exists("_dump/imagelist.html"));
     std::ifstream in("_dump/imagelist.html");
     std::stringstream text;
@@ -283,16 +319,19 @@ TEST_F(DevToolsWindowTest, StepModeHoldsTheUpdatesUntilTheNextPress)
 {
     PostControlAltD(*app);
     PostKey(*app, VK_F10);
-    StepFor(*app, 300);
+    StepUntilKeysHandled(*app);
+    // The press asks for one update, after which the loop holds.
+    StepUntil(*app, [&] { return app->mStepMode != STEP_MODE_ONE_UPDATE; });
     ASSERT_EQ(STEP_MODE_HOLD, app->mStepMode);
     const int held = app->mUpdateCount;
     StepFor(*app, 300);
     EXPECT_EQ(held, app->mUpdateCount);
     PostKey(*app, VK_F10);
-    StepFor(*app, 300);
+    StepUntilKeysHandled(*app);
+    StepUntil(*app, [&] { return app->mStepMode != STEP_MODE_ONE_UPDATE; });
     EXPECT_EQ(held + 1, app->mUpdateCount);
     PostShifted(*app, VK_F10);
-    StepFor(*app, 300);
+    StepUntilKeysHandled(*app);
     EXPECT_EQ(STEP_MODE_NORMAL, app->mStepMode);
     StepUntil(*app, [&] { return app->mUpdateCount > held + 10; });
     EXPECT_GT(app->mUpdateCount, held + 10);

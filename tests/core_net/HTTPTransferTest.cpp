@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/Patience.h"
 #include "support/TestServer.h"
 #include "framework/core/HTTPTransfer.h"
 #include "platform/kernel32/ThreadHooks.h"
@@ -20,8 +21,6 @@ using Vell::HTTPTransfer;
 namespace {
 
 const char kRequest[] = "GET /probe HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
-// Only a bound for a broken transfer: a working one ends far sooner.
-const auto kPatience = std::chrono::seconds(10);
 
 std::string LocalAddress(uint16_t port, const std::string& path = "/probe")
 {
@@ -31,7 +30,7 @@ std::string LocalAddress(uint16_t port, const std::string& path = "/probe")
 // Polls as the caller does, once per "update", until the transfer ends.
 int WaitForResult(HTTPTransfer& transfer)
 {
-    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    auto deadline = std::chrono::steady_clock::now() + kEventPatience;
     int result = transfer.ResultCode();
     while (result == HTTPTransfer::RESULT_BUSY && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -43,7 +42,7 @@ int WaitForResult(HTTPTransfer& transfer)
 // Waits until the server holds the whole request.
 bool WaitForRequest(const TestServer& server)
 {
-    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    auto deadline = std::chrono::steady_clock::now() + kEventPatience;
     while (server.Request().empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return server.Request() == kRequest;
@@ -264,7 +263,7 @@ TEST(HTTPTransferTest, DestroyingAStalledTransferWaitsForItsWorker)
         ASSERT_TRUE(WaitForRequest(server));
     }
     // The worker closed its socket before the object went.
-    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    auto deadline = std::chrono::steady_clock::now() + kEventPatience;
     while (!server.ClientClosed() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(server.ClientClosed());

@@ -9,12 +9,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/Patience.h"
 #include "support/TestServer.h"
 #include "platform/wsock32/WinSock.h"
 
 namespace {
 
-const auto kPatience = std::chrono::seconds(10);
+// select's wait, in microseconds, for what comes at once when things work.
+const long kPatienceUs = long(std::chrono::microseconds(kEventPatience).count());
 
 class WinSockTest : public ::testing::Test {
 protected:
@@ -90,7 +92,7 @@ protected:
         MakeNonBlocking(s);
         if (Connect(s, port) != 0) {
             ASSERT_EQ(WSAGetLastError(), WSAEWOULDBLOCK);
-            Ready ready = SelectOne(s, false, true, true, 5000000);
+            Ready ready = SelectOne(s, false, true, true, kPatienceUs);
             ASSERT_TRUE(ready.write);
             ASSERT_FALSE(ready.except);
         }
@@ -240,12 +242,12 @@ TEST_F(WinSockTest, RefusedNonBlockingConnectShowsAsAnException)
         WSAGetLastError() == WSAECONNREFUSED)
         GTEST_SKIP() << "the system refused the connect at once";
     ASSERT_EQ(WSAGetLastError(), WSAEWOULDBLOCK);
-    Ready ready = SelectOne(s, false, true, true, 5000000);
+    Ready ready = SelectOne(s, false, true, true, kPatienceUs);
     EXPECT_EQ(ready.count, 1);
     EXPECT_FALSE(ready.write);
     EXPECT_TRUE(ready.except);
     // It stays refused for later waits too.
-    ready = SelectOne(s, false, true, true, 5000000);
+    ready = SelectOne(s, false, true, true, kPatienceUs);
     EXPECT_TRUE(ready.except);
 }
 
@@ -259,12 +261,12 @@ TEST_F(WinSockTest, ConnectedSocketExchangesBytes)
 
     const std::string request = "ask\r\n\r\n";
     EXPECT_EQ(send(s, request.data(), int(request.size()), 0), int(request.size()));
-    Ready ready = SelectOne(s, true, false, true, 5000000);
+    Ready ready = SelectOne(s, true, false, true, kPatienceUs);
     EXPECT_TRUE(ready.read);
     EXPECT_FALSE(ready.except);
     std::string received;
     char bytes[64];
-    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    auto deadline = std::chrono::steady_clock::now() + kEventPatience;
     for (;;) {
         SelectOne(s, true, false, false, 100000);
         int count = recv(s, bytes, sizeof bytes, 0);
@@ -302,7 +304,7 @@ TEST_F(WinSockTest, SendToAPeerThatHasGoneFailsWithoutASignal)
     // The first sends may still be taken; soon the reset comes back.
     std::string block(4096, 'x');
     int result = 0;
-    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    auto deadline = std::chrono::steady_clock::now() + kEventPatience;
     while (result != SOCKET_ERROR && std::chrono::steady_clock::now() < deadline) {
         SelectOne(s, false, true, false, 100000);
         result = send(s, block.data(), int(block.size()), 0);
@@ -322,7 +324,7 @@ TEST_F(WinSockTest, SelectWorksForDescriptorsAbove64)
     TestServer server(script);
     SOCKET s = NewSocket();
     ConnectAndWait(s, server.Port());
-    Ready ready = SelectOne(s, false, true, true, 1000000);
+    Ready ready = SelectOne(s, false, true, true, kPatienceUs);
     EXPECT_TRUE(ready.write);
     EXPECT_FALSE(ready.except);
     for (int fd : fillers)

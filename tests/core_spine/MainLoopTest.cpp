@@ -10,6 +10,7 @@
 #include "platform/kernel32/ThreadHooks.h"
 #include "platform/kernel32/VirtualClock.h"
 #include "platform/winmm/Time.h"
+#include "support/Patience.h"
 
 using namespace Vell;
 
@@ -188,7 +189,7 @@ TEST_F(MainLoopTest, LoadingCompleteRunsOnceOnTheMainThread)
     EXPECT_EQ(0.0, app.LoadingProgress());
     // The loader's real sleep may end late on a loaded machine; the virtual
     // clock does not wait for it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + kEventPatience;
     while (!app.mLoadingDone && std::chrono::steady_clock::now() < deadline)
         app.StepOnce(nullptr);
     ASSERT_TRUE(app.mLoadingDone);

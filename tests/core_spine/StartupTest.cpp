@@ -11,6 +11,7 @@
 
 #include "platform/kernel32/Kernel32.h"
 #include "support/ChildProcess.h"
+#include "support/Patience.h"
 #include "support/TestFolder.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
@@ -33,7 +34,6 @@ std::vector<std::string> TestEnv(const std::string& product, const char* mode)
             "ASAN_OPTIONS=detect_leaks=0"};
 }
 
-const milliseconds kStartTimeout(20000);
 const char kAlreadyRunning[] = "is already running";
 
 struct SwitchCase {
@@ -50,7 +50,7 @@ TEST_P(CommandLineStartTest, BadSwitchShowsTheFatalTextAndExitsWithZero)
     std::vector<std::string> args = {VELL_SPINE_TESTAPP};
     args.insert(args.end(), c.switches.begin(), c.switches.end());
     ChildProcess child(args, TestEnv(UniqueProduct(c.name), "quit"));
-    EXPECT_EQ(0, child.WaitForExit(kStartTimeout)) << child.Output();
+    EXPECT_EQ(0, child.WaitForExit(kStartPatience)) << child.Output();
     EXPECT_NE(std::string::npos,
               child.Output().find(std::string("MessageBox [FATAL ERROR] ") + c.expectedText))
         << child.Output();
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StartupTest, PlainStartRunsTheLoopAndEndsNormally)
 {
     ChildProcess child({VELL_SPINE_TESTAPP}, TestEnv(UniqueProduct("Plain"), "quit"));
-    EXPECT_EQ(0, child.WaitForExit(kStartTimeout)) << child.Output();
+    EXPECT_EQ(0, child.WaitForExit(kStartPatience)) << child.Output();
     EXPECT_NE(std::string::npos, child.Output().find("READY")) << child.Output();
     EXPECT_NE(std::string::npos, child.Output().find("ENDED")) << child.Output();
 }
@@ -76,16 +76,16 @@ TEST(StartupTest, SecondInstanceExitsWithZeroAndNotifiesTheFirst)
 {
     std::string product = UniqueProduct("Single");
     ChildProcess first({VELL_SPINE_TESTAPP}, TestEnv(product, "wait-notify"));
-    ASSERT_TRUE(first.WaitForOutput("READY", kStartTimeout)) << first.Output();
+    ASSERT_TRUE(first.WaitForOutput("READY", kStartPatience)) << first.Output();
 
     ChildProcess second({VELL_SPINE_TESTAPP}, TestEnv(product, "quit"));
-    EXPECT_EQ(0, second.WaitForExit(kStartTimeout)) << second.Output();
+    EXPECT_EQ(0, second.WaitForExit(kStartPatience)) << second.Output();
     EXPECT_EQ(std::string::npos, second.Output().find("READY")) << second.Output();
     EXPECT_EQ(std::string::npos, second.Output().find(kAlreadyRunning))
         << "the first copy came forward; nothing to explain: " << second.Output();
 
-    EXPECT_TRUE(first.WaitForOutput("NOTIFIED", kStartTimeout)) << first.Output();
-    EXPECT_EQ(0, first.WaitForExit(kStartTimeout)) << first.Output();
+    EXPECT_TRUE(first.WaitForOutput("NOTIFIED", kEventPatience)) << first.Output();
+    EXPECT_EQ(0, first.WaitForExit(kEventPatience)) << first.Output();
 }
 
 // When the copy holding the lock cannot be brought forward, the second copy
@@ -111,7 +111,7 @@ TEST(StartupTest, SecondInstanceThatCannotReachTheFirstSaysItIsAlreadyRunning)
             std::vector<std::string> firstEnv = TestEnv(product, "wait-notify");
             firstEnv.insert(firstEnv.end(), {runtime, "DISPLAY=:9002"});
             first.reset(new ChildProcess({VELL_SPINE_TESTAPP}, firstEnv));
-            ASSERT_TRUE(first->WaitForOutput("READY", kStartTimeout)) << c.what << first->Output();
+            ASSERT_TRUE(first->WaitForOutput("READY", kStartPatience)) << c.what << first->Output();
         } else {
             setenv("XDG_RUNTIME_DIR", runtime.substr(runtime.find('=') + 1).c_str(), 1);
             heldHere = CreateMutexA(nullptr, TRUE, (product + "Mutex").c_str());
@@ -119,7 +119,7 @@ TEST(StartupTest, SecondInstanceThatCannotReachTheFirstSaysItIsAlreadyRunning)
         }
 
         ChildProcess second({VELL_SPINE_TESTAPP}, secondEnv);
-        EXPECT_EQ(0, second.WaitForExit(kStartTimeout)) << c.what << second.Output();
+        EXPECT_EQ(0, second.WaitForExit(kStartPatience)) << c.what << second.Output();
         EXPECT_EQ(std::string::npos, second.Output().find("READY")) << c.what << second.Output();
         EXPECT_NE(std::string::npos,
                   second.Output().find(std::string(kAlreadyRunning) + " under the runtime folder " +
@@ -149,10 +149,14 @@ TEST(StartupTest, ACopyKilledWithItsMessageBoxOpenLeavesNeitherBoxNorLockBehind)
     firstEnv.push_back("VELL_SPINE_MODE=box");
     ChildProcess first({VELL_SPINE_TESTAPP}, firstEnv);
     ASSERT_TRUE(
-        first.WaitForOutput("MessageBox [" + product + "] Waiting for a click.", kStartTimeout))
+        first.WaitForOutput("MessageBox [" + product + "] Waiting for a click.", kStartPatience))
         << first.Output();
-    if (first.WaitForOutput("MessageBox could not be shown", milliseconds(500)))
-        GTEST_SKIP() << "this X server cannot show a box (no core fonts?): " << first.Output();
+    // The box comes up, or the program says the server cannot show one.
+    const auto end = std::chrono::steady_clock::now() + kEventPatience;
+    while (!WindowVisible(product) && std::chrono::steady_clock::now() < end) {
+        if (first.WaitForOutput("MessageBox could not be shown", kPollPause))
+            GTEST_SKIP() << "this X server cannot show a box (no core fonts?): " << first.Output();
+    }
     ASSERT_TRUE(FocusWindow(product)) << "the box never showed: " << first.Output();
 
     first.Kill();
@@ -161,7 +165,7 @@ TEST(StartupTest, ACopyKilledWithItsMessageBoxOpenLeavesNeitherBoxNorLockBehind)
     std::vector<std::string> secondEnv = env;
     secondEnv.push_back("VELL_SPINE_MODE=quit");
     ChildProcess second({VELL_SPINE_TESTAPP}, secondEnv);
-    EXPECT_EQ(0, second.WaitForExit(kStartTimeout)) << second.Output();
+    EXPECT_EQ(0, second.WaitForExit(kStartPatience)) << second.Output();
     EXPECT_NE(std::string::npos, second.Output().find("READY"))
         << "the lock was still held: " << second.Output();
 }

@@ -15,19 +15,16 @@
 
 #include "support/ChildProcess.h"
 #include "support/NoDisplay.h"
+#include "support/Patience.h"
 #include "support/TestFolder.h"
 #include "support/WindowPicture.h"
 #include "support/XvfbServer.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-
 const std::string kDataTree = VELL_DATA_TREE;
 const std::string kEditor = kDataTree + "/tessarine-editor";
 const char* const kTitle = "Corvenal - 1.0";
-const auto kSignalPatience = 2s;
-const auto kBoardPatience = 180s;
 
 // The board is up once the tool panel is drawn over the black field there.
 const int kToolPanelPoint[2] = {400, 590};
@@ -74,7 +71,7 @@ TEST_P(CorvenalWithoutDisplayTest, SaysTheDisplayFailedAndEndsWithOne)
         home.WriteText("settings/tessarine-editor.settings", Stored3DChoice("Tessarine Corvenal"));
     }
     ChildProcess* run = Start(NoDisplaySettings(GetParam().driver));
-    EXPECT_EQ(1, run->WaitForExit(kNoDisplayPatience)) << run->Output();
+    EXPECT_EQ(1, run->WaitForExit(kEventPatience)) << run->Output();
     EXPECT_NE(std::string::npos, run->Output().find(kDisplayFailureText)) << run->Output();
 }
 
@@ -90,11 +87,11 @@ TEST_F(CorvenalEndingTest, SigtermEndsTheEditorAtItsBoard)
     ChildProcess* run = Start(
         {"DISPLAY=" + server.DisplayName(), "SDL_VIDEODRIVER=x11", "VELL_SCRIPTED_MESSAGEBOX=1"});
     ASSERT_TRUE(
-        WaitForWindowPicture(*run, kTitle, home.Path("board.png"), ShowsBoard, kBoardPatience))
+        WaitForWindowPicture(*run, kTitle, home.Path("board.png"), ShowsBoard, kStartPatience))
         << run->Output();
 
     ASSERT_TRUE(run->Signal(SIGTERM));
-    EXPECT_EQ(0, run->WaitForExit(kSignalPatience)) << run->Output();
+    EXPECT_EQ(0, run->WaitForExit(kEventPatience)) << run->Output();
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "editor/level/EditorLevelData.h"
 #include "framework/media/ImageLib.h"
 #include "support/ChildProcess.h"
+#include "support/Patience.h"
 #include "support/ScreenshotCheck.h"
 #include "support/TestFolder.h"
 #include "support/TopLevelWindows.h"
@@ -44,7 +45,6 @@ using namespace Common;
 
 namespace {
 
-using namespace std::chrono_literals;
 namespace ImageLib = Vell::ImageLib;
 
 const std::string kDataTree = VELL_DATA_TREE;
@@ -54,10 +54,6 @@ const char* const kHelpNoticeLine = "MessageBox [Corvenal Help] ";
 const char* const kHelpNoticeTitle = "Corvenal Help";
 const char* const kHelpFileWords = "It is the file ";
 const char* const kHelpPageLineEnd = "editorhelp.htm\n";
-const auto kStartTimeout = 60s;
-const auto kWindowTimeout = 90s;
-const auto kFileTimeout = 20s;
-const auto kPollPause = 50ms;
 
 // Window positions of the board's controls and the prompt.
 const int kOpenButton[2] = {93, 411};
@@ -102,7 +98,7 @@ bool Exists(const std::string& path)
 std::string Output(const std::vector<std::string>& args)
 {
     ChildProcess tool(args, {});
-    if (tool.WaitForExit(std::chrono::milliseconds(30000)) != 0)
+    if (tool.WaitForExit(kEventPatience) != 0)
         return std::string();
     std::string text = tool.Output();
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
@@ -217,23 +213,35 @@ protected:
     }
 
     // The first visible window of that title; empty when none came up in
-    // time (a sanitizer build starting on a loaded machine is slow).
-    std::string FindWindow(const std::string& title)
+    // time.
+    std::string FindWindow(const std::string& title,
+                           std::chrono::milliseconds patience = kEventPatience)
     {
-        const auto end = std::chrono::steady_clock::now() + kWindowTimeout;
+        const auto end = std::chrono::steady_clock::now() + patience;
         std::string found;
         while (found.empty() && !editor->Exited() && std::chrono::steady_clock::now() < end)
-            found = Output({timeout, "10", xdotool, "search", "--sync", "--onlyvisible", "--name",
-                            "^" + title + "$"});
+            found = Output({timeout, ToolTimeLimit(), xdotool, "search", "--sync", "--onlyvisible",
+                            "--name", "^" + title + "$"});
         return found.substr(found.rfind('\n') + 1);  // the last, should there be two
+    }
+    // The editor's window with its board up: the tool panel drawn over the
+    // black field. The wait takes in the start, slow for a sanitizer build
+    // on a loaded machine.
+    void WaitForBoard(const std::string& startShot)
+    {
+        mainWindow = FindWindow(kMainTitle, kStartPatience);
+        ASSERT_FALSE(mainWindow.empty()) << editor->Output();
+        ASSERT_TRUE(CaptureMainUntil(
+            kShotFolder + "/" + startShot,
+            [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }, kStartPatience));
     }
     // The editor may make its window anew (a slow machine shows it late): the
     // main window is looked up again for every click and capture.
     bool Click(int x, int y)
     {
         mainWindow = FindWindow(kMainTitle);
-        return RunTool({timeout, "10", xdotool, "mousemove", "--sync", "--window", mainWindow,
-                        std::to_string(x), std::to_string(y), "click", "1"});
+        return RunTool({timeout, ToolTimeLimit(), xdotool, "mousemove", "--sync", "--window",
+                        mainWindow, std::to_string(x), std::to_string(y), "click", "1"});
     }
     // Presses the left button at (x, y), moves through the points (which may
     // lie outside the window) and releases at the last.
@@ -241,9 +249,8 @@ protected:
     {
         mainWindow = FindWindow(kMainTitle);
         std::vector<std::string> args = {
-            timeout,           "10",        xdotool,    "mousemove",
-            "--sync",          "--window",  mainWindow, std::to_string(x),
-            std::to_string(y), "mousedown", "1"};
+            timeout,    ToolTimeLimit(),   xdotool,           "mousemove", "--sync", "--window",
+            mainWindow, std::to_string(x), std::to_string(y), "mousedown", "1"};
         for (const auto& point : through) {
             for (const std::string& word :
                  {std::string("mousemove"), std::string("--window"), mainWindow,
@@ -256,14 +263,16 @@ protected:
     }
     bool Capture(const std::string& window, const std::string& path)
     {
-        return RunTool({timeout, "20", import, "-window", window, path});
+        return RunTool({timeout, ToolTimeLimit(), import, "-window", window, path});
     }
     // Captures the main window until the pixel test holds; false after the
-    // timeout.
+    // patience.
     template <typename Test>
-    bool CaptureMainUntil(const std::string& path, Test test)
+    bool CaptureMainUntil(const std::string& path, Test test,
+                          std::chrono::milliseconds patience = kEventPatience)
     {
-        return CaptureTitledUntil(kMainTitle, path, test);
+        return CaptureFoundUntil([&] { return FindWindow(kMainTitle, patience); }, path, test,
+                                 patience);
     }
     bool CaptureMain(const std::string& path)
     {
@@ -277,9 +286,10 @@ protected:
         return CaptureFoundUntil([&] { return FindWindow(title); }, path, test);
     }
     template <typename Find, typename Test>
-    bool CaptureFoundUntil(Find find, const std::string& path, Test test)
+    bool CaptureFoundUntil(Find find, const std::string& path, Test test,
+                           std::chrono::milliseconds patience = kEventPatience)
     {
-        const auto end = std::chrono::steady_clock::now() + kStartTimeout;
+        const auto end = std::chrono::steady_clock::now() + patience;
         while (std::chrono::steady_clock::now() < end) {
             const std::string window = find();
             if (!window.empty() && Capture(window, path)) {
@@ -293,7 +303,7 @@ protected:
     }
     bool WaitForFile(const std::string& path)
     {
-        const auto end = std::chrono::steady_clock::now() + kFileTimeout;
+        const auto end = std::chrono::steady_clock::now() + kEventPatience;
         while (std::chrono::steady_clock::now() < end) {
             if (Exists(path))
                 return true;
@@ -314,7 +324,7 @@ protected:
     // The same, waited for; "" when none came up in time.
     std::string FindMessageBox(const std::string& title)
     {
-        const auto end = std::chrono::steady_clock::now() + kFileTimeout;
+        const auto end = std::chrono::steady_clock::now() + kEventPatience;
         while (!editor->Exited() && std::chrono::steady_clock::now() < end) {
             const std::string box = MessageBoxNow(title);
             if (!box.empty())
@@ -325,7 +335,7 @@ protected:
     }
     bool WaitForMessageBoxToClose(const std::string& title)
     {
-        const auto end = std::chrono::steady_clock::now() + kFileTimeout;
+        const auto end = std::chrono::steady_clock::now() + kEventPatience;
         while (std::chrono::steady_clock::now() < end) {
             if (MessageBoxNow(title).empty())
                 return true;
@@ -340,16 +350,16 @@ protected:
     {
         const std::string chooser = FindWindow("Save As");
         const std::string geometry =
-            Output({timeout, "10", xdotool, "getwindowgeometry", "--shell", chooser});
+            Output({timeout, ToolTimeLimit(), xdotool, "getwindowgeometry", "--shell", chooser});
         auto value = [&](const std::string& key) {
             const size_t at = geometry.find(key + "=");
             return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + key.size() + 1);
         };
         const int x = int(unitX * value("WIDTH") / kChooserUnits[0]);
         const int y = int(unitY * value("HEIGHT") / kChooserUnits[1]);
-        std::vector<std::string> command = {
-            timeout,    "10",    xdotool,           "mousemove",      "--sync",
-            "--window", chooser, std::to_string(x), std::to_string(y)};
+        std::vector<std::string> command = {timeout,     ToolTimeLimit(),   xdotool,
+                                            "mousemove", "--sync",          "--window",
+                                            chooser,     std::to_string(x), std::to_string(y)};
         command.insert(command.end(), actions.begin(), actions.end());
         return !chooser.empty() && RunTool(command);
     }
@@ -365,11 +375,11 @@ protected:
         ASSERT_TRUE(
             ClickChooserAt(kFirstFileLine[0], kFirstFileLine[1], {"click", "1", "mousedown", "1"}));
         const std::string question = FindQuestionBox();
-        RunTool({timeout, "10", xdotool, "mouseup", "1"});
+        RunTool({timeout, ToolTimeLimit(), xdotool, "mouseup", "1"});
         ASSERT_FALSE(question.empty()) << "no replace question";
         whileAsked();
-        ASSERT_TRUE(
-            RunTool({timeout, "10", xdotool, "windowfocus", "--sync", question, "key", "Return"}));
+        ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", question,
+                             "key", "Return"}));
         ASSERT_TRUE(WaitForWindowToClose("Save As"));
     }
     // Once the board is up, two bricks at (100, 100) and (200, 100); the
@@ -378,11 +388,7 @@ protected:
     {
         int brick[2];
         ASSERT_TRUE(FindTemplate(1, "brick", brick));
-        mainWindow = FindWindow(kMainTitle);
-        ASSERT_FALSE(mainWindow.empty()) << editor->Output();
-        ASSERT_TRUE(CaptureMainUntil(kShotFolder + "/" + startShot, [](const ImageLib::Image& s) {
-            return PixelOf(s, 400, 590) != 0;
-        }));
+        ASSERT_NO_FATAL_FAILURE(WaitForBoard(startShot));
         ASSERT_TRUE(Click(brick[0], brick[1]));
         ASSERT_TRUE(Click(100, 100));
         ASSERT_TRUE(Click(200, 100));
@@ -434,12 +440,7 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt)
     ASSERT_TRUE(FindTemplate(1, "power", power));
     ASSERT_TRUE(FindTemplate(2, "brick", secondSetBrick));
 
-    mainWindow = FindWindow(kMainTitle);
-    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
-    // The board is up once the tool panel is drawn over the black field.
-    ASSERT_TRUE(CaptureMainUntil(kShotFolder + "/editor_start.png", [](const ImageLib::Image& s) {
-        return PixelOf(s, 400, 590) != 0;
-    }));
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("editor_start.png"));
 
     // Three bricks, the last with a power-up.
     ASSERT_TRUE(Click(brick[0], brick[1]));
@@ -460,7 +461,7 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt)
     ASSERT_TRUE(WaitForFile(shotPath));
     std::unique_ptr<ImageLib::Image> start = ReadPng(kShotFolder + "/editor_start.png");
     std::unique_ptr<ImageLib::Image> shot;
-    const auto shotDeadline = std::chrono::steady_clock::now() + kFileTimeout;
+    const auto shotDeadline = std::chrono::steady_clock::now() + kEventPatience;
     while (!(shot = ReadPng(shotPath)) && std::chrono::steady_clock::now() < shotDeadline)
         std::this_thread::sleep_for(kPollPause);  // the file is named before it is written whole
     ASSERT_TRUE(start && shot);
@@ -483,8 +484,8 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt)
                                    [](const ImageLib::Image& s) {
                                        return ShareOfColour(s, kDialogFace) >= kDialogFaceShare;
                                    }));
-    RunTool(
-        {timeout, "20", import, "-window", "root", kShotFolder + "/file_dialog_over_editor.png"});
+    RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
+             kShotFolder + "/file_dialog_over_editor.png"});
     Corvenal::LevelFile saved;
     ASSERT_TRUE(SaveAs("session", saved, false)) << editor->Output();
     EXPECT_EQ(1, saved.TemplateSet);
@@ -568,11 +569,7 @@ TEST_F(EditorSessionTest, ALevelIsSavedAgainOverItselfThroughTheReplaceQuestion)
     int brick[2], power[2];
     ASSERT_TRUE(FindTemplate(1, "brick", brick));
     ASSERT_TRUE(FindTemplate(1, "power", power));
-    mainWindow = FindWindow(kMainTitle);
-    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
-    ASSERT_TRUE(
-        CaptureMainUntil(kShotFolder + "/save_over_start.png",
-                         [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("save_over_start.png"));
     ASSERT_TRUE(Click(brick[0], brick[1]));
     ASSERT_TRUE(Click(100, 100));
     ASSERT_TRUE(Click(200, 100));
@@ -595,11 +592,12 @@ TEST_F(EditorSessionTest, ALevelIsSavedAgainOverItselfThroughTheReplaceQuestion)
     ASSERT_TRUE(ClickChooserAt(kChooserSaveButton[0], kChooserSaveButton[1]));
     std::string question = FindQuestionBox();
     ASSERT_FALSE(question.empty()) << "no replace question";
-    RunTool({timeout, "20", import, "-window", "root", kShotFolder + "/save_over_question.png"});
-    ASSERT_TRUE(
-        RunTool({timeout, "10", xdotool, "windowfocus", "--sync", question, "key", "Return"}));
+    RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
+             kShotFolder + "/save_over_question.png"});
+    ASSERT_TRUE(RunTool(
+        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", question, "key", "Return"}));
     Corvenal::LevelFile second;
-    const auto end = std::chrono::steady_clock::now() + kFileTimeout;
+    const auto end = std::chrono::steady_clock::now() + kEventPatience;
     while (!(Corvenal::EditorLevelData::ReadLevel(path, second) && second.Objects.size() == 3u) &&
            std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(kPollPause);
@@ -615,20 +613,20 @@ TEST_F(EditorSessionTest, ALevelIsSavedAgainOverItselfThroughTheReplaceQuestion)
     ASSERT_TRUE(TypeAndEnter("level"));
     question = FindQuestionBox();
     ASSERT_FALSE(question.empty()) << "no replace question for a typed name";
-    ASSERT_TRUE(
-        RunTool({timeout, "10", xdotool, "windowfocus", "--sync", question, "key", "Escape"}));
+    ASSERT_TRUE(RunTool(
+        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", question, "key", "Escape"}));
     ASSERT_FALSE(FindWindow("Save As").empty());
     Corvenal::LevelFile unchanged;
     ASSERT_TRUE(Corvenal::EditorLevelData::ReadLevel(path, unchanged));
     EXPECT_EQ(3u, unchanged.Objects.size());
     ASSERT_TRUE(FocusWindow("Save As"));
-    ASSERT_TRUE(RunTool({timeout, "10", xdotool, "key", "Return"}));
+    ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "key", "Return"}));
     question = FindQuestionBox();
     ASSERT_FALSE(question.empty());
-    ASSERT_TRUE(
-        RunTool({timeout, "10", xdotool, "windowfocus", "--sync", question, "key", "Return"}));
+    ASSERT_TRUE(RunTool(
+        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", question, "key", "Return"}));
     Corvenal::LevelFile third;
-    const auto thirdEnd = std::chrono::steady_clock::now() + kFileTimeout;
+    const auto thirdEnd = std::chrono::steady_clock::now() + kEventPatience;
     while (!(Corvenal::EditorLevelData::ReadLevel(path, third) && third.Objects.size() == 4u) &&
            std::chrono::steady_clock::now() < thirdEnd)
         std::this_thread::sleep_for(kPollPause);
@@ -658,11 +656,7 @@ TEST_F(EditorSessionTest, DragsKeepABrickOnTheFieldAndABrickOffItShowsAtTheEdge)
     const std::string path = folder.Path("offfield.lvq");
     folder.WriteText("offfield.lvq", Corvenal::LevelFile::EncodeLevel(1, {off}));
 
-    mainWindow = FindWindow(kMainTitle);
-    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
-    ASSERT_TRUE(CaptureMainUntil(kShotFolder + "/offfield_start.png", [](const ImageLib::Image& s) {
-        return PixelOf(s, 400, 590) != 0;
-    }));
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("offfield_start.png"));
     ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
     ASSERT_TRUE(TypeIntoWindow("Open", path));
     // A brick template picked, so that presses on the brick only drag it.
@@ -749,11 +743,7 @@ TEST_F(EditorSessionTest, AnotherToolsLevelSavesBackWholeAndADamagedOneIsReporte
     nowhere.X = std::numeric_limits<float>::quiet_NaN();
     folder.WriteText("nowhere.lvq", LevelFile::EncodeLevel(1, {nowhere}));
 
-    mainWindow = FindWindow(kMainTitle);
-    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
-    ASSERT_TRUE(
-        CaptureMainUntil(kShotFolder + "/other_tool_start.png",
-                         [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("other_tool_start.png"));
     ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
     ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("other")));
     // The editor takes the save button only after the file it opened.
@@ -821,11 +811,7 @@ TEST_F(EditorSessionTest, AOnceAnimationOpensOnItsLastCelAndSavesWhole)
     const std::string level = LevelFile::EncodeLevel(1, {once, plain});
     folder.WriteText("once.lvq", level);
 
-    mainWindow = FindWindow(kMainTitle);
-    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
-    ASSERT_TRUE(CaptureMainUntil(kShotFolder + "/once_start.png", [](const ImageLib::Image& s) {
-        return PixelOf(s, 400, 590) != 0;
-    }));
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("once_start.png"));
     ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
     ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("once")));
     const std::string picturePath = kDataTree + "/images/bricks/brick_gg_001.png";
@@ -863,11 +849,7 @@ TEST_F(EditorSessionTest, TheFirstClickAfterAChooserClosedByADoubleClickCounts)
 {
     if (xwininfo.empty())
         GTEST_SKIP() << "xwininfo is missing";
-    mainWindow = FindWindow(kMainTitle);
-    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
-    ASSERT_TRUE(
-        CaptureMainUntil(kShotFolder + "/double_click_start.png",
-                         [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("double_click_start.png"));
     Corvenal::LevelFile saved;
     ASSERT_TRUE(SaveAs("level", saved)) << editor->Output();
 
@@ -875,17 +857,18 @@ TEST_F(EditorSessionTest, TheFirstClickAfterAChooserClosedByADoubleClickCounts)
     ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
     const std::string chooser = FindWindow("Open");
     ASSERT_FALSE(chooser.empty()) << "the click on Open was lost";
-    ASSERT_TRUE(
-        RunTool({timeout, "10", xdotool, "windowfocus", "--sync", chooser, "key", "Escape"}));
+    ASSERT_TRUE(RunTool(
+        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", chooser, "key", "Escape"}));
     ASSERT_TRUE(WaitForWindowToClose("Open"));
 
     SaveOverByDoubleClick();
     ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1]));
-    ASSERT_TRUE(editor->WaitForOutput(kHelpNoticeLine, kWindowTimeout))
+    ASSERT_TRUE(editor->WaitForOutput(kHelpNoticeLine, kEventPatience))
         << "the click on Help was lost\n"
         << editor->Output();
-    ASSERT_TRUE(editor->WaitForOutput(kHelpPageLineEnd, kFileTimeout)) << editor->Output();
-    RunTool({timeout, "20", import, "-window", "root", kShotFolder + "/help_notice.png"});
+    ASSERT_TRUE(editor->WaitForOutput(kHelpPageLineEnd, kEventPatience)) << editor->Output();
+    RunTool(
+        {timeout, ToolTimeLimit(), import, "-window", "root", kShotFolder + "/help_notice.png"});
     const std::string& output = editor->Output();
     const size_t named = output.find(kHelpFileWords, output.find(kHelpNoticeLine));
     ASSERT_NE(std::string::npos, named) << output;
@@ -910,8 +893,8 @@ TEST_F(EditorSessionTest, ClicksOnTheEditorWhileTheReplaceQuestionIsUpAreDropped
 
     SaveOverByDoubleClick([&] {
         SendWhileAsked();
-        RunTool(
-            {timeout, "20", import, "-window", "root", kShotFolder + "/question_clicks_asked.png"});
+        RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
+                 kShotFolder + "/question_clicks_asked.png"});
     });
     Corvenal::LevelFile savedOver;
     ASSERT_TRUE(Corvenal::EditorLevelData::ReadLevel(folder.Path("level.lvq"), savedOver));
@@ -937,11 +920,12 @@ TEST_F(EditorSessionTest, ClicksAndKeysSentToTheEditorWhileANoticeIsUpAreDropped
     const std::string notice = FindMessageBox(kHelpNoticeTitle);
     ASSERT_FALSE(notice.empty()) << "no notice window";
     SendWhileAsked();
-    ASSERT_TRUE(RunTool({timeout, "10", xdotool, "windowfocus", "--sync", mainWindow, "key",
-                         "Right", "Right", "Down"}));
-    RunTool({timeout, "20", import, "-window", "root", kShotFolder + "/notice_input_asked.png"});
-    ASSERT_TRUE(
-        RunTool({timeout, "10", xdotool, "windowfocus", "--sync", notice, "key", "Return"}));
+    ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", mainWindow,
+                         "key", "Right", "Right", "Down"}));
+    RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
+             kShotFolder + "/notice_input_asked.png"});
+    ASSERT_TRUE(RunTool(
+        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", notice, "key", "Return"}));
     ASSERT_TRUE(WaitForMessageBoxToClose(kHelpNoticeTitle));
 
     Corvenal::LevelFile after;
@@ -959,27 +943,24 @@ TEST_F(EditorSessionTest, TheFirstClickAfterANoticeClosedFromTheKeyboardCounts)
 {
     if (xwininfo.empty())
         GTEST_SKIP() << "xwininfo is missing";
-    mainWindow = FindWindow(kMainTitle);
-    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
-    ASSERT_TRUE(
-        CaptureMainUntil(kShotFolder + "/keyboard_notice_start.png",
-                         [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("keyboard_notice_start.png"));
     ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1]));
-    ASSERT_TRUE(editor->WaitForOutput(kHelpNoticeLine, kWindowTimeout)) << editor->Output();
+    ASSERT_TRUE(editor->WaitForOutput(kHelpNoticeLine, kEventPatience)) << editor->Output();
     const std::string notice = FindMessageBox(kHelpNoticeTitle);
     ASSERT_FALSE(notice.empty()) << "no notice window";
-    RunTool({timeout, "20", import, "-window", "root", kShotFolder + "/keyboard_notice.png"});
-    ASSERT_TRUE(
-        RunTool({timeout, "10", xdotool, "windowfocus", "--sync", notice, "key", "Return"}));
+    RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
+             kShotFolder + "/keyboard_notice.png"});
+    ASSERT_TRUE(RunTool(
+        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", notice, "key", "Return"}));
     ASSERT_TRUE(WaitForMessageBoxToClose(kHelpNoticeTitle));
 
     ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
     const std::string chooser = FindWindow("Open");
     ASSERT_FALSE(chooser.empty()) << "the click on Open was lost";
-    RunTool(
-        {timeout, "20", import, "-window", "root", kShotFolder + "/keyboard_notice_then_open.png"});
-    ASSERT_TRUE(
-        RunTool({timeout, "10", xdotool, "windowfocus", "--sync", chooser, "key", "Escape"}));
+    RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
+             kShotFolder + "/keyboard_notice_then_open.png"});
+    ASSERT_TRUE(RunTool(
+        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", chooser, "key", "Escape"}));
     ASSERT_TRUE(WaitForWindowToClose("Open"));
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
@@ -1031,7 +1012,7 @@ TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAft
         CaptureMainUntil(kShotFolder + "/key_release_start.png",
                          [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
     auto keyOn = [&](const std::string& window, const char* action, const char* key) {
-        return RunTool({timeout, "10", xdotool, "windowfocus", "--sync", window, action, key});
+        return RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", window, action, key});
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -1088,7 +1069,7 @@ TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAft
         ASSERT_TRUE(keyOn(mainWindow, "keyup", c.key)) << name;
         // The hand leaves the spot it rested on while the box was up.
         ASSERT_TRUE(RunTool(
-            {timeout, "10", xdotool, "mousemove", "--sync", "--window", mainWindow, "400", "100"}));
+            {timeout, ToolTimeLimit(), xdotool, "mousemove", "--sync", "--window", mainWindow, "400", "100"}));
 
         Corvenal::LevelFile after;
         ASSERT_TRUE(SaveAs("keys_" + std::to_string(i), after)) << name << "\n" << editor->Output();
@@ -1121,7 +1102,7 @@ TEST_F(EditorSessionTest, BoxesStandCentredOnTheirOwnerInsideTheScreen)
         CaptureMainUntil(kShotFolder + "/box_place_start.png",
                          [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
     auto waitForBox = [&](const std::string& title, TopLevelWindow* box) {
-        const auto end = std::chrono::steady_clock::now() + kWindowTimeout;
+        const auto end = std::chrono::steady_clock::now() + kEventPatience;
         while (!FindTopLevelWindow(title, WindowKind::MessageBox, box)) {
             if (editor->Exited() || std::chrono::steady_clock::now() >= end)
                 return false;
@@ -1142,7 +1123,7 @@ TEST_F(EditorSessionTest, BoxesStandCentredOnTheirOwnerInsideTheScreen)
     // the patience has run out.
     auto expectPlaced = [&](TopLevelWindow& box, const TopLevelWindow& owner,
                             const std::string& what) {
-        const auto end = std::chrono::steady_clock::now() + kFileTimeout;
+        const auto end = std::chrono::steady_clock::now() + kEventPatience;
         while (placeFor(box, owner) != std::make_pair(box.x, box.y) &&
                std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(kPollPause);
@@ -1159,14 +1140,14 @@ TEST_F(EditorSessionTest, BoxesStandCentredOnTheirOwnerInsideTheScreen)
             << what << " is not over its owner";
     };
     auto answer = [&](const TopLevelWindow& box, const char* key) {
-        ASSERT_TRUE(RunTool({timeout, "10", xdotool, "windowfocus", "--sync", box.id, "key", key}));
+        ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", box.id, "key", key}));
         ASSERT_TRUE(WaitForMessageBoxToClose(box.title));
     };
     for (int place = 0; place < 2; ++place) {
         const std::string where = place == 0 ? "where the editor starts" : "the editor moved right";
         if (place == 1) {
             ASSERT_TRUE(
-                RunTool({timeout, "10", xdotool, "windowmove", "--sync", mainWindow,
+                RunTool({timeout, ToolTimeLimit(), xdotool, "windowmove", "--sync", mainWindow,
                          std::to_string(kMovedEditor[0]), std::to_string(kMovedEditor[1])}));
         }
         TopLevelWindow editorWindow, notice;
@@ -1174,7 +1155,7 @@ TEST_F(EditorSessionTest, BoxesStandCentredOnTheirOwnerInsideTheScreen)
         ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1]));
         ASSERT_TRUE(waitForBox(kHelpNoticeTitle, &notice)) << where << "\n" << editor->Output();
         expectPlaced(notice, editorWindow, "the help notice, " + where);
-        RunTool({timeout, "20", import, "-window", "root",
+        RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
                  kShotFolder + "/box_place_notice_" + std::to_string(place) + ".png"});
         answer(notice, "Return");
 
@@ -1201,17 +1182,17 @@ TEST_F(EditorSessionTest, BoxesStandCentredOnTheirOwnerInsideTheScreen)
             ASSERT_TRUE(FocusWindow("Save As"));
             ASSERT_TRUE(TypeAndEnter(asked.name));
             ASSERT_TRUE(waitForBox("Save As", &box)) << what;
-            ASSERT_TRUE(editor->WaitForOutput(asked.words, kFileTimeout)) << editor->Output();
+            ASSERT_TRUE(editor->WaitForOutput(asked.words, kEventPatience)) << editor->Output();
             expectPlaced(box, chooser, what);
             RunTool(
-                {timeout, "20", import, "-window", "root",
+                {timeout, ToolTimeLimit(), import, "-window", "root",
                  kShotFolder + "/box_place_" + asked.shot + "_" + std::to_string(place) + ".png"});
             answer(box, asked.answerKey);
             ASSERT_TRUE(RunTool(
-                {timeout, "10", xdotool, "windowfocus", "--sync", chooser.id, "key", "Escape"}));
+                {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", chooser.id, "key", "Escape"}));
             ASSERT_TRUE(WaitForWindowToClose("Save As"));
             // The hand leaves the button before it comes back to it.
-            ASSERT_TRUE(RunTool({timeout, "10", xdotool, "mousemove", "--sync", "--window",
+            ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "mousemove", "--sync", "--window",
                                  mainWindow, "400", "100"}));
         }
     }

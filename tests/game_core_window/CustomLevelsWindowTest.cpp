@@ -33,7 +33,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 namespace ImageLib = Vell::ImageLib;
 
 const std::string kDataFolder = VELL_GAME_DATA;
@@ -128,15 +127,15 @@ protected:
     {
         const std::string window = Window();
         return !window.empty() &&
-               RunTool({timeout, "10", xdotool, "mousemove", "--sync", "--window", window,
-                        std::to_string(at.x), std::to_string(at.y), "click", "1"});
+               RunTool({timeout, ToolTimeLimit(), xdotool, "mousemove", "--sync", "--window",
+                        window, std::to_string(at.x), std::to_string(at.y), "click", "1"});
     }
     // Captures the window into the shot until the test holds; false after
-    // the patience.
+    // the patience, which lets the first of them wait out the start.
     bool ShotUntil(const std::string& name, const std::function<bool(const std::string&)>& test)
     {
         const std::string path = ShotPath(name);
-        const auto end = std::chrono::steady_clock::now() + kPatience;
+        const auto end = std::chrono::steady_clock::now() + kStartPatience;
         while (!program->Exited() && std::chrono::steady_clock::now() < end) {
             if (PhotographWindow(kTitle, path) && test(path))
                 return true;
@@ -203,8 +202,8 @@ TEST_F(CustomLevelsWindowTest, ALevelWithABrickThatMustGoOffTheFieldIsPlayedWith
         [&](const std::string& shot) { return ShowsColourAt(shot, kNameOkFace, kMenuButtonFace); }))
         << "no name question\n"
         << program->Output();
-    ASSERT_TRUE(RunTool({timeout, "10", xdotool, "windowfocus", "--sync", Window()}));
-    ASSERT_TRUE(RunTool({timeout, "10", xdotool, "type", "--delay", "30", "Tess"}));
+    ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", Window()}));
+    ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "type", "--delay", "30", "Tess"}));
     ASSERT_TRUE(Click(kNameOk));
     ASSERT_TRUE(ShotUntil("custom_title", [&](const std::string& shot) {
         return !ShowsColourAt(shot, kNameOkFace, kMenuButtonFace);

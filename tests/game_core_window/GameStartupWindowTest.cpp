@@ -20,6 +20,7 @@
 #include "game/app/GameResources.h"
 #include "game/screens/LoadingScreen.h"
 #include "platform/user32/User32.h"
+#include "support/Patience.h"
 #include "support/XvfbServer.h"
 #include "tests/game_core/GameDataFixture.h"
 
@@ -28,7 +29,6 @@ using namespace Tessarine;
 namespace {
 
 const int kBarRow = LoadingScreen::kBarY + GameDataFixture::kBarHeight / 2;
-const auto kPatience = std::chrono::seconds(120);
 
 // Loads like the real manager, but once armed (after start-up, so only the
 // loading thread's work counts) it can hold the loading thread after every
@@ -67,7 +67,7 @@ public:
     template <typename Done>
     static void WaitFor(Done done)
     {
-        auto until = std::chrono::steady_clock::now() + kPatience;
+        auto until = std::chrono::steady_clock::now() + kStartPatience;
         // Sleeping, not spinning, leaves the core to the main thread the
         // wait is for, which a loaded machine may keep waiting a minute.
         while (!done() && std::chrono::steady_clock::now() < until)

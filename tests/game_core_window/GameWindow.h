@@ -1,20 +1,18 @@
-// What the window tests of the program `tessarine` share: how long they
-// wait for it, and what they find where on its first screens, in field
-// coordinates (the window's, while it is not full screen).
+// What the window tests of the program `tessarine` share: its title, and
+// what they find where on its first screens, in field coordinates (the
+// window's, while it is not full screen). How long they wait is the tests'
+// common patience (support/Patience.h).
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 
 #include "framework/media/ImageLib.h"
+#include "support/Patience.h"
 
 namespace gamewindow {
 
 const char* const kTitle = "Tessarine - 1.0";
-// A sanitizer build on a loaded machine is slow to start and to draw.
-const auto kPatience = std::chrono::seconds(180);
-const auto kPollPause = std::chrono::milliseconds(50);
 
 struct FieldPoint {
     int x;

@@ -13,12 +13,12 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "GameWindow.h"
 #include "ProgramFolder.h"
 #include "support/ChildProcess.h"
+#include "support/Patience.h"
 #include "support/TestFolder.h"
 #include "support/TopLevelWindows.h"
 #include "support/XvfbServer.h"
@@ -60,13 +60,13 @@ std::vector<pid_t> ChildrenOf(pid_t pid)
     return children;
 }
 
-// Gone, or ended and waiting only to be collected.
 bool BoxShown()
 {
     TopLevelWindow box;
     return FindTopLevelWindow(kBoxTitle, WindowKind::MessageBox, &box);
 }
 
+// Gone, or ended and waiting only to be collected.
 bool ProcessEnded(pid_t pid)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -75,18 +75,6 @@ bool ProcessEnded(pid_t pid)
         return true;
     const size_t nameEnd = stat.rfind(')');
     return nameEnd == std::string::npos || stat.compare(nameEnd + 2, 1, "Z") == 0;
-}
-
-template <typename Condition>
-bool WaitUntil(Condition condition, std::chrono::seconds patience)
-{
-    const auto end = std::chrono::steady_clock::now() + patience;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(kPollPause);
-    }
-    return true;
 }
 
 class LoadingErrorBoxTest : public ::testing::TestWithParam<EndingSignal> {
@@ -123,16 +111,16 @@ TEST_P(LoadingErrorBoxTest, EndsTheGameAndItsBox)
                            "DISPLAY=" + server.DisplayName(), "SDL_VIDEODRIVER=x11",
                            "VELL_SCRIPTED_MESSAGEBOX"});
     ChildProcess game({ProgramIn(programFolder)}, env, programFolder.Root());
-    ASSERT_TRUE(game.WaitForOutput(kBoxLine, kPatience)) << game.Output();
-    ASSERT_TRUE(WaitUntil(BoxShown, kPatience)) << game.Output();
+    ASSERT_TRUE(game.WaitForOutput(kBoxLine, kStartPatience)) << game.Output();
+    ASSERT_TRUE(WaitUntil(BoxShown, kEventPatience)) << game.Output();
     const std::vector<pid_t> boxes = ChildrenOf(game.Pid());
     ASSERT_EQ(1u, boxes.size()) << "the box is not a process of the game's own";
 
     ASSERT_TRUE(game.Signal(GetParam().number));
-    EXPECT_EQ(0, game.WaitForExit(kPatience)) << game.Output();
-    EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(boxes.front()); }, kPatience))
+    EXPECT_EQ(0, game.WaitForExit(kEventPatience)) << game.Output();
+    EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(boxes.front()); }, kEventPatience))
         << "the box outlived the game";
-    EXPECT_TRUE(WaitUntil([] { return !BoxShown(); }, kPatience));
+    EXPECT_TRUE(WaitUntil([] { return !BoxShown(); }, kEventPatience));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LoadingErrorBoxTest, ::testing::ValuesIn(kEndingSignals),

@@ -29,7 +29,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using namespace gamewindow;
 
 const std::string kDataFolder = VELL_GAME_DATA;
@@ -88,7 +87,7 @@ protected:
     std::string Output(const std::vector<std::string>& args)
     {
         ChildProcess tool(args, {});
-        if (tool.WaitForExit(30s) != 0)
+        if (tool.WaitForExit(kEventPatience) != 0)
             return std::string();
         return tool.Output();
     }
@@ -101,7 +100,7 @@ protected:
         if (id.empty())
             return false;
         const std::string shell =
-            Output({timeout, "10", xdotool, "getwindowgeometry", "--shell", id});
+            Output({timeout, ToolTimeLimit(), xdotool, "getwindowgeometry", "--shell", id});
         auto value = [&](const std::string& key) {
             const size_t start = shell.find(key + "=");
             return start == std::string::npos ? -1
@@ -188,10 +187,11 @@ protected:
                ShowsTick(screen, k3DBox) == use3D;
     }
 
-    // Polls the screen until the test holds; false after the patience.
+    // Polls the screen until the test holds; false after the patience,
+    // which lets the first screen wait out the start.
     bool ScreenUntil(const std::function<bool(const std::vector<unsigned char>&)>& test)
     {
-        const auto end = std::chrono::steady_clock::now() + kPatience;
+        const auto end = std::chrono::steady_clock::now() + kStartPatience;
         std::vector<unsigned char> screen;
         while (!program->Exited() && std::chrono::steady_clock::now() < end) {
             if (server.Screenshot(&screen) && test(screen))
@@ -205,7 +205,7 @@ protected:
     // in it.
     bool WaitForWindowOfWidth(int width)
     {
-        const auto end = std::chrono::steady_clock::now() + kPatience;
+        const auto end = std::chrono::steady_clock::now() + kStartPatience;
         while (!program->Exited() && std::chrono::steady_clock::now() < end) {
             if (FindWindow(windowId, window) && window.width == width)
                 return ScreenUntil([&](const std::vector<unsigned char>& screen) {
@@ -219,16 +219,16 @@ protected:
     bool ClickAt(const FieldPoint& point)
     {
         const FieldPoint at = OnScreen(point);
-        return RunTool({timeout, "10", xdotool, "mousemove", "--sync", std::to_string(at.x),
-                        std::to_string(at.y), "click", "1"});
+        return RunTool({timeout, ToolTimeLimit(), xdotool, "mousemove", "--sync",
+                        std::to_string(at.x), std::to_string(at.y), "click", "1"});
     }
 
     bool PressKeys(const std::vector<std::string>& keys)
     {
-        if (!RunTool({timeout, "10", xdotool, "windowfocus", "--sync", windowId}))
+        if (!RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", windowId}))
             return false;
         for (const std::string& key : keys) {
-            if (!RunTool({timeout, "10", xdotool, "key", key}))
+            if (!RunTool({timeout, ToolTimeLimit(), xdotool, "key", key}))
                 return false;
         }
         return true;
@@ -244,8 +244,9 @@ protected:
         ASSERT_TRUE(ScreenUntil([&](const std::vector<unsigned char>& screen) {
             return ShowsColour(screen, kNameOkFace, kMenuButtonFace);
         })) << "no name question";
-        ASSERT_TRUE(RunTool({timeout, "10", xdotool, "windowfocus", "--sync", windowId}));
-        ASSERT_TRUE(RunTool({timeout, "10", xdotool, "type", "--delay", "30", "Tess"}));
+        ASSERT_TRUE(
+            RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", windowId}));
+        ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "type", "--delay", "30", "Tess"}));
         ASSERT_TRUE(ClickAt(kNameOk));
         ASSERT_TRUE(ScreenUntil([&](const std::vector<unsigned char>& screen) {
             return !ShowsColour(screen, kNameOkFace, kMenuButtonFace);

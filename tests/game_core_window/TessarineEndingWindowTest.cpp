@@ -17,17 +17,16 @@
 #include "ProgramFolder.h"
 #include "support/ChildProcess.h"
 #include "support/NoDisplay.h"
+#include "support/Patience.h"
 #include "support/TestFolder.h"
 #include "support/WindowPicture.h"
 #include "support/XvfbServer.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 using namespace gamewindow;
 
 const std::string kDataFolder = VELL_GAME_DATA;
-const auto kSignalPatience = 2s;
 
 bool ShowsTitleScreen(const Vell::ImageLib::Image& picture)
 {
@@ -70,7 +69,7 @@ TEST_P(TessarineWithoutDisplayTest, SaysTheDisplayFailedAndEndsWithOne)
         home.WriteText("settings/tessarine.settings", Stored3DChoice("Tessarine"));
     }
     ChildProcess* game = Start(NoDisplaySettings(GetParam().driver));
-    EXPECT_EQ(1, game->WaitForExit(kNoDisplayPatience)) << game->Output();
+    EXPECT_EQ(1, game->WaitForExit(kEventPatience)) << game->Output();
     EXPECT_NE(std::string::npos, game->Output().find(kDisplayFailureText)) << game->Output();
 }
 
@@ -85,12 +84,12 @@ TEST_F(TessarineEndingTest, SigtermEndsTheGameAtItsTitleScreen)
     VELL_START_XVFB_OR_SKIP(server);
     ChildProcess* game = Start(
         {"DISPLAY=" + server.DisplayName(), "SDL_VIDEODRIVER=x11", "VELL_SCRIPTED_MESSAGEBOX=1"});
-    ASSERT_TRUE(
-        WaitForWindowPicture(*game, kTitle, home.Path("title.png"), ShowsTitleScreen, kPatience))
+    ASSERT_TRUE(WaitForWindowPicture(*game, kTitle, home.Path("title.png"), ShowsTitleScreen,
+                                     kStartPatience))
         << game->Output();
 
     ASSERT_TRUE(game->Signal(SIGTERM));
-    EXPECT_EQ(0, game->WaitForExit(kSignalPatience)) << game->Output();
+    EXPECT_EQ(0, game->WaitForExit(kEventPatience)) << game->Output();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "framework/media/ImageLib.h"
 #include "support/ChildProcess.h"
+#include "support/Patience.h"
 #include "support/TestFolder.h"
 #include "support/XvfbServer.h"
 
@@ -21,7 +22,6 @@ namespace {
 
 const std::string kProgram = VELL_TESSARINE;
 const std::string kDataFolder = VELL_GAME_DATA;
-const int kPhotographAttempts = 20;
 
 // Runs a shell command and gives its output.
 std::string RunCommand(const std::string& command)
@@ -40,8 +40,8 @@ std::string RunCommand(const std::string& command)
 // The X window id of the window with that title, or "".
 std::string FindWindow(const std::string& display, const std::string& title)
 {
-    std::string ids = RunCommand("DISPLAY=" + display + " timeout 10 xdotool search --name '^" +
-                                 title + "$' 2>/dev/null");
+    std::string ids = RunCommand("DISPLAY=" + display + " timeout " + ToolTimeLimit() +
+                                 " xdotool search --name '^" + title + "$' 2>/dev/null");
     return ids.substr(0, ids.find('\n'));
 }
 
@@ -60,11 +60,11 @@ TEST(TessarineProgramWindowTest, StartsOnTheGeneratedDataWithItsLoadingScreen)
                                       "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                                       "VELL_SCRIPTED_MESSAGEBOX=1", home.RuntimeDirSetting()});
     std::string window;
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto until = std::chrono::steady_clock::now() + kStartPatience;
     while (window.empty() && !program.Exited() && std::chrono::steady_clock::now() < until) {
         window = FindWindow(server.DisplayName(), "Tessarine - 1.0");
         if (window.empty())
-            program.WaitForOutput("\x01never", std::chrono::milliseconds(50));
+            program.WaitForOutput("\x01never", kPollPause);
     }
     ASSERT_FALSE(window.empty()) << "exited: " << program.Exited()
                                  << " output: " << program.Output();
@@ -79,17 +79,18 @@ TEST(TessarineProgramWindowTest, StartsOnTheGeneratedDataWithItsLoadingScreen)
         if (window.empty())
             return false;
         std::filesystem::remove(file);
-        RunCommand("DISPLAY=" + server.DisplayName() + " timeout 20 import -window " + window +
-                   " " + file + " 2>/dev/null");
+        RunCommand("DISPLAY=" + server.DisplayName() + " timeout " + ToolTimeLimit() +
+                   " import -window " + window + " " + file + " 2>/dev/null");
         return std::filesystem::exists(file) && std::filesystem::file_size(file) > 0;
     };
     // A slow machine may re-make the window between the lookup and the
     // capture: that photograph is taken again.
     auto photograph = [&](const std::string& file) {
-        for (int attempt = 0; attempt < kPhotographAttempts; attempt++) {
+        const auto end = std::chrono::steady_clock::now() + kEventPatience;
+        while (std::chrono::steady_clock::now() < end) {
             if (photographOnce(file))
                 return true;
-            program.WaitForOutput("\x01never", std::chrono::milliseconds(100));
+            program.WaitForOutput("\x01never", kPollPause);
         }
         return false;
     };

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "framework/media/Graphics.h"
 #include "platform/user32/User32.h"
 #include "platform/user32/VideoHooks.h"
+#include "support/Patience.h"
 #include "support/XvfbServer.h"
 
 namespace {
@@ -31,23 +33,22 @@ LRESULT CALLBACK PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-void PumpFor(int milliseconds)
+void PumpPending()
 {
-    for (int waited = 0; waited < milliseconds; waited += 10) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
     }
 }
+
+typedef std::vector<unsigned char> Screen;
 
 struct Rgb {
     int r, g, b;
 };
 
-Rgb At(const std::vector<unsigned char>& rgb, int x, int y)
+Rgb At(const Screen& rgb, int x, int y)
 {
     const size_t i = (size_t(y) * kScreenWidth + x) * 3;
     return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
@@ -81,7 +82,7 @@ protected:
                                   kFrameHeight, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(nullptr, mWindow);
         ShowWindow(mWindow, SW_SHOW);
-        PumpFor(200);
+        PumpPending();
     }
 
     void TearDown() override
@@ -93,15 +94,34 @@ protected:
         if (mWindow) {
             DestroyWindow(mWindow);
             UnregisterClassA("DisplayReadBack", nullptr);
-            PumpFor(50);
+            PumpPending();
         }
         mServer.Stop();
     }
 
     // Left half red, right half blue, with green squares where asked;
-    // presented whole, or in the given parts.
-    void DrawAndPresent(const std::vector<Vell::Rect>& squares = {},
-                        const std::vector<Vell::Rect>* parts = nullptr)
+    // presented whole, or in the given parts, until the X server shows what
+    // the test looks for. Gives that screen, or after the patience the last
+    // one taken (empty when none could be taken).
+    Screen PresentUntilShown(const std::function<bool(const Screen&)>& shown,
+                             const std::vector<Vell::Rect>& squares = {},
+                             const std::vector<Vell::Rect>* parts = nullptr)
+    {
+        Screen rgb;
+        const auto end = std::chrono::steady_clock::now() + kEventPatience;
+        do {
+            DrawAndPresent(squares, parts);
+            PumpPending();
+            if (::testing::Test::HasFatalFailure() || !mServer.Screenshot(&rgb))
+                return Screen();
+            if (shown(rgb))
+                return rgb;
+            std::this_thread::sleep_for(kPollPause);
+        } while (std::chrono::steady_clock::now() < end);
+        return rgb;
+    }
+    void DrawAndPresent(const std::vector<Vell::Rect>& squares,
+                        const std::vector<Vell::Rect>* parts)
     {
         Vell::DDImage* screen = mDisplay->GetScreenImage();
         ASSERT_NE(nullptr, screen);
@@ -119,13 +139,9 @@ protected:
         screen->UnlockSurface();
         if (parts) {
             ASSERT_TRUE(mDisplay->RedrawParts(*parts)) << mDisplay->mErrorString;
-            PumpFor(300);
             return;
         }
         ASSERT_TRUE(mDisplay->Redraw(nullptr)) << mDisplay->mErrorString;
-        PumpFor(300);
-        ASSERT_TRUE(mDisplay->Redraw(nullptr)) << mDisplay->mErrorString;
-        PumpFor(200);
     }
 
     XvfbServer mServer;
@@ -137,11 +153,13 @@ TEST_F(ScreenReadBackTest, WindowedFrameAppearsInTheClientAreaAtBothDepths)
     for (int depth : {16, 32}) {
         ASSERT_EQ(DDInterface::RESULT_OK, OpenWindowed(depth, mWindow)) << mDisplay->mErrorString;
         ASSERT_TRUE(VellHasSdlWindow(mWindow));
-        DrawAndPresent();
         POINT origin = {0, 0};
         ClientToScreen(mWindow, &origin);
-        std::vector<unsigned char> rgb;
-        ASSERT_TRUE(mServer.Screenshot(&rgb));
+        const Screen rgb = PresentUntilShown([&](const Screen& shown) {
+            return IsRed(At(shown, origin.x + 10, origin.y + 10)) &&
+                   IsBlue(At(shown, origin.x + kFrameWidth - 2, origin.y + kFrameHeight - 2));
+        });
+        ASSERT_FALSE(rgb.empty());
         EXPECT_TRUE(IsRed(At(rgb, origin.x + 10, origin.y + 10))) << "depth " << depth;
         EXPECT_TRUE(IsRed(At(rgb, origin.x + kFrameWidth / 2 - 2, origin.y + kFrameHeight - 2)));
         EXPECT_TRUE(IsBlue(At(rgb, origin.x + kFrameWidth / 2 + 2, origin.y + 10)));
@@ -163,13 +181,23 @@ TEST_F(ScreenReadBackTest, AFrameThatChangedInPlacesShowsTheChangesAndKeepsTheRe
     // frames presented only where they changed.
     auto comeAndGo = [&](int depth, const std::vector<Vell::Rect>* parts) {
         ASSERT_EQ(DDInterface::RESULT_OK, OpenWindowed(depth, mWindow)) << mDisplay->mErrorString;
-        DrawAndPresent();
         POINT origin = {0, 0};
         ClientToScreen(mWindow, &origin);
+        auto showsSquares = [&](const Screen& screen, bool shown) {
+            for (const Vell::Rect& s : squares) {
+                if (IsGreen(At(screen, origin.x + s.mX + 2, origin.y + s.mY + 2)) != shown)
+                    return false;
+            }
+            return IsRed(At(screen, origin.x + 10, origin.y + 140));
+        };
+        ASSERT_FALSE(PresentUntilShown([&](const Screen& screen) {
+                         return showsSquares(screen, false);
+                     }).empty());
         for (bool shown : {true, false}) {
-            DrawAndPresent(shown ? squares : std::vector<Vell::Rect>{}, parts);
-            std::vector<unsigned char> rgb;
-            ASSERT_TRUE(mServer.Screenshot(&rgb));
+            const Screen rgb =
+                PresentUntilShown([&](const Screen& screen) { return showsSquares(screen, shown); },
+                                  shown ? squares : std::vector<Vell::Rect>{}, parts);
+            ASSERT_FALSE(rgb.empty());
             auto pixel = [&](int x, int y) { return At(rgb, origin.x + x, origin.y + y); };
             for (const Vell::Rect& s : squares) {
                 EXPECT_EQ(shown, IsGreen(pixel(s.mX + 2, s.mY + 2))) << "at " << s.mX;
@@ -180,7 +208,7 @@ TEST_F(ScreenReadBackTest, AFrameThatChangedInPlacesShowsTheChangesAndKeepsTheRe
             EXPECT_TRUE(IsBlue(pixel(190, 10)));
         }
         mDisplay->ReleaseAll();
-        PumpFor(100);
+        PumpPending();
     };
     for (int depth : {16, 32}) {
         SCOPED_TRACE(depth);
@@ -194,25 +222,25 @@ TEST_F(ScreenReadBackTest, FullScreenFrameIsScaledOverTheWholeScreenAtBothDepths
     // On a server without a window manager the window does not take the
     // whole screen at the first switch; a first round trip settles it.
     ASSERT_EQ(DDInterface::RESULT_OK, mDisplay->Init(mWindow, false)) << mDisplay->mErrorString;
-    PumpFor(300);
-    DrawAndPresent();
+    ASSERT_FALSE(
+        PresentUntilShown([](const Screen& screen) { return IsRed(At(screen, 5, 5)); }).empty());
     mDisplay->ReleaseAll();
-    PumpFor(300);
+    PumpPending();
     for (int depth : {16, 32}) {
         mApp->mBitsPerPixel = depth;
         ASSERT_EQ(DDInterface::RESULT_OK, mDisplay->Init(mWindow, false)) << mDisplay->mErrorString;
         EXPECT_EQ(depth, mDisplay->mRGBBits);
-        PumpFor(300);
-        DrawAndPresent();
-        std::vector<unsigned char> rgb;
-        ASSERT_TRUE(mServer.Screenshot(&rgb));
+        const Screen rgb = PresentUntilShown([](const Screen& screen) {
+            return IsRed(At(screen, 5, 5)) && IsBlue(At(screen, 1018, 760));
+        });
+        ASSERT_FALSE(rgb.empty());
         // 200 x 150 fills 1024 x 768 at 5.12 times: the halves meet at x 512.
         EXPECT_TRUE(IsRed(At(rgb, 5, 5))) << "depth " << depth;
         EXPECT_TRUE(IsRed(At(rgb, 500, 760)));
         EXPECT_TRUE(IsBlue(At(rgb, 524, 5)));
         EXPECT_TRUE(IsBlue(At(rgb, 1018, 760)));
         mDisplay->ReleaseAll();
-        PumpFor(200);
+        PumpPending();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "SoundTestSupport.h"
+#include "support/Patience.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -349,7 +350,7 @@ std::vector<int16_t> CaptureTape::Capture(const std::function<void()>& action, i
     // Wait for the driver to have written that much sound, not for wall-clock
     // time: on a loaded machine the audio thread may run late.
     const long wanted = FileSize(file) + static_cast<long>(milliseconds) * kOutputRate / 1000 * 4;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + kEventPatience;
     while (FileSize(file) < wanted && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::vector<uint8_t> bytes = ReadFile(file);

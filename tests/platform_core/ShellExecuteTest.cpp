@@ -10,6 +10,7 @@
 #include "platform/shell32/Shell32.h"
 #include "platform/shell32/ShellExecuteHooks.h"
 #include "support/PathFolder.h"
+#include "support/Patience.h"
 #include "support/TestFolder.h"
 
 namespace {
@@ -38,7 +39,7 @@ protected:
     // The opener runs as a child process, late on a loaded machine.
     bool WaitForFile(const std::string& name)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto deadline = std::chrono::steady_clock::now() + kEventPatience;
         while (!mFolder.Has(name) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return mFolder.Has(name);

@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <chrono>
 #include <string>
 #include <sys/wait.h>
 
 #include "RecordingWindow.h"
 #include "platform/kernel32/Kernel32.h"
 #include "platform/user32/User32.h"
+#include "support/Patience.h"
 
 extern char** environ;
 
@@ -17,7 +19,6 @@ namespace {
 
 const char kHelperVariable[] = "VELL_INSTANCE_HELPER_NAME";
 const char kHelperFilter[] = "--gtest_filter=SingleInstanceHelper.SecondCopy";
-constexpr int kWaitForNotifyMs = 10000;
 constexpr WPARAM kNotifyWParam = 17;
 
 int RunSecondCopy(const std::string& productName)
@@ -41,7 +42,8 @@ int RunSecondCopy(const std::string& productName)
 
 bool WaitForMessage(RecordingWindow& window, UINT message)
 {
-    for (int waited = 0; waited < kWaitForNotifyMs; waited += 10) {
+    const auto end = std::chrono::steady_clock::now() + kEventPatience;
+    while (std::chrono::steady_clock::now() < end) {
         window.PumpAll();
         if (!window.Messages({message}).empty())
             return true;

@@ -6,6 +6,7 @@
 
 #include "platform/kernel32/Kernel32.h"
 #include "platform/kernel32/ThreadHooks.h"
+#include "support/Patience.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ void CountRun(void* argument)
 // A new thread may wait long for a core on a loaded machine.
 void WaitFor(const std::atomic<int>& counter, int value)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + kEventPatience;
     while (counter.load() < value && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

@@ -8,6 +8,7 @@
 #include "TemplateBuilder.h"
 #include "platform/dialogs/DialogHooks.h"
 #include "platform/kernel32/Kernel32.h"
+#include "support/Patience.h"
 
 namespace {
 
@@ -243,7 +244,7 @@ TEST_F(ScriptedDialogs, AProcedureThatIgnoresEverythingStillEnds)
 TEST_F(ScriptedDialogs, TimersTickUntilTheProcedureEndsTheDialogAndStopWithIt)
 {
     gFastTicks = gSlowTicks = 0;
-    VellQueueDialogResponse("Jump To Time", VellDialogResponse().Wait(5000));
+    VellQueueDialogResponse("Jump To Time", VellDialogResponse().Wait(kEventPatienceMs));
     TemplateBuilder t = JumpToTimeTemplate();
     EXPECT_EQ(42, DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, TickingProc, 0));
     EXPECT_EQ(3, gSlowTicks);

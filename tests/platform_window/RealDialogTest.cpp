@@ -16,14 +16,16 @@
 #include "platform/dialogs/DialogHooks.h"
 #include "platform/user32/ScriptedMessageBox.h"
 #include "platform_window/X11WindowId.h"
+#include "support/Patience.h"
 #include "support/QuitWatchdog.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
 
 namespace {
 
-const int kWatchdogMs = 15000;
-const auto kActivationWait = std::chrono::seconds(10);
+// A box still up this long after Enter has lost the key: Enter again. A
+// second press to a box that is going does no harm.
+const auto kPressAgainAfter = std::chrono::seconds(2);
 std::string gTyped;
 
 // Set when the dialog learns it has the keyboard; the typing waits for it.
@@ -41,7 +43,7 @@ struct Activation {
     bool Wait()
     {
         std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, kActivationWait, [this] { return active; });
+        return changed.wait_for(lock, kEventPatience, [this] { return active; });
     }
 };
 Activation gActivation;
@@ -87,7 +89,7 @@ TEST(RealDialogWindow, TypedTextAndEnterComeBackFromTheDialog)
     std::atomic<bool> typed{false};
     // Waits for the window, gives it the keyboard and, once the dialog says
     // it has it, types over the selected text and presses Enter.
-    QuitWatchdog user(kWatchdogMs, [&]() {
+    QuitWatchdog user(kEventPatienceMs, [&]() {
         typed = FocusWindow("Jump To Time") && gActivation.Wait() && TypeAndEnter("2:45");
     });
     TemplateBuilder t = JumpToTimeTemplate();
@@ -120,7 +122,7 @@ TEST(RealDialogWindow, ItsTimersTickInItsOwnLoop)
     VELL_START_XVFB_OR_SKIP(server);
     VellForceScriptedDialogs(0);
     ASSERT_FALSE(VellDialogsScripted());
-    QuitWatchdog watchdog(kWatchdogMs);
+    QuitWatchdog watchdog(kEventPatienceMs);
     gTicks = 0;
     TemplateBuilder t = JumpToTimeTemplate();
     const INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, SelfEndingProc, 0);
@@ -179,7 +181,7 @@ TEST(RealDialogWindow, OpensWhereItsTemplatePlacesItOrCentredWhenItAsks)
     VellForceScriptedDialogs(0);
     ASSERT_FALSE(VellDialogsScripted());
     const int screenWidth = 1024, screenHeight = 768;
-    QuitWatchdog watchdog(kWatchdogMs);
+    QuitWatchdog watchdog(kEventPatienceMs);
     for (const bool centred : {false, true}) {
         SCOPED_TRACE(centred ? "centred" : "placed");
         gPlacement = Placement();
@@ -235,28 +237,28 @@ TEST(RealDialogWindow, AQuestionItAsksIsOwnedByItsWindowAndAnsweredByEnter)
     gAskingWindow = 0;
     unsigned long owner = 0;
     bool answered = false;
-    QuitWatchdog user(kWatchdogMs, [&]() {
+    QuitWatchdog user(kEventPatienceMs, [&]() {
         const std::string xdotool = XvfbServer::FindProgram("xdotool");
         const std::string timeout = XvfbServer::FindProgram("timeout");
         // xdotool's search does not see the box's title; the X tree does.
         unsigned long box = 0;
-        const auto end = std::chrono::steady_clock::now() + kActivationWait;
+        const auto end = std::chrono::steady_clock::now() + kEventPatience;
         while (!X11FindTopLevel(kQuestionCaption, box, owner) &&
                std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(kPollPause);
         // A key sent while the box is still being set up can be lost under
         // load: press again until the box has gone.
         auto boxShows = [&] {
             unsigned long found = 0, itsOwner = 0;
             return X11FindTopLevel(kQuestionCaption, found, itsOwner);
         };
-        const auto gone = std::chrono::steady_clock::now() + kActivationWait;
+        const auto gone = std::chrono::steady_clock::now() + kEventPatience;
         while (box && !answered && std::chrono::steady_clock::now() < gone) {
-            RunTool({timeout, "10", xdotool, "windowfocus", "--sync", std::to_string(box), "key",
-                     "Return"});
-            const auto pressEnd = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync",
+                     std::to_string(box), "key", "Return"});
+            const auto pressEnd = std::chrono::steady_clock::now() + kPressAgainAfter;
             while (boxShows() && std::chrono::steady_clock::now() < pressEnd)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                std::this_thread::sleep_for(kPollPause);
             answered = !boxShows();
         }
     });

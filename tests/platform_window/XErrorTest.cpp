@@ -4,7 +4,6 @@
 // test instead of ending the whole run.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
@@ -12,6 +11,7 @@
 #include "X11WindowId.h"
 #include "platform/user32/XErrorGuard.h"
 #include "support/ChildProcess.h"
+#include "support/Patience.h"
 #include "support/XvfbServer.h"
 
 namespace {
@@ -37,7 +37,7 @@ TEST(XErrors, LateEventToADestroyedWindowIsLoggedNotFatal)
     VELL_START_XVFB_OR_SKIP(server);
     ChildProcess child({"/proc/self/exe", "--gtest_filter=XErrorChild.*"},
                        {std::string(kChildVariable) + "=1"});
-    EXPECT_EQ(0, child.WaitForExit(std::chrono::seconds(60))) << child.Output();
+    EXPECT_EQ(0, child.WaitForExit(kEventPatience)) << child.Output();
     EXPECT_NE(std::string::npos, child.Output().find(kSurvived)) << child.Output();
     EXPECT_NE(std::string::npos, child.Output().find("BadWindow")) << child.Output();
     server.Stop();

@@ -3,6 +3,7 @@
 // counts where the server says it happened, whatever SDL's own idea of the
 // pointer is.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "X11PointerGrab.h"
 #include "X11WindowId.h"
 #include "platform/user32/SdlWindow.h"
+#include "support/Patience.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
 
@@ -19,7 +21,7 @@ namespace {
 
 constexpr int kWidth = 200;
 constexpr int kHeight = 150;
-constexpr int kWaitMs = 15000;
+constexpr Uint32 kPumpPauseMs = 10;
 const std::vector<UINT> kLeftButtonMessages = {WM_LBUTTONDOWN, WM_LBUTTONUP};
 
 POINT PointOf(const RecordedMessage& message)
@@ -41,11 +43,8 @@ protected:
         unsigned long x11Window = X11WindowIdOf(window->Handle());
         ASSERT_NE(x11Window, 0ul);
         windowId = std::to_string(x11Window);
-        // Let the server map the window before the pointer moves there.
-        for (int i = 0; i < 20; ++i) {
-            window->PumpAll();
-            SDL_Delay(10);
-        }
+        // The server maps the window before the pointer moves there.
+        window->PumpAll();
         ASSERT_TRUE(RunTool({xdotool, "windowmap", "--sync", windowId}));
     }
     void TearDown() override
@@ -56,11 +55,12 @@ protected:
 
     bool PumpUntil(const std::function<bool()>& done)
     {
-        for (int waited = 0; waited < kWaitMs; waited += 10) {
+        const auto end = std::chrono::steady_clock::now() + kEventPatience;
+        while (std::chrono::steady_clock::now() < end) {
             window->PumpAll();
             if (done())
                 return true;
-            SDL_Delay(10);
+            SDL_Delay(kPumpPauseMs);
         }
         return false;
     }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -32,8 +31,6 @@ std::string NoDisplayCaseName(const ::testing::TestParamInfo<NoDisplayCase>& inf
 // What a program writes on stderr when its display cannot be set up: its
 // fatal error, from the box that cannot be shown.
 extern const char kDisplayFailureText[];
-// How long a program with no display may take to say so and end.
-const auto kNoDisplayPatience = std::chrono::seconds(10);
 // The settings text of a 3D display chosen by the program that keeps its
 // settings under `product`.
 std::string Stored3DChoice(const std::string& product);

@@ -4,19 +4,11 @@
 
 #include "platform/user32/QuitHooks.h"
 
-namespace {
-
-const int kStepMs = 50;
-
-}  // namespace
-
 QuitWatchdog::QuitWatchdog(int patienceMs, std::function<void()> user)
     : mThread([this, patienceMs, user]() {
           if (user)
               user();
-          for (int waited = 0; waited < patienceMs && !mFinished; waited += kStepMs)
-              std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
-          if (!mFinished)
+          if (!WaitForFinish(patienceMs))
               VellRequestQuitFromDesktop();
       })
 {
@@ -29,7 +21,18 @@ QuitWatchdog::~QuitWatchdog()
 
 void QuitWatchdog::Finish()
 {
-    mFinished = true;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mFinished = true;
+    }
+    mChanged.notify_all();
     if (mThread.joinable())
         mThread.join();
+}
+
+bool QuitWatchdog::WaitForFinish(int patienceMs)
+{
+    std::unique_lock<std::mutex> lock(mMutex);
+    return mChanged.wait_for(lock, std::chrono::milliseconds(patienceMs),
+                             [this] { return mFinished; });
 }

@@ -2,8 +2,9 @@
 // Never leaves a real window waiting for a user who is not coming: on a
 // thread of its own it first plays the user's part (when given), then asks
 // the program to quit if the test has not finished in time.
-#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 class QuitWatchdog {
@@ -18,6 +19,11 @@ public:
     void Finish();
 
 private:
-    std::atomic<bool> mFinished{false};
+    // True when the test finished within the patience.
+    bool WaitForFinish(int patienceMs);
+
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    bool mFinished = false;
     std::thread mThread;
 };

@@ -5,11 +5,10 @@
 #include <sstream>
 
 #include "support/ChildProcess.h"
+#include "support/Patience.h"
 #include "support/XvfbServer.h"
 
 namespace {
-
-const auto kToolPatience = std::chrono::seconds(30);
 
 // One line of xwininfo's list of children:
 //   0x600002 "FATAL ERROR": ()  275x100+742+488  +742+488
@@ -46,7 +45,7 @@ std::vector<TopLevelWindow> TopLevelWindows()
     if (xwininfo.empty())
         return windows;
     ChildProcess list({xwininfo, "-root", "-children"}, {});
-    if (list.WaitForExit(kToolPatience) != 0)
+    if (list.WaitForExit(kEventPatience) != 0)
         return windows;
     std::istringstream lines(list.Output());
     std::string line;

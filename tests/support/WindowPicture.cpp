@@ -3,22 +3,18 @@
 #include <memory>
 #include <vector>
 
+#include "support/Patience.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
-
-namespace {
-
-const std::chrono::milliseconds kPollPause(50);
-
-}  // namespace
 
 std::string VisibleWindowId(const std::string& title)
 {
     ChildProcess search(
-        {XvfbServer::FindProgram("timeout"), "10", XvfbServer::FindProgram("xdotool"), "search",
-         "--onlyvisible", "--name", "^" + title + "$"},
+        {XvfbServer::FindProgram("timeout"), ToolTimeLimit(), XvfbServer::FindProgram("xdotool"),
+         "search", "--onlyvisible", "--name", "^" + title + "$"},
         {});
-    if (search.WaitForExit(std::chrono::seconds(20)) != 0)
+    // Beyond the tool's own limit: `timeout` ends it first.
+    if (search.WaitForExit(2 * kEventPatience) != 0)
         return std::string();
     std::string ids = search.Output();
     while (!ids.empty() && ids.back() == '\n')
@@ -29,7 +25,7 @@ std::string VisibleWindowId(const std::string& title)
 bool PhotographWindow(const std::string& title, const std::string& path)
 {
     const std::string window = VisibleWindowId(title);
-    return !window.empty() && RunTool({XvfbServer::FindProgram("timeout"), "20",
+    return !window.empty() && RunTool({XvfbServer::FindProgram("timeout"), ToolTimeLimit(),
                                        XvfbServer::FindProgram("import"), "-window", window, path});
 }
 

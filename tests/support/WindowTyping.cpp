@@ -4,20 +4,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
+#include "support/Patience.h"
 #include "support/XvfbServer.h"
 
 extern char** environ;
 
 namespace {
 
-const int kFocusAttempts = 5;
-const useconds_t kRetryPauseUs = 300 * 1000;
 const int kTypingAttempts = 4;
-const useconds_t kFocusNoticePauseUs = 200 * 1000;
-const int kCloseWaitSeconds = 30;
-const int kClosePollsPerSecond = 10;
+const std::chrono::milliseconds kFocusNoticePause(200);
 // More than a 260-byte path: enough to empty any name field.
 const int kClearingBackspaces = 300;
 
@@ -30,17 +29,19 @@ std::string ExactTitle(const std::string& title)
 
 bool WindowVisible(const std::string& title)
 {
-    return RunTool({XvfbServer::FindProgram("timeout"), "20", XvfbServer::FindProgram("xdotool"),
-                    "search", "--onlyvisible", "--name", ExactTitle(title)});
+    return RunTool({XvfbServer::FindProgram("timeout"), ToolTimeLimit(),
+                    XvfbServer::FindProgram("xdotool"), "search", "--onlyvisible", "--name",
+                    ExactTitle(title)});
 }
 
-// Polls until no visible window has the title; false after the deadline.
+// Polls until no visible window has the title; false after the patience.
 bool WaitForWindowToClose(const std::string& title)
 {
-    for (int poll = 0; poll < kCloseWaitSeconds * kClosePollsPerSecond; ++poll) {
+    const auto end = std::chrono::steady_clock::now() + kEventPatience;
+    while (std::chrono::steady_clock::now() < end) {
         if (!WindowVisible(title))
             return true;
-        usleep(1000 * 1000 / kClosePollsPerSecond);
+        std::this_thread::sleep_for(kPollPause);
     }
     return false;
 }
@@ -51,8 +52,8 @@ bool EmptyFocusedField()
 {
     const std::string xdotool = XvfbServer::FindProgram("xdotool");
     const std::string timeout = XvfbServer::FindProgram("timeout");
-    return RunTool({timeout, "20", xdotool, "key", "End"}) &&
-           RunTool({timeout, "60", xdotool, "key", "--delay", "2", "--repeat",
+    return RunTool({timeout, ToolTimeLimit(), xdotool, "key", "End"}) &&
+           RunTool({timeout, ToolTimeLimit(), xdotool, "key", "--delay", "2", "--repeat",
                     std::to_string(kClearingBackspaces), "BackSpace"});
 }
 
@@ -83,12 +84,13 @@ bool FocusWindow(const std::string& title)
     const std::string xdotool = XvfbServer::FindProgram("xdotool");
     const std::string timeout = XvfbServer::FindProgram("timeout");
     const std::string pattern = ExactTitle(title);
-    for (int attempt = 0; attempt < kFocusAttempts; ++attempt) {
-        if (attempt > 0)
-            usleep(kRetryPauseUs);
-        if (RunTool({timeout, "20", xdotool, "search", "--sync", "--onlyvisible", "--name", pattern,
-                     "windowfocus", "--sync", "%1", "mousemove", "--window", "%1", "20", "10"}))
+    const auto end = std::chrono::steady_clock::now() + kEventPatience;
+    while (std::chrono::steady_clock::now() < end) {
+        if (RunTool({timeout, ToolTimeLimit(), xdotool, "search", "--sync", "--onlyvisible",
+                     "--name", pattern, "windowfocus", "--sync", "%1", "mousemove", "--window",
+                     "%1", "20", "10"}))
             return true;
+        std::this_thread::sleep_for(kPollPause);
     }
     return false;
 }
@@ -97,8 +99,8 @@ bool TypeAndEnter(const std::string& text)
 {
     const std::string xdotool = XvfbServer::FindProgram("xdotool");
     const std::string timeout = XvfbServer::FindProgram("timeout");
-    return RunTool({timeout, "10", xdotool, "type", "--delay", "40", text}) &&
-           RunTool({timeout, "10", xdotool, "key", "Return"});
+    return RunTool({timeout, ToolTimeLimit(), xdotool, "type", "--delay", "40", text}) &&
+           RunTool({timeout, ToolTimeLimit(), xdotool, "key", "Return"});
 }
 
 bool TypeIntoWindow(const std::string& title, const std::string& text)
@@ -108,7 +110,7 @@ bool TypeIntoWindow(const std::string& title, const std::string& text)
             return true;
         if (!FocusWindow(title))
             return false;
-        usleep(kFocusNoticePauseUs);
+        std::this_thread::sleep_for(kFocusNoticePause);
         if (attempt > 0 && !EmptyFocusedField())
             return false;
         if (TypeAndEnter(text) && WaitForWindowToClose(title))

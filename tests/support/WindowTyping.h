@@ -18,7 +18,8 @@ bool FocusWindow(const std::string& title);
 // Whether a visible window has this exact title now.
 bool WindowVisible(const std::string& title);
 
-// Polls until no visible window has the title; false after half a minute.
+// Polls until no visible window has the title; false after the event
+// patience.
 bool WaitForWindowToClose(const std::string& title);
 
 // Types the text into the focused window and presses Enter.

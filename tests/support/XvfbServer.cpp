@@ -10,10 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "platform/user32/VideoHooks.h"
+#include "support/Patience.h"
 #include "support/TestFolder.h"
 #include "support/WindowTyping.h"
 
@@ -24,9 +27,6 @@
 extern char** environ;
 
 namespace {
-
-constexpr int kStartTimeoutMs = 10000;
-constexpr int kStopTimeoutMs = 3000;
 
 // SDL loads the X and GL libraries itself and unloads them when video stops;
 // what they leave allocated is then reported from an address no suppression
@@ -41,11 +41,10 @@ void StopLeakTrackingForSystemVideo()
 
 bool ReadDisplayNumber(int fd, std::string& number)
 {
-    for (int waited = 0; waited < kStartTimeoutMs;) {
+    const auto end = std::chrono::steady_clock::now() + kEventPatience;
+    while (std::chrono::steady_clock::now() < end) {
         pollfd entry{fd, POLLIN, 0};
-        int ready = poll(&entry, 1, 100);
-        waited += 100;
-        if (ready <= 0)
+        if (poll(&entry, 1, int(kPollPause.count())) <= 0)
             continue;
         char c;
         ssize_t got = read(fd, &c, 1);
@@ -84,10 +83,11 @@ int SpawnServer(const std::string& program, std::vector<char*>& argv, pid_t& pid
 void StopProcess(pid_t pid)
 {
     kill(pid, SIGTERM);
-    for (int waited = 0; waited < kStopTimeoutMs; waited += 10) {
+    const auto end = std::chrono::steady_clock::now() + kEventPatience;
+    while (std::chrono::steady_clock::now() < end) {
         if (waitpid(pid, nullptr, WNOHANG) == pid)
             return;
-        usleep(10000);
+        std::this_thread::sleep_for(kPollPause);
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
