@@ -1012,7 +1012,8 @@ TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAft
         CaptureMainUntil(kShotFolder + "/key_release_start.png",
                          [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
     auto keyOn = [&](const std::string& window, const char* action, const char* key) {
-        return RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", window, action, key});
+        return RunTool(
+            {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", window, action, key});
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -1068,8 +1069,8 @@ TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAft
         }
         ASSERT_TRUE(keyOn(mainWindow, "keyup", c.key)) << name;
         // The hand leaves the spot it rested on while the box was up.
-        ASSERT_TRUE(RunTool(
-            {timeout, ToolTimeLimit(), xdotool, "mousemove", "--sync", "--window", mainWindow, "400", "100"}));
+        ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "mousemove", "--sync", "--window",
+                             mainWindow, "400", "100"}));
 
         Corvenal::LevelFile after;
         ASSERT_TRUE(SaveAs("keys_" + std::to_string(i), after)) << name << "\n" << editor->Output();
@@ -1140,7 +1141,8 @@ TEST_F(EditorSessionTest, BoxesStandCentredOnTheirOwnerInsideTheScreen)
             << what << " is not over its owner";
     };
     auto answer = [&](const TopLevelWindow& box, const char* key) {
-        ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", box.id, "key", key}));
+        ASSERT_TRUE(RunTool(
+            {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", box.id, "key", key}));
         ASSERT_TRUE(WaitForMessageBoxToClose(box.title));
     };
     for (int place = 0; place < 2; ++place) {
@@ -1188,12 +1190,12 @@ TEST_F(EditorSessionTest, BoxesStandCentredOnTheirOwnerInsideTheScreen)
                 {timeout, ToolTimeLimit(), import, "-window", "root",
                  kShotFolder + "/box_place_" + asked.shot + "_" + std::to_string(place) + ".png"});
             answer(box, asked.answerKey);
-            ASSERT_TRUE(RunTool(
-                {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", chooser.id, "key", "Escape"}));
+            ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync",
+                                 chooser.id, "key", "Escape"}));
             ASSERT_TRUE(WaitForWindowToClose("Save As"));
             // The hand leaves the button before it comes back to it.
-            ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "mousemove", "--sync", "--window",
-                                 mainWindow, "400", "100"}));
+            ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "mousemove", "--sync",
+                                 "--window", mainWindow, "400", "100"}));
         }
     }
     EXPECT_FALSE(editor->Exited()) << editor->Output();
