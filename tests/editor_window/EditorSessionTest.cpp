@@ -3,8 +3,9 @@
 // through the file dialog (a typed name gets ".lvq"), cleared, opened again,
 // and the save prompt is answered each of its three ways; a click right
 // after a chooser closed by a double click, or after a notice closed from
-// the keyboard, still counts, and clicks and keys sent to the editor while
-// a box is up are dropped. Every step is checked through the level files
+// the keyboard, still counts, so does a second click on a button where the
+// hand rested while its box was up, and clicks and keys sent to the editor
+// while a box is up are dropped. Every step is checked through the level files
 // the editor writes or the windows it shows; screenshots of the editor, the
 // prompt and the file dialog are kept under the build folder.
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@
 #include "support/ScreenshotCheck.h"
 #include "support/TestFolder.h"
 #include "support/TopLevelWindows.h"
+#include "support/WindowPointer.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
 
@@ -240,17 +242,16 @@ protected:
     bool Click(int x, int y)
     {
         mainWindow = FindWindow(kMainTitle);
-        return RunTool({timeout, ToolTimeLimit(), xdotool, "mousemove", "--sync", "--window",
-                        mainWindow, std::to_string(x), std::to_string(y), "click", "1"});
+        return ClickAt(mainWindow, x, y);
     }
     // Presses the left button at (x, y), moves through the points (which may
     // lie outside the window) and releases at the last.
     bool DragOnMain(int x, int y, const std::vector<std::pair<int, int>>& through)
     {
         mainWindow = FindWindow(kMainTitle);
-        std::vector<std::string> args = {
-            timeout,    ToolTimeLimit(),   xdotool,           "mousemove", "--sync", "--window",
-            mainWindow, std::to_string(x), std::to_string(y), "mousedown", "1"};
+        if (!MovePointerTo(mainWindow, x, y))
+            return false;
+        std::vector<std::string> args = {timeout, ToolTimeLimit(), xdotool, "mousedown", "1"};
         for (const auto& point : through) {
             for (const std::string& word :
                  {std::string("mousemove"), std::string("--window"), mainWindow,
@@ -357,11 +358,9 @@ protected:
         };
         const int x = int(unitX * value("WIDTH") / kChooserUnits[0]);
         const int y = int(unitY * value("HEIGHT") / kChooserUnits[1]);
-        std::vector<std::string> command = {timeout,     ToolTimeLimit(),   xdotool,
-                                            "mousemove", "--sync",          "--window",
-                                            chooser,     std::to_string(x), std::to_string(y)};
+        std::vector<std::string> command = {timeout, ToolTimeLimit(), xdotool};
         command.insert(command.end(), actions.begin(), actions.end());
-        return !chooser.empty() && RunTool(command);
+        return MovePointerTo(chooser, x, y) && (actions.empty() || RunTool(command));
     }
     // Saves over the level through a double click on the first file of the
     // chooser. The second press asks whether to replace the file, and its
@@ -965,6 +964,45 @@ TEST_F(EditorSessionTest, TheFirstClickAfterANoticeClosedFromTheKeyboardCounts)
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
 
+// A box ended from the keyboard leaves the hand where it rested, on the
+// button that opened it: a second click there, with no motion between,
+// opens the box again.
+TEST_F(EditorSessionTest, AButtonClickedAgainWhereTheHandRestsOpensItsBoxAgain)
+{
+    if (xwininfo.empty())
+        GTEST_SKIP() << "xwininfo is missing";
+    const struct {
+        const char* what;
+        const int* button;
+        const char* title;
+        bool messageBox;
+        const char* closingKey;
+    } cases[] = {
+        {"Save As, closed with Escape", kSaveButton, "Save As", false, "Escape"},
+        {"Open, closed with Escape", kOpenButton, "Open", false, "Escape"},
+        {"the help notice, closed with Return", kHelpButton, kHelpNoticeTitle, true, "Return"},
+    };
+    mainWindow = FindWindow(kMainTitle);
+    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
+    ASSERT_TRUE(
+        CaptureMainUntil(kShotFolder + "/click_again_start.png",
+                         [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    for (const auto& c : cases) {
+        for (const char* click : {"the first click", "the second click"}) {
+            ASSERT_TRUE(Click(c.button[0], c.button[1])) << c.what << ", " << click;
+            const std::string box = c.messageBox ? FindMessageBox(c.title) : FindWindow(c.title);
+            ASSERT_FALSE(box.empty()) << c.what << ": " << click << " opened nothing\n"
+                                      << editor->Output();
+            ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", box,
+                                 "key", c.closingKey}));
+            ASSERT_TRUE(c.messageBox ? WaitForMessageBoxToClose(c.title)
+                                     : WaitForWindowToClose(c.title))
+                << c.what;
+        }
+    }
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
 // The board acts on Space (bricks below 565 go) and on F5 (the selected
 // brick jumps to the remembered x, 0 at start) when the key comes up. A
 // key pressed while a box is up (the save prompt, the help notice, the file
@@ -1068,9 +1106,6 @@ TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAft
             break;
         }
         ASSERT_TRUE(keyOn(mainWindow, "keyup", c.key)) << name;
-        // The hand leaves the spot it rested on while the box was up.
-        ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "mousemove", "--sync", "--window",
-                             mainWindow, "400", "100"}));
 
         Corvenal::LevelFile after;
         ASSERT_TRUE(SaveAs("keys_" + std::to_string(i), after)) << name << "\n" << editor->Output();
@@ -1193,9 +1228,6 @@ TEST_F(EditorSessionTest, BoxesStandCentredOnTheirOwnerInsideTheScreen)
             ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync",
                                  chooser.id, "key", "Escape"}));
             ASSERT_TRUE(WaitForWindowToClose("Save As"));
-            // The hand leaves the button before it comes back to it.
-            ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "mousemove", "--sync",
-                                 "--window", mainWindow, "400", "100"}));
         }
     }
     EXPECT_FALSE(editor->Exited()) << editor->Output();

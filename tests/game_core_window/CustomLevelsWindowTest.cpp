@@ -28,6 +28,7 @@
 #include "support/ScreenshotCheck.h"
 #include "support/TestFolder.h"
 #include "support/WindowPicture.h"
+#include "support/WindowPointer.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
 
@@ -123,13 +124,7 @@ protected:
     // The program's visible window, looked up for every use: it may make its
     // window anew while the display is set up.
     std::string Window() { return VisibleWindowId(kTitle); }
-    bool Click(const FieldPoint& at)
-    {
-        const std::string window = Window();
-        return !window.empty() &&
-               RunTool({timeout, ToolTimeLimit(), xdotool, "mousemove", "--sync", "--window",
-                        window, std::to_string(at.x), std::to_string(at.y), "click", "1"});
-    }
+    bool Click(const FieldPoint& at) { return ClickAt(Window(), at.x, at.y); }
     // Captures the window into the shot until the test holds; false after
     // the patience, which lets the first of them wait out the start.
     bool ShotUntil(const std::string& name, const std::function<bool(const std::string&)>& test)

@@ -24,6 +24,7 @@
 #include "support/ChildProcess.h"
 #include "support/TestFolder.h"
 #include "support/WindowPicture.h"
+#include "support/WindowPointer.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
 
@@ -219,8 +220,7 @@ protected:
     bool ClickAt(const FieldPoint& point)
     {
         const FieldPoint at = OnScreen(point);
-        return RunTool({timeout, ToolTimeLimit(), xdotool, "mousemove", "--sync",
-                        std::to_string(at.x), std::to_string(at.y), "click", "1"});
+        return ::ClickAt(at.x, at.y);
     }
 
     bool PressKeys(const std::vector<std::string>& keys)

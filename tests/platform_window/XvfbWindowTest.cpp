@@ -14,6 +14,7 @@
 #include "X11WindowId.h"
 #include "platform/user32/SdlWindow.h"
 #include "support/Patience.h"
+#include "support/WindowPointer.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
 
@@ -77,8 +78,7 @@ protected:
     bool MovePointerTo(POINT client)
     {
         ClientToScreen(window->Handle(), &client);
-        return RunTool(
-            {xdotool, "mousemove", "--sync", std::to_string(client.x), std::to_string(client.y)});
+        return ::MovePointerTo(client.x, client.y);
     }
     void ExpectEveryMessageAt(const std::vector<UINT>& kinds, POINT at)
     {

@@ -1,0 +1,76 @@
+#include "support/WindowPointer.h"
+
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/Patience.h"
+#include "support/WindowTyping.h"
+#include "support/XvfbServer.h"
+
+namespace {
+
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+};
+
+// Runs xdotool with the words and reads the X and Y of its "--shell" output.
+bool ReadPosition(const std::vector<std::string>& words, ScreenPoint* point)
+{
+    std::vector<std::string> args = {XvfbServer::FindProgram("xdotool")};
+    args.insert(args.end(), words.begin(), words.end());
+    ChildProcess tool(args, {});
+    if (tool.WaitForExit(kEventPatience) != 0)
+        return false;
+    bool hasX = false, hasY = false;
+    std::istringstream lines(tool.Output());
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.compare(0, 2, "X=") == 0) {
+            point->x = std::atoi(line.c_str() + 2);
+            hasX = true;
+        } else if (line.compare(0, 2, "Y=") == 0) {
+            point->y = std::atoi(line.c_str() + 2);
+            hasY = true;
+        }
+    }
+    return hasX && hasY;
+}
+
+bool ClickLeftButton()
+{
+    return RunTool({XvfbServer::FindProgram("timeout"), ToolTimeLimit(),
+                    XvfbServer::FindProgram("xdotool"), "click", "1"});
+}
+
+}  // namespace
+
+bool MovePointerTo(int screenX, int screenY)
+{
+    ScreenPoint pointer;
+    if (ReadPosition({"getmouselocation", "--shell"}, &pointer) && pointer.x == screenX &&
+        pointer.y == screenY)
+        return true;
+    return RunTool({XvfbServer::FindProgram("timeout"), ToolTimeLimit(),
+                    XvfbServer::FindProgram("xdotool"), "mousemove", "--sync",
+                    std::to_string(screenX), std::to_string(screenY)});
+}
+
+bool MovePointerTo(const std::string& window, int x, int y)
+{
+    ScreenPoint origin;
+    return !window.empty() && ReadPosition({"getwindowgeometry", "--shell", window}, &origin) &&
+           MovePointerTo(origin.x + x, origin.y + y);
+}
+
+bool ClickAt(int screenX, int screenY)
+{
+    return MovePointerTo(screenX, screenY) && ClickLeftButton();
+}
+
+bool ClickAt(const std::string& window, int x, int y)
+{
+    return MovePointerTo(window, x, y) && ClickLeftButton();
+}
