@@ -228,12 +228,25 @@ void SdlDialogHost::HandleText(const char* utf8)
     }
 }
 
+// Whether the key's release is held back for another window. As the
+// dialog's window takes the keyboard, SDL releases the keys held in the
+// window it took it from; the server's repeats of such a key, still held,
+// then come to the dialog as new presses.
+bool SdlDialogHost::HoldsBackReleaseOf(const SDL_Event& keyPress) const
+{
+    return std::any_of(heldBack_.begin(), heldBack_.end(), [&](const SDL_Event& e) {
+        return e.type == SDL_KEYUP && e.key.keysym.scancode == keyPress.key.keysym.scancode;
+    });
+}
+
 void SdlDialogHost::NotePressOrRelease(const SDL_Event& event)
 {
     const bool key = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP;
     const bool button = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
-    // A repeat belongs to the press that began it.
-    if ((!key && !button) || (event.type == SDL_KEYDOWN && event.key.repeat))
+    // A repeat belongs to the press that began it, also where that press was
+    // another window's.
+    if ((!key && !button) ||
+        (event.type == SDL_KEYDOWN && (event.key.repeat || HoldsBackReleaseOf(event))))
         return;
     auto samePress = [&](const SDL_Event& press) {
         return key ? press.type == SDL_KEYDOWN &&

@@ -2,7 +2,9 @@
 // the dialog ends. Input for other windows is dropped meanwhile (their owner
 // is disabled while the dialog is up); their window events, quit events and
 // the releases of presses they saw are handed back to the queue afterwards.
-// The releases of presses the dialog took itself go with it.
+// The releases of presses the dialog took itself go with it; a key held in
+// another window since before the dialog stays that window's, though its
+// repeats come to the dialog.
 #pragma once
 
 #include <SDL.h>
@@ -35,6 +37,7 @@ private:
     SDL_Point PlacedCorner() const;
     void Present();
     void TakeInputSentBeforeClosing();
+    bool HoldsBackReleaseOf(const SDL_Event& keyPress) const;
     void NotePressOrRelease(const SDL_Event& event);
 
     DialogWindow& dialog_;

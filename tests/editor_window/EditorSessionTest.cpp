@@ -199,6 +199,7 @@ protected:
         timeout = XvfbServer::FindProgram("timeout");
         import = XvfbServer::FindProgram("import");
         xwininfo = XvfbServer::FindProgram("xwininfo");
+        xev = XvfbServer::FindProgram("xev");
         // The message boxes are real windows: a setting without "=" takes
         // the test runner's scripted-answer switch away. No desktop opener
         // is found, so the help button shows its notice instead of a browser.
@@ -412,6 +413,14 @@ protected:
         const std::string path = folder.Path(name + ".lvq");
         return WaitForFile(path) && Corvenal::EditorLevelData::ReadLevel(path, file);
     }
+    // Waits until the X server repeats the held key (an X key name) to the
+    // window, as it does once the key is held past its repeat delay; xev,
+    // watching the window's key events beside the program, shows it.
+    bool WaitForRepeatOn(const std::string& window, const std::string& key)
+    {
+        ChildProcess watch({xev, "-id", window, "-event", "keyboard"}, {});
+        return watch.WaitForOutput(", " + key + ")", kEventPatience);
+    }
     void ClickSetBox(int box)
     {
         ASSERT_TRUE(Click(kSetBoxX + boxWidth / 2,
@@ -421,7 +430,7 @@ protected:
     XvfbServer server;
     TestFolder folder{"vell_editor_session"};
     std::unique_ptr<ChildProcess> editor;
-    std::string xdotool, timeout, import, xwininfo, mainWindow;
+    std::string xdotool, timeout, import, xwininfo, xev, mainWindow;
     int boxWidth = 0, boxHeight = 0;
 };
 
@@ -1008,11 +1017,12 @@ TEST_F(EditorSessionTest, AButtonClickedAgainWhereTheHandRestsOpensItsBoxAgain)
 // key pressed while a box is up (the save prompt, the help notice, the file
 // dialog) and released after it has gone was never the board's: nothing
 // happens. A key held from before the box until after it keeps its release,
-// and the board acts.
+// and the board acts, also when it is held long enough for the server to
+// repeat it while the box is up.
 TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAfterIt)
 {
-    if (xwininfo.empty())
-        GTEST_SKIP() << "xwininfo is missing";
+    if (xwininfo.empty() || xev.empty())
+        GTEST_SKIP() << "xwininfo or xev is missing";
     enum Box { Question, Notice, FileDialog };
     struct Case {
         const char* key;
@@ -1087,7 +1097,12 @@ TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAft
             break;
         }
         ASSERT_FALSE(boxWindow.empty()) << name << ": no box";
-        if (!c.heldFromBefore) {
+        if (c.heldFromBefore) {
+            // The file dialog takes the keyboard; the question is drawn in
+            // the editor's window, and the notice leaves the keyboard there.
+            const std::string& keyboard = c.box == FileDialog ? boxWindow : mainWindow;
+            ASSERT_TRUE(WaitForRepeatOn(keyboard, c.key)) << name << ": no repeat";
+        } else {
             ASSERT_TRUE(keyOn(boxWindow, "keydown", c.key)) << name;
         }
         switch (c.box) {

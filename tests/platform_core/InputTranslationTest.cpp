@@ -366,19 +366,37 @@ const PressedKey kF5 = {SDL_SCANCODE_F5, SDLK_F5, VK_F5};
 const PressedKey kReturn = {SDL_SCANCODE_RETURN, SDLK_RETURN, VK_RETURN};
 const PressedKey kHeld = {SDL_SCANCODE_B, SDLK_b, 'B'};
 
-// Presses Space and F5 on the dialog's own window, then Return, which ends
-// it; the releases come later.
-INT_PTR CALLBACK PressingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+// A key event sent while a dialog is up: to the dialog's own window, or to
+// the window that owns it.
+struct SentKey {
+    PressedKey key;
+    bool down;
+    bool toOwner;
+};
+
+// What a test's dialog is sent once it is up; the last key, Return pressed
+// on the dialog, ends it.
+struct DialogInput {
+    Uint32 ownerId;
+    std::vector<SentKey> keys;
+};
+
+// The input of the dialog up now.
+const DialogInput* gDialogInput = nullptr;
+
+INT_PTR CALLBACK SendingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
+        gDialogInput = reinterpret_cast<const DialogInput*>(lParam);
         SetTimer(dialog, 0, 1, nullptr);
         return TRUE;
     case WM_TIMER: {
         KillTimer(dialog, 0);
         const Uint32 id = SDL_GetWindowID(VellSdlWindowOf(dialog));
-        for (const PressedKey& key : {kSpace, kF5, kReturn})
-            RecordingWindow::PushKeyTo(id, key.scancode, key.symbol, true);
+        for (const SentKey& sent : gDialogInput->keys)
+            RecordingWindow::PushKeyTo(sent.toOwner ? gDialogInput->ownerId : id, sent.key.scancode,
+                                       sent.key.symbol, sent.down);
         return TRUE;
     }
     case WM_COMMAND:
@@ -391,33 +409,66 @@ INT_PTR CALLBACK PressingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     }
 }
 
-// Keys pressed while a dialog's own window had the keyboard and released
-// after it has gone come up in the window below, which never saw them
-// pressed: their releases go with the dialog. A key the window saw pressed
-// before the dialog keeps its release.
-TEST_F(InputTranslationTest, ReleasesOfKeysADialogTookDoNotReachItsOwner)
-{
-    window->PushKey(kHeld.scancode, kHeld.symbol, true);
-    window->PumpAll();
-    window->Clear();
-    VellForceScriptedDialogs(0);
-    // The dialog draws through its window's surface, which the offscreen
-    // driver would otherwise back with the system's GL for nothing.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    TemplateBuilder t = JumpToTimeTemplate();
-    const INT_PTR result =
-        DialogBoxIndirectParamA(nullptr, t.Get(), window->Handle(), PressingProc, 0);
-    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
-    VellForceScriptedDialogs(-1);
-    ASSERT_EQ(IDOK, result) << "the dialog did not take the keys";
-    for (const PressedKey& key : {kSpace, kF5, kReturn, kHeld})
-        window->PushKey(key.scancode, key.symbol, false);
-    window->PumpAll();
+// Real dialog windows while it lives, instead of scripted answers.
+struct RealDialogs {
+    RealDialogs()
+    {
+        VellForceScriptedDialogs(0);
+        // A dialog draws through its window's surface, which the offscreen
+        // driver would otherwise back with the system's GL for nothing.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    ~RealDialogs()
+    {
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        VellForceScriptedDialogs(-1);
+    }
+};
 
-    auto messages = window->Messages({WM_KEYDOWN, WM_KEYUP});
-    ASSERT_EQ(1u, messages.size());
-    EXPECT_EQ(UINT(WM_KEYUP), messages[0].message);
-    EXPECT_EQ(WPARAM(kHeld.virtualKey), messages[0].wParam);
+// A key the window saw pressed before a dialog came, released after it has
+// gone, keeps its release: it comes up in the window, once. Keys pressed
+// while the dialog's own window had the keyboard and released after it has
+// gone come up in the window below, which never saw them pressed: their
+// releases go with the dialog. On X11, SDL releases the keys held in the
+// window as the dialog's window takes the keyboard, and the server's repeats
+// of the held key then come to the dialog as new presses; the release after
+// the dialog then never comes, as SDL counts the key released.
+TEST_F(InputTranslationTest, AKeyHeldSinceBeforeADialogAloneComesUpInTheWindowAfterIt)
+{
+    const SentKey kDialogEnds = {kReturn, true, false};
+    struct Case {
+        const char* name;
+        std::vector<SentKey> whileUp;
+        std::vector<PressedKey> releasedAfter;
+    } cases[] = {
+        {"keys pressed on the dialog",
+         {{kSpace, true, false}, {kF5, true, false}, kDialogEnds},
+         {kSpace, kF5, kReturn, kHeld}},
+        {"the held key released as the dialog takes the keyboard, then repeated there",
+         {{kHeld, false, true}, {kHeld, true, false}, kDialogEnds},
+         {kReturn}},
+    };
+    RealDialogs realDialogs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->PushKey(kHeld.scancode, kHeld.symbol, true);
+        window->PumpAll();
+        window->Clear();
+        const DialogInput input = {window->SdlId(), c.whileUp};
+        TemplateBuilder t = JumpToTimeTemplate();
+        const INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), window->Handle(),
+                                                       SendingProc, LPARAM(&input));
+        ASSERT_EQ(IDOK, result) << "the dialog did not take the keys";
+        for (const PressedKey& key : c.releasedAfter)
+            window->PushKey(key.scancode, key.symbol, false);
+        window->PumpAll();
+
+        auto messages = window->Messages({WM_KEYDOWN, WM_KEYUP});
+        ASSERT_EQ(1u, messages.size());
+        EXPECT_EQ(UINT(WM_KEYUP), messages[0].message);
+        EXPECT_EQ(WPARAM(kHeld.virtualKey), messages[0].wParam);
+        EXPECT_FALSE(GetKeyState(kHeld.virtualKey) & 0x8000);
+    }
 }
 
 }  // namespace
