@@ -421,6 +421,20 @@ protected:
         ChildProcess watch({xev, "-id", window, "-event", "keyboard"}, {});
         return watch.WaitForOutput(", " + key + ")", kEventPatience);
     }
+    // The set boxes' size and the save prompt's look and button row, from
+    // the pictures the editor draws them with.
+    bool ReadBoxAndPromptArt()
+    {
+        std::unique_ptr<ImageLib::Image> box = ReadPng(kDataTree + "/images/checkbox.png");
+        std::unique_ptr<ImageLib::Image> button = ReadPng(kDataTree + "/images/dialog_button.png");
+        promptBox = ReadPng(kDataTree + "/images/dialog_box.png");
+        if (!box || !button || !promptBox)
+            return false;
+        boxWidth = box->width / 2;
+        boxHeight = box->height;
+        promptButtonY = kPromptBottom - button->height / 2;
+        return true;
+    }
     void ClickSetBox(int box)
     {
         ASSERT_TRUE(Click(kSetBoxX + boxWidth / 2,
@@ -431,18 +445,13 @@ protected:
     TestFolder folder{"vell_editor_session"};
     std::unique_ptr<ChildProcess> editor;
     std::string xdotool, timeout, import, xwininfo, xev, mainWindow;
-    int boxWidth = 0, boxHeight = 0;
+    int boxWidth = 0, boxHeight = 0, promptButtonY = 0;
+    std::unique_ptr<ImageLib::Image> promptBox;
 };
 
 TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt)
 {
-    std::unique_ptr<ImageLib::Image> box = ReadPng(kDataTree + "/images/checkbox.png");
-    std::unique_ptr<ImageLib::Image> button = ReadPng(kDataTree + "/images/dialog_button.png");
-    std::unique_ptr<ImageLib::Image> promptBox = ReadPng(kDataTree + "/images/dialog_box.png");
-    ASSERT_TRUE(box && button && promptBox);
-    boxWidth = box->width / 2;
-    boxHeight = box->height;
-    const int promptButtonY = kPromptBottom - button->height / 2;
+    ASSERT_TRUE(ReadBoxAndPromptArt());
     int brick[2], power[2], secondSetBrick[2];
     ASSERT_TRUE(FindTemplate(1, "brick", brick));
     ASSERT_TRUE(FindTemplate(1, "power", power));
@@ -727,8 +736,7 @@ TEST_F(EditorSessionTest, DragsKeepABrickOnTheFieldAndABrickOffItShowsAtTheEdge)
 // the editor's notice.
 TEST_F(EditorSessionTest, AnotherToolsLevelSavesBackWholeAndADamagedOneIsReported)
 {
-    std::unique_ptr<ImageLib::Image> promptBox = ReadPng(kDataTree + "/images/dialog_box.png");
-    ASSERT_TRUE(promptBox);
+    ASSERT_TRUE(ReadBoxAndPromptArt());
     auto record = [](const std::string& name, const std::string& image, float x, float y) {
         ObjectTemplate object;
         object.Name = name;
@@ -1036,13 +1044,7 @@ TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAft
                 cases.push_back({key, box, held});
     const char* const kBoxNames[] = {"question", "notice", "file dialog"};
 
-    std::unique_ptr<ImageLib::Image> box = ReadPng(kDataTree + "/images/checkbox.png");
-    std::unique_ptr<ImageLib::Image> button = ReadPng(kDataTree + "/images/dialog_button.png");
-    std::unique_ptr<ImageLib::Image> promptBox = ReadPng(kDataTree + "/images/dialog_box.png");
-    ASSERT_TRUE(box && button && promptBox);
-    boxWidth = box->width / 2;
-    boxHeight = box->height;
-    const int promptButtonY = kPromptBottom - button->height / 2;
+    ASSERT_TRUE(ReadBoxAndPromptArt());
     // The brick F5 moves, and one low enough for Space to take.
     const float kMovedX = 100.0f, kMovedY = 100.0f, kLowY = 580.0f;
     ObjectTemplate moved, low;
