@@ -220,6 +220,11 @@ void HTTPTransfer::WaitFinished()
 int HTTPTransfer::ResultCode()
 {
     PollStatus();
+    // The worker may move on after the poll; a recording caller acts on the
+    // result the demo holds, or its playback would take another path.
+    VellAppBase* app = gVellApp;
+    if (app && !app->mPlaying && app->mRecording)
+        return mLastSyncResult;
     return mResult.load();
 }
 

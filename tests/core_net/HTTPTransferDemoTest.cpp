@@ -1,5 +1,6 @@
 // HTTP results recorded into a demo file replay identically, without the
 // network.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -148,6 +149,56 @@ TEST(HTTPTransferDemoTest, PlaybackWaitsForTheEventOfItsOwnTransfer)
         result = transfer.ResultCode();
     }
     EXPECT_EQ(result, HTTPTransfer::RESULT_HOST_NOT_FOUND);
+}
+
+// The worker writes the result while the main thread polls it; here a thread
+// keeps changing it, so without care the caller would often act on a result
+// that was never recorded.
+TEST(HTTPTransferDemoTest, TheCallerActsOnTheResultTheRecordingHolds)
+{
+    const int kUpdates = 2000;
+    TestFolder folder("vell_http_demo");
+    ASSERT_TRUE(folder.Made());
+    const std::string demoFile = folder.Path("http.dmo");
+    std::vector<int> recorded;
+    {
+        DemoApp recorder;
+        recorder.mRecording = true;
+        recorder.mDemoFileName = demoFile;
+        HTTPTransfer::SetNextTransferId(kFirstId);
+        HTTPTransfer transfer;
+        std::atomic<bool> changing{false};
+        std::atomic<bool> stop{false};
+        std::thread worker([&] {
+            changing = true;
+            while (!stop) {
+                transfer.SetResult(HTTPTransfer::RESULT_BUSY);
+                transfer.SetResult(HTTPTransfer::RESULT_HOST_NOT_FOUND);
+            }
+        });
+        while (!changing)
+            std::this_thread::yield();
+        for (int update = 0; update < kUpdates; ++update) {
+            recorder.mUpdateCount++;
+            recorded.push_back(transfer.ResultCode());
+        }
+        stop = true;
+        worker.join();
+    }
+    DemoApp player;
+    player.mPlaying = true;
+    player.mDemoFileName = demoFile;
+    std::string error;
+    ASSERT_TRUE(player.LoadDemoFile(error)) << error;
+    HTTPTransfer::SetNextTransferId(kFirstId);
+    HTTPTransfer transfer;
+    std::vector<int> replayed;
+    for (int update = 0; update < kUpdates; ++update) {
+        player.ReplayDemoEvents();
+        player.mUpdateCount++;
+        replayed.push_back(transfer.ResultCode());
+    }
+    EXPECT_EQ(replayed, recorded);
 }
 
 }  // namespace
