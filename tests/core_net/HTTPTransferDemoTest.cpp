@@ -31,6 +31,17 @@ public:
     {
         std::fprintf(stderr, "FATAL POPUP: %s\n", text.c_str());
     }
+    void RecordInto(const std::string& demoFile)
+    {
+        mRecording = true;
+        mDemoFileName = demoFile;
+    }
+    bool PlayBack(const std::string& demoFile, std::string& error)
+    {
+        mPlaying = true;
+        mDemoFileName = demoFile;
+        return LoadDemoFile(error);
+    }
 };
 
 struct TransferRun {
@@ -79,8 +90,7 @@ TEST(HTTPTransferDemoTest, RecordedResultsReplayIdenticallyWithoutTheNetwork)
     std::vector<TransferRun> recorded;
     {
         DemoApp recorder;
-        recorder.mRecording = true;
-        recorder.mDemoFileName = demoFile;
+        recorder.RecordInto(demoFile);
         HTTPTransfer::SetNextTransferId(kFirstId);
         recorded.push_back(RunTransfer(recorder, good, true));
         recorded.push_back(RunTransfer(recorder, refused, true));
@@ -93,10 +103,8 @@ TEST(HTTPTransferDemoTest, RecordedResultsReplayIdenticallyWithoutTheNetwork)
     std::vector<TransferRun> replayed;
     {
         DemoApp player;
-        player.mPlaying = true;
-        player.mDemoFileName = demoFile;
         std::string error;
-        ASSERT_TRUE(player.LoadDemoFile(error)) << error;
+        ASSERT_TRUE(player.PlayBack(demoFile, error)) << error;
         HTTPTransfer::SetNextTransferId(kFirstId);
         replayed.push_back(RunTransfer(player, good, false));
         replayed.push_back(RunTransfer(player, refused, false));
@@ -116,17 +124,14 @@ TEST(HTTPTransferDemoTest, PlaybackWaitsForTheEventOfItsOwnTransfer)
     const std::string demoFile = folder.Path("http.dmo");
     {
         DemoApp recorder;
-        recorder.mRecording = true;
-        recorder.mDemoFileName = demoFile;
+        recorder.RecordInto(demoFile);
         HTTPTransfer::SetNextTransferId(kFirstId);
         recorder.mUpdateCount = 3;
         RunTransfer(recorder, "http://no-such-host.invalid/", true);
     }
     DemoApp player;
-    player.mPlaying = true;
-    player.mDemoFileName = demoFile;
     std::string error;
-    ASSERT_TRUE(player.LoadDemoFile(error)) << error;
+    ASSERT_TRUE(player.PlayBack(demoFile, error)) << error;
     // Another transfer's id: the event stays where it is.
     HTTPTransfer::SetNextTransferId(kFirstId + 100);
     {
@@ -163,8 +168,7 @@ TEST(HTTPTransferDemoTest, TheCallerActsOnTheResultTheRecordingHolds)
     std::vector<int> recorded;
     {
         DemoApp recorder;
-        recorder.mRecording = true;
-        recorder.mDemoFileName = demoFile;
+        recorder.RecordInto(demoFile);
         HTTPTransfer::SetNextTransferId(kFirstId);
         HTTPTransfer transfer;
         std::atomic<bool> changing{false};
@@ -186,10 +190,8 @@ TEST(HTTPTransferDemoTest, TheCallerActsOnTheResultTheRecordingHolds)
         worker.join();
     }
     DemoApp player;
-    player.mPlaying = true;
-    player.mDemoFileName = demoFile;
     std::string error;
-    ASSERT_TRUE(player.LoadDemoFile(error)) << error;
+    ASSERT_TRUE(player.PlayBack(demoFile, error)) << error;
     HTTPTransfer::SetNextTransferId(kFirstId);
     HTTPTransfer transfer;
     std::vector<int> replayed;
