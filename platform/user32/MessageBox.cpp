@@ -19,6 +19,7 @@
 #include "platform/user32/SdlVideo.h"
 #include "platform/user32/SdlWindow.h"
 #include "platform/user32/User32.h"
+#include "platform/user32/X11BoxEndMark.h"
 
 namespace {
 
@@ -132,6 +133,7 @@ int ShowSdlBox(HWND owner, const std::string& caption, const std::string& text, 
     data.buttons = buttons.data();
     int chosen = 0;
     int shown;
+    X11BoxEndMark endMark(data.window);
     {
         MessageBoxPlacer placer(data.window);
         MessageBoxChild child;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <set>
 
+#include "platform/user32/X11BoxEndMark.h"
+
 namespace {
 
 // X numbers the wheel's notches as buttons 4 to 7 and the side buttons
@@ -104,8 +106,9 @@ int SDLCALL PlaceByX11(void*, SDL_Event* event)
     case SDL_SYSWMEVENT:
         if (event->syswm.msg && event->syswm.msg->subsystem == SDL_SYSWM_X11)
             NoteXEvent(event->syswm.msg->msg.x11.event);
-        // Wanted here only: no reader of the queue sees them.
-        return 0;
+        // Wanted here only: no reader of the queue sees them, but for the
+        // mark of a box's end.
+        return X11BoxEndMark::TurnIntoMark(*event) ? 1 : 0;
     case SDL_WINDOWEVENT:
         gSdlWindowIds.insert(event->window.windowID);
         return 1;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -975,6 +976,38 @@ TEST_F(EditorSessionTest, TheFirstClickAfterANoticeClosedFromTheKeyboardCounts)
     ASSERT_FALSE(chooser.empty()) << "the click on Open was lost";
     RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
              kShotFolder + "/keyboard_notice_then_open.png"});
+    ASSERT_TRUE(RunTool(
+        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", chooser, "key", "Escape"}));
+    ASSERT_TRUE(WaitForWindowToClose("Open"));
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
+// A box runs in a process of its own, and a busy machine may let the editor
+// learn that it has gone only well after: a click sent once the box's window
+// had gone was meant for the editor and counts, though it came in while the
+// editor still waited. The editor is held still meanwhile, as such a machine
+// would hold it.
+TEST_F(EditorSessionTest, AClickAfterABoxHasGoneCountsThoughTheEditorLearnsOfItLate)
+{
+    if (xwininfo.empty())
+        GTEST_SKIP() << "xwininfo is missing";
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("late_notice_start.png"));
+    ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1]));
+    ASSERT_TRUE(editor->WaitForOutput(kHelpNoticeLine, kEventPatience)) << editor->Output();
+    const std::string notice = FindMessageBox(kHelpNoticeTitle);
+    ASSERT_FALSE(notice.empty()) << "no notice window";
+
+    ASSERT_TRUE(editor->Signal(SIGSTOP));
+    const bool answered = RunTool(
+        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", notice, "key", "Return"});
+    const bool gone = answered && WaitForMessageBoxToClose(kHelpNoticeTitle);
+    const bool clicked = gone && ClickAt(mainWindow, kOpenButton[0], kOpenButton[1]);
+    ASSERT_TRUE(editor->Signal(SIGCONT));
+    ASSERT_TRUE(gone);
+    ASSERT_TRUE(clicked);
+
+    const std::string chooser = FindWindow("Open");
+    ASSERT_FALSE(chooser.empty()) << "the click on Open after the notice had gone was lost";
     ASSERT_TRUE(RunTool(
         {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", chooser, "key", "Escape"}));
     ASSERT_TRUE(WaitForWindowToClose("Open"));
