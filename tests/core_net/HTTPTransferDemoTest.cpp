@@ -173,11 +173,14 @@ TEST(HTTPTransferDemoTest, TheCallerActsOnTheResultTheRecordingHolds)
         HTTPTransfer transfer;
         std::atomic<bool> changing{false};
         std::atomic<bool> stop{false};
+        // The first change comes before the polls begin, so there is always
+        // something recorded, however late the thread runs again.
         std::thread worker([&] {
+            transfer.SetResult(HTTPTransfer::RESULT_BUSY);
             changing = true;
             while (!stop) {
-                transfer.SetResult(HTTPTransfer::RESULT_BUSY);
                 transfer.SetResult(HTTPTransfer::RESULT_HOST_NOT_FOUND);
+                transfer.SetResult(HTTPTransfer::RESULT_BUSY);
             }
         });
         while (!changing)
