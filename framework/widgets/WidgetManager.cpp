@@ -488,16 +488,20 @@ bool WidgetManager::RouteKeyDown(int virtualKey)
 
 bool WidgetManager::RouteKeyUp(int virtualKey)
 {
-    bool pressedUnderThisLayer = true;
-    if (virtualKey >= 0 && virtualKey < kKeyStateCount) {
-        mKeyDown[virtualKey] = false;
-        pressedUnderThisLayer = mKeyPressLayer[virtualKey] == CurrentModalLayer();
-    }
-    if (virtualKey == WidgetKeyTab && IsKeyDown(WidgetKeyControl))
-        return true;
-    if (mFocusWidget != nullptr && pressedUnderThisLayer)
-        mFocusWidget->OnKeyUp(virtualKey);
+    const bool pressedUnderThisLayer = virtualKey < 0 || virtualKey >= kKeyStateCount ||
+                                       mKeyPressLayer[virtualKey] == CurrentModalLayer();
+    ReleaseKey(virtualKey, pressedUnderThisLayer);
     return true;
+}
+
+void WidgetManager::ReleaseKey(int virtualKey, bool toFocus)
+{
+    if (virtualKey >= 0 && virtualKey < kKeyStateCount)
+        mKeyDown[virtualKey] = false;
+    if (virtualKey == WidgetKeyTab && IsKeyDown(WidgetKeyControl))
+        return;
+    if (mFocusWidget != nullptr && toFocus)
+        mFocusWidget->OnKeyUp(virtualKey);
 }
 
 bool WidgetManager::RouteKeyChar(char character)
@@ -538,9 +542,11 @@ void WidgetManager::OnAppLostFocus()
     if (!mHasFocus)
         return;
     mButtonsDown = 0;
+    // Every held key comes up for the focus widget, whichever layer it was
+    // pressed under: the widget may hold it down until told.
     for (int key = 0; key < kKeyStateCount; ++key)
         if (mKeyDown[key])
-            RouteKeyUp(key);
+            ReleaseKey(key, true);
     mHasFocus = false;
     if (mFocusWidget != nullptr)
         mFocusWidget->OnLostFocus();

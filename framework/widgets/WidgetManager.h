@@ -113,6 +113,9 @@ public:
 private:
     static int ButtonBitOf(int clickCode);
     void ClearAndLeaveHovered();
+    // The key's state becomes up; the focus widget hears of it when asked
+    // to, but for Tab while Ctrl is down.
+    void ReleaseKey(int virtualKey, bool toFocus);
     bool PaintTopLevel(PassFlags& flags, Graphics& screen, bool uses3D);
     // Draws every top-level widget that shows in the changed parts, clipped
     // to them; the parts are forgotten.

@@ -308,6 +308,43 @@ TEST_F(RoutingTest, AKeyUpGoesToTheFocusOnlyUnderTheLayerItsKeyWasPressedUnder)
     }
 }
 
+// Deactivation lets go of every held key for the focus widget, also of a
+// key pressed under another modal layer than the one up now.
+TEST_F(RoutingTest, DeactivationReleasesEveryHeldKeyWhicheverLayerItWasPressedUnder)
+{
+    const int kSpace = 32;
+    RecordingWidget modal("M", &mLog, 300, 300, 100, 100);
+    auto showModal = [&] {
+        mManager.AttachChild(&modal);
+        mManager.PushModalLayer(&modal);
+        mManager.SetFocusWidget(&modal);
+    };
+    auto closeModal = [&] {
+        mManager.DetachChild(&modal);
+        mManager.PopModalLayer(&modal);
+    };
+
+    // Pressed in a dialog that has gone since.
+    mManager.SetFocusWidget(&mA);
+    showModal();
+    mManager.RouteKeyDown(kSpace);
+    closeModal();
+    Take();
+    mManager.OnAppLostFocus();
+    EXPECT_EQ(Take(), (EventLog{"A keyup 32", "A lostfocus"}));
+    mManager.OnAppGotFocus();
+
+    // Pressed before the dialog that is up now.
+    mManager.SetFocusWidget(&mA);
+    mManager.RouteKeyDown(kSpace);
+    showModal();
+    Take();
+    mManager.OnAppLostFocus();
+    EXPECT_EQ(Take(), (EventLog{"M keyup 32", "M lostfocus"}));
+    EXPECT_FALSE(mManager.IsKeyDown(kSpace));
+    closeModal();
+}
+
 TEST_F(RoutingTest, PoppedLayerKeepsAFocusGivenMeanwhile)
 {
     mManager.SetFocusWidget(&mA);
