@@ -116,18 +116,20 @@ SdlDialogHost::~SdlDialogHost()
     }
 }
 
-// A press may end the dialog (a double click on a file) while its release is
-// still on its way to the window. SDL drops input for a window it has
-// forgotten, and would then take the button as held for good and ignore the
-// next press anywhere. Hiding the window first ends the server's hold of the
-// mouse on it, so a later release goes to the window below, and what was
-// sent to it before is taken in while SDL still knows it. Input sent to the
-// other windows until now came while the dialog was up (or a box it raised,
-// which ended it), and is dropped.
+// Input sent to the other windows until now came while the dialog was up
+// (or a box it raised, which ended it), and is dropped; what comes once its
+// window has gone from the screen counts. A press may end the dialog (a
+// double click on a file) while its release is still on its way to the
+// window. SDL drops input for a window it has forgotten, and would then take
+// the button as held for good and ignore the next press anywhere. Hiding the
+// window ends the server's hold of the mouse on it, so a later release goes
+// to the window below, and what was sent to it before is taken in while SDL
+// still knows it.
 void SdlDialogHost::TakeInputSentBeforeClosing()
 {
-    SDL_HideWindow(window_);
     VellDropInputSentSoFar();
+    SDL_HideWindow(window_);
+    SDL_PumpEvents();
 }
 
 bool SdlDialogHost::Open()

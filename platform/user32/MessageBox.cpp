@@ -19,7 +19,6 @@
 #include "platform/user32/SdlVideo.h"
 #include "platform/user32/SdlWindow.h"
 #include "platform/user32/User32.h"
-#include "platform/user32/X11BoxEndMark.h"
 
 namespace {
 
@@ -133,7 +132,6 @@ int ShowSdlBox(HWND owner, const std::string& caption, const std::string& text, 
     data.buttons = buttons.data();
     int chosen = 0;
     int shown;
-    X11BoxEndMark endMark(data.window);
     {
         MessageBoxPlacer placer(data.window);
         MessageBoxChild child;
@@ -151,7 +149,10 @@ int ShowSdlBox(HWND owner, const std::string& caption, const std::string& text, 
     VellDropInputSentSoFar();
     VellReactivateOwner(owner);
     // Closing the box without a button counts as its escape answer.
-    return chosen > 0 ? chosen : escape;
+    const int answer = chosen > 0 ? chosen : escape;
+    // From here on, input sent to the program's windows counts again.
+    fprintf(stderr, "MessageBox [%s] answered %d\n", caption.c_str(), answer);
+    return answer;
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/user32/SdlVideo.h"
-#include "platform/user32/X11BoxEndMark.h"
 
 namespace {
 
@@ -95,13 +94,8 @@ void VellDropInputSentSoFar()
     SDL_PumpEvents();
     std::vector<SDL_Event> kept;
     SDL_Event event;
-    bool boxGone = false;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        if (X11BoxEndMark::IsMark(event)) {
-            boxGone = true;
-            continue;
-        }
-        if (!VellTakeInputOfDroppedPress(event) && (boxGone || !VellDropModalInput(event)))
+        if (!VellTakeInputOfDroppedPress(event) && !VellDropModalInput(event))
             kept.push_back(event);
     }
     if (!kept.empty())

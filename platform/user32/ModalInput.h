@@ -27,5 +27,5 @@ bool VellDropModalInput(const SDL_Event& event);
 void VellDropReleaseOfPress(const SDL_Event& press);
 // Takes in what the display server has sent until now and drops the input
 // among it: called as a box or dialog ends, when all of that was sent while
-// it was up, but for what came after the mark of a box's window going.
+// it was up.
 void VellDropInputSentSoFar();

@@ -1,4 +1,5 @@
 // SDL's events turned into window messages.
+#include <set>
 #include <string>
 
 #include "platform/kernel32/CodePage1252.h"
@@ -36,6 +37,27 @@ void PollServerWhenDue()
 // The modifiers of the latest key event: text that follows a key belongs to
 // it, so Alt+letter text is a system character.
 Uint16 gLastKeyMods = KMOD_NONE;
+// The keys whose press reached a window and whose release has not come yet.
+// A key pressed where no window of the program saw it (in a dialog or box
+// that has gone since, or in another program) and released or repeated in
+// one afterwards was never that window's: its repeats, their text and its
+// release go to none.
+std::set<SDL_Scancode> gKeysPressedInWindows;
+bool gTextOfKeyNotPressedHere = false;
+
+// Takes in the key event's press or release; false when the event belongs
+// to a press no window saw.
+bool KeyPressedInWindows(const SDL_KeyboardEvent& event)
+{
+    const SDL_Scancode key = event.keysym.scancode;
+    if (event.type == SDL_KEYDOWN && !event.repeat)
+        gKeysPressedInWindows.insert(key);
+    const bool pressedHere = gKeysPressedInWindows.count(key) > 0;
+    if (event.type == SDL_KEYUP)
+        gKeysPressedInWindows.erase(key);
+    gTextOfKeyNotPressedHere = event.type == SDL_KEYDOWN && !pressedHere;
+    return pressedHere;
+}
 
 LPARAM PointParam(int x, int y)
 {
@@ -96,6 +118,8 @@ void NoteKeyState(UINT virtualKey, SDL_Scancode scancode, bool down, Uint16 mods
 
 void TranslateKey(const SDL_KeyboardEvent& event)
 {
+    if (!KeyPressedInWindows(event))
+        return;
     WindowPtr window = VellFindWindowBySdlId(event.windowID);
     if (!window)
         return;
@@ -118,7 +142,7 @@ void TranslateKey(const SDL_KeyboardEvent& event)
 void TranslateText(const SDL_TextInputEvent& event)
 {
     WindowPtr window = VellFindWindowBySdlId(event.windowID);
-    if (!window)
+    if (!window || gTextOfKeyNotPressedHere)
         return;
     Uint16 mods = gLastKeyMods;
     UINT message = ((mods & KMOD_ALT) && !(mods & KMOD_CTRL)) ? WM_SYSCHAR : WM_CHAR;

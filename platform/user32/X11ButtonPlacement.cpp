@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "platform/user32/X11BoxEndMark.h"
+#include "platform/user32/X11KeyRepeats.h"
 
 namespace {
 
@@ -104,13 +104,17 @@ int SDLCALL PlaceByX11(void*, SDL_Event* event)
 {
     switch (event->type) {
     case SDL_SYSWMEVENT:
-        if (event->syswm.msg && event->syswm.msg->subsystem == SDL_SYSWM_X11)
+        if (event->syswm.msg && event->syswm.msg->subsystem == SDL_SYSWM_X11) {
             NoteXEvent(event->syswm.msg->msg.x11.event);
-        // Wanted here only: no reader of the queue sees them, but for the
-        // mark of a box's end.
-        return X11BoxEndMark::TurnIntoMark(*event) ? 1 : 0;
+            VellNoteX11KeyEvent(event->syswm.msg->msg.x11.event);
+        }
+        // Wanted here only: no reader of the queue sees them.
+        return 0;
     case SDL_WINDOWEVENT:
         gSdlWindowIds.insert(event->window.windowID);
+        return 1;
+    case SDL_KEYDOWN:
+        VellMarkX11KeyRepeat(event->key);
         return 1;
     case SDL_MOUSEMOTION:
         if (gButton.current && event->motion.which != SDL_TOUCH_MOUSEID)

@@ -8,10 +8,11 @@
 // when that lies outside, for no window at all and so lost. The X event of
 // each button comes just before SDL's own events for it, so those are
 // corrected from it: window, position, and the pointer motion SDL makes up
-// on the way. Other drivers are left alone.
+// on the way. The same watch tells the server's key repeats from new
+// presses (X11KeyRepeats.h). Other drivers are left alone.
 #pragma once
 
-// Starts the correction when SDL's video runs on X11; called as the video
+// Starts the corrections when SDL's video runs on X11; called as the video
 // comes up, before any window exists. Safe to call again after SDL's video
 // is restarted.
 void VellPlaceButtonsByX11();

@@ -5,11 +5,15 @@
 // after a chooser closed by a double click, or after a notice closed from
 // the keyboard, still counts, so does a second click on a button where the
 // hand rested while its box was up, and clicks and keys sent to the editor
-// while a box is up are dropped. Every step is checked through the level files
+// while a box is up are dropped, whatever other programs' windows do
+// meanwhile; a key pressed in the file dialog never acts on the board. Input
+// that must count is sent once the editor has told that it saw its box
+// answered. Every step is checked through the level files
 // the editor writes or the windows it shows; screenshots of the editor, the
 // prompt and the file dialog are kept under the build folder.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +47,8 @@
 #include "support/WindowPointer.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
+
+#include "OtherProgramWindows.h"
 
 using namespace Common;
 
@@ -82,6 +88,8 @@ const uint32_t kOffFieldMarkerColour = 0xFFD36B;
 const double kChooserUnits[2] = {290, 196};
 const double kFirstFileLine[2] = {170, 41};
 const double kChooserSaveButton[2] = {204, 185};
+const double kChooserCancelButton[2] = {258, 185};
+const double kChooserNameField[2] = {170, 154};
 
 std::string ReadBytes(const std::string& path)
 {
@@ -107,6 +115,20 @@ std::string Output(const std::vector<std::string>& args)
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     return text;
+}
+
+// The name of a file in the folder that starts so, or empty.
+std::string FileStartingWith(const std::string& folder, const std::string& start)
+{
+    std::string found;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            if (found.empty() && std::string(entry->d_name).rfind(start, 0) == 0)
+                found = entry->d_name;
+        }
+        closedir(dir);
+    }
+    return found;
 }
 
 std::unique_ptr<ImageLib::Image> ReadPng(const std::string& path)
@@ -336,6 +358,21 @@ protected:
         }
         return std::string();
     }
+    // Answers a message box with a key and waits until the editor has seen
+    // it go: input sent to the editor from then on counts again.
+    bool AnswerBox(const std::string& box, const std::string& title, const std::string& key)
+    {
+        const size_t seen = editor->Output().size();
+        return RunTool(
+                   {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", box, "key", key}) &&
+               WaitUntilBoxSeenAnswered(title, seen);
+    }
+    // Waits until the editor tells, after the offset of its output, that it
+    // has seen the box of that title answered.
+    bool WaitUntilBoxSeenAnswered(const std::string& title, size_t seen)
+    {
+        return editor->WaitForOutput("MessageBox [" + title + "] answered", kEventPatience, seen);
+    }
     bool WaitForMessageBoxToClose(const std::string& title)
     {
         const auto end = std::chrono::steady_clock::now() + kEventPatience;
@@ -379,8 +416,7 @@ protected:
         RunTool({timeout, ToolTimeLimit(), xdotool, "mouseup", "1"});
         ASSERT_FALSE(question.empty()) << "no replace question";
         whileAsked();
-        ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", question,
-                             "key", "Return"}));
+        ASSERT_TRUE(AnswerBox(question, "Save As", "Return"));
         ASSERT_TRUE(WaitForWindowToClose("Save As"));
     }
     // Once the board is up, two bricks at (100, 100) and (200, 100); the
@@ -612,8 +648,7 @@ TEST_F(EditorSessionTest, ALevelIsSavedAgainOverItselfThroughTheReplaceQuestion)
     ASSERT_FALSE(question.empty()) << "no replace question";
     RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
              kShotFolder + "/save_over_question.png"});
-    ASSERT_TRUE(RunTool(
-        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", question, "key", "Return"}));
+    ASSERT_TRUE(AnswerBox(question, "Save As", "Return"));
     Corvenal::LevelFile second;
     const auto end = std::chrono::steady_clock::now() + kEventPatience;
     while (!(Corvenal::EditorLevelData::ReadLevel(path, second) && second.Objects.size() == 3u) &&
@@ -631,8 +666,7 @@ TEST_F(EditorSessionTest, ALevelIsSavedAgainOverItselfThroughTheReplaceQuestion)
     ASSERT_TRUE(TypeAndEnter("level"));
     question = FindQuestionBox();
     ASSERT_FALSE(question.empty()) << "no replace question for a typed name";
-    ASSERT_TRUE(RunTool(
-        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", question, "key", "Escape"}));
+    ASSERT_TRUE(AnswerBox(question, "Save As", "Escape"));
     ASSERT_FALSE(FindWindow("Save As").empty());
     Corvenal::LevelFile unchanged;
     ASSERT_TRUE(Corvenal::EditorLevelData::ReadLevel(path, unchanged));
@@ -641,8 +675,7 @@ TEST_F(EditorSessionTest, ALevelIsSavedAgainOverItselfThroughTheReplaceQuestion)
     ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "key", "Return"}));
     question = FindQuestionBox();
     ASSERT_FALSE(question.empty());
-    ASSERT_TRUE(RunTool(
-        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", question, "key", "Return"}));
+    ASSERT_TRUE(AnswerBox(question, "Save As", "Return"));
     Corvenal::LevelFile third;
     const auto thirdEnd = std::chrono::steady_clock::now() + kEventPatience;
     while (!(Corvenal::EditorLevelData::ReadLevel(path, third) && third.Objects.size() == 4u) &&
@@ -941,9 +974,7 @@ TEST_F(EditorSessionTest, ClicksAndKeysSentToTheEditorWhileANoticeIsUpAreDropped
                          "key", "Right", "Right", "Down"}));
     RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
              kShotFolder + "/notice_input_asked.png"});
-    ASSERT_TRUE(RunTool(
-        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", notice, "key", "Return"}));
-    ASSERT_TRUE(WaitForMessageBoxToClose(kHelpNoticeTitle));
+    ASSERT_TRUE(AnswerBox(notice, kHelpNoticeTitle, "Return"));
 
     Corvenal::LevelFile after;
     ASSERT_TRUE(SaveAs("after", after)) << editor->Output();
@@ -967,9 +998,7 @@ TEST_F(EditorSessionTest, TheFirstClickAfterANoticeClosedFromTheKeyboardCounts)
     ASSERT_FALSE(notice.empty()) << "no notice window";
     RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
              kShotFolder + "/keyboard_notice.png"});
-    ASSERT_TRUE(RunTool(
-        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", notice, "key", "Return"}));
-    ASSERT_TRUE(WaitForMessageBoxToClose(kHelpNoticeTitle));
+    ASSERT_TRUE(AnswerBox(notice, kHelpNoticeTitle, "Return"));
 
     ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
     const std::string chooser = FindWindow("Open");
@@ -982,35 +1011,32 @@ TEST_F(EditorSessionTest, TheFirstClickAfterANoticeClosedFromTheKeyboardCounts)
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
 
-// A box runs in a process of its own, and a busy machine may let the editor
-// learn that it has gone only well after: a click sent once the box's window
-// had gone was meant for the editor and counts, though it came in while the
-// editor still waited. The editor is held still meanwhile, as such a machine
-// would hold it.
-TEST_F(EditorSessionTest, AClickAfterABoxHasGoneCountsThoughTheEditorLearnsOfItLate)
+// While a notice is up, another program's windows come and go on the same
+// screen (a normal one and one no window manager may touch, as a
+// notification or a tooltip would be): a click on Clear and one on the field
+// sent to the editor afterwards, while the notice is still up, are dropped
+// all the same, so the level keeps its two bricks and gains none.
+TEST_F(EditorSessionTest, ClicksSentWhileANoticeIsUpAreDroppedThoughOtherWindowsComeAndGo)
 {
     if (xwininfo.empty())
         GTEST_SKIP() << "xwininfo is missing";
-    ASSERT_NO_FATAL_FAILURE(WaitForBoard("late_notice_start.png"));
+    OtherProgramWindows other;
+    ASSERT_TRUE(other.Connected());
+    PlaceTwoBricks("other_windows_start.png");
+
     ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1]));
-    ASSERT_TRUE(editor->WaitForOutput(kHelpNoticeLine, kEventPatience)) << editor->Output();
     const std::string notice = FindMessageBox(kHelpNoticeTitle);
     ASSERT_FALSE(notice.empty()) << "no notice window";
+    ASSERT_TRUE(other.ShowAndDestroy(false));
+    ASSERT_TRUE(other.ShowAndDestroy(true));
+    ASSERT_TRUE(Click(kClearButton[0], kClearButton[1]));
+    ASSERT_TRUE(Click(300, 300));
+    ASSERT_FALSE(MessageBoxNow(kHelpNoticeTitle).empty()) << "the notice went by itself";
+    ASSERT_TRUE(AnswerBox(notice, kHelpNoticeTitle, "Return"));
 
-    ASSERT_TRUE(editor->Signal(SIGSTOP));
-    const bool answered = RunTool(
-        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", notice, "key", "Return"});
-    const bool gone = answered && WaitForMessageBoxToClose(kHelpNoticeTitle);
-    const bool clicked = gone && ClickAt(mainWindow, kOpenButton[0], kOpenButton[1]);
-    ASSERT_TRUE(editor->Signal(SIGCONT));
-    ASSERT_TRUE(gone);
-    ASSERT_TRUE(clicked);
-
-    const std::string chooser = FindWindow("Open");
-    ASSERT_FALSE(chooser.empty()) << "the click on Open after the notice had gone was lost";
-    ASSERT_TRUE(RunTool(
-        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", chooser, "key", "Escape"}));
-    ASSERT_TRUE(WaitForWindowToClose("Open"));
+    Corvenal::LevelFile after;
+    ASSERT_TRUE(SaveAs("after", after)) << editor->Output();
+    EXPECT_EQ(2u, after.Objects.size()) << "a click sent while the notice was up was carried out";
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
 
@@ -1043,11 +1069,13 @@ TEST_F(EditorSessionTest, AButtonClickedAgainWhereTheHandRestsOpensItsBoxAgain)
             const std::string box = c.messageBox ? FindMessageBox(c.title) : FindWindow(c.title);
             ASSERT_FALSE(box.empty()) << c.what << ": " << click << " opened nothing\n"
                                       << editor->Output();
-            ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", box,
-                                 "key", c.closingKey}));
-            ASSERT_TRUE(c.messageBox ? WaitForMessageBoxToClose(c.title)
-                                     : WaitForWindowToClose(c.title))
-                << c.what;
+            if (c.messageBox) {
+                ASSERT_TRUE(AnswerBox(box, c.title, c.closingKey)) << c.what;
+            } else {
+                ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync",
+                                     box, "key", c.closingKey}));
+                ASSERT_TRUE(WaitForWindowToClose(c.title)) << c.what;
+            }
         }
     }
     EXPECT_FALSE(editor->Exited()) << editor->Output();
@@ -1110,6 +1138,7 @@ TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAft
             ASSERT_TRUE(keyOn(mainWindow, "keydown", c.key)) << name;
         }
         std::string boxWindow;
+        const size_t outputBeforeBox = editor->Output().size();
         switch (c.box) {
         case Question:
             ClickSetBox(1);
@@ -1148,7 +1177,7 @@ TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAft
             // Space may have answered it already.
             if (!MessageBoxNow(kHelpNoticeTitle).empty())
                 keyOn(boxWindow, "key", "Return");
-            ASSERT_TRUE(WaitForMessageBoxToClose(kHelpNoticeTitle)) << name;
+            ASSERT_TRUE(WaitUntilBoxSeenAnswered(kHelpNoticeTitle, outputBeforeBox)) << name;
             break;
         case FileDialog:
             ASSERT_TRUE(keyOn(boxWindow, "key", "Escape")) << name;
@@ -1164,6 +1193,73 @@ TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAft
         const bool movedKept = !after.Objects.empty() && after.Objects[0]->X == kMovedX;
         EXPECT_EQ(space && c.heldFromBefore, !lowKept) << name;
         EXPECT_EQ(!space && c.heldFromBefore, !movedKept) << name;
+    }
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
+// A person points: with the pointer on the file dialog, a key (Space or F5)
+// goes down there, a click on Cancel or on Save ends the dialog, and the key
+// comes up over the editor only once the server has repeated it to the
+// editor's window. The key was never the board's: the brick below 565 stays
+// (Space), the selected brick stays where it was (F5), and Save saved.
+TEST_F(EditorSessionTest, AKeyPressedInTheFileDialogIsNotTheBoardsWhenAButtonEndsTheDialog)
+{
+    if (xwininfo.empty() || xev.empty())
+        GTEST_SKIP() << "xwininfo or xev is missing";
+    const float kMovedX = 100.0f, kMovedY = 100.0f, kLowY = 580.0f;
+    ObjectTemplate moved, low;
+    ASSERT_TRUE(FindTemplate(1, "brick", moved));
+    low.CopyFrom(&moved);
+    moved.X = kMovedX;
+    moved.Y = kMovedY;
+    low.X = 300.0f;
+    low.Y = kLowY;
+    folder.WriteText("dialog_keys.lvq", LevelFile::EncodeLevel(1, {moved, low}));
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("dialog_keys_start.png"));
+
+    for (const char* key : {"space", "F5"}) {
+        for (bool save : {false, true}) {
+            const std::string name =
+                std::string(key) + ", the dialog ended by " + (save ? "Save" : "Cancel");
+            const std::string saved = std::string("dialog_saved_") + key;
+            ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1])) << name;
+            ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("dialog_keys"))) << name;
+            ASSERT_TRUE(Click(int(kMovedX) + 5, int(kMovedY) + 5)) << name;  // selects it
+            ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1])) << name;
+            ASSERT_FALSE(FindWindow("Save As").empty()) << name;
+            if (save) {
+                ASSERT_TRUE(ClickChooserAt(kChooserNameField[0], kChooserNameField[1])) << name;
+                ASSERT_TRUE(
+                    RunTool({timeout, ToolTimeLimit(), xdotool, "type", folder.Path(saved)}))
+                    << name;
+            }
+            const double* button = save ? kChooserSaveButton : kChooserCancelButton;
+            ASSERT_TRUE(ClickChooserAt(button[0], button[1] - 40, {})) << name;
+            ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "keydown", key})) << name;
+            ASSERT_TRUE(ClickChooserAt(button[0], button[1])) << name;
+            ASSERT_TRUE(WaitForWindowToClose("Save As")) << name;
+            const bool repeated = WaitForRepeatOn(mainWindow, key);
+            ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "keyup", key})) << name;
+            ASSERT_TRUE(repeated) << name << ": the server never repeated the key to the editor";
+
+            Corvenal::LevelFile after;
+            ASSERT_TRUE(
+                SaveAs(std::string("dialog_keys_") + key + (save ? "_save" : "_cancel"), after))
+                << name << "\n"
+                << editor->Output();
+            EXPECT_EQ(2u, after.Objects.size()) << name << ": Space took the low brick";
+            EXPECT_TRUE(!after.Objects.empty() && after.Objects[0]->X == kMovedX)
+                << name << ": F5 moved the brick";
+            if (save) {
+                // Space, pressed in the name field, typed itself into the name.
+                const std::string file = FileStartingWith(folder.Root(), saved);
+                Corvenal::LevelFile savedLevel;
+                EXPECT_TRUE(!file.empty() &&
+                            Corvenal::EditorLevelData::ReadLevel(folder.Path(file), savedLevel))
+                    << name << ": nothing saved";
+                EXPECT_EQ(2u, savedLevel.Objects.size()) << name;
+            }
+        }
     }
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
@@ -1226,9 +1322,7 @@ TEST_F(EditorSessionTest, BoxesStandCentredOnTheirOwnerInsideTheScreen)
             << what << " is not over its owner";
     };
     auto answer = [&](const TopLevelWindow& box, const char* key) {
-        ASSERT_TRUE(RunTool(
-            {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", box.id, "key", key}));
-        ASSERT_TRUE(WaitForMessageBoxToClose(box.title));
+        ASSERT_TRUE(AnswerBox(box.id, box.title, key));
     };
     for (int place = 0; place < 2; ++place) {
         const std::string where = place == 0 ? "where the editor starts" : "the editor moved right";

@@ -293,6 +293,33 @@ TEST_F(InputTranslationTest, KeyStateFollowsTheKeysSeen)
     EXPECT_FALSE(GetAsyncKeyState(VK_SHIFT) & 0x8000);
 }
 
+// A key pressed where no window of the program saw it (in a dialog gone
+// since, or in another program) was never a window's: its repeats, the text
+// they type and its release reach none. A key pressed in the window keeps
+// all of them.
+TEST_F(InputTranslationTest, AKeyWhosePressNoWindowSawComesToNoWindow)
+{
+    window->PushKeyRepeat(SDL_SCANCODE_SPACE, SDLK_SPACE);
+    window->PushText(" ");
+    window->PushKey(SDL_SCANCODE_SPACE, SDLK_SPACE, false);
+    window->PushKey(SDL_SCANCODE_F5, SDLK_F5, false);
+    window->PumpAll();
+    EXPECT_TRUE(window->Messages(kKeyMessages).empty());
+    EXPECT_FALSE(GetKeyState(VK_SPACE) & 0x8000);
+
+    window->PushKey(SDL_SCANCODE_SPACE, SDLK_SPACE, true);
+    window->PushText(" ");
+    window->PushKeyRepeat(SDL_SCANCODE_SPACE, SDLK_SPACE);
+    window->PushText(" ");
+    window->PushKey(SDL_SCANCODE_SPACE, SDLK_SPACE, false);
+    window->PumpAll();
+    const auto messages = window->Messages(kKeyMessages);
+    const std::vector<UINT> expected = {WM_KEYDOWN, WM_CHAR, WM_KEYDOWN, WM_CHAR, WM_KEYUP};
+    ASSERT_EQ(messages.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(messages[i].message, expected[i]) << i;
+}
+
 TEST_F(InputTranslationTest, CursorPositionMapsBetweenClientAndScreen)
 {
     window->PushMotion(30, 40);

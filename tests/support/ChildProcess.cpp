@@ -55,12 +55,12 @@ ChildProcess::~ChildProcess()
         close(mOutputFd);
 }
 
-bool ChildProcess::WaitForOutput(const std::string& text, milliseconds timeout)
+bool ChildProcess::WaitForOutput(const std::string& text, milliseconds timeout, std::size_t from)
 {
     const auto end = steady_clock::now() + timeout;
     while (steady_clock::now() < end) {
         ReadAvailable(kOutputPollMs);
-        if (mOutput.find(text) != std::string::npos)
+        if (mOutput.size() >= from && mOutput.find(text, from) != std::string::npos)
             return true;
     }
     return false;

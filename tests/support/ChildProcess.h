@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,10 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Waits until the output holds the text; false after the timeout.
-    bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout);
+    // Waits until the output holds the text, from that offset on; false
+    // after the timeout.
+    bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout,
+                       std::size_t from = 0);
     // The exit code (128 + the signal for a child a signal ended), or -1
     // when the child did not end in time.
     int WaitForExit(std::chrono::milliseconds timeout);
