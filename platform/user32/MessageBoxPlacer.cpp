@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -95,10 +96,12 @@ MessageBoxPlacer::MessageBoxPlacer(SDL_Window* owner)
     watch->owner = info.info.x11.window;
     XWindowAttributes ownerAttributes;
     Window child = 0;
+    // Close-on-exec, as Xlib's connection is: a program started meanwhile
+    // gets neither.
     if (!XGetWindowAttributes(display, watch->owner, &ownerAttributes) ||
         !XTranslateCoordinates(display, watch->owner, watch->root, 0, 0, &watch->ownerArea.x,
                                &watch->ownerArea.y, &child) ||
-        pipe(stopPipe_) != 0) {
+        pipe2(stopPipe_, O_CLOEXEC) != 0) {
         XCloseDisplay(display);
         delete watch;
         return;
