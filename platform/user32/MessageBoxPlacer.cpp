@@ -56,6 +56,15 @@ namespace {
 // been forked.
 thread_local MessageBoxPlacer* tWaitingPlacer = nullptr;
 
+// A window manager is the one client that redirects the maps and moves of
+// the root's children.
+bool WindowManagerRuns(Display* display)
+{
+    XWindowAttributes root;
+    return XGetWindowAttributes(display, DefaultRootWindow(display), &root) &&
+           (root.all_event_masks & SubstructureRedirectMask);
+}
+
 }  // namespace
 
 void MessageBoxPlacer::StartAfterFork()
@@ -90,6 +99,10 @@ MessageBoxPlacer::MessageBoxPlacer(SDL_Window* owner)
     Display* display = XOpenDisplay(DisplayString(info.info.x11.display));
     if (!display)
         return;
+    if (WindowManagerRuns(display)) {
+        XCloseDisplay(display);
+        return;
+    }
     auto watch = new Watch();
     watch->display = display;
     watch->root = DefaultRootWindow(display);

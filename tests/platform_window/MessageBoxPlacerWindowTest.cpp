@@ -1,5 +1,6 @@
 // A box's placer watches the screen from descriptors of its own; a program
 // started meanwhile (an opener, the box's own process) gets none of them.
+// Under a window manager, which places boxes itself, it does not watch.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,6 +35,15 @@ std::string DescriptorsOfAProgramStartedNow()
     return lister.Output();
 }
 
+// Once the window manager has said so on the root window, it manages the
+// screen.
+bool WindowManagerUp(const std::string& xprop)
+{
+    ChildProcess query({xprop, "-root", "_NET_SUPPORTING_WM_CHECK"}, {});
+    return query.WaitForExit(kEventPatience) == 0 &&
+           query.Output().find("window id") != std::string::npos;
+}
+
 TEST(MessageBoxPlacerWindow, ItsDescriptorsDoNotReachAProgramStartedWhileItWatches)
 {
     XvfbServer server;
@@ -45,6 +55,26 @@ TEST(MessageBoxPlacerWindow, ItsDescriptorsDoNotReachAProgramStartedWhileItWatch
     MessageBoxPlacer placer(VellSdlWindowOf(owner.Handle()));
     ASSERT_GT(OwnDescriptors().size(), ownBefore.size()) << "the placer does not watch";
     EXPECT_EQ(before, DescriptorsOfAProgramStartedNow());
+}
+
+TEST(MessageBoxPlacerWindow, DoesNotWatchUnderAWindowManager)
+{
+    const std::string openbox = XvfbServer::FindProgram("openbox");
+    const std::string xprop = XvfbServer::FindProgram("xprop");
+    if (openbox.empty() || xprop.empty())
+        GTEST_SKIP() << "openbox and xprop are needed (Debian packages openbox, x11-utils)";
+    XvfbServer server;
+    VELL_START_XVFB_OR_SKIP(server);
+    // Shown before the manager starts, which takes in the windows it finds:
+    // one shown while it starts up may never be mapped.
+    RecordingWindow owner(0, kOwnerWidth, kOwnerHeight, true);
+    ASSERT_NE(owner.SdlId(), 0u) << SDL_GetError();
+    ChildProcess manager({openbox}, {});
+    ASSERT_TRUE(WaitUntil([&] { return WindowManagerUp(xprop); }, kEventPatience))
+        << manager.Output();
+    const std::set<std::string> before = OwnDescriptors();
+    MessageBoxPlacer placer(VellSdlWindowOf(owner.Handle()));
+    EXPECT_EQ(before, OwnDescriptors());
 }
 
 }  // namespace
