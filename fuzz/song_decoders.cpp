@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FuzzScratch.h"
+#include "WholeLeakStacks.h"
 #include "platform/bass/MusicChannel.h"
 #include "platform/bass/StreamDecoder.h"
 

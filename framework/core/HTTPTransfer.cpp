@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "framework/core/TextUtils.h"
 #include "framework/core/VellAppBase.h"
@@ -38,6 +39,7 @@ uint16_t PortNumber(const std::string& text)
 }
 
 std::atomic<int> gNextTransferId{1};
+std::function<void(HTTPTransfer&)> gBetweenPollAndRead;
 
 bool StartsWith(const std::string& text, const char* prefix)
 {
@@ -76,6 +78,11 @@ int HTTPTransfer::NextTransferId()
 void HTTPTransfer::SetNextTransferId(int id)
 {
     gNextTransferId = id;
+}
+
+void HTTPTransfer::SetBetweenPollAndRead(std::function<void(HTTPTransfer&)> hook)
+{
+    gBetweenPollAndRead = std::move(hook);
 }
 
 HTTPTransfer::HTTPTransfer()
@@ -220,6 +227,8 @@ void HTTPTransfer::WaitFinished()
 int HTTPTransfer::ResultCode()
 {
     PollStatus();
+    if (gBetweenPollAndRead)
+        gBetweenPollAndRead(*this);
     // The worker may move on after the poll; a recording caller acts on the
     // result the demo holds, or its playback would take another path.
     VellAppBase* app = gVellApp;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -70,6 +71,9 @@ public:
     // Ids tie a transfer to its recorded results; a fresh process starts at
     // 1. Tests that record and replay in one process set it back.
     static void SetNextTransferId(int id);
+    // Runs in ResultCode between the poll and the read of the result, where
+    // the worker may change it; tests change it there. Empty for none.
+    static void SetBetweenPollAndRead(std::function<void(HTTPTransfer&)> hook);
     const std::string& Address() const { return mAddress; }
     const std::string& Scheme() const { return mScheme; }
     const std::string& Host() const { return mHost; }

@@ -32,6 +32,9 @@ struct SharedBoxes {
 
 SharedBoxes* gShared = nullptr;
 struct sigaction gPreviousActions[kEndingSignalCount];
+// A signal the program was started with ignored (SIGINT for a program a
+// script started in the background) is left as it is.
+bool gWatched[kEndingSignalCount] = {};
 std::atomic<bool> gWatching{false};
 
 thread_local bool tShowingBox = false;
@@ -46,8 +49,10 @@ void PrepareForkedBox()
     // The owner may have died before the line above took effect.
     if (getppid() != tBoxOwner)
         _exit(1);
-    signal(SIGTERM, SIG_DFL);
-    signal(SIGINT, SIG_DFL);
+    for (int i = 0; i < kEndingSignalCount; ++i) {
+        if (gWatched[i])
+            signal(kEndingSignals[i], SIG_DFL);
+    }
     VellCloseNamedMutexLocksInChild();
     if (tSlot < 0)
         return;
@@ -81,8 +86,8 @@ int TakeSlot()
     return -1;
 }
 
-// What was there before: SDL's handler (which asks the loop to end), the
-// default (which ends the program here and now), or being ignored.
+// What was there before: SDL's handler (which asks the loop to end), or the
+// default (which ends the program here and now).
 void PassOn(int index, int signal, siginfo_t* info, void* context)
 {
     const struct sigaction& previous = gPreviousActions[index];
@@ -92,7 +97,7 @@ void PassOn(int index, int signal, siginfo_t* info, void* context)
     } else if (previous.sa_handler == SIG_DFL) {
         ::signal(signal, SIG_DFL);
         raise(signal);
-    } else if (previous.sa_handler != SIG_IGN) {
+    } else {
         previous.sa_handler(signal);
     }
 }
@@ -106,11 +111,11 @@ void OnEndingSignal(int signal, siginfo_t* info, void* context)
         if (pid > 0)
             kill(pid, SIGTERM);
     }
-    errno = savedErrno;
     for (int i = 0; i < kEndingSignalCount; ++i) {
         if (kEndingSignals[i] == signal)
             PassOn(i, signal, info, context);
     }
+    errno = savedErrno;
 }
 
 }  // namespace
@@ -140,10 +145,15 @@ void MessageBoxChild::WatchEndingSignals()
     if (!Shared() || gWatching.exchange(true))
         return;
     for (int i = 0; i < kEndingSignalCount; ++i) {
+        struct sigaction current {};
+        sigaction(kEndingSignals[i], nullptr, &current);
+        if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN)
+            continue;
         struct sigaction action {};
         action.sa_sigaction = OnEndingSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_SIGINFO | SA_RESTART;
         sigaction(kEndingSignals[i], &action, &gPreviousActions[i]);
+        gWatched[i] = true;
     }
 }

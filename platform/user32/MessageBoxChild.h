@@ -5,7 +5,8 @@
 // would end the program (SIGTERM, SIGINT) ends the boxes up at the time as
 // well, so the threads that wait for them go on and the program winds down
 // as it does at any other time; a box asked for after such a signal is
-// answered at once.
+// answered at once. A signal the program was started with ignored (SIGINT
+// for one a script started in the background) ends neither.
 #pragma once
 
 class MessageBoxChild {

@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -55,6 +56,15 @@ namespace {
 // been forked.
 thread_local MessageBoxPlacer* tWaitingPlacer = nullptr;
 
+// A window manager is the one client that redirects the maps and moves of
+// the root's children.
+bool WindowManagerRuns(Display* display)
+{
+    XWindowAttributes root;
+    return XGetWindowAttributes(display, DefaultRootWindow(display), &root) &&
+           (root.all_event_masks & SubstructureRedirectMask);
+}
+
 }  // namespace
 
 void MessageBoxPlacer::StartAfterFork()
@@ -89,16 +99,22 @@ MessageBoxPlacer::MessageBoxPlacer(SDL_Window* owner)
     Display* display = XOpenDisplay(DisplayString(info.info.x11.display));
     if (!display)
         return;
+    if (WindowManagerRuns(display)) {
+        XCloseDisplay(display);
+        return;
+    }
     auto watch = new Watch();
     watch->display = display;
     watch->root = DefaultRootWindow(display);
     watch->owner = info.info.x11.window;
     XWindowAttributes ownerAttributes;
     Window child = 0;
+    // Close-on-exec, as Xlib's connection is: a program started meanwhile
+    // gets neither.
     if (!XGetWindowAttributes(display, watch->owner, &ownerAttributes) ||
         !XTranslateCoordinates(display, watch->owner, watch->root, 0, 0, &watch->ownerArea.x,
                                &watch->ownerArea.y, &child) ||
-        pipe(stopPipe_) != 0) {
+        pipe2(stopPipe_, O_CLOEXEC) != 0) {
         XCloseDisplay(display);
         delete watch;
         return;

@@ -6,6 +6,9 @@
 // screen off its edge, where nobody can answer it. While a box is up the
 // placer watches the screen's top-level windows from a connection and a
 // thread of its own, and moves the box of this owner as soon as it shows up.
+// With a window manager it stands aside: the manager places the box, and a
+// move of ours after the box had shown would leave its picture behind on
+// the owner, which does not repaint while it waits for the box.
 // The thread starts once the box's process has been forked: a fork while
 // another thread is busy can leave the child stuck on a lock it took along.
 #pragma once

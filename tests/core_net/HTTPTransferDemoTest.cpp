@@ -1,6 +1,5 @@
 // HTTP results recorded into a demo file replay identically, without the
 // network.
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -156,12 +155,11 @@ TEST(HTTPTransferDemoTest, PlaybackWaitsForTheEventOfItsOwnTransfer)
     EXPECT_EQ(result, HTTPTransfer::RESULT_HOST_NOT_FOUND);
 }
 
-// The worker writes the result while the main thread polls it; here a thread
-// keeps changing it, so without care the caller would often act on a result
-// that was never recorded.
+// The worker writes the result while the main thread polls it, and may do
+// so between the poll and the read; here it does so at every update.
 TEST(HTTPTransferDemoTest, TheCallerActsOnTheResultTheRecordingHolds)
 {
-    const int kUpdates = 2000;
+    const int kUpdates = 20;
     TestFolder folder("vell_http_demo");
     ASSERT_TRUE(folder.Made());
     const std::string demoFile = folder.Path("http.dmo");
@@ -171,26 +169,16 @@ TEST(HTTPTransferDemoTest, TheCallerActsOnTheResultTheRecordingHolds)
         recorder.RecordInto(demoFile);
         HTTPTransfer::SetNextTransferId(kFirstId);
         HTTPTransfer transfer;
-        std::atomic<bool> changing{false};
-        std::atomic<bool> stop{false};
-        // The first change comes before the polls begin, so there is always
-        // something recorded, however late the thread runs again.
-        std::thread worker([&] {
-            transfer.SetResult(HTTPTransfer::RESULT_BUSY);
-            changing = true;
-            while (!stop) {
-                transfer.SetResult(HTTPTransfer::RESULT_HOST_NOT_FOUND);
-                transfer.SetResult(HTTPTransfer::RESULT_BUSY);
-            }
+        int changes = 0;
+        HTTPTransfer::SetBetweenPollAndRead([&changes](HTTPTransfer& changed) {
+            changed.SetResult(++changes % 2 ? HTTPTransfer::RESULT_HOST_NOT_FOUND
+                                            : HTTPTransfer::RESULT_BUSY);
         });
-        while (!changing)
-            std::this_thread::yield();
         for (int update = 0; update < kUpdates; ++update) {
             recorder.mUpdateCount++;
             recorded.push_back(transfer.ResultCode());
         }
-        stop = true;
-        worker.join();
+        HTTPTransfer::SetBetweenPollAndRead(nullptr);
     }
     DemoApp player;
     std::string error;

@@ -1,7 +1,8 @@
 // A sound missing from the program's folder stops the game's loading with
 // its fatal error, shown in a box of its own (a process of its own) that
 // the game waits for. SIGTERM or SIGINT, either of which ends the game at
-// any other time, ends it then too, and its box with it.
+// any other time, ends it then too, and its box with it; SIGINT the game
+// was started with ignored ends neither.
 #include <gtest/gtest.h>
 
 #include <sys/types.h>
@@ -77,7 +78,38 @@ bool ProcessEnded(pid_t pid)
     return nameEnd == std::string::npos || stat.compare(nameEnd + 2, 1, "Z") == 0;
 }
 
-class LoadingErrorBoxTest : public ::testing::TestWithParam<EndingSignal> {
+// Whether the process ignores the signal, as its status says.
+bool IgnoresSignal(pid_t pid, int signal)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    const std::string field = "SigIgn:";
+    for (std::string line; std::getline(in, line);) {
+        if (line.compare(0, field.size(), field) == 0)
+            return (std::stoull(line.substr(field.size()), nullptr, 16) >> (signal - 1)) & 1u;
+    }
+    return false;
+}
+
+// The signal ignored while the object lives, as a script's "&" leaves SIGINT
+// for the program it starts; a program started meanwhile inherits that.
+class SignalIgnored {
+public:
+    explicit SignalIgnored(int signal) : mSignal(signal)
+    {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(mSignal, &ignore, &mPrevious);
+    }
+    ~SignalIgnored() { sigaction(mSignal, &mPrevious, nullptr); }
+    SignalIgnored(const SignalIgnored&) = delete;
+    SignalIgnored& operator=(const SignalIgnored&) = delete;
+
+private:
+    int mSignal;
+    struct sigaction mPrevious {};
+};
+
+class LoadingErrorBox : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -97,30 +129,77 @@ protected:
         }
     }
 
+    std::unique_ptr<ChildProcess> StartGame()
+    {
+        std::vector<std::string> env = home.HomeSettings();
+        // A setting without "=" takes the test runner's scripted answers
+        // away: the box is a real one.
+        env.insert(env.end(), {"VELL_SETTINGS_DIR=" + home.Path("settings"),
+                               "SDL_AUDIODRIVER=dummy", "DISPLAY=" + server.DisplayName(),
+                               "SDL_VIDEODRIVER=x11", "VELL_SCRIPTED_MESSAGEBOX"});
+        return std::make_unique<ChildProcess>(std::vector<std::string>{ProgramIn(programFolder)},
+                                              env, programFolder.Root());
+    }
+
+    // Waits for the box; its process, or 0 when it did not come.
+    pid_t WaitForBox(ChildProcess& game)
+    {
+        EXPECT_TRUE(game.WaitForOutput(kBoxLine, kStartPatience)) << game.Output();
+        EXPECT_TRUE(WaitUntil(BoxShown, kEventPatience)) << game.Output();
+        const std::vector<pid_t> boxes = ChildrenOf(game.Pid());
+        EXPECT_EQ(1u, boxes.size()) << "the box is not a process of the game's own";
+        return boxes.size() == 1 ? boxes.front() : 0;
+    }
+
+    void ExpectEndedWithItsBox(ChildProcess& game, pid_t box)
+    {
+        EXPECT_EQ(0, game.WaitForExit(kEventPatience)) << game.Output();
+        EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(box); }, kEventPatience))
+            << "the box outlived the game";
+        EXPECT_TRUE(WaitUntil([] { return !BoxShown(); }, kEventPatience));
+    }
+
     XvfbServer server;
     TestFolder home{"tessarine_loading_box"};
     TestFolder programFolder{"tessarine_loading_box_program"};
 };
 
+class LoadingErrorBoxTest : public LoadingErrorBox,
+                            public ::testing::WithParamInterface<EndingSignal> {};
+
 TEST_P(LoadingErrorBoxTest, EndsTheGameAndItsBox)
 {
-    std::vector<std::string> env = home.HomeSettings();
-    // A setting without "=" takes the test runner's scripted answers away:
-    // the box is a real one.
-    env.insert(env.end(), {"VELL_SETTINGS_DIR=" + home.Path("settings"), "SDL_AUDIODRIVER=dummy",
-                           "DISPLAY=" + server.DisplayName(), "SDL_VIDEODRIVER=x11",
-                           "VELL_SCRIPTED_MESSAGEBOX"});
-    ChildProcess game({ProgramIn(programFolder)}, env, programFolder.Root());
-    ASSERT_TRUE(game.WaitForOutput(kBoxLine, kStartPatience)) << game.Output();
-    ASSERT_TRUE(WaitUntil(BoxShown, kEventPatience)) << game.Output();
-    const std::vector<pid_t> boxes = ChildrenOf(game.Pid());
-    ASSERT_EQ(1u, boxes.size()) << "the box is not a process of the game's own";
+    std::unique_ptr<ChildProcess> game = StartGame();
+    const pid_t box = WaitForBox(*game);
+    ASSERT_NE(0, box);
 
-    ASSERT_TRUE(game.Signal(GetParam().number));
-    EXPECT_EQ(0, game.WaitForExit(kEventPatience)) << game.Output();
-    EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(boxes.front()); }, kEventPatience))
-        << "the box outlived the game";
-    EXPECT_TRUE(WaitUntil([] { return !BoxShown(); }, kEventPatience));
+    ASSERT_TRUE(game->Signal(GetParam().number));
+    ExpectEndedWithItsBox(*game, box);
+}
+
+// An ignored signal is dropped as it is sent, so what it leaves is there to
+// be seen at once.
+TEST_F(LoadingErrorBox, SigintIgnoredFromTheStartLeavesTheGameAndItsBoxAlone)
+{
+    std::unique_ptr<ChildProcess> game;
+    {
+        const SignalIgnored ignored(SIGINT);
+        game = StartGame();
+    }
+    const pid_t box = WaitForBox(*game);
+    ASSERT_NE(0, box);
+
+    // Control+C at the script's terminal reaches the game and its box alike.
+    ASSERT_TRUE(game->Signal(SIGINT));
+    ASSERT_EQ(0, kill(box, SIGINT));
+    EXPECT_TRUE(IgnoresSignal(game->Pid(), SIGINT));
+    EXPECT_TRUE(IgnoresSignal(box, SIGINT));
+    EXPECT_FALSE(ProcessEnded(box));
+    EXPECT_TRUE(BoxShown());
+    EXPECT_FALSE(ProcessEnded(game->Pid()));
+
+    ASSERT_TRUE(game->Signal(SIGTERM));
+    ExpectEndedWithItsBox(*game, box);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LoadingErrorBoxTest, ::testing::ValuesIn(kEndingSignals),
