@@ -7,6 +7,8 @@
 #include "editor/level/EditorLevelData.h"
 #include "framework/media/ResourceManager.h"
 #include "framework/widgets/WidgetManager.h"
+#include "platform/kernel32/Files.h"
+#include "platform/user32/User32.h"
 
 using namespace Common;
 
@@ -21,6 +23,9 @@ const char* const kManifestName = "editorresources.xml";
 const char* const kResourceGroup = "Init";
 const int kFirstTemplateSet = 1;
 const int kEmitterCount = 10;
+const char* const kHelpCaption = "Corvenal Help";
+const char* const kHelpNotOpenedText =
+    "The help page could not be opened in a browser.\nIt is the file ";
 
 }  // namespace
 
@@ -75,6 +80,13 @@ void EditorApp::OnLoadingComplete()
     EditBoard->SelectTemplateSet(kFirstTemplateSet);
     for (int i = 0; i < kEmitterCount; ++i)
         gParticleSystem.SpawnEmitter();
+}
+
+void EditorApp::OnBrowseRefused(const std::string& address)
+{
+    VellAppBase::OnBrowseRefused(address);
+    ShowMessageBox(kHelpNotOpenedText + VellTranslatePath(address.c_str()), kHelpCaption,
+                   MB_OK | MB_ICONINFORMATION);
 }
 
 void EditorApp::TakeScreenshot()

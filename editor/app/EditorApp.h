@@ -27,6 +27,10 @@ public:
 
     void Initialize() override;
     void OnLoadingComplete() override;
+    // Without a browser to open the help page, the designer learns where the
+    // page is, named as the file system names it so that it can be found by
+    // hand.
+    void OnBrowseRefused(const std::string& address) override;
 
     // The screen image into the next numbered file of "_screenshots".
     void TakeScreenshot();

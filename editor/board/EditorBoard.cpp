@@ -23,7 +23,6 @@
 #include "framework/widgets/Checkbox.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/comdlg32/CommDlg.h"
-#include "platform/kernel32/Files.h"
 #include "platform/kernel32/Kernel32.h"
 #include "platform/user32/User32.h"
 
@@ -105,9 +104,6 @@ const char* const kTemplateSetFiles[EditorBoard::kSetCount] = {"editordata\\bric
                                                                "editordata\\bricktemplate2.dat",
                                                                "editordata\\bricktemplate3.dat"};
 const char* const kHelpPage = "doc\\editorhelp.htm";
-const char* const kHelpCaption = "Corvenal Help";
-const char* const kHelpNotOpenedText =
-    "The help page could not be opened in a browser.\nIt is the file ";
 
 // The level file dialogs: the filter, its buffer and the flags the editor
 // passes (explorer style, path must exist, read-only box hidden, confirm
@@ -655,7 +651,7 @@ void EditorBoard::ButtonReleased(int id)
         gLevelData.ClearObjects();
         break;
     case HelpButton:
-        OpenHelpPage();
+        mApp->OpenWebAddress(DataFolder + kHelpPage, false);
         break;
     case ScreenshotButton:
         ScreenshotPending = 1;
@@ -664,16 +660,6 @@ void EditorBoard::ButtonReleased(int id)
     default:
         break;
     }
-}
-
-// Without a browser to open it, the designer learns where the page is, named
-// as the file system names it so that it can be found by hand.
-void EditorBoard::OpenHelpPage()
-{
-    const std::string page = DataFolder + kHelpPage;
-    if (!mApp->OpenWebAddress(page, false))
-        mApp->ShowMessageBox(kHelpNotOpenedText + VellTranslatePath(page.c_str()), kHelpCaption,
-                             MB_OK | MB_ICONINFORMATION);
 }
 
 void EditorBoard::CheckboxChecked(int id, bool checked)

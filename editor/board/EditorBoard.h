@@ -137,7 +137,6 @@ public:
 private:
     void CreateControls();
     void TickSetBoxes();
-    void OpenHelpPage();
     bool DebugKeysOn() const;
     bool CtrlHeld() const;
     float SnapAxis(float position, float size, int limit) const;

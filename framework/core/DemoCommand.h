@@ -20,6 +20,8 @@ enum DemoCommand {
     DEMO_MOUSE_ENTER = 7,
     DEMO_MOUSE_LEAVE = 8,
     DEMO_LOADING_COMPLETE = 9,
+    // The desktop told late that no program could open the web address.
+    DEMO_BROWSE_REFUSED = 10,
     DEMO_REGISTRY_READ = 11,
     DEMO_REGISTRY_WRITE = 12,
     DEMO_FILE_PRESENT = 14,

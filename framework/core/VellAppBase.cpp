@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/core/Buffer.h"
+#include "framework/core/DemoCommand.h"
 #include "framework/core/LibraryLookUp.h"
 #include "framework/core/PathUtils.h"
 #include "framework/core/TextUtils.h"
@@ -265,15 +266,51 @@ bool VellAppBase::OpenWebAddress(const std::string& address, bool quitAfter)
     mBrowseStartTick = GetTickCount();
     HINSTANCE result =
         ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    if ((INT_PTR)result > kShellSuccessAbove)
+    if ((INT_PTR)result > kShellSuccessAbove) {
+        mAddressAwaitingShell = address;
         return true;
+    }
     OnBrowseFailed(address);
+    OnBrowseRefused(address);
     return false;
 }
 
 void VellAppBase::OnBrowseFailed(const std::string& address)
 {
     mBrowsePending = false;
+}
+
+void VellAppBase::OnBrowseRefused(const std::string& address) {}
+
+// The desktop's opener may tell only seconds later that no program could
+// open the address; its answer is learned on the main thread, on the timer
+// ticks, and recorded so that a playback acts on it at the same update.
+void VellAppBase::CheckForLateBrowseRefusal()
+{
+    if (mAddressAwaitingShell.empty() || mShuttingDown)
+        return;
+    switch (VellShellOpenerOutcomeOf(mAddressAwaitingShell.c_str())) {
+    case VELL_SHELL_OPENER_RUNNING:
+        return;
+    case VELL_SHELL_OPENER_FAILED:
+        RecordDemoEvent(DEMO_BROWSE_REFUSED);
+        TakeLateBrowseRefusal();
+        return;
+    default:
+        mAddressAwaitingShell.clear();
+        return;
+    }
+}
+
+void VellAppBase::TakeLateBrowseRefusal()
+{
+    const std::string address = mAddressAwaitingShell;
+    mAddressAwaitingShell.clear();
+    if (address.empty())
+        return;
+    if (mBrowsePending && address == mPendingWebAddress)
+        OnBrowseFailed(address);
+    OnBrowseRefused(address);
 }
 
 void VellAppBase::OnBrowseDone(const std::string& address)

@@ -171,6 +171,10 @@ public:
     bool mQuitAfterBrowse = false;
     std::string mPendingWebAddress;
     DWORD mBrowseStartTick = 0;
+    // The address whose opener may still tell that no program could open
+    // it; empty when none is awaited. It outlives the pending browse, which
+    // focus changes and timeouts may end first.
+    std::string mAddressAwaitingShell;
     DWORD mLastTimerTick = 0;
     DWORD mTimerRunStart = 0;
     int mMuteCount = 0;
@@ -309,6 +313,11 @@ public:
     virtual void OnBrowseFailed(const std::string& address);
     virtual void OnBrowseDone(const std::string& address);
     virtual bool OpenWebAddress(const std::string& address, bool quitAfter);
+    // The desktop has no program that can open the address, whether it said
+    // so at once or late; a still pending browse of it has failed first. A
+    // browse failed only for want of an answer in time does not come here,
+    // so the program may tell the user.
+    virtual void OnBrowseRefused(const std::string& address);
     virtual std::string ReadProductVersion(const std::string& filePath);
     virtual void HideApp();
     virtual std::string DescribeSession();
@@ -528,6 +537,8 @@ private:
     void NoteMinimized(bool minimized);
     void DispatchKeyDown(int key);
     void DispatchTimerTick();
+    void CheckForLateBrowseRefusal();
+    void TakeLateBrowseRefusal();
     void DispatchMouseMessage(const QueuedMessage& msg);
     void RecordQueuedMessage(const QueuedMessage& msg);
     void RecordMouseInside(bool inside);
@@ -545,6 +556,7 @@ private:
     void RecordDemoScreenMode();
     void ReadDemoStartScreenMode();
     void RecordDemoLoadingComplete();
+    void RecordDemoEvent(int command);
     void RecordDemoBit(int command, bool bit);
     bool ReadDemoRegistryValue(DWORD* type, BYTE* data, DWORD* size);
     void RecordDemoRegistryRead(bool found, DWORD type, const BYTE* data, DWORD size);

@@ -401,9 +401,15 @@ void VellAppBase::RecordQueuedMessage(const QueuedMessage& msg)
 
 void VellAppBase::RecordMouseInside(bool inside)
 {
+    RecordDemoEvent(inside ? DEMO_MOUSE_ENTER : DEMO_MOUSE_LEAVE);
+}
+
+// A long-form event without payload.
+void VellAppBase::RecordDemoEvent(int command)
+{
     if (!BeginDemoWrite())
         return;
-    WriteDemoHeader(false, inside ? DEMO_MOUSE_ENTER : DEMO_MOUSE_LEAVE);
+    WriteDemoHeader(false, command);
     EndDemoWrite();
 }
 
@@ -419,10 +425,7 @@ void VellAppBase::RecordDemoScreenMode()
 
 void VellAppBase::RecordDemoLoadingComplete()
 {
-    if (!BeginDemoWrite())
-        return;
-    WriteDemoHeader(false, DEMO_LOADING_COMPLETE);
-    EndDemoWrite();
+    RecordDemoEvent(DEMO_LOADING_COMPLETE);
 }
 
 void VellAppBase::RecordDemoRegistryRead(bool found, DWORD type, const BYTE* data, DWORD size)
@@ -619,6 +622,9 @@ void VellAppBase::ApplyDemoEvent()
         break;
     case DEMO_LOADING_COMPLETE:
         mLoadingSeen = true;
+        break;
+    case DEMO_BROWSE_REFUSED:
+        TakeLateBrowseRefusal();
         break;
     case DEMO_MOUSE_WHEEL:
         mWidgetManager->RouteMouseWheel(stream.GetBits(kByteBits, true));

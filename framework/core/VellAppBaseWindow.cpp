@@ -511,6 +511,7 @@ void VellAppBase::DispatchTimerTick()
     if (t - mLastTimerTick > kTimerRunGapMs)
         mTimerRunStart = t;
     mLastTimerTick = t;
+    CheckForLateBrowseRefusal();
     if (mBrowsePending && t - mTimerRunStart > kBrowseSettleMs) {
         DWORD browsing = t - mBrowseStartTick;
         if (browsing > kBrowseDoneInactiveMs && !mActive)

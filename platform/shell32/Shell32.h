@@ -12,7 +12,21 @@
 
 // The verb "open" (or none) hands the file or web address to the desktop's
 // opener as one argument, never through a shell. Returns a value above 32
-// on success: the opener is still running after a short wait or has ended
-// well; one that ends with a failure within it gives SE_ERR_NOASSOC.
+// once the opener has started, without waiting for it; only an opener that
+// cannot be started fails here.
 HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters,
                         LPCSTR directory, INT showCommand);
+
+// Linux stand-in for the shell reporting late that no program could open
+// the file: the desktop's opener (xdg-open) tells so only when it ends, which
+// can be seconds after ShellExecuteA returned, while an opener that found a
+// program may stay with it for as long as that program runs. What the last
+// opener ShellExecuteA started for exactly this file has told so far:
+enum VellShellOpenerOutcome {
+    VELL_SHELL_OPENER_UNKNOWN,    // none was started for the file, or its end was lost
+    VELL_SHELL_OPENER_RUNNING,    // nothing yet: it runs, still looking or with its program
+    VELL_SHELL_OPENER_SUCCEEDED,  // it handed the file to a program and ended
+    VELL_SHELL_OPENER_FAILED      // it ended without a program for the file
+};
+// Any thread.
+VellShellOpenerOutcome VellShellOpenerOutcomeOf(LPCSTR file);

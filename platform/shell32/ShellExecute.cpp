@@ -1,10 +1,9 @@
 // ShellExecuteA "open": the desktop's opener (xdg-open) is started directly
 // with posix_spawnp, the file or address as its single argument, so nothing
-// in the address is ever read by a shell. An opener that fails at once
-// (no program can open the file) makes the call fail.
+// in the address is ever read by a shell. The call returns once the opener
+// has started; a thread of its own waits for its end, which tells whether a
+// program could open the file.
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -26,18 +25,6 @@ namespace {
 const char* const kDefaultOpener = "xdg-open";
 // Any value above 32 means success; Windows returns a fake instance handle.
 const uintptr_t kSuccessResult = 42;
-// An opener that finds no program for the file says so by its exit status
-// at once (xdg-open with no browser); one still running after this long has
-// handed the file to a program that stays open.
-const std::chrono::seconds kOpenerVerdictWait(2);
-
-// How the opener ended, told by the thread that reaps it.
-struct OpenerEnd {
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool exited = false;
-    int status = 0;
-};
 
 HINSTANCE Result(uintptr_t code)
 {
@@ -64,31 +51,27 @@ uintptr_t ErrorResult(int error)
     }
 }
 
-// The child is reaped in the background so no zombie is left behind; its
-// end is told to whoever still waits for it.
+// An opener tells that it found no program by its exit status (xdg-open
+// exits with 3 or 4 without a browser).
+VellShellOpenerOutcome OutcomeOfStatus(int status)
+{
+    const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return succeeded ? VELL_SHELL_OPENER_SUCCEEDED : VELL_SHELL_OPENER_FAILED;
+}
+
+// The child is reaped in the background, however long it runs, so no zombie
+// is left behind and nobody waits for it.
 std::shared_ptr<OpenerEnd> ReapLater(pid_t child)
 {
     auto end = std::make_shared<OpenerEnd>();
     std::thread([child, end] {
         int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        pid_t reaped;
+        while ((reaped = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
         }
-        std::lock_guard<std::mutex> lock(end->mutex);
-        end->exited = true;
-        end->status = status;
-        end->ended.notify_all();
+        end->outcome = reaped == child ? OutcomeOfStatus(status) : VELL_SHELL_OPENER_UNKNOWN;
     }).detach();
     return end;
-}
-
-// Success unless the opener ends with a failure within the short wait.
-uintptr_t OpenerVerdict(OpenerEnd& end)
-{
-    std::unique_lock<std::mutex> lock(end.mutex);
-    if (!end.ended.wait_for(lock, kOpenerVerdictWait, [&end] { return end.exited; }))
-        return kSuccessResult;
-    const bool succeeded = WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0;
-    return succeeded ? kSuccessResult : SE_ERR_NOASSOC;
 }
 
 // A local file named the Windows way ("doc\\help.htm") is handed over as
@@ -100,15 +83,22 @@ std::string OpenerArgument(const char* file)
     return VellTranslatePath(file);
 }
 
-uintptr_t Spawn(const std::string& opener, const std::string& file)
+// The end of the started opener is what later questions about the file
+// learn, in place of any earlier opener's.
+uintptr_t Spawn(const std::string& opener, const char* file)
 {
-    std::vector<char*> argv = {const_cast<char*>(opener.c_str()), const_cast<char*>(file.c_str()),
-                               nullptr};
+    const std::string argument = OpenerArgument(file);
+    std::vector<char*> argv = {const_cast<char*>(opener.c_str()),
+                               const_cast<char*>(argument.c_str()), nullptr};
     pid_t child = 0;
     int error = posix_spawnp(&child, opener.c_str(), nullptr, nullptr, argv.data(), environ);
     if (error != 0)
         return ErrorResult(error);
-    return OpenerVerdict(*ReapLater(child));
+    std::shared_ptr<OpenerEnd> end = ReapLater(child);
+    ShellOpener& shell = ShellOpener::Get();
+    std::lock_guard<std::mutex> lock(shell.mutex);
+    shell.openerEnds[file] = end;
+    return kSuccessResult;
 }
 
 }  // namespace
@@ -135,5 +125,16 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR, LPCSTR, INT
         }
         opener = shell.program.empty() ? kDefaultOpener : shell.program;
     }
-    return Result(Spawn(opener, OpenerArgument(file)));
+    return Result(Spawn(opener, file));
+}
+
+VellShellOpenerOutcome VellShellOpenerOutcomeOf(LPCSTR file)
+{
+    if (!file)
+        return VELL_SHELL_OPENER_UNKNOWN;
+    ShellOpener& shell = ShellOpener::Get();
+    std::lock_guard<std::mutex> lock(shell.mutex);
+    auto found = shell.openerEnds.find(file);
+    return found == shell.openerEnds.end() ? VELL_SHELL_OPENER_UNKNOWN
+                                           : found->second->outcome.load();
 }

@@ -9,6 +9,7 @@
 const char* const kDemoProductVersion = "1.0";
 const char* const kDemoRegistryKey = "Demo Test";
 std::string LoggingWidget::sDataFile;
+const char* const LoggingWidget::kWebAddress = "https://example.org/help";
 
 void LoggingWidget::Note(const std::string& text)
 {
@@ -73,6 +74,9 @@ void LoggingWidget::OnKeyChar(char character)
         Note(std::string("stored ") +
              (app->RegWriteInt("Counter", app->mUpdateCount) ? "ok" : "failed"));
         break;
+    case 'o':
+        Note(std::string("open ") + (app->OpenWebAddress(kWebAddress, false) ? "yes" : "no"));
+        break;
     default:
         break;
     }
@@ -92,6 +96,24 @@ DemoApp::~DemoApp()
         mWidgetManager->DetachChild(mLogger);
     }
     delete mLogger;
+}
+
+void DemoApp::OnBrowseFailed(const std::string& address)
+{
+    VellAppBase::OnBrowseFailed(address);
+    Note("browse failed " + address);
+}
+
+void DemoApp::OnBrowseRefused(const std::string& address)
+{
+    VellAppBase::OnBrowseRefused(address);
+    Note("browse refused " + address);
+}
+
+void DemoApp::Note(const std::string& text)
+{
+    if (mLogger != nullptr)
+        mLogger->Note(text);
 }
 
 void DemoApp::AttachLogger(std::vector<std::string>* log)

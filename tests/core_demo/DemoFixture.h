@@ -34,11 +34,14 @@ public:
 
     // Where the character keys of the sessions read and write their files.
     static std::string sDataFile;
+    // The web address the 'o' key opens.
+    static const char* const kWebAddress;
     // Stops logging, for a log that ends before the widget does.
     void Mute() { mLog = nullptr; }
+    // Logs a line with the update count.
+    void Note(const std::string& text);
 
 private:
-    void Note(const std::string& text);
     void NotePosition(const char* what, int x, int y);
     std::vector<std::string>* mLog;
     bool mHavePosition = false;
@@ -55,7 +58,12 @@ public:
     void AttachLogger(std::vector<std::string>* log);
     LoggingWidget* Logger() { return mLogger; }
 
+    // The ends of browses go to the log too.
+    void OnBrowseFailed(const std::string& address) override;
+    void OnBrowseRefused(const std::string& address) override;
+
 private:
+    void Note(const std::string& text);
     LoggingWidget* mLogger = nullptr;
 };
 

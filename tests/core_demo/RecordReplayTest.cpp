@@ -4,6 +4,7 @@
 // as recorded even after the world has changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <cstdio>
@@ -12,7 +13,9 @@
 
 #include "DemoFixture.h"
 #include "platform/advapi32/Advapi32.h"
+#include "platform/shell32/Shell32.h"
 #include "platform/user32/User32.h"
+#include "support/PathFolder.h"
 #include "support/Patience.h"
 
 namespace {
@@ -207,5 +210,57 @@ INSTANTIATE_TEST_SUITE_P(Sessions, RecordReplayTest, ::testing::ValuesIn(kSessio
                          [](const ::testing::TestParamInfo<Session>& info) {
                              return std::string(info.param.name);
                          });
+
+// The desktop's opener tells only long after the open that no program could
+// open the address. The recording keeps the update at which the program
+// learned it, and every playback fails the browse there, though the opener
+// would now find a browser.
+TEST_F(RecordReplayTest, ABrowseRefusedLateIsRefusedAtTheSameUpdateInThePlayback)
+{
+    const int kOpenAt = 2;
+    const int kOpenerEndsAt = 40;  // more than 15 updates later
+    const int kCloseAt = kOpenerEndsAt + kCloseAfterLastInput;
+    const UINT_PTR kUpdateTimer = 100;
+    PathFolder programs;
+    ASSERT_TRUE(programs.Made());
+    programs.WriteScript("xdg-open", WaitForFileLines(programs.Path("go-on")) + "exit 3\n");
+    auto openerFailed = [] {
+        return VellShellOpenerOutcomeOf(LoggingWidget::kWebAddress) == VELL_SHELL_OPENER_FAILED;
+    };
+    std::vector<std::string> recorded;
+    {
+        DemoApp app;
+        app.mRecording = true;
+        app.mDemoFileName = mDemo;
+        app.LoadSettings();
+        recorded.push_back("music " + std::to_string(app.mMusicLevel));
+        app.AttachLogger(&recorded);
+        app.mLoadingDone = true;
+        app.mMainLoopRunning = true;
+        for (int update = 0; update <= kCloseAt && !app.mShuttingDown; ++update) {
+            if (update == kOpenAt)
+                app.HandleWindowMessage(app.mHWnd, WM_CHAR, 'o', 0);
+            if (update == kOpenerEndsAt) {
+                programs.WriteText("go-on", "");
+                ASSERT_TRUE(WaitUntil(openerFailed, kEventPatience));
+            }
+            app.HandleWindowMessage(app.mHWnd, WM_TIMER, kUpdateTimer, 0);
+            if (update == kCloseAt)
+                app.HandleWindowMessage(app.mHWnd, WM_CLOSE, 0, 0);
+            app.DispatchQueuedMessages(false);
+            if (!app.mShuttingDown)
+                app.RunUpdate();
+        }
+    }
+    const std::string refusal =
+        std::to_string(kOpenerEndsAt) + " browse refused " + LoggingWidget::kWebAddress;
+    ASSERT_NE(recorded.end(), std::find(recorded.begin(), recorded.end(), refusal))
+        << ::testing::PrintToString(recorded);
+    programs.WriteScript("xdg-open", "exit 0\n");
+    for (Pace pace : {Pace::Normal, Pace::FastForward, Pace::SingleSteps}) {
+        std::vector<std::string> played = Play(pace);
+        EXPECT_EQ(recorded, played) << "pace " << (int)pace;
+    }
+}
 
 }  // namespace

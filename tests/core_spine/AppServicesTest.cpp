@@ -15,6 +15,9 @@
 #include "platform/shell32/Shell32.h"
 #include "platform/shell32/ShellExecuteHooks.h"
 #include "platform/user32/ScriptedMessageBox.h"
+#include "platform/user32/User32.h"
+#include "support/PathFolder.h"
+#include "support/Patience.h"
 #include "support/WorkingFolder.h"
 
 using namespace Vell;
@@ -160,6 +163,163 @@ TEST(OpenWebAddressTest, BrowseDoneWithQuitAfterShutsDown)
         EXPECT_TRUE(app.mShuttingDown);
     }
     VellRecordShellExecute(false);
+}
+
+// What a program hears of its browses, while its update timer ticks.
+class BrowseApp : public VellAppBase {
+public:
+    int failed = 0;
+    int done = 0;
+    int refused = 0;
+    std::string refusedAddress;
+
+    BrowseApp() { mMainLoopRunning = true; }
+    void OnBrowseFailed(const std::string& address) override
+    {
+        VellAppBase::OnBrowseFailed(address);
+        failed++;
+    }
+    void OnBrowseDone(const std::string& address) override
+    {
+        VellAppBase::OnBrowseDone(address);
+        done++;
+    }
+    void OnBrowseRefused(const std::string& address) override
+    {
+        VellAppBase::OnBrowseRefused(address);
+        refused++;
+        refusedAddress = address;
+    }
+    void Send(UINT message, WPARAM wParam)
+    {
+        HandleWindowMessage(mHWnd, message, wParam, 0);
+        DispatchQueuedMessages(false);
+    }
+    void Tick() { Send(WM_TIMER, kUpdateTimer); }
+    // Ticks until the desktop's no has come; false when it did not in time.
+    bool TickUntilRefused()
+    {
+        return WaitUntil(
+            [this] {
+                Tick();
+                return refused > 0;
+            },
+            kEventPatience);
+    }
+
+    static const UINT_PTR kUpdateTimer = 100;
+};
+
+// The desktop's opener on PATH: it goes on only once the test lets it, then
+// ends with the given status, as xdg-open does once it knows whether a
+// program took the address.
+class OpenerAnswerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(programs.Made()); }
+    void TearDown() override
+    {
+        VellSetShellOpenProgram(nullptr);
+        VellUseVirtualClock(false);
+        LetTheOpenerEnd();
+    }
+    void InstallOpener(int exitStatus)
+    {
+        programs.WriteScript("xdg-open", WaitForFileLines(programs.Path("go-on")) + "exit " +
+                                             std::to_string(exitStatus) + "\n");
+    }
+    void LetTheOpenerEnd() { programs.WriteText("go-on", ""); }
+
+    PathFolder programs;
+    const std::string address = "https://example.org/help";
+};
+
+// No program can open the address: the browse fails and the program is told
+// so once, whether the shell said so at once (no opener to start) or the
+// opener says so when it ends.
+TEST_F(OpenerAnswerTest, NoProgramForTheAddressFailsTheBrowseAndIsToldOnce)
+{
+    const struct {
+        const char* what;
+        bool openerInstalled;
+    } cases[] = {{"no opener installed", false}, {"the opener says so late", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BrowseApp app;
+        VellSetShellOpenProgram(c.openerInstalled ? nullptr
+                                                  : programs.Path("no-such-opener").c_str());
+        InstallOpener(3);
+        EXPECT_EQ(c.openerInstalled, app.OpenWebAddress(address, false));
+        if (c.openerInstalled) {
+            app.Tick();
+            EXPECT_EQ(0, app.refused) << "told before the opener ended";
+            EXPECT_TRUE(app.mBrowsePending);
+            LetTheOpenerEnd();
+            EXPECT_TRUE(app.TickUntilRefused());
+        }
+        app.Tick();
+        app.Tick();
+        EXPECT_FALSE(app.mBrowsePending);
+        EXPECT_EQ(1, app.failed);
+        EXPECT_EQ(1, app.refused);
+        EXPECT_EQ(address, app.refusedAddress);
+    }
+}
+
+// An opener that handed the address to a program, or stays with it, brings
+// no refusal: the browse stays pending for the focus and the timer to end.
+TEST_F(OpenerAnswerTest, AnOpenerThatFoundAProgramBringsNoRefusal)
+{
+    BrowseApp app;
+    InstallOpener(0);
+    EXPECT_TRUE(app.OpenWebAddress(address, false));
+    app.Tick();
+    LetTheOpenerEnd();
+    EXPECT_TRUE(WaitUntil(
+        [this] { return VellShellOpenerOutcomeOf(address.c_str()) == VELL_SHELL_OPENER_SUCCEEDED; },
+        kEventPatience));
+    app.Tick();
+    EXPECT_EQ(0, app.refused);
+    EXPECT_EQ(0, app.failed);
+    EXPECT_TRUE(app.mBrowsePending);
+}
+
+// The opener may take longer than the program waits for a browser to take
+// the focus: the browse has ended by then, as done or failed, but the
+// program still learns that no program could open the address.
+TEST_F(OpenerAnswerTest, ALateNoStillComesAfterTheBrowseEnded)
+{
+    const DWORD kStepMs = 100;
+    const DWORD kActiveWaitMs = 13000;  // past the 12 s an active program waits
+    const struct {
+        const char* what;
+        bool losesFocus;
+        int failed;
+        int done;
+    } cases[] = {{"the program kept the focus", false, 1, 0}, {"it lost the focus", true, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(programs.Path("go-on").c_str());
+        VellUseVirtualClock(true);
+        VellSetVirtualClock(100000);
+        BrowseApp app;
+        app.mActive = true;
+        InstallOpener(3);
+        ASSERT_TRUE(app.OpenWebAddress(address, false));
+        if (c.losesFocus) {
+            app.Send(WM_ACTIVATEAPP, FALSE);
+        } else {
+            for (DWORD waited = 0; waited < kActiveWaitMs; waited += kStepMs) {
+                VellAdvanceVirtualClock(kStepMs);
+                app.Tick();
+            }
+        }
+        EXPECT_FALSE(app.mBrowsePending);
+        EXPECT_EQ(0, app.refused) << "a browse that merely ended is no refusal";
+        LetTheOpenerEnd();
+        EXPECT_TRUE(app.TickUntilRefused());
+        EXPECT_EQ(c.failed, app.failed);
+        EXPECT_EQ(c.done, app.done);
+    }
 }
 
 void ReportThreadsAtExit()

@@ -19,6 +19,7 @@
 #include "platform/user32/ScriptedMessageBox.h"
 #include "platform/user32/User32.h"
 #include "support/PathFolder.h"
+#include "support/Patience.h"
 
 using namespace Common;
 
@@ -560,10 +561,11 @@ TEST_F(BoardEditingTest, TheButtonsHideAndShowThePaletteClearAndOpenTheHelpPage)
     VellRecordShellExecute(false);
 }
 
-// Without a browser, whether no opener is installed or the desktop's opener
-// finds no program for the page, the notice names the page the way the file
-// system does, so the path can be pasted into a browser or a file manager as
-// it stands.
+// Without a browser the notice names the page the way the file system does,
+// so the path can be pasted into a browser or a file manager as it stands.
+// It comes once, whether no opener is installed (the open fails at once) or
+// the desktop's opener tells only later, on one of the running editor's
+// timer ticks, that it found no program for the page.
 TEST_F(BoardEditingTest, WithoutABrowserTheHelpButtonNamesThePageFile)
 {
     const std::string page = folder.Path("doc/editorhelp.htm");
@@ -571,14 +573,23 @@ TEST_F(BoardEditingTest, WithoutABrowserTheHelpButtonNamesThePageFile)
     ASSERT_TRUE(std::ofstream(page) << "<html></html>");
     PathFolder programs;
     ASSERT_TRUE(programs.Made());
-    programs.WriteScript("xdg-open", "exit 3\n");
+    const std::string goOn = programs.Path("go-on");
+    programs.WriteScript("xdg-open", WaitForFileLines(goOn) + "exit 3\n");
     const struct {
         const char* what;
         std::string opener;  // empty: the desktop's, found on PATH
     } cases[] = {
         {"no opener", folder.Root() + "/no-such-opener"},
-        {"an opener that finds no browser", ""},
+        {"an opener that finds no browser, and says so late", ""},
     };
+    const UINT_PTR kTimerId = 100;
+    // A tick of the running editor's timer; true once a box has been shown.
+    auto tickShowsABox = [&] {
+        app->HandleWindowMessage(app->mHWnd, WM_TIMER, kTimerId, 0);
+        app->DispatchQueuedMessages(false);
+        return !VellMessageBoxLog().empty();
+    };
+    app->mMainLoopRunning = true;
     VellForceScriptedMessageBox(true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -586,7 +597,13 @@ TEST_F(BoardEditingTest, WithoutABrowserTheHelpButtonNamesThePageFile)
         VellSetShellOpenProgram(c.opener.empty() ? nullptr : c.opener.c_str());
         board->ButtonReleased(EditorBoard::HelpButton);
         VellSetShellOpenProgram(nullptr);
+        if (c.opener.empty()) {
+            EXPECT_FALSE(tickShowsABox()) << "a notice before the opener said anything";
+            programs.WriteText("go-on", "");
+        }
+        EXPECT_TRUE(WaitUntil(tickShowsABox, kEventPatience));
         EXPECT_FALSE(app->mBrowsePending);
+        tickShowsABox();
         const std::vector<VellMessageBoxRecord> boxes = VellMessageBoxLog();
         EXPECT_EQ(1u, boxes.size());
         const std::string text = boxes.empty() ? std::string() : boxes[0].text;
@@ -594,6 +611,7 @@ TEST_F(BoardEditingTest, WithoutABrowserTheHelpButtonNamesThePageFile)
         EXPECT_THAT(text, testing::Not(testing::HasSubstr("\\")));
     }
     VellResetScriptedMessageBoxMode();
+    app->mMainLoopRunning = false;
 }
 
 TEST_F(BoardEditingTest, TheApplicationIsAWindowedCorvenal)

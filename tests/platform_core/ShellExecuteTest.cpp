@@ -79,43 +79,70 @@ TEST_F(ShellExecuteTest, FailuresReturn32OrLess)
               32u);
 }
 
-// The desktop's opener tells at once when no program can open the page
-// (xdg-open with no browser exits with a failure): that is a failed open.
-// One that ends well, or is still running a moment later (a browser it
-// stays with), has opened it, and the call does not wait for its end.
-TEST_F(ShellExecuteTest, TheOpenersPromptExitDecidesWhetherTheOpenFailed)
+// The call returns as soon as the opener has started, whatever the opener
+// then does: it may look for a program for seconds (xdg-open with no browser
+// on a slow desktop) or stay with the browser it found. Its end tells later
+// whether a program could open the page; until then nothing is known.
+TEST_F(ShellExecuteTest, TheCallReturnsAtOnceAndTheOpenersEndTellsLaterWhetherItOpened)
 {
     VellSetShellOpenProgram(nullptr);
-    const std::string release = folder + "/release";
-    const std::string ended = folder + "/ended";
-    // Gives up after a minute, so a call that waited for its end fails
-    // instead of hanging.
-    const std::string staysOpen = "i=0\nwhile [ ! -e '" + release +
-                                  "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\ntouch '" +
-                                  ended + "'\n";
     struct Case {
         const char* what;
-        std::string script;
-        bool opened;
+        const char* end;  // the opener's last line, run once the test lets it go on
+        VellShellOpenerOutcome outcome;
     } cases[] = {
-        {"no program to open it", "exit 3\n", false},
-        {"ended by a signal", "kill -KILL $$\n", false},
-        {"handed over and ended", "exit 0\n", true},
-        {"still running", staysOpen, true},
+        {"no program to open it", "exit 3", VELL_SHELL_OPENER_FAILED},
+        {"ended by a signal", "kill -KILL $$", VELL_SHELL_OPENER_FAILED},
+        {"handed over and ended", "exit 0", VELL_SHELL_OPENER_SUCCEEDED},
     };
+    int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::string address = "http://x.invalid/" + std::to_string(++number);
+        const std::string goOn = folder + "/go-on-" + std::to_string(number);
         PathFolder programs;
         ASSERT_TRUE(programs.Made());
-        programs.WriteScript("xdg-open", c.script);
+        // Gives up after a minute, so a call that waited for its end would
+        // come back only then, and with the opener already ended.
+        programs.WriteScript("xdg-open", WaitForFileLines(goOn) + c.end + "\n");
         const uintptr_t result = reinterpret_cast<uintptr_t>(
-            ShellExecuteA(nullptr, "open", "http://x.invalid/", nullptr, nullptr, 1));
-        EXPECT_FALSE(mFolder.Has("ended"));
-        EXPECT_EQ(c.opened, result > 32u) << result;
+            ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, 1));
+        EXPECT_GT(result, 32u);
+        EXPECT_EQ(VELL_SHELL_OPENER_RUNNING, VellShellOpenerOutcomeOf(address.c_str()))
+            << "the call came back only after the opener had ended";
+        std::ofstream(goOn) << "";
+        EXPECT_TRUE(WaitUntil(
+            [&] { return VellShellOpenerOutcomeOf(address.c_str()) != VELL_SHELL_OPENER_RUNNING; },
+            kEventPatience));
+        EXPECT_EQ(c.outcome, VellShellOpenerOutcomeOf(address.c_str()));
     }
-    // The opener left running ends once released.
-    std::ofstream(release) << "";
-    EXPECT_TRUE(WaitForFile("ended"));
+}
+
+// Each open starts its own opener; what is asked about a file is what its
+// last opener told, and a file nothing was opened for has no answer.
+TEST_F(ShellExecuteTest, TheLastOpenerOfAFileAnswersForIt)
+{
+    VellSetShellOpenProgram(nullptr);
+    const std::string address = "http://x.invalid/again";
+    PathFolder programs;
+    ASSERT_TRUE(programs.Made());
+    // An opener that says at once that it found no program does not fail
+    // the call either: the answer comes the same way however soon it comes.
+    const struct {
+        const char* script;
+        VellShellOpenerOutcome outcome;
+    } opens[] = {{"exit 4\n", VELL_SHELL_OPENER_FAILED}, {"exit 0\n", VELL_SHELL_OPENER_SUCCEEDED}};
+    for (const auto& open : opens) {
+        SCOPED_TRACE(open.script);
+        programs.WriteScript("xdg-open", open.script);
+        EXPECT_GT(reinterpret_cast<uintptr_t>(
+                      ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, 1)),
+                  32u);
+        EXPECT_TRUE(
+            WaitUntil([&] { return VellShellOpenerOutcomeOf(address.c_str()) == open.outcome; },
+                      kEventPatience));
+    }
+    EXPECT_EQ(VELL_SHELL_OPENER_UNKNOWN, VellShellOpenerOutcomeOf("http://x.invalid/never"));
 }
 
 TEST_F(ShellExecuteTest, RecordingHookStartsNothing)
@@ -126,6 +153,7 @@ TEST_F(ShellExecuteTest, RecordingHookStartsNothing)
               32u);
     ASSERT_EQ(VellRecordedShellExecuteCount(), 1);
     EXPECT_STREQ(VellRecordedShellExecuteFile(0), "http://a.invalid/");
+    EXPECT_EQ(VELL_SHELL_OPENER_UNKNOWN, VellShellOpenerOutcomeOf("http://a.invalid/"));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_NE(access((folder + "/arguments").c_str(), F_OK), 0);
 }

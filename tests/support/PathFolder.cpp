@@ -28,3 +28,9 @@ std::string PathFolder::WriteScript(const std::string& name, const std::string& 
     chmod(path.c_str(), 0755);
     return path;
 }
+
+std::string WaitForFileLines(const std::string& path)
+{
+    return "i=0\nwhile [ ! -e '" + path +
+           "' ] && [ $i -lt 600 ]; do /bin/sleep 0.1; i=$((i+1)); done\n";
+}

@@ -19,3 +19,9 @@ private:
     std::string mPrevious;
     bool mHadPrevious = false;
 };
+
+// Shell lines with which a stand-in program waits until the file is there,
+// so it goes on only when its test lets it; after a minute it goes on all
+// the same, so a test that never lets it leaves nothing running for long.
+// Only sh's own commands and /bin/sleep are used: PATH may hold nothing else.
+std::string WaitForFileLines(const std::string& path);
