@@ -83,6 +83,12 @@ const int kNoticeCorner[2] = {218, 145};
 const float kOffFieldX = 830.0f;
 const float kOffFieldY = 100.0f;
 const uint32_t kOffFieldMarkerColour = 0xFFD36B;
+// The key tests' bricks: the one F5 moves (to the remembered x, 0 at start)
+// and one below 565, which Space takes.
+const float kMovedX = 100.0f;
+const float kMovedY = 100.0f;
+const float kLowX = 300.0f;
+const float kLowY = 580.0f;
 // The chooser's size in dialog units, the first line of its file list and
 // its Save button, in the same units.
 const double kChooserUnits[2] = {290, 196};
@@ -470,6 +476,21 @@ protected:
         boxWidth = box->width / 2;
         boxHeight = box->height;
         promptButtonY = kPromptBottom - button->height / 2;
+        return true;
+    }
+    // A level for the key tests: the brick F5 moves, and one low enough for
+    // Space to take.
+    bool WriteKeysLevel(const std::string& name)
+    {
+        ObjectTemplate moved, low;
+        if (!FindTemplate(1, "brick", moved))
+            return false;
+        low.CopyFrom(&moved);
+        moved.X = kMovedX;
+        moved.Y = kMovedY;
+        low.X = kLowX;
+        low.Y = kLowY;
+        folder.WriteText(name, LevelFile::EncodeLevel(1, {moved, low}));
         return true;
     }
     void ClickSetBox(int box)
@@ -1106,16 +1127,7 @@ TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAft
     const char* const kBoxNames[] = {"question", "notice", "file dialog"};
 
     ASSERT_TRUE(ReadBoxAndPromptArt());
-    // The brick F5 moves, and one low enough for Space to take.
-    const float kMovedX = 100.0f, kMovedY = 100.0f, kLowY = 580.0f;
-    ObjectTemplate moved, low;
-    ASSERT_TRUE(FindTemplate(1, "brick", moved));
-    low.CopyFrom(&moved);
-    moved.X = kMovedX;
-    moved.Y = kMovedY;
-    low.X = 300.0f;
-    low.Y = kLowY;
-    folder.WriteText("keys.lvq", LevelFile::EncodeLevel(1, {moved, low}));
+    ASSERT_TRUE(WriteKeysLevel("keys.lvq"));
 
     mainWindow = FindWindow(kMainTitle);
     ASSERT_FALSE(mainWindow.empty()) << editor->Output();
@@ -1206,15 +1218,7 @@ TEST_F(EditorSessionTest, AKeyPressedInTheFileDialogIsNotTheBoardsWhenAButtonEnd
 {
     if (xwininfo.empty() || xev.empty())
         GTEST_SKIP() << "xwininfo or xev is missing";
-    const float kMovedX = 100.0f, kMovedY = 100.0f, kLowY = 580.0f;
-    ObjectTemplate moved, low;
-    ASSERT_TRUE(FindTemplate(1, "brick", moved));
-    low.CopyFrom(&moved);
-    moved.X = kMovedX;
-    moved.Y = kMovedY;
-    low.X = 300.0f;
-    low.Y = kLowY;
-    folder.WriteText("dialog_keys.lvq", LevelFile::EncodeLevel(1, {moved, low}));
+    ASSERT_TRUE(WriteKeysLevel("dialog_keys.lvq"));
     ASSERT_NO_FATAL_FAILURE(WaitForBoard("dialog_keys_start.png"));
 
     for (const char* key : {"space", "F5"}) {
