@@ -7,9 +7,12 @@
  * many of its looks found the paddle on its row, and the longest time it
  * went unseen, the sign that the game was in play throughout (some power-ups
  * hide the paddle or change its colour for a moment; a game that ended
- * shows none):
+ * shows none), and how long the ball lay still from its start, until a look
+ * found it moved or gone: served as the follower starts, it leaves the
+ * paddle at once; a serve that was not taken leaves it lying there until a
+ * later press:
  *
- *   looks=<n> in_play=<n> ball_seen=<n> longest_unseen_ms=<n>
+ *   looks=<n> in_play=<n> ball_seen=<n> longest_unseen_ms=<n> rest_ms=<n>
  *
  *   ball-follower seconds window band_top band_bottom field_left field_right
  *                 paddle_row ball_colour paddle_colour
@@ -40,6 +43,9 @@ static const int kPaddleRun = 8;
 /* The paddle meets the ball this far to either side of its middle, by
  * turns, so that the ball does not settle into one path. */
 static const int kHitOffset = 6;
+/* A ball whose middle moves this many rows between two looks has left the
+ * paddle (one lying on it may seem to move by a row as the paddle goes). */
+static const int kFlightRows = 2;
 
 typedef int (*ColourTest)(unsigned r, unsigned g, unsigned b);
 
@@ -252,9 +258,10 @@ int main(int argc, char** argv)
     StartGrabber(&rowGrabber, display, window, width, 1);
 
     long looks = 0, inPlay = 0, seen = 0;
-    double lastPaddleSeen = Now(), longestUnseen = 0;
+    const double start = Now();
+    double lastPaddleSeen = start, longestUnseen = 0, rest = -1;
     int lastX = -1, lastY = -1, hitSide = 1, falling = 0;
-    const double end = Now() + seconds;
+    const double end = start + seconds;
     while (Now() < end) {
         ++looks;
         XImage* row = Grab(&rowGrabber, window, 0, paddleRow, width, 1);
@@ -268,8 +275,11 @@ int main(int argc, char** argv)
             longestUnseen = now - lastPaddleSeen;
         XImage* band = Grab(&bandGrabber, window, 0, bandTop, width, bandBottom - bandTop);
         int x, y;
-        if (band &&
-            FindBall(band, ball, fieldLeft - kBallReach / 2, fieldRight + kBallReach / 2, &x, &y)) {
+        const int found = band && FindBall(band, ball, fieldLeft - kBallReach / 2,
+                                           fieldRight + kBallReach / 2, &x, &y);
+        if (rest < 0 && (!found || (lastY >= 0 && abs(y - lastY) >= kFlightRows)))
+            rest = now - start;
+        if (found) {
             ++seen;
             /* Under the ball while it rises, where it will land while it falls. */
             int target = x;
@@ -294,8 +304,10 @@ int main(int argc, char** argv)
         }
         usleep(kLookMicroseconds);
     }
-    printf("looks=%ld in_play=%ld ball_seen=%ld longest_unseen_ms=%.0f\n", looks, inPlay, seen,
-           longestUnseen * 1000);
+    if (rest < 0)
+        rest = Now() - start;
+    printf("looks=%ld in_play=%ld ball_seen=%ld longest_unseen_ms=%.0f rest_ms=%.0f\n", looks,
+           inPlay, seen, longestUnseen * 1000, rest * 1000);
     XCloseDisplay(display);
     return 0;
 }

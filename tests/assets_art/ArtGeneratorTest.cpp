@@ -700,6 +700,42 @@ TEST_F(ArtPlacementTest, SceneLabelsStandInsideTheirFramesAndEachFrameClosesOnTh
     }
 }
 
+// The columns in which some pixel of a captioned face, beside the same pixel
+// of the face without its caption, is marked.
+template <typename Marked>
+std::vector<int> ColumnsWhere(const Assets::Canvas& face, const Assets::Canvas& blank,
+                              Marked marked)
+{
+    std::vector<int> columns;
+    for (int x = 0; x < face.Width(); ++x)
+        for (int y = 0; y < face.Height(); ++y)
+            if (marked(face.At(x, y), blank.At(x, y))) {
+                columns.push_back(x);
+                break;
+            }
+    return columns;
+}
+
+// The caption's columns: letters, outline and shadow, where they change the
+// face by more than least.
+std::vector<int> CaptionColumns(const Assets::Canvas& face, const Assets::Canvas& blank,
+                                float least)
+{
+    return ColumnsWhere(face, blank, [=](const Assets::Rgba& with, const Assets::Rgba& without) {
+        return std::fabs(Luminance(with) - Luminance(without)) > least ||
+               std::fabs(with.a - without.a) > least;
+    });
+}
+
+// The letters' columns: lighter than the face (outline and shadow are darker).
+std::vector<int> LetterColumns(const Assets::Canvas& face, const Assets::Canvas& blank)
+{
+    const float lighter = 0.1f;
+    return ColumnsWhere(face, blank, [=](const Assets::Rgba& with, const Assets::Rgba& without) {
+        return Luminance(with) - Luminance(without) > lighter;
+    });
+}
+
 TEST_F(ArtPlacementTest, TitleButtonCaptionsKeepClearOfTheButtonsSideStuds)
 {
     // The title screen's five menu buttons are 140 by 44; the face without a
@@ -722,14 +758,7 @@ TEST_F(ArtPlacementTest, TitleButtonCaptionsKeepClearOfTheButtonsSideStuds)
             if (Luminance(blank.At(x, middle)) - Luminance(blank.At(x, under)) > 0.1f)
                 studs.push_back(x);
         ASSERT_FALSE(studs.empty()) << id;
-        std::vector<int> caption;
-        for (int x = 0; x < asset.width; ++x)
-            for (int y = 0; y < asset.height; ++y)
-                if (std::fabs(Luminance(face.At(x, y)) - Luminance(blank.At(x, y))) > 0.02f ||
-                    std::fabs(face.At(x, y).a - blank.At(x, y).a) > 0.02f) {
-                    caption.push_back(x);
-                    break;
-                }
+        const std::vector<int> caption = CaptionColumns(face, blank, 0.02f);
         ASSERT_FALSE(caption.empty()) << id;
         // The caption lies between the studs with a clear pixel at each side.
         int leftStudEnd = -1, rightStudStart = asset.width;
@@ -744,6 +773,112 @@ TEST_F(ArtPlacementTest, TitleButtonCaptionsKeepClearOfTheButtonsSideStuds)
         EXPECT_LT(caption.back(), rightStudStart - 1)
             << id << " right stud starts at " << rightStudStart;
     }
+}
+
+TEST_F(ArtPlacementTest, SmallButtonCaptionsLeaveTheirRimClear)
+{
+    // The corner buttons (78 by 24) and the change player button (159 by
+    // 25), plain and under the mouse. The rim is what the middle row shows,
+    // from each edge in, unlike the face's middle. The letters keep three
+    // columns of face from it on each side, room for their outline and
+    // shadow, and the caption, shadow included, leaves one of them clear.
+    const int letterClearance = 3, captionClearance = 1;
+    const float visibleChange = 0.1f;
+    for (const char* id :
+         {"IMAGE_BTN_NEXTLEVEL_UP", "IMAGE_BTN_NEXTLEVEL_OVER", "IMAGE_BTN_BACK_UP",
+          "IMAGE_BTN_BACK_OVER", "IMAGE_BTN_CHANGE_PLAYER_UP", "IMAGE_BTN_CHANGE_PLAYER_OVER"}) {
+        const Assets::ImageAsset& asset = GameAsset(id);
+        const bool over = std::string(id).find("_OVER") != std::string::npos;
+        Assets::InterfacePainter faces(text);
+        const Assets::Canvas face = painter.Paint(asset);
+        const Assets::Canvas blank =
+            faces.CaptionButton(asset.width, asset.height, "",
+                                over ? Assets::ButtonState::Over : Assets::ButtonState::Up);
+        const int middle = asset.height / 2 - 1;
+        const float faceLuminance = Luminance(blank.At(asset.width / 2, middle));
+        auto isFace = [&](int x) {
+            return blank.At(x, middle).a > 0.99f &&
+                   std::fabs(Luminance(blank.At(x, middle)) - faceLuminance) < 0.05f;
+        };
+        int rimLeft = 0, rimRight = asset.width - 1;
+        while (rimLeft < asset.width / 2 && !isFace(rimLeft + 1))
+            ++rimLeft;
+        while (rimRight > asset.width / 2 && !isFace(rimRight - 1))
+            --rimRight;
+        const struct {
+            const char* what;
+            std::vector<int> columns;
+            int clearance;
+        } parts[] = {{"letters", LetterColumns(face, blank), letterClearance},
+                     {"caption", CaptionColumns(face, blank, visibleChange), captionClearance}};
+        for (const auto& part : parts) {
+            ASSERT_FALSE(part.columns.empty()) << id << " " << part.what;
+            EXPECT_GT(part.columns.front(), rimLeft + part.clearance)
+                << id << ": " << part.what << " from " << part.columns.front() << ", rim to "
+                << rimLeft;
+            EXPECT_LT(part.columns.back(), rimRight - part.clearance)
+                << id << ": " << part.what << " to " << part.columns.back() << ", rim from "
+                << rimRight;
+        }
+    }
+}
+
+// How much of each pixel of a width by height area the box hides when it is
+// drawn over rect as a nine-part box, as the dialogs draw theirs: from 0 (not
+// at all) to 1 (wholly), from what it leaves of a white and a black ground.
+std::vector<float> NinePartCover(const Assets::Canvas& box, const Vell::Rect& rect, int width,
+                                 int height)
+{
+    const std::vector<uint32_t> argb = box.ToArgb();
+    Vell::MemoryImage boxImage(nullptr);
+    boxImage.SetBits(argb.data(), box.Width(), box.Height());
+    auto drawnOn = [&](uint32_t ground) {
+        auto image = std::make_unique<Vell::MemoryImage>(nullptr);
+        image->SetSize(width, height);
+        std::fill(image->GetBits(), image->GetBits() + width * height, ground);
+        Vell::Graphics g(image.get());
+        g.DrawNinePartBox(rect, &boxImage);
+        return image;
+    };
+    const auto onWhite = drawnOn(0xFFFFFFFF), onBlack = drawnOn(0xFF000000);
+    std::vector<float> cover(size_t(width) * height);
+    for (size_t i = 0; i < cover.size(); ++i) {
+        const uint32_t white = onWhite->GetBits()[i], black = onBlack->GetBits()[i];
+        const int greenLeft = int((white >> 8) & 0xFF) - int((black >> 8) & 0xFF);
+        cover[i] = 1.f - greenLeft / 255.f;
+    }
+    return cover;
+}
+
+TEST_F(ArtPlacementTest, TitleSubtitleStaysBehindTheHeaderOfTheDialogsOpenedOverIt)
+{
+    // The title screen draws the title at (0, 0); the custom levels and
+    // player select dialogs stand over it at (165, 138), 270 by 283, and
+    // write their header in their top rows, above the 40 rows of space after
+    // it. What the title shows in the dialogs' rows, its subtitle, lies in
+    // those header rows, and wholly behind the box: nothing of it shows
+    // beside the box or through its corners.
+    const Vell::Rect dialog(165, 138, 270, 283);
+    const int headerRows = 40;
+    const float seen = 0.1f, hidden = 0.98f;
+    const Assets::Canvas title = Paint("IMAGE_TITLE_CN");
+    const std::vector<float> cover =
+        NinePartCover(Paint("IMAGE_DIALOG_BOX"), dialog, title.Width(), title.Height());
+    int shown = 0, outsideHeader = 0;
+    PixelBox subtitle{title.Width(), title.Height(), -1, -1};
+    for (int y = dialog.mY; y < title.Height(); ++y)
+        for (int x = 0; x < title.Width(); ++x) {
+            if (title.At(x, y).a <= seen)
+                continue;
+            subtitle = {std::min(subtitle.left, x), std::min(subtitle.top, y),
+                        std::max(subtitle.right, x), std::max(subtitle.bottom, y)};
+            shown += cover[size_t(y) * title.Width() + x] < hidden;
+            outsideHeader += y >= dialog.mY + headerRows;
+        }
+    ASSERT_GE(subtitle.right, 0) << "no subtitle in the dialogs' rows";
+    EXPECT_EQ(0, shown) << "the subtitle spans " << subtitle.left << "-" << subtitle.right
+                        << ", the box " << dialog.mX << "-" << dialog.mX + dialog.mWidth - 1;
+    EXPECT_EQ(0, outsideHeader) << "the subtitle reaches row " << subtitle.bottom;
 }
 
 TEST_F(ArtPlacementTest, OptionsSpeedBoxesAndTheirLabelsEndClearAboveTheOkButton)

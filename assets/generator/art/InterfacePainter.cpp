@@ -21,6 +21,22 @@ const Rgba kButtonBlue = Hsl(222, 0.62f, 0.40f);
 const float kStudInset = 6.5f;
 const float kStudHalf = 2.2f;
 const float kStudClearance = 5.f;
+// The rim of a button: its inset from the face's edge and its stroke, wider
+// for the gold of hover; a small button's caption keeps this much air inside
+// it.
+const float kRimInset = 1.5f;
+const float kRimStroke = 1.f;
+const float kHoverRimStroke = 1.6f;
+const float kSmallCaptionClearance = 2.f;
+// Text in images is never set smaller than this.
+const int kSmallestLettering = 12;
+const float kDialogCornerRadius = 14.f;
+// The custom levels and player select dialogs, 270 wide and centred under
+// the title, cover its subtitle: it keeps inside their header, clear of the
+// box's rounded corners, with room for its outline and shadow.
+const float kNarrowDialogWidth = 270.f;
+const float kSubtitleEdgeRoom = 3.f;
+const float kSubtitleRoom = kNarrowDialogWidth - 2 * (kDialogCornerRadius + kSubtitleEdgeRoom);
 
 TextStyle CaptionStyle(float alpha = 1.f)
 {
@@ -101,6 +117,19 @@ void InterfacePainter::Caption(Canvas& c, const std::string& text, int size, flo
                                float alpha) const
 {
     mText.PaintCentred(c, text, Face::SansBold, size, cx, cy, CaptionStyle(alpha));
+}
+
+InterfacePainter::Lettering InterfacePainter::FitLettering(const std::string& text, int largest,
+                                                           float room) const
+{
+    // Smaller sizes of the bold face first, then the condensed one; at the
+    // smallest size the condensed face is the narrowest there is.
+    const std::u32string codes = TextRenderer::FromLatin1(text);
+    for (Face face : {Face::SansBold, Face::CondensedBold})
+        for (int size = largest; size >= kSmallestLettering; --size)
+            if (mText.Advance(codes, face, size) <= room)
+                return {face, size};
+    return {Face::CondensedBold, kSmallestLettering};
 }
 
 bool InterfacePainter::Paints(const ImageAsset& a) const
@@ -208,12 +237,13 @@ Canvas InterfacePainter::CaptionButton(int w, int h, const std::string& caption,
     PaintTile(c, 0.5f + shift, 0.5f + shift, bw, bh, look);
     // The gold rim marks hover; a plain light rim otherwise.
     Rgba rim = state == ButtonState::Over ? kGold : WithAlpha(kCaptionBlue, 0.55f);
+    const float rimStroke = state == ButtonState::Over ? kHoverRimStroke : kRimStroke;
     float cx = 0.5f + shift + bw / 2, cy = 0.5f + shift + bh / 2;
     c.Fill(
         [=](float px, float py) {
-            float d = SdRoundRect(px, py, cx, cy, bw / 2 - 1.5f, bh / 2 - 1.5f,
-                                  std::max(1.f, look.radius - 1.5f));
-            return std::max(d, -(d + (state == ButtonState::Over ? 1.6f : 1.0f)));
+            float d = SdRoundRect(px, py, cx, cy, bw / 2 - kRimInset, bh / 2 - kRimInset,
+                                  std::max(1.f, look.radius - kRimInset));
+            return std::max(d, -(d + rimStroke));
         },
         rim, 0, 0, float(w), float(h));
     const float leftStud = 0.5f + kStudInset, rightStud = 0.5f + bw - kStudInset;
@@ -226,14 +256,15 @@ Canvas InterfacePainter::CaptionButton(int w, int h, const std::string& caption,
                 state == ButtonState::Over ? kGold : WithAlpha(kCaptionBlue, 0.8f), 0, 0, float(w),
                 float(h));
     if (!caption.empty()) {
-        int size = big ? 16 : (h >= 25 ? 13 : 12);
+        const int largest = big ? 16 : (h >= 25 ? 13 : 12);
         // Long captions step down until they fit with a margin: on a big
-        // button, between its studs with room for the outline and shadow.
-        const float room = big ? rightStud - leftStud - 2 * (kStudHalf + kStudClearance) : bw - 20;
-        while (size > 12 &&
-               mText.Advance(TextRenderer::FromLatin1(caption), Face::SansBold, size) > room)
-            --size;
-        Caption(c, caption, size, cx, cy, state == ButtonState::Down ? 0.85f : 1.f);
+        // button, between its studs with room for the outline and shadow; on
+        // a small one, inside its rim.
+        const float room = big ? rightStud - leftStud - 2 * (kStudHalf + kStudClearance)
+                               : bw - 2 * (kRimInset + rimStroke + kSmallCaptionClearance);
+        const Lettering lettering = FitLettering(caption, largest, room);
+        mText.PaintCentred(c, caption, lettering.face, lettering.size, cx, cy,
+                           CaptionStyle(state == ButtonState::Down ? 0.85f : 1.f));
     }
     return c;
 }
@@ -317,7 +348,8 @@ Canvas InterfacePainter::DialogBox(int w, int h, float rimHue) const
     Canvas c(w, h);
     Rgba rim = rimHue == 218 ? kCaptionBlue : Hsl(rimHue, 0.7f, 0.75f);
     // Nearly opaque: text behind a dialog must not read through it.
-    PaintPanel(c, 0, 0, float(w), float(h), 14.f, rim, WithAlpha(kPanel, kDialogAlpha));
+    PaintPanel(c, 0, 0, float(w), float(h), kDialogCornerRadius, rim,
+               WithAlpha(kPanel, kDialogAlpha));
     // The header band: the dialogs write their title in the top rows. It
     // lies within the top third, so the nine-part box repeats it cleanly.
     const float bandTop = 4.f, bandBottom = 23.f;
@@ -583,7 +615,9 @@ Canvas InterfacePainter::Title(int w, int h) const
     TextStyle sub = CaptionStyle();
     sub.top = MakeRgb(1.f, 0.95f, 0.8f);
     sub.bottom = kGold;
-    mText.PaintCentred(c, "a mosaic of light and speed", Face::SansBold, 18, w / 2.f, 150.f, sub);
+    const std::string subtitle = "a mosaic of light and speed";
+    const Lettering lettering = FitLettering(subtitle, 18, kSubtitleRoom);
+    mText.PaintCentred(c, subtitle, lettering.face, lettering.size, w / 2.f, 150.f, sub);
     return c;
 }
 

@@ -24,6 +24,14 @@ public:
     Canvas Title(int w, int h) const;
 
 private:
+    struct Lettering {
+        Face face;
+        int size;
+    };
+    // The largest lettering, at most largest pixels, whose text's advance
+    // fits the room; the narrowest there is when none does.
+    Lettering FitLettering(const std::string& text, int largest, float room) const;
+
     Canvas DialogBox(int w, int h, float rimHue) const;
     Canvas CheckBox(int w, int h) const;
     Canvas SliderTrack(int w, int h) const;
