@@ -29,11 +29,11 @@ void VellNoteX11KeyEvent(const XEvent& event)
     gCurrentIsRepeat = false;
     switch (event.type) {
     case KeyPress:
-        gCurrentIsRepeat = gHeldAtServer[event.xkey.keycode & (kKeyCodes - 1)];
-        gHeldAtServer[event.xkey.keycode & (kKeyCodes - 1)] = true;
+        gCurrentIsRepeat = gHeldAtServer[event.xkey.keycode % kKeyCodes];
+        gHeldAtServer[event.xkey.keycode % kKeyCodes] = true;
         break;
     case KeyRelease:
-        gHeldAtServer[event.xkey.keycode & (kKeyCodes - 1)] = false;
+        gHeldAtServer[event.xkey.keycode % kKeyCodes] = false;
         break;
     case KeymapNotify:
         TakeKeymap(event.xkeymap);
