@@ -12,6 +12,7 @@
 #include "platform/user32/SdlWindow.h"
 #include "support/ChildProcess.h"
 #include "support/Patience.h"
+#include "support/WindowManager.h"
 #include "support/XvfbServer.h"
 
 namespace {
@@ -35,15 +36,6 @@ std::string DescriptorsOfAProgramStartedNow()
     return lister.Output();
 }
 
-// Once the window manager has said so on the root window, it manages the
-// screen.
-bool WindowManagerUp(const std::string& xprop)
-{
-    ChildProcess query({xprop, "-root", "_NET_SUPPORTING_WM_CHECK"}, {});
-    return query.WaitForExit(kEventPatience) == 0 &&
-           query.Output().find("window id") != std::string::npos;
-}
-
 TEST(MessageBoxPlacerWindow, ItsDescriptorsDoNotReachAProgramStartedWhileItWatches)
 {
     XvfbServer server;
@@ -59,19 +51,14 @@ TEST(MessageBoxPlacerWindow, ItsDescriptorsDoNotReachAProgramStartedWhileItWatch
 
 TEST(MessageBoxPlacerWindow, DoesNotWatchUnderAWindowManager)
 {
-    const std::string openbox = XvfbServer::FindProgram("openbox");
-    const std::string xprop = XvfbServer::FindProgram("xprop");
-    if (openbox.empty() || xprop.empty())
-        GTEST_SKIP() << "openbox and xprop are needed (Debian packages openbox, x11-utils)";
     XvfbServer server;
     VELL_START_XVFB_OR_SKIP(server);
     // Shown before the manager starts, which takes in the windows it finds:
     // one shown while it starts up may never be mapped.
     RecordingWindow owner(0, kOwnerWidth, kOwnerHeight, true);
     ASSERT_NE(owner.SdlId(), 0u) << SDL_GetError();
-    ChildProcess manager({openbox}, {});
-    ASSERT_TRUE(WaitUntil([&] { return WindowManagerUp(xprop); }, kEventPatience))
-        << manager.Output();
+    WindowManager manager;
+    VELL_START_WINDOW_MANAGER_OR_SKIP(manager);
     const std::set<std::string> before = OwnDescriptors();
     MessageBoxPlacer placer(VellSdlWindowOf(owner.Handle()));
     EXPECT_EQ(before, OwnDescriptors());

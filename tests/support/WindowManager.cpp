@@ -1,0 +1,41 @@
+#include "support/WindowManager.h"
+
+#include "support/ChildProcess.h"
+#include "support/Patience.h"
+#include "support/XvfbServer.h"
+
+WindowManager::WindowManager() = default;
+
+WindowManager::~WindowManager()
+{
+    if (mManager)
+        mManager->Kill();
+}
+
+bool WindowManager::ManagesTheScreen()
+{
+    const std::string xprop = XvfbServer::FindProgram("xprop");
+    if (xprop.empty())
+        return false;
+    ChildProcess query({xprop, "-root", "_NET_SUPPORTING_WM_CHECK"}, {});
+    return query.WaitForExit(kEventPatience) == 0 &&
+           query.Output().find("window id") != std::string::npos;
+}
+
+bool WindowManager::Start(std::string* whyNot)
+{
+    const std::string openbox = XvfbServer::FindProgram("openbox");
+    if (openbox.empty() || XvfbServer::FindProgram("xprop").empty()) {
+        if (whyNot)
+            *whyNot = "openbox and xprop are needed (Debian packages openbox, x11-utils)";
+        return false;
+    }
+    mManager.reset(new ChildProcess({openbox}, {}));
+    if (WaitUntil([] { return ManagesTheScreen(); }, kEventPatience))
+        return true;
+    if (whyNot)
+        *whyNot = "openbox did not come up: " + mManager->Output();
+    mManager->Kill();
+    mManager.reset();
+    return false;
+}

@@ -1,0 +1,39 @@
+// A window manager (openbox) on the test's X server (the one DISPLAY names),
+// as a person's desktop has one: it frames, stacks and focuses the windows
+// shown after it is up, and stops with the object.
+//
+//   WindowManager manager;
+//   VELL_START_WINDOW_MANAGER_OR_SKIP(manager);
+#pragma once
+
+#include <memory>
+#include <string>
+
+class ChildProcess;
+
+class WindowManager {
+public:
+    WindowManager();
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    // Starts openbox and waits until it has said on the root window that it
+    // manages the screen. False, with the reason, when openbox or xprop is
+    // missing or it does not come up.
+    bool Start(std::string* whyNot = nullptr);
+    bool Running() const { return mManager != nullptr; }
+
+    // Whether a window manager has said so on the root window now.
+    static bool ManagesTheScreen();
+
+private:
+    std::unique_ptr<ChildProcess> mManager;
+};
+
+#define VELL_START_WINDOW_MANAGER_OR_SKIP(manager)        \
+    do {                                                  \
+        std::string vellManagerWhyNot_;                   \
+        if (!(manager).Start(&vellManagerWhyNot_))        \
+            GTEST_SKIP() << vellManagerWhyNot_;           \
+    } while (0)
