@@ -284,11 +284,18 @@ void VellAppBase::OnBrowseRefused(const std::string& address) {}
 
 // The desktop's opener may tell only seconds later that no program could
 // open the address; its answer is learned on the main thread, on the timer
-// ticks, and recorded so that a playback acts on it at the same update.
+// ticks, and recorded so that a playback acts on it at the same update. A
+// browse that has ended (a browser took the focus, or the wait ran out) was
+// not refused: an opener that fails after that is a browser that closed or
+// crashed long after showing the page.
 void VellAppBase::CheckForLateBrowseRefusal()
 {
     if (mAddressAwaitingShell.empty() || mShuttingDown)
         return;
+    if (!BrowseStillPending(mAddressAwaitingShell)) {
+        mAddressAwaitingShell.clear();
+        return;
+    }
     switch (VellShellOpenerOutcomeOf(mAddressAwaitingShell.c_str())) {
     case VELL_SHELL_OPENER_RUNNING:
         return;
@@ -306,11 +313,15 @@ void VellAppBase::TakeLateBrowseRefusal()
 {
     const std::string address = mAddressAwaitingShell;
     mAddressAwaitingShell.clear();
-    if (address.empty())
+    if (address.empty() || !BrowseStillPending(address))
         return;
-    if (mBrowsePending && address == mPendingWebAddress)
-        OnBrowseFailed(address);
+    OnBrowseFailed(address);
     OnBrowseRefused(address);
+}
+
+bool VellAppBase::BrowseStillPending(const std::string& address) const
+{
+    return mBrowsePending && address == mPendingWebAddress;
 }
 
 void VellAppBase::OnBrowseDone(const std::string& address)

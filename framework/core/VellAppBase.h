@@ -539,6 +539,7 @@ private:
     void DispatchTimerTick();
     void CheckForLateBrowseRefusal();
     void TakeLateBrowseRefusal();
+    bool BrowseStillPending(const std::string& address) const;
     void DispatchMouseMessage(const QueuedMessage& msg);
     void RecordQueuedMessage(const QueuedMessage& msg);
     void RecordMouseInside(bool inside);

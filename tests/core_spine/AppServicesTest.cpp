@@ -283,10 +283,10 @@ TEST_F(OpenerAnswerTest, AnOpenerThatFoundAProgramBringsNoRefusal)
     EXPECT_TRUE(app.mBrowsePending);
 }
 
-// The opener may take longer than the program waits for a browser to take
-// the focus: the browse has ended by then, as done or failed, but the
-// program still learns that no program could open the address.
-TEST_F(OpenerAnswerTest, ALateNoStillComesAfterTheBrowseEnded)
+// Once the browse has ended, because the program kept the focus past its
+// wait or a browser took the focus, an opener that fails is no refusal of
+// the page: it is a browser that closed or crashed long after showing it.
+TEST_F(OpenerAnswerTest, AnOpenerThatFailsOnceTheBrowseHasEndedBringsNoRefusal)
 {
     const DWORD kStepMs = 100;
     const DWORD kActiveWaitMs = 13000;  // past the 12 s an active program waits
@@ -314,9 +314,13 @@ TEST_F(OpenerAnswerTest, ALateNoStillComesAfterTheBrowseEnded)
             }
         }
         EXPECT_FALSE(app.mBrowsePending);
-        EXPECT_EQ(0, app.refused) << "a browse that merely ended is no refusal";
         LetTheOpenerEnd();
-        EXPECT_TRUE(app.TickUntilRefused());
+        ASSERT_TRUE(WaitUntil(
+            [this] { return VellShellOpenerOutcomeOf(address.c_str()) == VELL_SHELL_OPENER_FAILED; },
+            kEventPatience));
+        app.Tick();
+        app.Tick();
+        EXPECT_EQ(0, app.refused);
         EXPECT_EQ(c.failed, app.failed);
         EXPECT_EQ(c.done, app.done);
     }
