@@ -9,7 +9,7 @@
 #include "platform/user32/SdlVideo.h"
 #include "platform/user32/SdlWindow.h"
 #include "platform/user32/WindowRecord.h"
-#include "platform/user32/X11ButtonPlacement.h"
+#include "platform/user32/X11InputCorrections.h"
 #include "platform/user32/XErrorGuard.h"
 
 namespace {
@@ -94,7 +94,7 @@ bool VellEnsureSdlVideo()
         return false;
     }
     VellGuardXErrors();
-    VellPlaceButtonsByX11();
+    VellCorrectInputByX11();
     // SDL has set its handlers of the ending signals by now.
     MessageBoxChild::WatchEndingSignals();
     gVideoUp = true;

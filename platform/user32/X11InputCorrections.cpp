@@ -1,4 +1,5 @@
-#include "platform/user32/X11ButtonPlacement.h"
+// The X event filter behind the corrections of X11InputCorrections.h.
+#include "platform/user32/X11InputCorrections.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -100,7 +101,7 @@ bool IsSdlEventOfTheButton(const SDL_MouseButtonEvent& event)
 
 // SDL calls this for every event it is about to queue; what it changes in
 // the event is what gets queued (and what the watches after it see).
-int SDLCALL PlaceByX11(void*, SDL_Event* event)
+int SDLCALL CorrectInputByX11(void*, SDL_Event* event)
 {
     switch (event->type) {
     case SDL_SYSWMEVENT:
@@ -134,7 +135,7 @@ int SDLCALL PlaceByX11(void*, SDL_Event* event)
 
 }  // namespace
 
-void VellPlaceButtonsByX11()
+void VellCorrectInputByX11()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0)
@@ -142,6 +143,6 @@ void VellPlaceButtonsByX11()
     gButton = XButton();
     // Setting the filter drops what is queued: the video has only just come
     // up, so nothing of it is input yet.
-    SDL_SetEventFilter(PlaceByX11, nullptr);
+    SDL_SetEventFilter(CorrectInputByX11, nullptr);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
