@@ -68,11 +68,34 @@ int ClientHeight(const WindowRecord& window)
     return window.logicalHeight > 0 ? window.logicalHeight : window.height;
 }
 
+// The window manager's frame around a window's client area: empty without
+// a window manager, and until it has taken the window in.
+struct FrameExtents {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+FrameExtents FrameOf(const WindowRecord& window)
+{
+    FrameExtents frame;
+    if (!window.sdl || SDL_GetWindowBordersSize(window.sdl, &frame.top, &frame.left, &frame.bottom,
+                                                &frame.right) != 0)
+        return FrameExtents();
+    return frame;
+}
+
+// x, y place the outer rectangle, frame included, as CreateWindowExA's do
+// under a window manager; SDL and WM_MOVE take the client's origin.
 void ApplyPosition(const WindowPtr& window, int x, int y)
 {
+    const FrameExtents frame = FrameOf(*window);
+    const int clientX = x + frame.left;
+    const int clientY = y + frame.top;
     if (window->sdl)
-        SDL_SetWindowPosition(window->sdl, x, y);
-    VellNoteWindowMoved(window, x, y, Delivery::Send);
+        SDL_SetWindowPosition(window->sdl, clientX, clientY);
+    VellNoteWindowMoved(window, clientX, clientY, Delivery::Send);
 }
 
 void ApplySize(const WindowPtr& window, int width, int height)
@@ -259,8 +282,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     return TRUE;
 }
 
-// Windows here have no frame of their own (the window manager's decorations
-// lie outside the client area), so a window's size is its client size.
+// A window is created and sized at its client size: the window manager's
+// frame around it is not known before the manager has taken it in.
 BOOL AdjustWindowRect(LPRECT rect, DWORD, BOOL)
 {
     return rect ? TRUE : FALSE;
@@ -296,7 +319,10 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect)
         SDL_GetWindowPosition(window->sdl, &x, &y);
         SDL_GetWindowSize(window->sdl, &width, &height);
     }
-    *rect = RECT{x, y, x + width, y + height};
+    // The outer rectangle, frame included: its origin is the place that
+    // CreateWindowExA and MoveWindow are given.
+    const FrameExtents frame = FrameOf(*window);
+    *rect = RECT{x - frame.left, y - frame.top, x + width + frame.right, y + height + frame.bottom};
     return TRUE;
 }
 

@@ -36,18 +36,50 @@ bool ParseLine(const std::string& line, TopLevelWindow* window)
                        &relativeX, &relativeY, &window->x, &window->y) == 6;
 }
 
+// The id and place of any line of the list, named or not: the id comes
+// first, the size and both positions last.
+bool ParseIdAndPlace(const std::string& line, TopLevelWindow* window)
+{
+    std::istringstream words(line);
+    std::vector<std::string> tokens;
+    std::string token;
+    while (words >> token)
+        tokens.push_back(token);
+    if (tokens.size() < 3 || tokens[0].rfind("0x", 0) != 0)
+        return false;
+    window->id = tokens[0];
+    int relativeX = 0, relativeY = 0;
+    return std::sscanf(tokens[tokens.size() - 2].c_str(), "%dx%d%d%d", &window->width,
+                       &window->height, &relativeX, &relativeY) == 4 &&
+           std::sscanf(tokens.back().c_str(), "%d%d", &window->x, &window->y) == 2;
+}
+
+// How far in a line of the window list is indented when it names a window;
+// npos when it does not.
+size_t WindowLineIndent(const std::string& line)
+{
+    const size_t indent = line.find_first_not_of(' ');
+    return indent != std::string::npos && line.compare(indent, 2, "0x") == 0 ? indent
+                                                                             : std::string::npos;
+}
+
+// xwininfo's list of windows, run with these arguments; empty when it is
+// missing or fails.
+std::string ListWindows(const std::string& arguments)
+{
+    const std::string xwininfo = XvfbServer::FindProgram("xwininfo");
+    if (xwininfo.empty())
+        return std::string();
+    ChildProcess list({xwininfo, "-root", arguments}, {});
+    return list.WaitForExit(kEventPatience) == 0 ? list.Output() : std::string();
+}
+
 }  // namespace
 
 std::vector<TopLevelWindow> TopLevelWindows()
 {
     std::vector<TopLevelWindow> windows;
-    const std::string xwininfo = XvfbServer::FindProgram("xwininfo");
-    if (xwininfo.empty())
-        return windows;
-    ChildProcess list({xwininfo, "-root", "-children"}, {});
-    if (list.WaitForExit(kEventPatience) != 0)
-        return windows;
-    std::istringstream lines(list.Output());
+    std::istringstream lines(ListWindows("-children"));
     std::string line;
     TopLevelWindow window;
     while (std::getline(lines, line)) {
@@ -62,6 +94,36 @@ bool FindTopLevelWindow(const std::string& title, WindowKind kind, TopLevelWindo
     for (const TopLevelWindow& window : TopLevelWindows()) {
         if (window.title == title && window.hasClass == (kind == WindowKind::Program)) {
             *found = window;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FindOuterWindow(const std::string& title, TopLevelWindow* found)
+{
+    // The whole tree, each window under its parent and indented further;
+    // the first window listed is one of the root's own.
+    std::istringstream lines(ListWindows("-tree"));
+    std::string line;
+    size_t topIndent = std::string::npos;
+    std::string topLine;
+    TopLevelWindow window;
+    while (std::getline(lines, line)) {
+        const size_t indent = WindowLineIndent(line);
+        if (indent == std::string::npos)
+            continue;
+        if (topIndent == std::string::npos)
+            topIndent = indent;
+        if (indent == topIndent)
+            topLine = line;
+        if (ParseLine(line, &window) && window.title == title && window.hasClass) {
+            TopLevelWindow outer;
+            if (!ParseIdAndPlace(topLine, &outer))
+                return false;
+            outer.title = title;
+            outer.hasClass = true;
+            *found = outer;
             return true;
         }
     }

@@ -1,7 +1,8 @@
 // The windows straight under the root of the test's X server (the one
 // DISPLAY names), as xwininfo lists them. With no window manager these are
 // the programs' own windows where they put them, message boxes too, which
-// carry a title but no class and so escape a search by xdotool.
+// carry a title but no class and so escape a search by xdotool; under one,
+// the frames it puts around them.
 #pragma once
 
 #include <string>
@@ -24,3 +25,8 @@ std::vector<TopLevelWindow> TopLevelWindows();
 // The first top-level window of this exact title and kind; false while
 // there is none.
 bool FindTopLevelWindow(const std::string& title, WindowKind kind, TopLevelWindow* found);
+// Where a person sees a program's window of this exact title: the window
+// straight under the root that holds it, which is the window manager's
+// frame around it, or the window itself where there is no window manager.
+// Its title is the program's window's. False while there is none.
+bool FindOuterWindow(const std::string& title, TopLevelWindow* found);

@@ -1,0 +1,161 @@
+// The game's and the editor's windows come back where they were closed.
+// Started, closed as a person closes them (Alt+F4) and started again, each
+// opens at the same place every time: under a window manager its frame,
+// which is what a person sees, and without one the window itself.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "GameWindow.h"
+#include "ProgramFolder.h"
+#include "support/ChildProcess.h"
+#include "support/Patience.h"
+#include "support/TestFolder.h"
+#include "support/TopLevelWindows.h"
+#include "support/WindowManager.h"
+#include "support/WindowPicture.h"
+#include "support/WindowTyping.h"
+#include "support/XvfbServer.h"
+
+namespace {
+
+using namespace gamewindow;
+
+const std::string kDataFolder = VELL_GAME_DATA;
+const std::string kEditor = kDataFolder + "/tessarine-editor";
+const char* const kEditorTitle = "Corvenal - 1.0";
+// The editor's board is up once its tool panel is drawn over the black
+// field there.
+const FieldPoint kEditorToolPanel = {400, 590};
+// Enough to see a second and a third start where the first left off.
+const int kStarts = 3;
+
+enum class Program { Game, Editor };
+
+struct PlaceCase {
+    const char* name;
+    Program program;
+    bool windowManager;
+};
+
+const PlaceCase kPlaceCases[] = {
+    {"Game", Program::Game, false},
+    {"GameUnderAWindowManager", Program::Game, true},
+    {"Editor", Program::Editor, false},
+    {"EditorUnderAWindowManager", Program::Editor, true},
+};
+
+std::string PlaceCaseName(const ::testing::TestParamInfo<PlaceCase>& info)
+{
+    return info.param.name;
+}
+
+void PrintTo(const PlaceCase& placeCase, std::ostream* out)
+{
+    *out << placeCase.name;
+}
+
+// The game asks a first-time player's name over its title screen; the
+// question stays until a name is given.
+bool ShowsGameStart(const Vell::ImageLib::Image& picture)
+{
+    return ShowsColour(picture, kNameOkFace, kMenuButtonFace) ||
+           ShowsColour(picture, kOptionsButtonFace, kMenuButtonFace);
+}
+
+bool ShowsEditorBoard(const Vell::ImageLib::Image& picture)
+{
+    if (picture.width <= kEditorToolPanel.x || picture.height <= kEditorToolPanel.y)
+        return false;
+    return (picture.bits[size_t(kEditorToolPanel.y) * picture.width + kEditorToolPanel.x] &
+            0xFFFFFF) != 0;
+}
+
+// Each case has a display, a home with its settings, a runtime folder and a
+// program folder of its own; the settings outlive each run.
+class WindowPlaceTest : public ::testing::TestWithParam<PlaceCase> {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(kDataFolder + "/properties/resources.xml") ||
+            !std::filesystem::exists(kEditor))
+            GTEST_SKIP() << "no generated data tree in " << kDataFolder;
+        if (!WindowPictureAvailable() || XvfbServer::FindProgram("xwininfo").empty())
+            GTEST_SKIP() << "xdotool, timeout, import and xwininfo are needed";
+        ASSERT_TRUE(MakeProgramFolder(programFolder));
+        VELL_START_XVFB_OR_SKIP(server);
+        // Up before the program: a window shown while it starts may never
+        // be mapped.
+        if (GetParam().windowManager)
+            VELL_START_WINDOW_MANAGER_OR_SKIP(manager);
+    }
+
+    bool IsGame() const { return GetParam().program == Program::Game; }
+    std::string Title() const { return IsGame() ? kTitle : kEditorTitle; }
+
+    void Start()
+    {
+        std::vector<std::string> env = home.HomeSettings();
+        env.insert(env.end(), {"VELL_SETTINGS_DIR=" + home.Path("settings"),
+                               "SDL_AUDIODRIVER=dummy", "DISPLAY=" + server.DisplayName(),
+                               "SDL_VIDEODRIVER=x11", "VELL_SCRIPTED_MESSAGEBOX=1"});
+        if (IsGame())
+            program.reset(new ChildProcess({ProgramIn(programFolder)}, env, programFolder.Root()));
+        else
+            program.reset(new ChildProcess({kEditor}, env));
+    }
+
+    // Waits for the first screen, then reads where the window is.
+    bool OpensAt(TopLevelWindow* place)
+    {
+        auto firstScreen = IsGame() ? ShowsGameStart : ShowsEditorBoard;
+        return WaitForWindowPicture(*program, Title(), home.Path("start.png"), firstScreen,
+                                    kStartPatience) &&
+               FindOuterWindow(Title(), place);
+    }
+
+    // Alt+F4 to the window with the keyboard: a window manager takes it for
+    // a close request of the window it made active; without one the
+    // program's own handling of the key closes it.
+    bool CloseWithAltF4()
+    {
+        const std::string window = VisibleWindowId(Title());
+        const std::string timeout = XvfbServer::FindProgram("timeout");
+        const std::string xdotool = XvfbServer::FindProgram("xdotool");
+        const char* focus = GetParam().windowManager ? "windowactivate" : "windowfocus";
+        return !window.empty() &&
+               RunTool({timeout, ToolTimeLimit(), xdotool, focus, "--sync", window}) &&
+               RunTool({timeout, ToolTimeLimit(), xdotool, "key", "alt+F4"});
+    }
+
+    XvfbServer server;
+    WindowManager manager;
+    TestFolder home{"window_place"};
+    TestFolder programFolder{"window_place_program"};
+    std::unique_ptr<ChildProcess> program;
+};
+
+TEST_P(WindowPlaceTest, ComesBackWhereItWasClosed)
+{
+    TopLevelWindow first;
+    for (int start = 1; start <= kStarts; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        Start();
+        TopLevelWindow place;
+        ASSERT_TRUE(OpensAt(&place)) << program->Output();
+        if (start == 1)
+            first = place;
+        EXPECT_EQ(first.x, place.x);
+        EXPECT_EQ(first.y, place.y);
+        ASSERT_TRUE(CloseWithAltF4());
+        ASSERT_EQ(0, program->WaitForExit(kEventPatience)) << program->Output();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowPlaceTest, ::testing::ValuesIn(kPlaceCases), PlaceCaseName);
+
+}  // namespace
