@@ -6,7 +6,8 @@
 // the keyboard, still counts, so does a second click on a button where the
 // hand rested while its box was up, and clicks and keys sent to the editor
 // while a box is up are dropped, whatever other programs' windows do
-// meanwhile; a key pressed in the file dialog never acts on the board. Input
+// meanwhile; a key pressed in the file dialog never acts on the board; a
+// name the file dialog did not take is given back to be typed over. Input
 // that must count is sent once the editor has told that it saw its box
 // answered. Every step is checked through the level files
 // the editor writes or the windows it shows; screenshots of the editor, the
@@ -1377,6 +1378,66 @@ TEST_F(EditorSessionTest, BoxesStandCentredOnTheirOwnerInsideTheScreen)
                                  chooser.id, "key", "Escape"}));
             ASSERT_TRUE(WaitForWindowToClose("Save As"));
         }
+    }
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
+// A name the file dialog did not take is given back to be typed over, its
+// text selected, whether it was sent with Return or with a click on Save:
+// after No to the replace question, and after the notice that a folder
+// does not exist. The name typed next is saved, with no second box.
+TEST_F(EditorSessionTest, ANameTheFileDialogDidNotTakeIsGivenBackToBeTypedOver)
+{
+    if (xwininfo.empty())
+        GTEST_SKIP() << "xwininfo is missing";
+    folder.WriteText("there.lvq", LevelFile::EncodeLevel(1, std::vector<ObjectTemplate>()));
+    const struct {
+        const char* what;
+        std::string name;
+        bool clickSave;
+        const char* answerKey;
+    } cases[] = {
+        {"No to the replace question, asked by Return", folder.Path("there"), false, "Escape"},
+        {"No to the replace question, asked by a click on Save", folder.Path("there"), true,
+         "Escape"},
+        {"the missing folder notice, after Return", folder.Path("no-such-folder/level"), false,
+         "Return"},
+        {"the missing folder notice, after a click on Save", folder.Path("no-such-folder/level"),
+         true, "Return"},
+    };
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("typed_over_start.png"));
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
+        const std::string chooser = FindWindow("Save As");
+        ASSERT_FALSE(chooser.empty());
+        ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", chooser}));
+        if (c.clickSave) {
+            ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "type", c.name}));
+            ASSERT_TRUE(ClickChooserAt(kChooserSaveButton[0], kChooserSaveButton[1]));
+        } else {
+            ASSERT_TRUE(TypeAndEnter(c.name));
+        }
+        const std::string box = FindQuestionBox();
+        ASSERT_FALSE(box.empty()) << "no box";
+        ASSERT_TRUE(AnswerBox(box, "Save As", c.answerKey));
+        RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
+                 kShotFolder + "/given_back_" + std::to_string(i) + ".png"});
+
+        const size_t answered = editor->Output().size();
+        const std::string typed = "typed_over_" + std::to_string(i);
+        const std::string path = folder.Path(typed + ".lvq");
+        ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", chooser}));
+        ASSERT_TRUE(TypeAndEnter(folder.Path(typed)));
+        auto askedAgain = [&] {
+            return editor->WaitForOutput("MessageBox [Save As]", kPollPause, answered);
+        };
+        WaitUntil([&] { return Exists(path) || askedAgain(); }, kEventPatience);
+        ASSERT_FALSE(askedAgain()) << "the typed name did not replace the one given back\n"
+                                   << editor->Output();
+        ASSERT_TRUE(WaitForFile(path)) << editor->Output();
+        ASSERT_TRUE(WaitForWindowToClose("Save As"));
     }
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
