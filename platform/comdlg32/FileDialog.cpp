@@ -270,16 +270,26 @@ void FileDialog::TryAccept()
         return;
     case FileChooser::Refused:
         MessageBoxA(dialog_, outcome.message.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+        ReturnToName();
         return;
     case FileChooser::AskOverwrite:
         if (MessageBoxA(dialog_, outcome.message.c_str(), caption.c_str(),
                         MB_YESNO | MB_ICONWARNING) == IDYES)
             Finish(outcome.path);
+        else
+            ReturnToName();
         return;
     case FileChooser::Accepted:
         Finish(outcome.path);
         return;
     }
+}
+
+// A name the dialog did not take is given back to be typed over.
+void FileDialog::ReturnToName()
+{
+    SetFocus(GetDlgItem(dialog_, VELL_FILEDLG_NAME));
+    SendDlgItemMessageA(dialog_, VELL_FILEDLG_NAME, EM_SETSEL, 0, -1);
 }
 
 void FileDialog::Finish(const std::string& path)

@@ -24,6 +24,7 @@ private:
     void TakeSelectedFile();
     void EnterSelectedFolder();
     void TryAccept();
+    void ReturnToName();
     void Finish(const std::string& path);
     std::string Caption() const;
     std::string StartFolder() const;

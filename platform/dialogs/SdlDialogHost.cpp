@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/dialogs/X11ModalDialog.h"
 #include "platform/kernel32/CodePage1252.h"
 #include "platform/user32/MessageBoxPlacer.h"
 #include "platform/user32/ModalInput.h"
@@ -143,9 +144,11 @@ bool SdlDialogHost::Open()
         y = corner.y;
     }
     window_ = SDL_CreateWindow(title.c_str(), x, y, dialog_.ClientWidth(), dialog_.ClientHeight(),
-                               SDL_WINDOW_SHOWN);
+                               SDL_WINDOW_HIDDEN);
     if (!window_)
         return false;
+    TieToOwner();
+    SDL_ShowWindow(window_);
     windowId_ = SDL_GetWindowID(window_);
     gShownDialogs[&dialog_] = window_;
     canvas_.reset(new DialogCanvas(dialog_.ClientWidth(), dialog_.ClientHeight()));
@@ -155,6 +158,17 @@ bool SdlDialogHost::Open()
     }
     SDL_RaiseWindow(window_);
     return true;
+}
+
+// As on Windows, an owned dialog stays above its owner, and a click on the
+// owner leaves the keyboard with the dialog. A window manager learns so only
+// from a window it has not yet seen shown.
+void SdlDialogHost::TieToOwner()
+{
+    SDL_Window* owner = dialog_.Owner() ? VellSdlWindowOf(dialog_.Owner()) : nullptr;
+    if (!owner || SDL_SetWindowModalFor(window_, owner) != 0)
+        return;
+    VellMarkX11ModalDialog(window_);
 }
 
 // Where the template places the dialog from its owner's client area, kept

@@ -35,6 +35,7 @@ private:
     void HandleKey(const SDL_KeyboardEvent& key);
     void HandleText(const char* utf8);
     SDL_Point PlacedCorner() const;
+    void TieToOwner();
     void Present();
     void TakeInputSentBeforeClosing();
     bool HoldsBackReleaseOf(const SDL_Event& keyPress) const;

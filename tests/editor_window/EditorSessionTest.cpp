@@ -6,9 +6,11 @@
 // the keyboard, still counts, so does a second click on a button where the
 // hand rested while its box was up, and clicks and keys sent to the editor
 // while a box is up are dropped, whatever other programs' windows do
-// meanwhile; a key pressed in the file dialog never acts on the board. Input
-// that must count is sent once the editor has told that it saw its box
-// answered. Every step is checked through the level files
+// meanwhile; a key pressed in the file dialog never acts on the board; a
+// name the file dialog did not take is given back to be typed over; on a
+// desktop a click on the editor leaves its file dialog above it with the
+// keyboard. Input that must count is sent once the editor has told that it
+// saw its box answered. Every step is checked through the level files
 // the editor writes or the windows it shows; screenshots of the editor, the
 // prompt and the file dialog are kept under the build folder.
 #include <gtest/gtest.h>
@@ -44,6 +46,7 @@
 #include "support/ScreenshotCheck.h"
 #include "support/TestFolder.h"
 #include "support/TopLevelWindows.h"
+#include "support/WindowManager.h"
 #include "support/WindowPointer.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
@@ -223,6 +226,11 @@ protected:
         if (!WindowTypingAvailable() || XvfbServer::FindProgram("import").empty())
             GTEST_SKIP() << "xdotool, timeout or ImageMagick's import is missing";
         VELL_START_XVFB_OR_SKIP(server);
+        // Before the editor: a window shown while openbox is still starting
+        // may never be mapped.
+        if (withWindowManager) {
+            VELL_START_WINDOW_MANAGER_OR_SKIP(manager);
+        }
         mkdir(kShotFolder.c_str(), 0755);
         xdotool = XvfbServer::FindProgram("xdotool");
         timeout = XvfbServer::FindProgram("timeout");
@@ -500,6 +508,8 @@ protected:
     }
 
     XvfbServer server;
+    bool withWindowManager = false;
+    WindowManager manager;
     TestFolder folder{"vell_editor_session"};
     std::unique_ptr<ChildProcess> editor;
     std::string xdotool, timeout, import, xwininfo, xev, mainWindow;
@@ -1377,6 +1387,110 @@ TEST_F(EditorSessionTest, BoxesStandCentredOnTheirOwnerInsideTheScreen)
                                  chooser.id, "key", "Escape"}));
             ASSERT_TRUE(WaitForWindowToClose("Save As"));
         }
+    }
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
+// A name the file dialog did not take is given back to be typed over, its
+// text selected, whether it was sent with Return or with a click on Save:
+// after No to the replace question, and after the notice that a folder
+// does not exist. The name typed next is saved, with no second box.
+TEST_F(EditorSessionTest, ANameTheFileDialogDidNotTakeIsGivenBackToBeTypedOver)
+{
+    if (xwininfo.empty())
+        GTEST_SKIP() << "xwininfo is missing";
+    folder.WriteText("there.lvq", LevelFile::EncodeLevel(1, std::vector<ObjectTemplate>()));
+    const struct {
+        const char* what;
+        std::string name;
+        bool clickSave;
+        const char* answerKey;
+    } cases[] = {
+        {"No to the replace question, asked by Return", folder.Path("there"), false, "Escape"},
+        {"No to the replace question, asked by a click on Save", folder.Path("there"), true,
+         "Escape"},
+        {"the missing folder notice, after Return", folder.Path("no-such-folder/level"), false,
+         "Return"},
+        {"the missing folder notice, after a click on Save", folder.Path("no-such-folder/level"),
+         true, "Return"},
+    };
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("typed_over_start.png"));
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
+        const std::string chooser = FindWindow("Save As");
+        ASSERT_FALSE(chooser.empty());
+        ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", chooser}));
+        if (c.clickSave) {
+            ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "type", c.name}));
+            ASSERT_TRUE(ClickChooserAt(kChooserSaveButton[0], kChooserSaveButton[1]));
+        } else {
+            ASSERT_TRUE(TypeAndEnter(c.name));
+        }
+        const std::string box = FindQuestionBox();
+        ASSERT_FALSE(box.empty()) << "no box";
+        ASSERT_TRUE(AnswerBox(box, "Save As", c.answerKey));
+        RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
+                 kShotFolder + "/given_back_" + std::to_string(i) + ".png"});
+
+        const size_t answered = editor->Output().size();
+        const std::string typed = "typed_over_" + std::to_string(i);
+        const std::string path = folder.Path(typed + ".lvq");
+        ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", chooser}));
+        ASSERT_TRUE(TypeAndEnter(folder.Path(typed)));
+        auto askedAgain = [&] {
+            return editor->WaitForOutput("MessageBox [Save As]", kPollPause, answered);
+        };
+        WaitUntil([&] { return Exists(path) || askedAgain(); }, kEventPatience);
+        ASSERT_FALSE(askedAgain()) << "the typed name did not replace the one given back\n"
+                                   << editor->Output();
+        ASSERT_TRUE(WaitForFile(path)) << editor->Output();
+        ASSERT_TRUE(WaitForWindowToClose("Save As"));
+    }
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
+// The same session on a desktop, where openbox frames, stacks and focuses
+// the windows.
+class EditorOnADesktopTest : public EditorSessionTest {
+protected:
+    EditorOnADesktopTest() { withWindowManager = true; }
+};
+
+// A file dialog is modal for the editor, as an owned dialog is on Windows:
+// a click on the editor while the dialog is up leaves the dialog above it
+// and the keyboard with the dialog, so Escape closes it.
+TEST_F(EditorOnADesktopTest, AFileDialogStaysAboveTheEditorWithTheKeyboardWhenTheEditorIsClicked)
+{
+    const struct {
+        const char* title;
+        const int* button;
+        const char* shot;
+    } cases[] = {{"Save As", kSaveButton, "desktop_save_as.png"},
+                 {"Open", kOpenButton, "desktop_open.png"}};
+    // A point of the field that the dialog, centred on the screen, leaves
+    // free, and one beside it.
+    const int kFieldPoint[2] = {40, 40};
+    const int kBesideIt[2] = {40, 80};
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("desktop_start.png"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        ASSERT_TRUE(Click(c.button[0], c.button[1]));
+        const std::string dialog = FindWindow(c.title);
+        ASSERT_FALSE(dialog.empty());
+        ASSERT_TRUE(Click(kFieldPoint[0], kFieldPoint[1]));
+        // The manager holds the pointer still until it has acted on the
+        // click: once the pointer moves on, the click has been taken in.
+        ASSERT_TRUE(MovePointerTo(mainWindow, kBesideIt[0], kBesideIt[1]));
+        RunTool({timeout, ToolTimeLimit(), import, "-window", "root", kShotFolder + "/" + c.shot});
+        const std::vector<unsigned long> stack = WindowManager::StackedBottomToTop();
+        auto height = [&](const std::string& window) {
+            return std::find(stack.begin(), stack.end(), std::stoul(window)) - stack.begin();
+        };
+        EXPECT_GT(height(dialog), height(mainWindow)) << "the editor was raised over the dialog";
+        ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "key", "Escape"}));
+        ASSERT_TRUE(WaitForWindowToClose(c.title)) << "Escape did not reach the dialog";
     }
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }

@@ -1,5 +1,8 @@
 #include "support/WindowManager.h"
 
+#include <cstdlib>
+#include <sstream>
+
 #include "support/ChildProcess.h"
 #include "support/Patience.h"
 #include "support/XvfbServer.h"
@@ -20,6 +23,27 @@ bool WindowManager::ManagesTheScreen()
     ChildProcess query({xprop, "-root", "_NET_SUPPORTING_WM_CHECK"}, {});
     return query.WaitForExit(kEventPatience) == 0 &&
            query.Output().find("window id") != std::string::npos;
+}
+
+std::vector<unsigned long> WindowManager::StackedBottomToTop()
+{
+    std::vector<unsigned long> windows;
+    const std::string xprop = XvfbServer::FindProgram("xprop");
+    if (xprop.empty())
+        return windows;
+    ChildProcess query({xprop, "-root", "_NET_CLIENT_LIST_STACKING"}, {});
+    if (query.WaitForExit(kEventPatience) != 0)
+        return windows;
+    // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x400002, 0x40000f"
+    const std::string& output = query.Output();
+    const size_t list = output.find('#');
+    if (list == std::string::npos)
+        return windows;
+    std::istringstream ids(output.substr(list + 1));
+    std::string id;
+    while (ids >> id)
+        windows.push_back(std::strtoul(id.c_str(), nullptr, 16));
+    return windows;
 }
 
 bool WindowManager::Start(std::string* whyNot)

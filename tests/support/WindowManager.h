@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class ChildProcess;
 
@@ -26,14 +27,17 @@ public:
 
     // Whether a window manager has said so on the root window now.
     static bool ManagesTheScreen();
+    // The windows the manager stacks, from the bottom to the top, as it says
+    // on the root window now; empty when it says nothing.
+    static std::vector<unsigned long> StackedBottomToTop();
 
 private:
     std::unique_ptr<ChildProcess> mManager;
 };
 
-#define VELL_START_WINDOW_MANAGER_OR_SKIP(manager)        \
-    do {                                                  \
-        std::string vellManagerWhyNot_;                   \
-        if (!(manager).Start(&vellManagerWhyNot_))        \
-            GTEST_SKIP() << vellManagerWhyNot_;           \
+#define VELL_START_WINDOW_MANAGER_OR_SKIP(manager) \
+    do {                                           \
+        std::string vellManagerWhyNot_;            \
+        if (!(manager).Start(&vellManagerWhyNot_)) \
+            GTEST_SKIP() << vellManagerWhyNot_;    \
     } while (0)

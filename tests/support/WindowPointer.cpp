@@ -39,6 +39,33 @@ bool ReadPosition(const std::vector<std::string>& words, ScreenPoint* point)
     return hasX && hasY;
 }
 
+// Where a window's area starts on the screen. xdotool counts the offset of
+// a window inside a window manager's frame twice, so xwininfo is asked
+// first.
+bool ReadCorner(const std::string& window, ScreenPoint* corner)
+{
+    const std::string xwininfo = XvfbServer::FindProgram("xwininfo");
+    if (!xwininfo.empty()) {
+        ChildProcess tool({xwininfo, "-id", window}, {});
+        bool hasX = false, hasY = false;
+        std::istringstream lines(tool.WaitForExit(kEventPatience) == 0 ? tool.Output() : "");
+        std::string line;
+        while (std::getline(lines, line)) {
+            const size_t colon = line.find(':');
+            if (line.find("Absolute upper-left X:") != std::string::npos) {
+                corner->x = std::atoi(line.c_str() + colon + 1);
+                hasX = true;
+            } else if (line.find("Absolute upper-left Y:") != std::string::npos) {
+                corner->y = std::atoi(line.c_str() + colon + 1);
+                hasY = true;
+            }
+        }
+        if (hasX && hasY)
+            return true;
+    }
+    return ReadPosition({"getwindowgeometry", "--shell", window}, corner);
+}
+
 bool ClickLeftButton()
 {
     return RunTool({XvfbServer::FindProgram("timeout"), ToolTimeLimit(),
@@ -61,7 +88,7 @@ bool MovePointerTo(int screenX, int screenY)
 bool MovePointerTo(const std::string& window, int x, int y)
 {
     ScreenPoint origin;
-    return !window.empty() && ReadPosition({"getwindowgeometry", "--shell", window}, &origin) &&
+    return !window.empty() && ReadCorner(window, &origin) &&
            MovePointerTo(origin.x + x, origin.y + y);
 }
 
