@@ -316,7 +316,9 @@ TEST_F(OpenerAnswerTest, AnOpenerThatFailsOnceTheBrowseHasEndedBringsNoRefusal)
         EXPECT_FALSE(app.mBrowsePending);
         LetTheOpenerEnd();
         ASSERT_TRUE(WaitUntil(
-            [this] { return VellShellOpenerOutcomeOf(address.c_str()) == VELL_SHELL_OPENER_FAILED; },
+            [this] {
+                return VellShellOpenerOutcomeOf(address.c_str()) == VELL_SHELL_OPENER_FAILED;
+            },
             kEventPatience));
         app.Tick();
         app.Tick();
