@@ -258,8 +258,10 @@ bool VellAppBase::RunFastForward(double fraction)
             TickFraction((float)fraction);
             RunDeferredDeletes();
         }
+        // No update may run now: the slice goes on as an ordinary one, which
+        // waits and then takes input again; the request stays.
         if (mUpdateCount == updatesBefore)
-            return true;
+            return false;
         if (GetTickCount() - mFastForwardDrawTick >= kFastForwardDrawIntervalMs || mSingleStep) {
             mSingleStep = false;
             mFastForwardTarget = 0;
