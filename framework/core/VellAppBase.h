@@ -556,6 +556,7 @@ private:
     void FollowReplayedPointer();
     void RecordDemoScreenMode();
     void ReadDemoStartScreenMode();
+    void TakeDemoScreenMode();
     void RecordDemoLoadingComplete();
     void RecordDemoEvent(int command);
     void RecordDemoBit(int command, bool bit);

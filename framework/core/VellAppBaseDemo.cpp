@@ -520,8 +520,17 @@ void VellAppBase::ReadDemoStartScreenMode()
         return;
     ReadDemoCommandHeader();
     mDemoHeaderPending = true;
+    TakeDemoScreenMode();
+}
+
+// A refresh rate of 0, which no display has, is what a stream that ended
+// early reads as; the pacing divides by the rate, so the display's stays.
+void VellAppBase::TakeDemoScreenMode()
+{
     mWindowed = mDemoBuffer->GetBool();
-    mRefreshRate = mDemoBuffer->GetByte();
+    const int refreshRate = mDemoBuffer->GetByte();
+    if (refreshRate > 0)
+        mRefreshRate = refreshRate;
 }
 
 void VellAppBase::ReplayDemoEvents()
@@ -630,8 +639,7 @@ void VellAppBase::ApplyDemoEvent()
         mWidgetManager->RouteMouseWheel(stream.GetBits(kByteBits, true));
         break;
     case DEMO_SCREEN_MODE:
-        mWindowed = stream.GetBool();
-        mRefreshRate = stream.GetByte();
+        TakeDemoScreenMode();
         break;
     default:
         break;

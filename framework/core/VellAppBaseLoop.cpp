@@ -164,9 +164,11 @@ bool VellAppBase::ProcessTimeSlice(bool allowSleep)
             if (RunUpdate()) {
                 mStepState = STEP_CATCH_UP;
                 mUpdatedSinceDraw = true;
-            } else if (!mPlaying) {
-                // No update may run now (idle pause): end the step and
-                // sleep rather than deciding again at once.
+            } else {
+                // No update may run now (an idle pause, or a playback waiting
+                // for its loading or out of events): end the step, so that
+                // input, a close request above all, is taken again, and sleep
+                // rather than deciding again at once.
                 mStepState = STEP_ENDED;
                 if (!allowSleep)
                     return false;
@@ -256,8 +258,10 @@ bool VellAppBase::RunFastForward(double fraction)
             TickFraction((float)fraction);
             RunDeferredDeletes();
         }
+        // No update may run now: the slice goes on as an ordinary one, which
+        // waits and then takes input again; the request stays.
         if (mUpdateCount == updatesBefore)
-            return true;
+            return false;
         if (GetTickCount() - mFastForwardDrawTick >= kFastForwardDrawIntervalMs || mSingleStep) {
             mSingleStep = false;
             mFastForwardTarget = 0;

@@ -283,6 +283,36 @@ TEST_F(DemoFileTest, ThePaddingOfTheLastByteIsNotAnEvent)
     EXPECT_EQ(1, app.mUpdateCount);  // nothing more runs once the stream has ended
 }
 
+// A stream that ends inside a screen-mode event reads the missing refresh
+// rate as 0, which no display has; the loop's update length is divided by
+// the rate, so the display's own rate stays.
+TEST_F(DemoFileTest, AScreenModeEventCutBeforeItsRefreshRateKeepsTheDisplaysRate)
+{
+    const int kDisplayRate = 60;
+    const int kRecordedRate = 75;
+    struct Case {
+        const char* name;
+        bool withRate;
+        int expectedRate;
+    };
+    const Case cases[] = {{"whole", true, kRecordedRate},
+                          {"cut before its refresh rate", false, kDisplayRate}};
+    for (const Case& c : cases) {
+        DemoBits bits;
+        bits.Header(0, false, DEMO_SCREEN_MODE);
+        bits.stream.PutBool(true);
+        if (c.withRate)
+            bits.stream.PutByte(kRecordedRate);
+        DemoApp app;
+        ASSERT_EQ("ok", Load(DemoFileBytes("1.0", bits.stream), app));
+        app.mWindowed = false;
+        app.mRefreshRate = kDisplayRate;
+        app.ReplayDemoEvents();
+        EXPECT_TRUE(app.mWindowed) << c.name;
+        EXPECT_EQ(c.expectedRate, app.mRefreshRate) << c.name;
+    }
+}
+
 struct MouseCase {
     int x, y;
     int replayedX, replayedY;

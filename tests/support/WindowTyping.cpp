@@ -95,6 +95,19 @@ bool FocusWindow(const std::string& title)
     return false;
 }
 
+bool ActivateWindow(const std::string& title)
+{
+    const std::string xdotool = XvfbServer::FindProgram("xdotool");
+    const std::string timeout = XvfbServer::FindProgram("timeout");
+    const std::string pattern = ExactTitle(title);
+    return WaitUntil(
+        [&] {
+            return RunTool({timeout, ToolTimeLimit(), xdotool, "search", "--sync", "--onlyvisible",
+                            "--name", pattern, "windowactivate", "--sync", "%1"});
+        },
+        kEventPatience);
+}
+
 bool TypeAndEnter(const std::string& text)
 {
     const std::string xdotool = XvfbServer::FindProgram("xdotool");

@@ -15,6 +15,12 @@ bool WindowTypingAvailable();
 // found before it is mapped or vanish while xdotool walks the tree.
 bool FocusWindow(const std::string& title);
 
+// Under a window manager: waits for a visible window with this exact title
+// and has the manager activate it, until the manager says it is the active
+// window, so that keys the manager acts on (Alt+F4) reach it. A window the
+// manager is still taking in can lose a focus given to it directly.
+bool ActivateWindow(const std::string& title);
+
 // Whether a visible window has this exact title now.
 bool WindowVisible(const std::string& title);
 

@@ -4,21 +4,29 @@
 // input that reaches its widget is printed as "LOG <update> <what>".
 // VELL_DEMO_REGKEY names its registry key (may be empty); VELL_DEMO_SET_MUSIC
 // sets the music level after start-up, to be saved at exit. The first draws
-// of the runtime's generator are printed as "RAND <a> <b>".
+// of the runtime's generator are printed as "RAND <a> <b>". A recording
+// prints how many bits its event stream held after the settings reads, after
+// start-up and before the loading-complete event, as "STREAM <stage> <bits>",
+// so that a test can cut it there. VELL_DEMO_LOAD_UNTIL_CLOSED keeps the
+// loading going until the program ends. "HELD" says that the main loop
+// first asked for an update that could not run.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "framework/core/Buffer.h"
 #include "framework/core/VellAppBase.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/kernel32/CommandLine.h"
+#include "platform/kernel32/Kernel32.h"
 #include "platform/user32/User32.h"
 
 namespace {
 
 const int kGiveUpAfterUpdates = 3000;
 const int kCloseAtUpdate = 12;
+const DWORD kLoadingStepMs = 10;
 
 std::string EnvText(const char* name, const char* fallback) {
     const char* value = getenv(name);
@@ -95,7 +103,10 @@ public:
 
     bool KeepFolderHook(const std::string&) override { return true; }
 
+    void PreWindowHook() override { PrintStreamBits("settings", StreamBits()); }
+
     void AfterInitHook() override {
+        PrintStreamBits("started", StreamBits());
         Print("MUSIC " + std::to_string((int)(mMusicLevel * 100 + 0.5)));
         Print("RAND " + std::to_string(rand()) + " " + std::to_string(rand()));
         const char* music = getenv("VELL_DEMO_SET_MUSIC");
@@ -105,6 +116,27 @@ public:
         mWidget->Resize(0, 0, mWidth, mHeight);
         mWidgetManager->AttachChild(mWidget);
         mWidgetManager->SetFocusWidget(mWidget);
+    }
+
+    // A loader that checks between its steps whether the program is ending.
+    void LoadingThreadBody() override {
+        if (getenv("VELL_DEMO_LOAD_UNTIL_CLOSED") == nullptr)
+            return;
+        while (!mShuttingDown)
+            Sleep(kLoadingStepMs);
+    }
+
+    bool RunUpdate() override {
+        const bool loadingHandled = mLoadingCompleteHandled;
+        const int bitsBefore = StreamBits();
+        const bool ran = VellAppBase::RunUpdate();
+        if (!loadingHandled && mLoadingCompleteHandled)
+            PrintStreamBits("loading", bitsBefore);
+        if (!ran && !mSaidHeld) {
+            mSaidHeld = true;
+            Print("HELD");
+        }
+        return ran;
     }
 
     void TickFrame() override {
@@ -121,7 +153,14 @@ public:
     }
 
 private:
+    int StreamBits() const { return mDemoBuffer->DataBits(); }
+    void PrintStreamBits(const char* stage, int bits) {
+        if (mRecording)
+            Print(std::string("STREAM ") + stage + " " + std::to_string(bits));
+    }
+
     PrintingWidget* mWidget = nullptr;
+    bool mSaidHeld = false;
 };
 
 }  // namespace
