@@ -185,11 +185,7 @@ TEST_P(CutPlaybackEndingTest, TheProgramEndsWhenToldTo)
     if (ending.signal != 0) {
         ASSERT_TRUE(playback.Signal(ending.signal));
     } else {
-        ASSERT_TRUE(ending.underOpenbox ? ActivateWindow(ProductName())
-                                        : FocusWindow(ProductName()))
-            << playback.Output();
-        ASSERT_TRUE(RunTool({XvfbServer::FindProgram("timeout"), ToolTimeLimit(),
-                             XvfbServer::FindProgram("xdotool"), "key", "alt+F4"}));
+        ASSERT_TRUE(CloseWithAltF4(ProductName(), ending.underOpenbox)) << playback.Output();
     }
     EXPECT_EQ(0, playback.WaitForExit(kEventPatience)) << playback.Output();
     EXPECT_NE(std::string::npos, playback.Output().find(kEndedLine)) << playback.Output();

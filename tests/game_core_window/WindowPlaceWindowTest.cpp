@@ -118,20 +118,6 @@ protected:
                FindOuterWindow(Title(), place);
     }
 
-    // Alt+F4 to the window with the keyboard: a window manager takes it for
-    // a close request of the window it made active; without one the
-    // program's own handling of the key closes it.
-    bool CloseWithAltF4()
-    {
-        const std::string window = VisibleWindowId(Title());
-        const std::string timeout = XvfbServer::FindProgram("timeout");
-        const std::string xdotool = XvfbServer::FindProgram("xdotool");
-        const char* focus = GetParam().windowManager ? "windowactivate" : "windowfocus";
-        return !window.empty() &&
-               RunTool({timeout, ToolTimeLimit(), xdotool, focus, "--sync", window}) &&
-               RunTool({timeout, ToolTimeLimit(), xdotool, "key", "alt+F4"});
-    }
-
     XvfbServer server;
     WindowManager manager;
     TestFolder home{"window_place"};
@@ -151,7 +137,7 @@ TEST_P(WindowPlaceTest, ComesBackWhereItWasClosed)
             first = place;
         EXPECT_EQ(first.x, place.x);
         EXPECT_EQ(first.y, place.y);
-        ASSERT_TRUE(CloseWithAltF4());
+        ASSERT_TRUE(CloseWithAltF4(Title(), GetParam().windowManager));
         ASSERT_EQ(0, program->WaitForExit(kEventPatience)) << program->Output();
     }
 }

@@ -108,6 +108,13 @@ bool ActivateWindow(const std::string& title)
         kEventPatience);
 }
 
+bool CloseWithAltF4(const std::string& title, bool underWindowManager)
+{
+    const bool focused = underWindowManager ? ActivateWindow(title) : FocusWindow(title);
+    return focused && RunTool({XvfbServer::FindProgram("timeout"), ToolTimeLimit(),
+                               XvfbServer::FindProgram("xdotool"), "key", "alt+F4"});
+}
+
 bool TypeAndEnter(const std::string& text)
 {
     const std::string xdotool = XvfbServer::FindProgram("xdotool");

@@ -21,6 +21,11 @@ bool FocusWindow(const std::string& title);
 // manager is still taking in can lose a focus given to it directly.
 bool ActivateWindow(const std::string& title);
 
+// Closes the window as a person does from the keyboard, with Alt+F4: a
+// window manager takes the key for a close request of the window it made
+// active; without one the program's own handling of the key closes it.
+bool CloseWithAltF4(const std::string& title, bool underWindowManager);
+
 // Whether a visible window has this exact title now.
 bool WindowVisible(const std::string& title);
 
