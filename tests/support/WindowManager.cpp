@@ -7,6 +7,21 @@
 #include "support/Patience.h"
 #include "support/XvfbServer.h"
 
+namespace {
+
+// What xprop says of a property of the root window; empty when xprop is
+// missing or fails.
+std::string RootProperty(const char* name)
+{
+    const std::string xprop = XvfbServer::FindProgram("xprop");
+    if (xprop.empty())
+        return std::string();
+    ChildProcess query({xprop, "-root", name}, {});
+    return query.WaitForExit(kEventPatience) == 0 ? query.Output() : std::string();
+}
+
+}  // namespace
+
 WindowManager::WindowManager() = default;
 
 WindowManager::~WindowManager()
@@ -17,25 +32,14 @@ WindowManager::~WindowManager()
 
 bool WindowManager::ManagesTheScreen()
 {
-    const std::string xprop = XvfbServer::FindProgram("xprop");
-    if (xprop.empty())
-        return false;
-    ChildProcess query({xprop, "-root", "_NET_SUPPORTING_WM_CHECK"}, {});
-    return query.WaitForExit(kEventPatience) == 0 &&
-           query.Output().find("window id") != std::string::npos;
+    return RootProperty("_NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
 }
 
 std::vector<unsigned long> WindowManager::StackedBottomToTop()
 {
     std::vector<unsigned long> windows;
-    const std::string xprop = XvfbServer::FindProgram("xprop");
-    if (xprop.empty())
-        return windows;
-    ChildProcess query({xprop, "-root", "_NET_CLIENT_LIST_STACKING"}, {});
-    if (query.WaitForExit(kEventPatience) != 0)
-        return windows;
     // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x400002, 0x40000f"
-    const std::string& output = query.Output();
+    const std::string output = RootProperty("_NET_CLIENT_LIST_STACKING");
     const size_t list = output.find('#');
     if (list == std::string::npos)
         return windows;
