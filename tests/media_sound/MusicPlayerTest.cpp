@@ -23,6 +23,7 @@
 namespace {
 
 using soundtest::Capture;
+using soundtest::CaptureOnceHeard;
 using soundtest::Energy;
 using Vell::BassMusicInterface;
 using Vell::FModMusicInterface;
@@ -121,7 +122,7 @@ TEST_F(BassPlayerTest, MaxLevelOnlyLowersALouderSong)
 TEST_F(BassPlayerTest, StreamIsHeardWhilePlaying)
 {
     ASSERT_TRUE(mPlayer->LoadSong(1, "song.wav"));
-    std::vector<int16_t> heard = Capture([&] { mPlayer->PlaySong(1, -1, true); }, 300);
+    std::vector<int16_t> heard = CaptureOnceHeard([&] { mPlayer->PlaySong(1, -1, true); }, 300);
     EXPECT_TRUE(mPlayer->IsSongPlaying(1));
     EXPECT_GT(Energy(heard).left, 0);
     EXPECT_NEAR(soundtest::AudibleFrequency(heard), 440, 25);
@@ -133,7 +134,8 @@ TEST_F(BassPlayerTest, PauseAndResumeHoldThePosition)
     // Everything heard is counted, so a late audio thread on a loaded machine
     // moves sound between the phases but cannot change the sum.
     soundtest::CaptureTape tape;
-    std::vector<int16_t> played = tape.Capture([&] { mPlayer->PlaySong(1, 0, true); }, 200);
+    std::vector<int16_t> played =
+        tape.CaptureOnceHeard([&] { mPlayer->PlaySong(1, 0, true); }, 200);
     std::vector<int16_t> paused = tape.Capture([&] { mPlayer->PauseSong(1); }, 400);
     EXPECT_FALSE(mPlayer->IsSongPlaying(1));
     std::vector<int16_t> rest = tape.Capture([&] { mPlayer->ResumeSong(1); }, 1000);
@@ -153,7 +155,7 @@ TEST_F(BassPlayerTest, ModulePlaysThroughTheTrackerDecoder)
     ASSERT_TRUE(mPlayer->LoadSong(2, "tune.mod"));
     EXPECT_NE(0u, mPlayer->FindSong(2)->firstHandle);
     EXPECT_EQ(0u, mPlayer->FindSong(2)->secondHandle);
-    std::vector<int16_t> heard = Capture([&] { mPlayer->PlaySong(2, 0, false); }, 400);
+    std::vector<int16_t> heard = CaptureOnceHeard([&] { mPlayer->PlaySong(2, 0, false); }, 400);
     EXPECT_TRUE(mPlayer->IsSongPlaying(2));
     EXPECT_GT(Energy(heard).left, 0);
 }
@@ -180,8 +182,8 @@ TEST_F(BassPlayerTest, ModuleSamplesPlayAsTheTrackerLibraryRendersThem)
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(soundtest::MakeModule(c.module, c.sound));
         ASSERT_TRUE(mPlayer->LoadSong(songId, c.module));
-        const std::vector<int16_t> heard =
-            AudibleStretch(Capture([&] { mPlayer->PlaySong(songId, 0, true); }, 600), 0, kCompared);
+        const std::vector<int16_t> heard = AudibleStretch(
+            CaptureOnceHeard([&] { mPlayer->PlaySong(songId, 0, true); }, 600), 0, kCompared);
         mPlayer->StopSong(songId);
         const std::vector<int16_t> rendered =
             AudibleStretch(soundtest::RenderWithTrackerLibrary(c.module, 44100), 0, kCompared);
@@ -325,7 +327,7 @@ TEST_F(FModPlayerTest, ModuleSongPlaysAndStops)
 {
     soundtest::WriteFile("tune.mod", soundtest::TinyModule());
     ASSERT_TRUE(mPlayer->LoadSong(1, "tune.mod"));
-    std::vector<int16_t> heard = Capture([&] { mPlayer->PlaySong(1, 0, false); }, 300);
+    std::vector<int16_t> heard = CaptureOnceHeard([&] { mPlayer->PlaySong(1, 0, false); }, 300);
     EXPECT_TRUE(mPlayer->IsSongPlaying(1));
     EXPECT_GT(Energy(heard).left, 0);
     mPlayer->StopSong(1);
@@ -339,7 +341,7 @@ TEST_F(FModPlayerTest, SampleSongReportsItsOwnChannel)
     EXPECT_TRUE(soundtest::FileExists("cached_loop.wav"));
     // Looping from the song's own flag, whatever the no-loop argument says:
     // more is heard than the 0.2 s the sample holds.
-    std::vector<int16_t> heard = Capture([&] { mPlayer->PlaySong(5, 0, true); }, 500);
+    std::vector<int16_t> heard = CaptureOnceHeard([&] { mPlayer->PlaySong(5, 0, true); }, 500);
     EXPECT_GT(soundtest::AudibleFrames(heard), 44100 * 0.25);
     EXPECT_TRUE(mPlayer->IsSongPlaying(5));
     mPlayer->StopSong(5);
@@ -353,7 +355,7 @@ TEST_F(FModPlayerTest, IntroThenLoopKeepsPlayingTheLoop)
     ASSERT_TRUE(soundtest::MakeOgg("other.ogg", 1, 44100, 0.1, 600));
     EXPECT_FALSE(mPlayer->LoadSampleWithIntro(6, "intro", "other", true));
     ASSERT_TRUE(mPlayer->LoadSampleWithIntro(6, "intro", "body", true));
-    std::vector<int16_t> heard = Capture([&] { mPlayer->PlaySong(6, 0, false); }, 500);
+    std::vector<int16_t> heard = CaptureOnceHeard([&] { mPlayer->PlaySong(6, 0, false); }, 500);
     EXPECT_TRUE(mPlayer->IsSongPlaying(6));
     EXPECT_NEAR(soundtest::AudibleFrequency(AudibleStretch(heard, 0.01, 0.09)), 300, 40);
     EXPECT_NEAR(soundtest::AudibleFrequency(AudibleStretch(heard, 0.15, 0.4)), 600, 40);

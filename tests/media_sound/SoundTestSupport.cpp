@@ -342,6 +342,33 @@ std::vector<int16_t> Capture(const std::function<void()>& action, int millisecon
     return CaptureTape().Capture(action, milliseconds);
 }
 
+std::vector<int16_t> CaptureOnceHeard(const std::function<void()>& action, int milliseconds)
+{
+    return CaptureTape().CaptureOnceHeard(action, milliseconds);
+}
+
+namespace {
+
+long BytesOfSound(int milliseconds)
+{
+    return static_cast<long>(milliseconds) * kOutputRate / 1000 * 4;
+}
+
+// The offset of the first stereo frame at or after `from` in which either
+// channel is audible; -1 when there is none.
+long FirstAudibleFrameAt(const std::vector<uint8_t>& bytes, long from)
+{
+    for (long at = from & ~3L; at + 4 <= static_cast<long>(bytes.size()); at += 4) {
+        const int16_t left = static_cast<int16_t>(bytes[at] | (bytes[at + 1] << 8));
+        const int16_t right = static_cast<int16_t>(bytes[at + 2] | (bytes[at + 3] << 8));
+        if (std::abs(left) > kAudibleThreshold || std::abs(right) > kAudibleThreshold)
+            return at;
+    }
+    return -1;
+}
+
+}  // namespace
+
 std::vector<int16_t> CaptureTape::Capture(const std::function<void()>& action, int milliseconds)
 {
     const std::string& file = gDiskDriverSetup.file;
@@ -349,11 +376,33 @@ std::vector<int16_t> CaptureTape::Capture(const std::function<void()>& action, i
     action();
     // Wait for the driver to have written that much sound, not for wall-clock
     // time: on a loaded machine the audio thread may run late.
-    const long wanted = FileSize(file) + static_cast<long>(milliseconds) * kOutputRate / 1000 * 4;
+    const long wanted = FileSize(file) + BytesOfSound(milliseconds);
     const auto deadline = std::chrono::steady_clock::now() + kEventPatience;
     while (FileSize(file) < wanted && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::vector<uint8_t> bytes = ReadFile(file);
+    return SamplesSince(start);
+}
+
+std::vector<int16_t> CaptureTape::CaptureOnceHeard(const std::function<void()>& action,
+                                                   int milliseconds)
+{
+    const std::string& file = gDiskDriverSetup.file;
+    const long start = mEnd >= 0 ? mEnd : FileSize(file);
+    action();
+    WaitUntil(
+        [&] {
+            const std::vector<uint8_t> bytes = ReadFile(file);
+            const long heard = FirstAudibleFrameAt(bytes, start);
+            return heard >= 0 &&
+                   static_cast<long>(bytes.size()) >= heard + BytesOfSound(milliseconds);
+        },
+        kEventPatience);
+    return SamplesSince(start);
+}
+
+std::vector<int16_t> CaptureTape::SamplesSince(long start)
+{
+    std::vector<uint8_t> bytes = ReadFile(gDiskDriverSetup.file);
     std::vector<int16_t> samples;
     const size_t first = static_cast<size_t>(start) & ~size_t(3);
     const size_t end = bytes.size() & ~size_t(3);

@@ -71,6 +71,10 @@ std::vector<int16_t> RenderWithTrackerLibrary(const std::string& path, int frame
 // What the disk audio driver wrote while action ran and until it had written
 // the given time of sound after it, as interleaved stereo samples.
 std::vector<int16_t> Capture(const std::function<void()>& action, int milliseconds);
+// The same until it had written the given time of sound after the first
+// audible sample (or the event patience passed), for sound that a player
+// decodes on a thread of its own.
+std::vector<int16_t> CaptureOnceHeard(const std::function<void()>& action, int milliseconds);
 
 // Captures one after another that together hold every sample written since
 // the first began: each starts where the one before it stopped reading, so
@@ -78,8 +82,14 @@ std::vector<int16_t> Capture(const std::function<void()>& action, int millisecon
 class CaptureTape {
 public:
     std::vector<int16_t> Capture(const std::function<void()>& action, int milliseconds);
+    // The same, but the time counts from the first audible sample: a player
+    // that decodes on a thread of its own starts its sound late when that
+    // thread waits for a core.
+    std::vector<int16_t> CaptureOnceHeard(const std::function<void()>& action, int milliseconds);
 
 private:
+    std::vector<int16_t> SamplesSince(long start);
+
     long mEnd = -1;
 };
 
