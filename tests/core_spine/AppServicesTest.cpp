@@ -228,6 +228,73 @@ protected:
                                              std::to_string(exitStatus) + "\n");
     }
     void LetTheOpenerEnd() { programs.WriteText("go-on", ""); }
+    // The opener held until let go, then failing; the clock virtual.
+    void PrepareALateFailingOpener()
+    {
+        std::remove(programs.Path("go-on").c_str());
+        VellUseVirtualClock(true);
+        VellSetVirtualClock(100000);
+        InstallOpener(3);
+    }
+
+    // The cases of the tables below, one call each: a failed ASSERT ends
+    // only its own case.
+    void CheckTheRefusalIsToldOnce(bool openerInstalled)
+    {
+        BrowseApp app;
+        VellSetShellOpenProgram(openerInstalled ? nullptr
+                                                : programs.Path("no-such-opener").c_str());
+        InstallOpener(3);
+        EXPECT_EQ(openerInstalled, app.OpenWebAddress(address, false));
+        if (openerInstalled) {
+            app.Tick();
+            EXPECT_EQ(0, app.refused) << "told before the opener ended";
+            EXPECT_TRUE(app.mBrowsePending);
+            LetTheOpenerEnd();
+            ASSERT_TRUE(app.TickUntilRefused());
+        }
+        app.Tick();
+        app.Tick();
+        EXPECT_FALSE(app.mBrowsePending);
+        EXPECT_EQ(1, app.failed);
+        EXPECT_EQ(1, app.refused);
+        EXPECT_EQ(address, app.refusedAddress);
+    }
+
+    void CheckALateFailureBringsNoRefusal(bool losesFocus, int failed, int done)
+    {
+        const DWORD kStepMs = 100;
+        const DWORD kActiveWaitMs = 13000;  // past the 12 s an active program waits
+        PrepareALateFailingOpener();
+        BrowseApp app;
+        app.mActive = true;
+        ASSERT_TRUE(app.OpenWebAddress(address, false));
+        if (losesFocus) {
+            app.Send(WM_ACTIVATEAPP, FALSE);
+        } else {
+            for (DWORD waited = 0; waited < kActiveWaitMs; waited += kStepMs) {
+                VellAdvanceVirtualClock(kStepMs);
+                app.Tick();
+            }
+        }
+        EXPECT_FALSE(app.mBrowsePending);
+        ExpectTheOpenersFailureIsNoRefusal(app, failed, done);
+    }
+
+    void ExpectTheOpenersFailureIsNoRefusal(BrowseApp& app, int failed, int done)
+    {
+        LetTheOpenerEnd();
+        ASSERT_TRUE(WaitUntil(
+            [this] {
+                return VellShellOpenerOutcomeOf(address.c_str()) == VELL_SHELL_OPENER_FAILED;
+            },
+            kEventPatience));
+        app.Tick();
+        app.Tick();
+        EXPECT_EQ(0, app.refused);
+        EXPECT_EQ(failed, app.failed);
+        EXPECT_EQ(done, app.done);
+    }
 
     PathFolder programs;
     const std::string address = "https://example.org/help";
@@ -244,24 +311,7 @@ TEST_F(OpenerAnswerTest, NoProgramForTheAddressFailsTheBrowseAndIsToldOnce)
     } cases[] = {{"no opener installed", false}, {"the opener says so late", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        BrowseApp app;
-        VellSetShellOpenProgram(c.openerInstalled ? nullptr
-                                                  : programs.Path("no-such-opener").c_str());
-        InstallOpener(3);
-        EXPECT_EQ(c.openerInstalled, app.OpenWebAddress(address, false));
-        if (c.openerInstalled) {
-            app.Tick();
-            EXPECT_EQ(0, app.refused) << "told before the opener ended";
-            EXPECT_TRUE(app.mBrowsePending);
-            LetTheOpenerEnd();
-            EXPECT_TRUE(app.TickUntilRefused());
-        }
-        app.Tick();
-        app.Tick();
-        EXPECT_FALSE(app.mBrowsePending);
-        EXPECT_EQ(1, app.failed);
-        EXPECT_EQ(1, app.refused);
-        EXPECT_EQ(address, app.refusedAddress);
+        CheckTheRefusalIsToldOnce(c.openerInstalled);
     }
 }
 
@@ -288,8 +338,6 @@ TEST_F(OpenerAnswerTest, AnOpenerThatFoundAProgramBringsNoRefusal)
 // the page: it is a browser that closed or crashed long after showing it.
 TEST_F(OpenerAnswerTest, AnOpenerThatFailsOnceTheBrowseHasEndedBringsNoRefusal)
 {
-    const DWORD kStepMs = 100;
-    const DWORD kActiveWaitMs = 13000;  // past the 12 s an active program waits
     const struct {
         const char* what;
         bool losesFocus;
@@ -298,33 +346,7 @@ TEST_F(OpenerAnswerTest, AnOpenerThatFailsOnceTheBrowseHasEndedBringsNoRefusal)
     } cases[] = {{"the program kept the focus", false, 1, 0}, {"it lost the focus", true, 0, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::remove(programs.Path("go-on").c_str());
-        VellUseVirtualClock(true);
-        VellSetVirtualClock(100000);
-        BrowseApp app;
-        app.mActive = true;
-        InstallOpener(3);
-        ASSERT_TRUE(app.OpenWebAddress(address, false));
-        if (c.losesFocus) {
-            app.Send(WM_ACTIVATEAPP, FALSE);
-        } else {
-            for (DWORD waited = 0; waited < kActiveWaitMs; waited += kStepMs) {
-                VellAdvanceVirtualClock(kStepMs);
-                app.Tick();
-            }
-        }
-        EXPECT_FALSE(app.mBrowsePending);
-        LetTheOpenerEnd();
-        ASSERT_TRUE(WaitUntil(
-            [this] {
-                return VellShellOpenerOutcomeOf(address.c_str()) == VELL_SHELL_OPENER_FAILED;
-            },
-            kEventPatience));
-        app.Tick();
-        app.Tick();
-        EXPECT_EQ(0, app.refused);
-        EXPECT_EQ(c.failed, app.failed);
-        EXPECT_EQ(c.done, app.done);
+        CheckALateFailureBringsNoRefusal(c.losesFocus, c.failed, c.done);
     }
 }
 
