@@ -196,6 +196,24 @@ public:
         DispatchQueuedMessages(false);
     }
     void Tick() { Send(WM_TIMER, kUpdateTimer); }
+    // Ticks on the virtual clock every 100 ms but for a stall of 0.7 s every
+    // 3 s, as a program that a busy machine pauses now and then, until the
+    // browse has ended or `limitMs` have passed; gives the time it ticked.
+    DWORD TickWithStallsUntilTheBrowseEnds(DWORD limitMs)
+    {
+        const DWORD kTickMs = 100;
+        const DWORD kStallEveryMs = 3000;
+        const DWORD kStallMs = 700;
+        DWORD ticked = 0;
+        while (mBrowsePending && ticked < limitMs) {
+            bool stalls = ticked % kStallEveryMs == kStallEveryMs - kStallMs - kTickMs;
+            DWORD step = stalls ? kStallMs + kTickMs : kTickMs;
+            VellAdvanceVirtualClock(step);
+            ticked += step;
+            Tick();
+        }
+        return ticked;
+    }
     // Ticks until the desktop's no has come; false when it did not in time.
     bool TickUntilRefused()
     {
@@ -281,6 +299,19 @@ protected:
         ExpectTheOpenersFailureIsNoRefusal(app, failed, done);
     }
 
+    void CheckABrowseEndsThoughTheProgramStalls(bool active, DWORD waitMs, int failed, int done)
+    {
+        const DWORD kOpenerFailsAfterMs = 40000;
+        PrepareALateFailingOpener();
+        BrowseApp app;
+        app.mActive = active;
+        ASSERT_TRUE(app.OpenWebAddress(address, false));
+        DWORD endedAfter = app.TickWithStallsUntilTheBrowseEnds(kOpenerFailsAfterMs);
+        EXPECT_FALSE(app.mBrowsePending) << "still pending when the opener fails";
+        EXPECT_GT(endedAfter, waitMs) << "ended before its wait";
+        ExpectTheOpenersFailureIsNoRefusal(app, failed, done);
+    }
+
     void ExpectTheOpenersFailureIsNoRefusal(BrowseApp& app, int failed, int done)
     {
         LetTheOpenerEnd();
@@ -347,6 +378,26 @@ TEST_F(OpenerAnswerTest, AnOpenerThatFailsOnceTheBrowseHasEndedBringsNoRefusal)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CheckALateFailureBringsNoRefusal(c.losesFocus, c.failed, c.done);
+    }
+}
+
+// A program paused now and then on a busy machine still ends its browse by
+// the waits' rules (8 s while another program has the focus, 12 s while it
+// keeps it), well before a browser that showed the page fails 40 s on; that
+// failure is then no refusal.
+TEST_F(OpenerAnswerTest, ABrowseEndsThoughTheProgramStallsEveryFewSecondsAndALateFailureIsNoRefusal)
+{
+    const struct {
+        const char* what;
+        bool active;
+        DWORD waitMs;
+        int failed;
+        int done;
+    } cases[] = {{"another program has the focus", false, 8000, 0, 1},
+                 {"the program keeps the focus", true, 12000, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CheckABrowseEndsThoughTheProgramStalls(c.active, c.waitMs, c.failed, c.done);
     }
 }
 
