@@ -264,6 +264,7 @@ bool VellAppBase::OpenWebAddress(const std::string& address, bool quitAfter)
     mQuitAfterBrowse = quitAfter;
     mPendingWebAddress = address;
     mBrowseStartTick = GetTickCount();
+    mBrowseSteadyMs = 0;
     HINSTANCE result =
         ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     if ((INT_PTR)result > kShellSuccessAbove) {

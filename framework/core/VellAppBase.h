@@ -171,12 +171,14 @@ public:
     bool mQuitAfterBrowse = false;
     std::string mPendingWebAddress;
     DWORD mBrowseStartTick = 0;
+    // The program's own steady running time since the browse began: the
+    // time between timer ticks that came without a stall.
+    DWORD mBrowseSteadyMs = 0;
     // The address whose opener may still tell that no program could open
     // it; empty when none is awaited. It outlives the pending browse, which
     // focus changes and timeouts may end first.
     std::string mAddressAwaitingShell;
     DWORD mLastTimerTick = 0;
-    DWORD mTimerRunStart = 0;
     int mMuteCount = 0;
     int mAutoMuteCount = 0;
     bool mMutedForFastForward = false;

@@ -18,7 +18,7 @@ namespace Vell {
 namespace {
 
 const int kVirtualKeyCount = 255;
-const DWORD kTimerRunGapMs = 500;
+const DWORD kSteadyTickGapMs = 500;
 const DWORD kBrowseSettleMs = 5000;
 const DWORD kBrowseDoneInactiveMs = 8000;
 const DWORD kBrowseFailedActiveMs = 12000;
@@ -505,14 +505,22 @@ void VellAppBase::DispatchKeyDown(int key)
     mWidgetManager->RouteKeyDown(key);
 }
 
+// A browse is judged only after the program has itself run steadily for a
+// while since it began, so that a stall of the program is not taken for the
+// browser's silence. The steady time is summed rather than required in one
+// unbroken run: a machine that pauses the program every few seconds would
+// otherwise keep the browse pending until its opener exits, long after the
+// page was shown.
 void VellAppBase::DispatchTimerTick()
 {
     DWORD t = GetTickCount();
-    if (t - mLastTimerTick > kTimerRunGapMs)
-        mTimerRunStart = t;
+    DWORD sinceLastTick = t - mLastTimerTick;
     mLastTimerTick = t;
     CheckForLateBrowseRefusal();
-    if (mBrowsePending && t - mTimerRunStart > kBrowseSettleMs) {
+    bool steady = sinceLastTick <= kSteadyTickGapMs;
+    if (mBrowsePending && steady)
+        mBrowseSteadyMs += std::min(sinceLastTick, t - mBrowseStartTick);
+    if (mBrowsePending && steady && mBrowseSteadyMs > kBrowseSettleMs) {
         DWORD browsing = t - mBrowseStartTick;
         if (browsing > kBrowseDoneInactiveMs && !mActive)
             OnBrowseDone(mPendingWebAddress);

@@ -196,6 +196,24 @@ public:
         DispatchQueuedMessages(false);
     }
     void Tick() { Send(WM_TIMER, kUpdateTimer); }
+    // Ticks on the virtual clock every 100 ms but for a stall of 0.7 s every
+    // 3 s, as a program that a busy machine pauses now and then, until the
+    // browse has ended or `limitMs` have passed; gives the time it ticked.
+    DWORD TickWithStallsUntilTheBrowseEnds(DWORD limitMs)
+    {
+        const DWORD kTickMs = 100;
+        const DWORD kStallEveryMs = 3000;
+        const DWORD kStallMs = 700;
+        DWORD ticked = 0;
+        while (mBrowsePending && ticked < limitMs) {
+            bool stalls = ticked % kStallEveryMs == kStallEveryMs - kStallMs - kTickMs;
+            DWORD step = stalls ? kStallMs + kTickMs : kTickMs;
+            VellAdvanceVirtualClock(step);
+            ticked += step;
+            Tick();
+        }
+        return ticked;
+    }
     // Ticks until the desktop's no has come; false when it did not in time.
     bool TickUntilRefused()
     {
@@ -228,6 +246,86 @@ protected:
                                              std::to_string(exitStatus) + "\n");
     }
     void LetTheOpenerEnd() { programs.WriteText("go-on", ""); }
+    // The opener held until let go, then failing; the clock virtual.
+    void PrepareALateFailingOpener()
+    {
+        std::remove(programs.Path("go-on").c_str());
+        VellUseVirtualClock(true);
+        VellSetVirtualClock(100000);
+        InstallOpener(3);
+    }
+
+    // The cases of the tables below, one call each: a failed ASSERT ends
+    // only its own case.
+    void CheckTheRefusalIsToldOnce(bool openerInstalled)
+    {
+        BrowseApp app;
+        VellSetShellOpenProgram(openerInstalled ? nullptr
+                                                : programs.Path("no-such-opener").c_str());
+        InstallOpener(3);
+        EXPECT_EQ(openerInstalled, app.OpenWebAddress(address, false));
+        if (openerInstalled) {
+            app.Tick();
+            EXPECT_EQ(0, app.refused) << "told before the opener ended";
+            EXPECT_TRUE(app.mBrowsePending);
+            LetTheOpenerEnd();
+            ASSERT_TRUE(app.TickUntilRefused());
+        }
+        app.Tick();
+        app.Tick();
+        EXPECT_FALSE(app.mBrowsePending);
+        EXPECT_EQ(1, app.failed);
+        EXPECT_EQ(1, app.refused);
+        EXPECT_EQ(address, app.refusedAddress);
+    }
+
+    void CheckALateFailureBringsNoRefusal(bool losesFocus, int failed, int done)
+    {
+        const DWORD kStepMs = 100;
+        const DWORD kActiveWaitMs = 13000;  // past the 12 s an active program waits
+        PrepareALateFailingOpener();
+        BrowseApp app;
+        app.mActive = true;
+        ASSERT_TRUE(app.OpenWebAddress(address, false));
+        if (losesFocus) {
+            app.Send(WM_ACTIVATEAPP, FALSE);
+        } else {
+            for (DWORD waited = 0; waited < kActiveWaitMs; waited += kStepMs) {
+                VellAdvanceVirtualClock(kStepMs);
+                app.Tick();
+            }
+        }
+        EXPECT_FALSE(app.mBrowsePending);
+        ExpectTheOpenersFailureIsNoRefusal(app, failed, done);
+    }
+
+    void CheckABrowseEndsThoughTheProgramStalls(bool active, DWORD waitMs, int failed, int done)
+    {
+        const DWORD kOpenerFailsAfterMs = 40000;
+        PrepareALateFailingOpener();
+        BrowseApp app;
+        app.mActive = active;
+        ASSERT_TRUE(app.OpenWebAddress(address, false));
+        DWORD endedAfter = app.TickWithStallsUntilTheBrowseEnds(kOpenerFailsAfterMs);
+        EXPECT_FALSE(app.mBrowsePending) << "still pending when the opener fails";
+        EXPECT_GT(endedAfter, waitMs) << "ended before its wait";
+        ExpectTheOpenersFailureIsNoRefusal(app, failed, done);
+    }
+
+    void ExpectTheOpenersFailureIsNoRefusal(BrowseApp& app, int failed, int done)
+    {
+        LetTheOpenerEnd();
+        ASSERT_TRUE(WaitUntil(
+            [this] {
+                return VellShellOpenerOutcomeOf(address.c_str()) == VELL_SHELL_OPENER_FAILED;
+            },
+            kEventPatience));
+        app.Tick();
+        app.Tick();
+        EXPECT_EQ(0, app.refused);
+        EXPECT_EQ(failed, app.failed);
+        EXPECT_EQ(done, app.done);
+    }
 
     PathFolder programs;
     const std::string address = "https://example.org/help";
@@ -244,24 +342,7 @@ TEST_F(OpenerAnswerTest, NoProgramForTheAddressFailsTheBrowseAndIsToldOnce)
     } cases[] = {{"no opener installed", false}, {"the opener says so late", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        BrowseApp app;
-        VellSetShellOpenProgram(c.openerInstalled ? nullptr
-                                                  : programs.Path("no-such-opener").c_str());
-        InstallOpener(3);
-        EXPECT_EQ(c.openerInstalled, app.OpenWebAddress(address, false));
-        if (c.openerInstalled) {
-            app.Tick();
-            EXPECT_EQ(0, app.refused) << "told before the opener ended";
-            EXPECT_TRUE(app.mBrowsePending);
-            LetTheOpenerEnd();
-            EXPECT_TRUE(app.TickUntilRefused());
-        }
-        app.Tick();
-        app.Tick();
-        EXPECT_FALSE(app.mBrowsePending);
-        EXPECT_EQ(1, app.failed);
-        EXPECT_EQ(1, app.refused);
-        EXPECT_EQ(address, app.refusedAddress);
+        CheckTheRefusalIsToldOnce(c.openerInstalled);
     }
 }
 
@@ -288,8 +369,6 @@ TEST_F(OpenerAnswerTest, AnOpenerThatFoundAProgramBringsNoRefusal)
 // the page: it is a browser that closed or crashed long after showing it.
 TEST_F(OpenerAnswerTest, AnOpenerThatFailsOnceTheBrowseHasEndedBringsNoRefusal)
 {
-    const DWORD kStepMs = 100;
-    const DWORD kActiveWaitMs = 13000;  // past the 12 s an active program waits
     const struct {
         const char* what;
         bool losesFocus;
@@ -298,33 +377,27 @@ TEST_F(OpenerAnswerTest, AnOpenerThatFailsOnceTheBrowseHasEndedBringsNoRefusal)
     } cases[] = {{"the program kept the focus", false, 1, 0}, {"it lost the focus", true, 0, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::remove(programs.Path("go-on").c_str());
-        VellUseVirtualClock(true);
-        VellSetVirtualClock(100000);
-        BrowseApp app;
-        app.mActive = true;
-        InstallOpener(3);
-        ASSERT_TRUE(app.OpenWebAddress(address, false));
-        if (c.losesFocus) {
-            app.Send(WM_ACTIVATEAPP, FALSE);
-        } else {
-            for (DWORD waited = 0; waited < kActiveWaitMs; waited += kStepMs) {
-                VellAdvanceVirtualClock(kStepMs);
-                app.Tick();
-            }
-        }
-        EXPECT_FALSE(app.mBrowsePending);
-        LetTheOpenerEnd();
-        ASSERT_TRUE(WaitUntil(
-            [this] {
-                return VellShellOpenerOutcomeOf(address.c_str()) == VELL_SHELL_OPENER_FAILED;
-            },
-            kEventPatience));
-        app.Tick();
-        app.Tick();
-        EXPECT_EQ(0, app.refused);
-        EXPECT_EQ(c.failed, app.failed);
-        EXPECT_EQ(c.done, app.done);
+        CheckALateFailureBringsNoRefusal(c.losesFocus, c.failed, c.done);
+    }
+}
+
+// A program paused now and then on a busy machine still ends its browse by
+// the waits' rules (8 s while another program has the focus, 12 s while it
+// keeps it), well before a browser that showed the page fails 40 s on; that
+// failure is then no refusal.
+TEST_F(OpenerAnswerTest, ABrowseEndsThoughTheProgramStallsEveryFewSecondsAndALateFailureIsNoRefusal)
+{
+    const struct {
+        const char* what;
+        bool active;
+        DWORD waitMs;
+        int failed;
+        int done;
+    } cases[] = {{"another program has the focus", false, 8000, 0, 1},
+                 {"the program keeps the focus", true, 12000, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CheckABrowseEndsThoughTheProgramStalls(c.active, c.waitMs, c.failed, c.done);
     }
 }
 
