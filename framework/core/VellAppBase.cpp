@@ -23,6 +23,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "platform/kernel32/Kernel32.h"
 #include "platform/shell32/Shell32.h"
+#include "platform/user32/ReplayedPointer.h"
 #include "platform/user32/User32.h"
 #include "platform/winmm/Time.h"
 
@@ -164,6 +165,8 @@ VellAppBase::~VellAppBase()
         DestroyWindow(mHWnd);
         mHWnd = nullptr;
     }
+    // The pointer a playback replayed ends with the program that played it.
+    VellEndReplayedPointer();
 
     WaitForLoadingThread();
     DestroyCustomCursors(this);

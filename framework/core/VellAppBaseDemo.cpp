@@ -16,6 +16,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "platform/kernel32/Files.h"
 #include "platform/kernel32/Kernel32.h"
+#include "platform/user32/ReplayedPointer.h"
 #include "platform/user32/User32.h"
 
 namespace Vell {
@@ -552,12 +553,11 @@ void VellAppBase::ReplayDemoEvents()
 }
 
 // Code that asks the platform where the pointer is must see the replayed
-// position, not wherever the real pointer happens to be.
+// position, not wherever the real pointer happens to be; the desktop's
+// pointer itself belongs to the person watching.
 void VellAppBase::FollowReplayedPointer()
 {
-    POINT screen{mReplayMouseX, mReplayMouseY};
-    ClientToScreen(mHWnd, &screen);
-    SetCursorPos(screen.x, screen.y);
+    VellSetReplayedPointer(mHWnd, mReplayMouseX, mReplayMouseY);
 }
 
 void VellAppBase::ApplyDemoEvent()

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/kernel32/Kernel32.h"
+#include "platform/user32/ReplayedPointer.h"
 #include "platform/user32/SdlVideo.h"
 #include "platform/user32/SdlWindow.h"
 #include "platform/user32/WindowRecord.h"
@@ -23,6 +24,9 @@ HWND gCapture = nullptr;
 HWND gPointerWindow = nullptr;
 POINT gPointerClient{0, 0};
 POINT gLastScreenPosition{0, 0};
+bool gPointerReplayed = false;
+HWND gReplayedWindow = nullptr;
+POINT gReplayedClient{0, 0};
 std::atomic<DWORD> gLastInputTick{0};
 std::atomic<bool> gInputSeen{false};
 
@@ -185,10 +189,44 @@ BOOL ScreenToClient(HWND hwnd, LPPOINT point)
     return TRUE;
 }
 
+void VellSetReplayedPointer(HWND hwnd, int clientX, int clientY)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    gPointerReplayed = true;
+    gReplayedWindow = hwnd;
+    gReplayedClient = POINT{clientX, clientY};
+}
+
+void VellEndReplayedPointer()
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    gPointerReplayed = false;
+}
+
+namespace {
+
+bool ReplayedScreenPosition(LPPOINT point)
+{
+    HWND window;
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        if (!gPointerReplayed)
+            return false;
+        window = gReplayedWindow;
+        *point = gReplayedClient;
+    }
+    ClientToScreen(window, point);
+    return true;
+}
+
+}  // namespace
+
 BOOL GetCursorPos(LPPOINT point)
 {
     if (!point)
         return FALSE;
+    if (ReplayedScreenPosition(point))
+        return TRUE;
     HWND window;
     POINT client;
     {

@@ -1,12 +1,15 @@
 // SDL input becomes the window messages Windows would send.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "RecordingWindow.h"
 #include "platform/dialogs/DialogHooks.h"
 #include "platform/kernel32/VirtualClock.h"
 #include "platform/user32/SdlWindow.h"
 #include "platform_dialogs/TemplateBuilder.h"
 #include "platform/user32/ModalInput.h"
+#include "platform/user32/ReplayedPointer.h"
 #include "platform/user32/User32.h"
 
 namespace {
@@ -334,6 +337,28 @@ TEST_F(InputTranslationTest, CursorPositionMapsBetweenClientAndScreen)
     POINT origin{0, 0};
     ClientToScreen(window->Handle(), &origin);
     EXPECT_EQ(screen.x - origin.x, 30);
+}
+
+// While a playback replays the pointer, the program hears it there on every
+// thread, whatever the real pointer does; after the playback the real one
+// counts again.
+TEST_F(InputTranslationTest, AReplayedPointerIsWhereThePointerIsSaidToBeUntilThePlaybackEnds)
+{
+    auto heardInClient = [this]() {
+        POINT pointer{};
+        GetCursorPos(&pointer);
+        ScreenToClient(window->Handle(), &pointer);
+        return std::make_pair(pointer.x, pointer.y);
+    };
+    VellSetReplayedPointer(window->Handle(), 70, 80);
+    window->PushMotion(30, 40);
+    window->PumpAll();
+    EXPECT_EQ(std::make_pair(70, 80), heardInClient()) << "after real motion";
+    std::pair<int, int> elsewhere;
+    std::thread([&]() { elsewhere = heardInClient(); }).join();
+    EXPECT_EQ(std::make_pair(70, 80), elsewhere) << "on another thread";
+    VellEndReplayedPointer();
+    EXPECT_EQ(std::make_pair(30, 40), heardInClient()) << "after the playback";
 }
 
 // What was sent to a window while a modal box was up is dropped when the box

@@ -74,11 +74,20 @@ bool ClickLeftButton()
 
 }  // namespace
 
-bool MovePointerTo(int screenX, int screenY)
+bool ReadPointerPosition(int* screenX, int* screenY)
 {
     ScreenPoint pointer;
-    if (ReadPosition({"getmouselocation", "--shell"}, &pointer) && pointer.x == screenX &&
-        pointer.y == screenY)
+    if (!ReadPosition({"getmouselocation", "--shell"}, &pointer))
+        return false;
+    *screenX = pointer.x;
+    *screenY = pointer.y;
+    return true;
+}
+
+bool MovePointerTo(int screenX, int screenY)
+{
+    int x = 0, y = 0;
+    if (ReadPointerPosition(&x, &y) && x == screenX && y == screenY)
         return true;
     return RunTool({XvfbServer::FindProgram("timeout"), ToolTimeLimit(),
                     XvfbServer::FindProgram("xdotool"), "mousemove", "--sync",

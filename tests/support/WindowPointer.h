@@ -4,6 +4,9 @@
 
 #include <string>
 
+// Where the server has the pointer now, on the screen; false when xdotool
+// cannot say.
+bool ReadPointerPosition(int* screenX, int* screenY);
 // Moves the pointer to a point of the screen and waits until the server has
 // it there. Where it already stands nothing is sent, so the program sees no
 // motion: xdotool's own wait ("mousemove --sync") waits for the pointer to

@@ -9,7 +9,9 @@
 // start-up and before the loading-complete event, as "STREAM <stage> <bits>",
 // so that a test can cut it there. VELL_DEMO_LOAD_UNTIL_CLOSED keeps the
 // loading going until the program ends. "HELD" says that the main loop
-// first asked for an update that could not run.
+// first asked for an update that could not run. After each move that reaches
+// its widget it prints where GetCursorPos says the pointer is, in client
+// coordinates, as "POINTER <x>,<y>".
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -58,6 +60,13 @@ private:
         mLastX = x;
         mLastY = y;
         Note(std::string(what) + " " + Pos(x, y));
+        NotePointer();
+    }
+    void NotePointer() {
+        POINT pointer{};
+        GetCursorPos(&pointer);
+        ScreenToClient(Vell::gVellApp->mHWnd, &pointer);
+        Print("POINTER " + Pos(pointer.x, pointer.y));
     }
     bool mHavePosition = false;
     int mLastX = 0;
