@@ -1495,4 +1495,106 @@ TEST_F(EditorOnADesktopTest, AFileDialogStaysAboveTheEditorWithTheKeyboardWhenTh
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
 
+// What the editor shows over its board while a test acts on it: a file
+// dialog, or a message box (the help notice).
+struct ShownOverTheEditor {
+    const char* name;
+    const int* button;
+    const char* title;
+    bool box;
+};
+
+const ShownOverTheEditor kShownOverTheEditor[] = {
+    {"SaveAs", kSaveButton, "Save As", false},
+    {"Open", kOpenButton, "Open", false},
+    {"HelpNotice", kHelpButton, kHelpNoticeTitle, true},
+};
+
+std::string ShownName(const ::testing::TestParamInfo<ShownOverTheEditor>& info)
+{
+    return info.param.name;
+}
+
+void PrintTo(const ShownOverTheEditor& shown, std::ostream* out)
+{
+    *out << shown.name;
+}
+
+class EditorWithSomethingUpTest : public EditorOnADesktopTest,
+                                  public ::testing::WithParamInterface<ShownOverTheEditor> {
+protected:
+    // Shows the parameter's dialog or box; its window, "" when none came.
+    std::string ShowIt()
+    {
+        const ShownOverTheEditor& shown = GetParam();
+        if (!Click(shown.button[0], shown.button[1]))
+            return std::string();
+        if (!shown.box)
+            return FindWindow(shown.title);
+        // The manager's frame holds the box, which has no class.
+        TopLevelWindow frame, box;
+        WaitUntil(
+            [&] {
+                return editor->Exited() ||
+                       FindOuterWindow(shown.title, &frame, &box, WindowKind::MessageBox);
+            },
+            kEventPatience);
+        return box.id;
+    }
+    // Ends it as a person would: the dialog cancelled, the box answered.
+    bool EndIt(const std::string& window)
+    {
+        const ShownOverTheEditor& shown = GetParam();
+        if (shown.box)
+            return AnswerBox(window, shown.title, "Return");
+        return RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", window, "key",
+                        "Escape"}) &&
+               WaitForWindowToClose(shown.title);
+    }
+};
+
+// The editor is disabled while a file dialog or a box of its own is up, as an
+// owner is on Windows: a click on its frame's close button meanwhile is
+// dropped, so the editor stays once the dialog is cancelled or the box
+// answered, with the bricks placed before. A click there once nothing is up
+// ends it.
+TEST_P(EditorWithSomethingUpTest, AClickOnTheEditorsCloseButtonMeanwhileIsDropped)
+{
+    const std::string name = GetParam().name;
+    ASSERT_NO_FATAL_FAILURE(PlaceTwoBricks("close_while_up_" + name + "_start.png"));
+    const std::string shown = ShowIt();
+    ASSERT_FALSE(shown.empty()) << editor->Output();
+    WindowManager::FrameHandles editorFrame;
+    ASSERT_TRUE(WindowManager::FindFrameHandles(kMainTitle, &editorFrame));
+    ASSERT_TRUE(ClickAt(editorFrame.closeX, editorFrame.closeY));
+    // The manager holds the pointer still until it has acted on the click:
+    // once the pointer moves on, the close has been sent.
+    ASSERT_TRUE(MovePointerTo(editorFrame.titleX, editorFrame.titleY));
+    RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
+             kShotFolder + "/close_while_up_" + name + ".png"});
+    ASSERT_TRUE(EndIt(shown));
+
+    Corvenal::LevelFile after;
+    ASSERT_TRUE(SaveAs("after", after)) << "the editor ended\n" << editor->Output();
+    EXPECT_EQ(2u, after.Objects.size());
+    ASSERT_TRUE(ClickAt(editorFrame.closeX, editorFrame.closeY));
+    EXPECT_EQ(0, editor->WaitForExit(kEventPatience))
+        << "a close with nothing up did not end the editor\n"
+        << editor->Output();
+}
+
+// SIGTERM ends the editor while a dialog or a box is up, as it does at any
+// other time.
+TEST_P(EditorWithSomethingUpTest, SigtermMeanwhileEndsTheEditor)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        WaitForBoard("sigterm_while_up_" + std::string(GetParam().name) + "_start.png"));
+    ASSERT_FALSE(ShowIt().empty()) << editor->Output();
+    ASSERT_TRUE(editor->Signal(SIGTERM));
+    EXPECT_EQ(0, editor->WaitForExit(kEventPatience)) << editor->Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shown, EditorWithSomethingUpTest, ::testing::ValuesIn(kShownOverTheEditor),
+                         ShownName);
+
 }  // namespace
