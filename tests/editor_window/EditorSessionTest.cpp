@@ -1184,9 +1184,9 @@ TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAft
         }
         ASSERT_FALSE(boxWindow.empty()) << name << ": no box";
         if (c.heldFromBefore) {
-            // The file dialog takes the keyboard; the question is drawn in
-            // the editor's window, and the notice leaves the keyboard there.
-            const std::string& keyboard = c.box == FileDialog ? boxWindow : mainWindow;
+            // The file dialog and the notice take the keyboard; the
+            // question is drawn in the editor's window.
+            const std::string& keyboard = c.box == Question ? mainWindow : boxWindow;
             ASSERT_TRUE(WaitForRepeatOn(keyboard, c.key)) << name << ": no repeat";
         } else {
             ASSERT_TRUE(keyOn(boxWindow, "keydown", c.key)) << name;
@@ -1596,5 +1596,72 @@ TEST_P(EditorWithSomethingUpTest, SigtermMeanwhileEndsTheEditor)
 
 INSTANTIATE_TEST_SUITE_P(Shown, EditorWithSomethingUpTest, ::testing::ValuesIn(kShownOverTheEditor),
                          ShownName);
+
+
+// A box over the file dialog answered from the keyboard.
+struct BoxAnsweredByKey {
+    const char* name;
+    const char* typed;  // in the test's folder
+    const char* key;
+    int answer;  // IDNO, IDOK
+};
+
+const BoxAnsweredByKey kBoxesAnsweredByKey[] = {
+    {"ReplaceQuestionByEscape", "there", "Escape", 7},
+    {"MissingFolderNoticeByReturn", "no-such-folder/level", "Return", 1},
+};
+
+std::string BoxAnsweredName(const ::testing::TestParamInfo<BoxAnsweredByKey>& info)
+{
+    return info.param.name;
+}
+
+void PrintTo(const BoxAnsweredByKey& box, std::ostream* out)
+{
+    *out << box.name;
+}
+
+class BoxOverTheFileDialogTest : public EditorSessionTest,
+                                 public ::testing::WithParamInterface<BoxAnsweredByKey> {};
+
+// A box over a file dialog takes the keyboard as it shows, without a window
+// manager too, as it does on Windows: Escape answers the replace question
+// No and Return the notice that a folder does not exist; the dialog stays,
+// and takes the keyboard back, so that Escape then closes it.
+TEST_P(BoxOverTheFileDialogTest, TakesTheKeyboardWithoutAWindowManagerAndGivesItBack)
+{
+    if (xwininfo.empty())
+        GTEST_SKIP() << "xwininfo is missing";
+    const BoxAnsweredByKey& c = GetParam();
+    folder.WriteText("there.lvq", LevelFile::EncodeLevel(1, std::vector<ObjectTemplate>()));
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard(std::string("box_keyboard_") + c.name + "_start.png"));
+    ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
+    const std::string chooser = FindWindow("Save As");
+    ASSERT_FALSE(chooser.empty());
+    ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", chooser}));
+    ASSERT_TRUE(TypeAndEnter(folder.Path(c.typed)));
+    const std::string box = FindQuestionBox();
+    ASSERT_FALSE(box.empty()) << "no box";
+    auto hasKeyboard = [](const std::string& window) {
+        return WaitUntil([&] { return KeyboardFocusWindow() == std::stoul(window, nullptr, 0); },
+                         kEventPatience);
+    };
+    ASSERT_TRUE(hasKeyboard(box)) << "the box did not take the keyboard";
+    RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
+             kShotFolder + "/box_keyboard_" + c.name + ".png"});
+
+    const size_t seen = editor->Output().size();
+    ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "key", c.key}));
+    ASSERT_TRUE(editor->WaitForOutput("MessageBox [Save As] answered " + std::to_string(c.answer),
+                                      kEventPatience, seen))
+        << editor->Output();
+    EXPECT_TRUE(hasKeyboard(chooser)) << "the dialog did not get the keyboard back";
+    ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "key", "Escape"}));
+    EXPECT_TRUE(WaitForWindowToClose("Save As"));
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, BoxOverTheFileDialogTest, ::testing::ValuesIn(kBoxesAnsweredByKey),
+                         BoxAnsweredName);
 
 }  // namespace
