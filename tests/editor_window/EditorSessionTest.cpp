@@ -9,10 +9,14 @@
 // meanwhile; a key pressed in the file dialog never acts on the board; a
 // name the file dialog did not take is given back to be typed over; on a
 // desktop a click on the editor leaves its file dialog above it with the
-// keyboard. Input that must count is sent once the editor has told that it
-// saw its box answered. Every step is checked through the level files
-// the editor writes or the windows it shows; screenshots of the editor, the
-// prompt and the file dialog are kept under the build folder.
+// keyboard. While a dialog or box is up, a click on the editor's close
+// button is dropped and SIGTERM still ends it; a dialog dragged over the
+// editor leaves no copies of itself; without a window manager a box over
+// the file dialog takes the keyboard. Input that must count is sent once
+// the editor has told that it saw its box answered. Every step is checked
+// through the level files the editor writes or the windows it shows;
+// screenshots of the editor, the prompt and the file dialog are kept under
+// the build folder.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -1597,6 +1601,82 @@ TEST_P(EditorWithSomethingUpTest, SigtermMeanwhileEndsTheEditor)
 INSTANTIATE_TEST_SUITE_P(Shown, EditorWithSomethingUpTest, ::testing::ValuesIn(kShownOverTheEditor),
                          ShownName);
 
+// A file dialog dragged by its title bar over the editor and back leaves no
+// copies of itself behind: the part of the editor it uncovered shows what it
+// showed before, while the dialog is still up.
+TEST_F(EditorOnADesktopTest, APartOfTheEditorAFileDialogUncoversShowsItsPictureAgain)
+{
+    // How far up the dialog is dragged, over the board it left free.
+    const int kDragHeight = 100;
+    const int kDragSteps = 10;
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("uncovered_start.png"));
+    ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
+    ASSERT_FALSE(FindWindow("Save As").empty());
+    ASSERT_TRUE(CaptureTitledUntil("Save As", kShotFolder + "/uncovered_dialog.png",
+                                   [](const ImageLib::Image& s) {
+                                       return ShareOfColour(s, kDialogFace) >= kDialogFaceShare;
+                                   }));
+    TopLevelWindow editorFrame, editorWindow, dialog;
+    ASSERT_TRUE(FindOuterWindow(kMainTitle, &editorFrame, &editorWindow));
+    ASSERT_TRUE(FindOuterWindow("Save As", &dialog));
+    // The strip above the dialog that the drag covers, in the editor's
+    // coordinates.
+    const int stripLeft = dialog.x - editorWindow.x;
+    const int stripTop = dialog.y - kDragHeight - editorWindow.y;
+    ASSERT_GE(stripLeft, 0);
+    ASSERT_GE(stripTop, 0);
+    ASSERT_LE(stripLeft + dialog.width, editorWindow.width);
+    const std::string before = kShotFolder + "/uncovered_before.png";
+    ASSERT_TRUE(CaptureMain(before));
+    std::unique_ptr<ImageLib::Image> beforeShot = ReadPng(before);
+    ASSERT_TRUE(beforeShot);
+
+    WindowManager::FrameHandles handles;
+    ASSERT_TRUE(WindowManager::FindFrameHandles("Save As", &handles));
+    auto dragTo = [&](int fromY, int toY) {
+        for (int step = 1; step <= kDragSteps; ++step) {
+            if (!MovePointerTo(handles.titleX, fromY + (toY - fromY) * step / kDragSteps))
+                return false;
+        }
+        return true;
+    };
+    auto dialogAt = [&](int y) {
+        return WaitUntil(
+            [&] {
+                TopLevelWindow now;
+                return FindOuterWindow("Save As", &now) && now.y == y;
+            },
+            kEventPatience);
+    };
+    ASSERT_TRUE(MovePointerTo(handles.titleX, handles.titleY));
+    ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "mousedown", "1"}));
+    ASSERT_TRUE(dragTo(handles.titleY, handles.titleY - kDragHeight));
+    ASSERT_TRUE(dialogAt(dialog.y - kDragHeight)) << "the dialog was not dragged up";
+    RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
+             kShotFolder + "/uncovered_dragged.png"});
+    ASSERT_TRUE(dragTo(handles.titleY - kDragHeight, handles.titleY));
+    ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "mouseup", "1"}));
+    ASSERT_TRUE(dialogAt(dialog.y)) << "the dialog was not dragged back";
+
+    auto stripDifference = [&](const ImageLib::Image& shot) {
+        int differing = 0;
+        for (int y = stripTop; y < stripTop + kDragHeight; ++y) {
+            for (int x = stripLeft; x < stripLeft + dialog.width; ++x)
+                differing += PixelOf(shot, x, y) != PixelOf(*beforeShot, x, y) ? 1 : 0;
+        }
+        return differing;
+    };
+    const std::string after = kShotFolder + "/uncovered_after.png";
+    EXPECT_TRUE(CaptureMainUntil(after, [&](const ImageLib::Image& s) {
+        return stripDifference(s) == 0;
+    })) << "the uncovered part keeps the dialog's picture";
+    EXPECT_FALSE(FindWindow("Save As").empty());
+    std::unique_ptr<ImageLib::Image> afterShot = ReadPng(after);
+    if (afterShot) {
+        EXPECT_EQ(0, stripDifference(*afterShot)) << "pixels changed in the uncovered strip";
+    }
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
 
 // A box over the file dialog answered from the keyboard.
 struct BoxAnsweredByKey {
