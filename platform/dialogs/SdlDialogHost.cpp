@@ -8,6 +8,7 @@
 #include "platform/user32/MessageBoxPlacer.h"
 #include "platform/user32/ModalInput.h"
 #include "platform/user32/SdlWindow.h"
+#include "platform/user32/User32.h"
 
 namespace {
 
@@ -87,6 +88,18 @@ Uint32 WindowIdOf(const SDL_Event& e)
 bool MustKeep(const SDL_Event& e)
 {
     return e.type == SDL_WINDOWEVENT || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_KEYUP;
+}
+
+// As Windows' modal loops send WM_PAINT on to every window, a program window
+// uncovered while the dialog is up (the dialog dragged over it) paints itself
+// at once instead of keeping the dialog's picture until the dialog ends.
+void PaintIfUncovered(const SDL_Event& e)
+{
+    if (e.type != SDL_WINDOWEVENT || e.window.event != SDL_WINDOWEVENT_EXPOSED)
+        return;
+    const HWND window = VellWindowOfSdl(SDL_GetWindowFromID(e.window.windowID));
+    if (window && InvalidateRect(window, nullptr, FALSE))
+        UpdateWindow(window);
 }
 
 }  // namespace
@@ -289,6 +302,7 @@ void SdlDialogHost::Handle(const SDL_Event& event)
         return;
     const Uint32 id = WindowIdOf(event);
     if (!IsOurs(id)) {
+        PaintIfUncovered(event);
         if (id != 0 && !VellDropModalInput(event) && MustKeep(event))
             heldBack_.push_back(event);
         return;

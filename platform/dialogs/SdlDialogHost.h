@@ -1,7 +1,9 @@
 // Shows a dialog as a window of its own and runs its modal event loop until
 // the dialog ends. Input for other windows is dropped meanwhile (their owner
-// is disabled while the dialog is up); their window events, quit events and
-// the releases of presses they saw are handed back to the queue afterwards.
+// is disabled while the dialog is up), a close from their frames too, and
+// a window the dialog uncovers paints itself at once. Their other window
+// events, quit events and the releases of presses they saw are handed back
+// to the queue afterwards.
 // The releases of presses the dialog took itself go with it; a key held in
 // another window since before the dialog stays that window's, though its
 // repeats come to the dialog.

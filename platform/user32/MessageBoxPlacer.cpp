@@ -22,15 +22,34 @@ struct MessageBoxPlacer::Watch {
     SDL_Rect ownerArea{};
     SDL_Rect screen{};
 
-    void Consider(Window window, int x, int y, int width, int height) const
+    bool IsBoxOfOwner(Window window) const
     {
         Window transientFor = 0;
-        if (!XGetTransientForHint(display, window, &transientFor) || transientFor != owner)
+        return XGetTransientForHint(display, window, &transientFor) && transientFor == owner;
+    }
+
+    void Consider(Window window, int x, int y, int width, int height) const
+    {
+        if (!IsBoxOfOwner(window))
             return;
         const SDL_Point place = CentredOn(ownerArea, width, height, screen);
         if (place.x == x && place.y == y)
             return;
         XMoveWindow(display, window, place.x, place.y);
+        XFlush(display);
+    }
+
+    // As a window manager would, and Windows does, the box takes the
+    // keyboard once shown; the owner takes it back as the box ends. The
+    // server is held meanwhile: a box gone between the look and the focus
+    // would be an error that ends the program.
+    void GiveKeyboard(Window box) const
+    {
+        XGrabServer(display);
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, box, &attributes) && attributes.map_state == IsViewable)
+            XSetInputFocus(display, box, RevertToParent, CurrentTime);
+        XUngrabServer(display);
         XFlush(display);
     }
 
@@ -46,6 +65,8 @@ struct MessageBoxPlacer::Watch {
             if (XGetWindowAttributes(display, event.xmap.window, &attributes))
                 Consider(event.xmap.window, attributes.x, attributes.y, attributes.width,
                          attributes.height);
+            if (IsBoxOfOwner(event.xmap.window))
+                GiveKeyboard(event.xmap.window);
         }
     }
 };

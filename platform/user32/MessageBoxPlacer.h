@@ -5,7 +5,8 @@
 // down and to the right by the owner's own offset, for an owner low on the
 // screen off its edge, where nobody can answer it. While a box is up the
 // placer watches the screen's top-level windows from a connection and a
-// thread of its own, and moves the box of this owner as soon as it shows up.
+// thread of its own, moves the box of this owner as soon as it shows up and
+// gives it the keyboard, which with no window manager nobody else does.
 // With a window manager it stands aside: the manager places the box, and a
 // move of ours after the box had shown would leave its picture behind on
 // the owner, which does not repaint while it waits for the box.

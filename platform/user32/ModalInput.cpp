@@ -36,6 +36,13 @@ bool IsRelease(Uint32 type)
     return type == SDL_MOUSEBUTTONUP || type == SDL_KEYUP;
 }
 
+// The window manager's close (the frame's close button) is input to the
+// window too: Windows offers a disabled owner no close either.
+bool IsCloseRequest(const SDL_Event& event)
+{
+    return event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE;
+}
+
 }  // namespace
 
 bool VellTakeInputOfDroppedPress(const SDL_Event& event)
@@ -77,6 +84,8 @@ void VellDropReleaseOfPress(const SDL_Event& press)
 
 bool VellDropModalInput(const SDL_Event& event)
 {
+    if (IsCloseRequest(event))
+        return true;
     if (!IsInput(event.type) || IsRelease(event.type))
         return false;
     VellDropReleaseOfPress(event);

@@ -1,10 +1,11 @@
 // Platform-internal: input sent to the program's windows while a modal box or
 // dialog is up is dropped, as Windows drops input to a disabled owner, never
-// carried out once the box has gone. A dropped press takes its release (and a
-// key its repeats and the text it types) along, so no window sees a release
-// without its press; a release whose press got through still gets through,
-// so no window is left holding a button or key for good. Pointer motion
-// passes, so hover stays right.
+// carried out once the box has gone; so is a close of such a window from its
+// frame. A dropped press takes its release (and a key its repeats and the
+// text it types) along, so no window sees a release without its press; a
+// release whose press got through still gets through, so no window is left
+// holding a button or key for good. Pointer motion passes, so hover stays
+// right.
 #pragma once
 
 #include <SDL.h>
@@ -15,11 +16,11 @@
 // belongs to such a press: its release, or a key's repeats and their text.
 bool VellTakeInputOfDroppedPress(const SDL_Event& event);
 // For input VellTakeInputOfDroppedPress let through that a modal box or
-// dialog keeps from the window it was sent to: true (and the event dropped,
-// a press recorded so that its release goes too); false for window events,
-// pointer motion and releases. The repeats of a key held since before the
-// box go with their text but are not recorded: the key's press got through,
-// so its release does too.
+// dialog keeps from the window it was sent to, a close request too: true
+// (and the event dropped, a press recorded so that its release goes too);
+// false for other window events, pointer motion and releases. The repeats
+// of a key held since before the box go with their text but are not
+// recorded: the key's press got through, so its release does too.
 bool VellDropModalInput(const SDL_Event& event);
 // For a press a box or dialog took itself and whose release had not come by
 // the time it ended: the release is dropped too, never given to the window

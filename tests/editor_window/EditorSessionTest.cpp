@@ -9,10 +9,14 @@
 // meanwhile; a key pressed in the file dialog never acts on the board; a
 // name the file dialog did not take is given back to be typed over; on a
 // desktop a click on the editor leaves its file dialog above it with the
-// keyboard. Input that must count is sent once the editor has told that it
-// saw its box answered. Every step is checked through the level files
-// the editor writes or the windows it shows; screenshots of the editor, the
-// prompt and the file dialog are kept under the build folder.
+// keyboard. While a dialog or box is up, a click on the editor's close
+// button is dropped and SIGTERM still ends it; a dialog dragged over the
+// editor leaves no copies of itself; without a window manager a box over
+// the file dialog takes the keyboard. Input that must count is sent once
+// the editor has told that it saw its box answered. Every step is checked
+// through the level files the editor writes or the windows it shows;
+// screenshots of the editor, the prompt and the file dialog are kept under
+// the build folder.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -1184,9 +1188,9 @@ TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAft
         }
         ASSERT_FALSE(boxWindow.empty()) << name << ": no box";
         if (c.heldFromBefore) {
-            // The file dialog takes the keyboard; the question is drawn in
-            // the editor's window, and the notice leaves the keyboard there.
-            const std::string& keyboard = c.box == FileDialog ? boxWindow : mainWindow;
+            // The file dialog and the notice take the keyboard; the
+            // question is drawn in the editor's window.
+            const std::string& keyboard = c.box == Question ? mainWindow : boxWindow;
             ASSERT_TRUE(WaitForRepeatOn(keyboard, c.key)) << name << ": no repeat";
         } else {
             ASSERT_TRUE(keyOn(boxWindow, "keydown", c.key)) << name;
@@ -1494,5 +1498,250 @@ TEST_F(EditorOnADesktopTest, AFileDialogStaysAboveTheEditorWithTheKeyboardWhenTh
     }
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
+
+// What the editor shows over its board while a test acts on it: a file
+// dialog, or a message box (the help notice).
+struct ShownOverTheEditor {
+    const char* name;
+    const int* button;
+    const char* title;
+    bool box;
+};
+
+const ShownOverTheEditor kShownOverTheEditor[] = {
+    {"SaveAs", kSaveButton, "Save As", false},
+    {"Open", kOpenButton, "Open", false},
+    {"HelpNotice", kHelpButton, kHelpNoticeTitle, true},
+};
+
+std::string ShownName(const ::testing::TestParamInfo<ShownOverTheEditor>& info)
+{
+    return info.param.name;
+}
+
+void PrintTo(const ShownOverTheEditor& shown, std::ostream* out)
+{
+    *out << shown.name;
+}
+
+class EditorWithSomethingUpTest : public EditorOnADesktopTest,
+                                  public ::testing::WithParamInterface<ShownOverTheEditor> {
+protected:
+    // Shows the parameter's dialog or box; its window, "" when none came.
+    std::string ShowIt()
+    {
+        const ShownOverTheEditor& shown = GetParam();
+        if (!Click(shown.button[0], shown.button[1]))
+            return std::string();
+        if (!shown.box)
+            return FindWindow(shown.title);
+        // The manager's frame holds the box, which has no class.
+        TopLevelWindow frame, box;
+        WaitUntil(
+            [&] {
+                return editor->Exited() ||
+                       FindOuterWindow(shown.title, &frame, &box, WindowKind::MessageBox);
+            },
+            kEventPatience);
+        return box.id;
+    }
+    // Ends it as a person would: the dialog cancelled, the box answered.
+    bool EndIt(const std::string& window)
+    {
+        const ShownOverTheEditor& shown = GetParam();
+        if (shown.box)
+            return AnswerBox(window, shown.title, "Return");
+        return RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", window, "key",
+                        "Escape"}) &&
+               WaitForWindowToClose(shown.title);
+    }
+};
+
+// The editor is disabled while a file dialog or a box of its own is up, as an
+// owner is on Windows: a click on its frame's close button meanwhile is
+// dropped, so the editor stays once the dialog is cancelled or the box
+// answered, with the bricks placed before. A click there once nothing is up
+// ends it.
+TEST_P(EditorWithSomethingUpTest, AClickOnTheEditorsCloseButtonMeanwhileIsDropped)
+{
+    const std::string name = GetParam().name;
+    ASSERT_NO_FATAL_FAILURE(PlaceTwoBricks("close_while_up_" + name + "_start.png"));
+    const std::string shown = ShowIt();
+    ASSERT_FALSE(shown.empty()) << editor->Output();
+    WindowManager::FrameHandles editorFrame;
+    ASSERT_TRUE(WindowManager::FindFrameHandles(kMainTitle, &editorFrame));
+    ASSERT_TRUE(ClickAt(editorFrame.closeX, editorFrame.closeY));
+    // The manager holds the pointer still until it has acted on the click:
+    // once the pointer moves on, the close has been sent.
+    ASSERT_TRUE(MovePointerTo(editorFrame.titleX, editorFrame.titleY));
+    RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
+             kShotFolder + "/close_while_up_" + name + ".png"});
+    ASSERT_TRUE(EndIt(shown));
+
+    Corvenal::LevelFile after;
+    ASSERT_TRUE(SaveAs("after", after)) << "the editor ended\n" << editor->Output();
+    EXPECT_EQ(2u, after.Objects.size());
+    ASSERT_TRUE(ClickAt(editorFrame.closeX, editorFrame.closeY));
+    EXPECT_EQ(0, editor->WaitForExit(kEventPatience))
+        << "a close with nothing up did not end the editor\n"
+        << editor->Output();
+}
+
+// SIGTERM ends the editor while a dialog or a box is up, as it does at any
+// other time.
+TEST_P(EditorWithSomethingUpTest, SigtermMeanwhileEndsTheEditor)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        WaitForBoard("sigterm_while_up_" + std::string(GetParam().name) + "_start.png"));
+    ASSERT_FALSE(ShowIt().empty()) << editor->Output();
+    ASSERT_TRUE(editor->Signal(SIGTERM));
+    EXPECT_EQ(0, editor->WaitForExit(kEventPatience)) << editor->Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shown, EditorWithSomethingUpTest, ::testing::ValuesIn(kShownOverTheEditor),
+                         ShownName);
+
+// A file dialog dragged by its title bar over the editor and back leaves no
+// copies of itself behind: the part of the editor it uncovered shows what it
+// showed before, while the dialog is still up.
+TEST_F(EditorOnADesktopTest, APartOfTheEditorAFileDialogUncoversShowsItsPictureAgain)
+{
+    // How far up the dialog is dragged, over the board it left free.
+    const int kDragHeight = 100;
+    const int kDragSteps = 10;
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("uncovered_start.png"));
+    ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
+    ASSERT_FALSE(FindWindow("Save As").empty());
+    ASSERT_TRUE(CaptureTitledUntil("Save As", kShotFolder + "/uncovered_dialog.png",
+                                   [](const ImageLib::Image& s) {
+                                       return ShareOfColour(s, kDialogFace) >= kDialogFaceShare;
+                                   }));
+    TopLevelWindow editorFrame, editorWindow, dialog;
+    ASSERT_TRUE(FindOuterWindow(kMainTitle, &editorFrame, &editorWindow));
+    ASSERT_TRUE(FindOuterWindow("Save As", &dialog));
+    // The strip above the dialog that the drag covers, in the editor's
+    // coordinates.
+    const int stripLeft = dialog.x - editorWindow.x;
+    const int stripTop = dialog.y - kDragHeight - editorWindow.y;
+    ASSERT_GE(stripLeft, 0);
+    ASSERT_GE(stripTop, 0);
+    ASSERT_LE(stripLeft + dialog.width, editorWindow.width);
+    const std::string before = kShotFolder + "/uncovered_before.png";
+    ASSERT_TRUE(CaptureMain(before));
+    std::unique_ptr<ImageLib::Image> beforeShot = ReadPng(before);
+    ASSERT_TRUE(beforeShot);
+
+    WindowManager::FrameHandles handles;
+    ASSERT_TRUE(WindowManager::FindFrameHandles("Save As", &handles));
+    auto dragTo = [&](int fromY, int toY) {
+        for (int step = 1; step <= kDragSteps; ++step) {
+            if (!MovePointerTo(handles.titleX, fromY + (toY - fromY) * step / kDragSteps))
+                return false;
+        }
+        return true;
+    };
+    auto dialogAt = [&](int y) {
+        return WaitUntil(
+            [&] {
+                TopLevelWindow now;
+                return FindOuterWindow("Save As", &now) && now.y == y;
+            },
+            kEventPatience);
+    };
+    ASSERT_TRUE(MovePointerTo(handles.titleX, handles.titleY));
+    ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "mousedown", "1"}));
+    ASSERT_TRUE(dragTo(handles.titleY, handles.titleY - kDragHeight));
+    ASSERT_TRUE(dialogAt(dialog.y - kDragHeight)) << "the dialog was not dragged up";
+    RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
+             kShotFolder + "/uncovered_dragged.png"});
+    ASSERT_TRUE(dragTo(handles.titleY - kDragHeight, handles.titleY));
+    ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "mouseup", "1"}));
+    ASSERT_TRUE(dialogAt(dialog.y)) << "the dialog was not dragged back";
+
+    auto stripDifference = [&](const ImageLib::Image& shot) {
+        int differing = 0;
+        for (int y = stripTop; y < stripTop + kDragHeight; ++y) {
+            for (int x = stripLeft; x < stripLeft + dialog.width; ++x)
+                differing += PixelOf(shot, x, y) != PixelOf(*beforeShot, x, y) ? 1 : 0;
+        }
+        return differing;
+    };
+    const std::string after = kShotFolder + "/uncovered_after.png";
+    EXPECT_TRUE(CaptureMainUntil(after, [&](const ImageLib::Image& s) {
+        return stripDifference(s) == 0;
+    })) << "the uncovered part keeps the dialog's picture";
+    EXPECT_FALSE(FindWindow("Save As").empty());
+    std::unique_ptr<ImageLib::Image> afterShot = ReadPng(after);
+    if (afterShot) {
+        EXPECT_EQ(0, stripDifference(*afterShot)) << "pixels changed in the uncovered strip";
+    }
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
+// A box over the file dialog answered from the keyboard.
+struct BoxAnsweredByKey {
+    const char* name;
+    const char* typed;  // in the test's folder
+    const char* key;
+    int answer;  // IDNO, IDOK
+};
+
+const BoxAnsweredByKey kBoxesAnsweredByKey[] = {
+    {"ReplaceQuestionByEscape", "there", "Escape", 7},
+    {"MissingFolderNoticeByReturn", "no-such-folder/level", "Return", 1},
+};
+
+std::string BoxAnsweredName(const ::testing::TestParamInfo<BoxAnsweredByKey>& info)
+{
+    return info.param.name;
+}
+
+void PrintTo(const BoxAnsweredByKey& box, std::ostream* out)
+{
+    *out << box.name;
+}
+
+class BoxOverTheFileDialogTest : public EditorSessionTest,
+                                 public ::testing::WithParamInterface<BoxAnsweredByKey> {};
+
+// A box over a file dialog takes the keyboard as it shows, without a window
+// manager too, as it does on Windows: Escape answers the replace question
+// No and Return the notice that a folder does not exist; the dialog stays,
+// and takes the keyboard back, so that Escape then closes it.
+TEST_P(BoxOverTheFileDialogTest, TakesTheKeyboardWithoutAWindowManagerAndGivesItBack)
+{
+    if (xwininfo.empty())
+        GTEST_SKIP() << "xwininfo is missing";
+    const BoxAnsweredByKey& c = GetParam();
+    folder.WriteText("there.lvq", LevelFile::EncodeLevel(1, std::vector<ObjectTemplate>()));
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard(std::string("box_keyboard_") + c.name + "_start.png"));
+    ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
+    const std::string chooser = FindWindow("Save As");
+    ASSERT_FALSE(chooser.empty());
+    ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", chooser}));
+    ASSERT_TRUE(TypeAndEnter(folder.Path(c.typed)));
+    const std::string box = FindQuestionBox();
+    ASSERT_FALSE(box.empty()) << "no box";
+    auto hasKeyboard = [](const std::string& window) {
+        return WaitUntil([&] { return KeyboardFocusWindow() == std::stoul(window, nullptr, 0); },
+                         kEventPatience);
+    };
+    ASSERT_TRUE(hasKeyboard(box)) << "the box did not take the keyboard";
+    RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
+             kShotFolder + "/box_keyboard_" + c.name + ".png"});
+
+    const size_t seen = editor->Output().size();
+    ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "key", c.key}));
+    ASSERT_TRUE(editor->WaitForOutput("MessageBox [Save As] answered " + std::to_string(c.answer),
+                                      kEventPatience, seen))
+        << editor->Output();
+    EXPECT_TRUE(hasKeyboard(chooser)) << "the dialog did not get the keyboard back";
+    ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "key", "Escape"}));
+    EXPECT_TRUE(WaitForWindowToClose("Save As"));
+    EXPECT_FALSE(editor->Exited()) << editor->Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, BoxOverTheFileDialogTest, ::testing::ValuesIn(kBoxesAnsweredByKey),
+                         BoxAnsweredName);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SDL input becomes the window messages Windows would send.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "RecordingWindow.h"
@@ -520,6 +521,72 @@ TEST_F(InputTranslationTest, AKeyHeldSinceBeforeADialogAloneComesUpInTheWindowAf
         EXPECT_EQ(UINT(WM_KEYUP), messages[0].message);
         EXPECT_EQ(WPARAM(kHeld.virtualKey), messages[0].wParam);
         EXPECT_FALSE(GetKeyState(kHeld.virtualKey) & 0x8000);
+    }
+}
+
+// The owner of the dialog up now, sent a close from its frame.
+const RecordingWindow* gClosedOwner = nullptr;
+
+// Once up, the owner is sent a close from its frame and then Return on the
+// dialog, so that the dialog's own loop meets the close before it ends.
+INT_PTR CALLBACK ClosingOwnerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        SetTimer(dialog, 0, 1, nullptr);
+        return TRUE;
+    case WM_TIMER:
+        KillTimer(dialog, 0);
+        gClosedOwner->PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+        RecordingWindow::PushKeyTo(SDL_GetWindowID(VellSdlWindowOf(dialog)), kReturn.scancode,
+                                   kReturn.symbol, true);
+        return TRUE;
+    case WM_COMMAND:
+        if (HIWORD(wParam) != 0)
+            return FALSE;
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+// A close of a window from its frame (the window manager's close button)
+// while a box or a dialog is up is input to a disabled window, dropped and
+// never carried out once the box or dialog has gone; a close sent once
+// nothing is up reaches the window.
+TEST_F(InputTranslationTest, AFrameCloseWhileABoxOrDialogIsUpIsDroppedAndOneAfterCounts)
+{
+    RealDialogs realDialogs;
+    const struct {
+        const char* what;
+        std::function<void()> closeWhileUp;
+    } cases[] = {
+        {"a box",
+         [&] {
+             window->PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+             VellDropInputSentSoFar();
+         }},
+        {"a dialog",
+         [&] {
+             gClosedOwner = window.get();
+             TemplateBuilder t = JumpToTimeTemplate();
+             EXPECT_EQ(IDOK, DialogBoxIndirectParamA(nullptr, t.Get(), window->Handle(),
+                                                     ClosingOwnerProc, 0))
+                 << "the dialog did not end on Return";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->Clear();
+        c.closeWhileUp();
+        window->PumpAll();
+        EXPECT_TRUE(window->Messages({WM_CLOSE}).empty()) << "the close was carried out";
+
+        window->Clear();
+        window->PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+        window->PumpAll();
+        EXPECT_EQ(1u, window->Messages({WM_CLOSE}).size()) << "a close once nothing is up";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "support/ChildProcess.h"
@@ -100,7 +101,8 @@ bool FindTopLevelWindow(const std::string& title, WindowKind kind, TopLevelWindo
     return false;
 }
 
-bool FindOuterWindow(const std::string& title, TopLevelWindow* found)
+bool FindOuterWindow(const std::string& title, TopLevelWindow* found, TopLevelWindow* inner,
+                     WindowKind kind)
 {
     // The whole tree, each window under its parent and indented further;
     // the first window listed is one of the root's own.
@@ -117,15 +119,31 @@ bool FindOuterWindow(const std::string& title, TopLevelWindow* found)
             topIndent = indent;
         if (indent == topIndent)
             topLine = line;
-        if (ParseLine(line, &window) && window.title == title && window.hasClass) {
+        if (ParseLine(line, &window) && window.title == title &&
+            window.hasClass == (kind == WindowKind::Program)) {
             TopLevelWindow outer;
             if (!ParseIdAndPlace(topLine, &outer))
                 return false;
             outer.title = title;
-            outer.hasClass = true;
+            outer.hasClass = window.hasClass;
             *found = outer;
+            if (inner)
+                *inner = window;
             return true;
         }
     }
     return false;
+}
+
+unsigned long KeyboardFocusWindow()
+{
+    const std::string xdotool = XvfbServer::FindProgram("xdotool");
+    const std::string timeout = XvfbServer::FindProgram("timeout");
+    if (xdotool.empty() || timeout.empty())
+        return 0;
+    // -f: the focus itself, not the program's window above it.
+    ChildProcess query({timeout, ToolTimeLimit(), xdotool, "getwindowfocus", "-f"}, {});
+    if (query.WaitForExit(kEventPatience) != 0)
+        return 0;
+    return std::strtoul(query.Output().c_str(), nullptr, 10);
 }

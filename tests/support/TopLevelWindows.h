@@ -25,8 +25,14 @@ std::vector<TopLevelWindow> TopLevelWindows();
 // The first top-level window of this exact title and kind; false while
 // there is none.
 bool FindTopLevelWindow(const std::string& title, WindowKind kind, TopLevelWindow* found);
-// Where a person sees a program's window of this exact title: the window
-// straight under the root that holds it, which is the window manager's
-// frame around it, or the window itself where there is no window manager.
-// Its title is the program's window's. False while there is none.
-bool FindOuterWindow(const std::string& title, TopLevelWindow* found);
+// Where a person sees a program's window (or a message box) of this exact
+// title: the window straight under the root that holds it, which is the
+// window manager's frame around it, or the window itself where there is no
+// window manager. Its title is the program's window's; `inner`, when given,
+// is the program's window itself, with its place on the screen. False while
+// there is none.
+bool FindOuterWindow(const std::string& title, TopLevelWindow* found,
+                     TopLevelWindow* inner = nullptr, WindowKind kind = WindowKind::Program);
+// The window that has the keyboard now, as XGetInputFocus says; 0 when none
+// has or xdotool fails.
+unsigned long KeyboardFocusWindow();

@@ -5,6 +5,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/Patience.h"
+#include "support/TopLevelWindows.h"
 #include "support/XvfbServer.h"
 
 namespace {
@@ -48,6 +49,22 @@ std::vector<unsigned long> WindowManager::StackedBottomToTop()
     while (ids >> id)
         windows.push_back(std::strtoul(id.c_str(), nullptr, 16));
     return windows;
+}
+
+bool WindowManager::FindFrameHandles(const std::string& title, FrameHandles* handles)
+{
+    TopLevelWindow frame, window;
+    if (!FindOuterWindow(title, &frame, &window) || frame.id == window.id)
+        return false;
+    const int bar = window.y - frame.y;
+    const int rightEdge = frame.x + frame.width - (window.x + window.width);
+    if (bar <= 0 || rightEdge < 0)
+        return false;
+    handles->titleX = frame.x + frame.width / 2;
+    handles->titleY = frame.y + bar / 2;
+    handles->closeX = frame.x + frame.width - rightEdge - bar / 2;
+    handles->closeY = handles->titleY;
+    return true;
 }
 
 bool WindowManager::Start(std::string* whyNot)

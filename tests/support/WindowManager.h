@@ -31,6 +31,17 @@ public:
     // on the root window now; empty when it says nothing.
     static std::vector<unsigned long> StackedBottomToTop();
 
+    // Where a person takes hold of the frame around the program's window of
+    // this exact title, on the screen: the middle of its title bar, and its
+    // close button, which openbox's default layout puts last in the bar, a
+    // square centred in the bar's height. False while the window has no
+    // frame.
+    struct FrameHandles {
+        int titleX, titleY;
+        int closeX, closeY;
+    };
+    static bool FindFrameHandles(const std::string& title, FrameHandles* handles);
+
 private:
     std::unique_ptr<ChildProcess> mManager;
 };
