@@ -1156,6 +1156,9 @@ TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAft
         ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
         ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("keys"))) << name;
         ASSERT_TRUE(Click(int(kMovedX) + 5, int(kMovedY) + 5)) << name;  // selects the brick
+        // The server repeats the key only while the case holds it: the names
+        // typed before and after must come out as typed.
+        ASSERT_TRUE(server.RepeatHeldKeys(true)) << name;
         if (c.heldFromBefore) {
             ASSERT_TRUE(keyOn(mainWindow, "keydown", c.key)) << name;
         }
@@ -1207,6 +1210,7 @@ TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAft
             break;
         }
         ASSERT_TRUE(keyOn(mainWindow, "keyup", c.key)) << name;
+        ASSERT_TRUE(server.RepeatHeldKeys(false)) << name;
 
         Corvenal::LevelFile after;
         ASSERT_TRUE(SaveAs("keys_" + std::to_string(i), after)) << name << "\n" << editor->Output();
@@ -1249,11 +1253,15 @@ TEST_F(EditorSessionTest, AKeyPressedInTheFileDialogIsNotTheBoardsWhenAButtonEnd
             }
             const double* button = save ? kChooserSaveButton : kChooserCancelButton;
             ASSERT_TRUE(ClickChooserAt(button[0], button[1] - 40, {})) << name;
+            // The server repeats the key only while it is held: the names
+            // typed before and after must come out as typed.
+            ASSERT_TRUE(server.RepeatHeldKeys(true)) << name;
             ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "keydown", key})) << name;
             ASSERT_TRUE(ClickChooserAt(button[0], button[1])) << name;
             ASSERT_TRUE(WaitForWindowToClose("Save As")) << name;
             const bool repeated = WaitForRepeatOn(mainWindow, key);
             ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "keyup", key})) << name;
+            ASSERT_TRUE(server.RepeatHeldKeys(false)) << name;
             ASSERT_TRUE(repeated) << name << ": the server never repeated the key to the editor";
 
             Corvenal::LevelFile after;
