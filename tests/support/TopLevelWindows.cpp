@@ -100,6 +100,20 @@ bool FindTopLevelWindow(const std::string& title, WindowKind kind, TopLevelWindo
     return false;
 }
 
+bool FindMessageBoxWindow(const std::string& title, TopLevelWindow* found)
+{
+    std::istringstream lines(ListWindows("-tree"));
+    std::string line;
+    TopLevelWindow window;
+    while (std::getline(lines, line)) {
+        if (ParseLine(line, &window) && window.title == title && !window.hasClass) {
+            *found = window;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool FindOuterWindow(const std::string& title, TopLevelWindow* found)
 {
     // The whole tree, each window under its parent and indented further;

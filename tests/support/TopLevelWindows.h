@@ -25,6 +25,9 @@ std::vector<TopLevelWindow> TopLevelWindows();
 // The first top-level window of this exact title and kind; false while
 // there is none.
 bool FindTopLevelWindow(const std::string& title, WindowKind kind, TopLevelWindow* found);
+// A message box of this exact title, straight under the root or inside the
+// frame a window manager put around it; false while there is none.
+bool FindMessageBoxWindow(const std::string& title, TopLevelWindow* found);
 // Where a person sees a program's window of this exact title: the window
 // straight under the root that holds it, which is the window manager's
 // frame around it, or the window itself where there is no window manager.
