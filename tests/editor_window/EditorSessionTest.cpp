@@ -401,6 +401,25 @@ protected:
         }
         return false;
     }
+    // What a case of a table left up when it failed part-way is ended, boxes
+    // first (their owner drops input while they are up), so that the next
+    // case starts from the board as it would have.
+    void EndWhatACaseLeftUp()
+    {
+        for (const char* title : {"Save As", "Open", kHelpNoticeTitle}) {
+            TopLevelWindow box;
+            if (FindMessageBoxWindow(title, &box))
+                AnswerBox(box.id, title, "Escape");
+        }
+        for (const char* title : {"Save As", "Open"}) {
+            if (WindowVisible(title)) {
+                RunTool({timeout, ToolTimeLimit(), xdotool, "search", "--onlyvisible", "--name",
+                         "^" + std::string(title) + "$", "windowfocus", "--sync", "%1", "key",
+                         "Escape"});
+                WaitForWindowToClose(title);
+            }
+        }
+    }
     // A point of the chooser given in its dialog units, with the xdotool
     // actions to take there.
     bool ClickChooserAt(double unitX, double unitY,
@@ -1098,20 +1117,24 @@ TEST_F(EditorSessionTest, AButtonClickedAgainWhereTheHandRestsOpensItsBoxAgain)
     ASSERT_TRUE(
         CaptureMainUntil(kShotFolder + "/click_again_start.png",
                          [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
-    for (const auto& c : cases) {
+    auto clickTwice = [&](const auto& c) {
         for (const char* click : {"the first click", "the second click"}) {
-            ASSERT_TRUE(Click(c.button[0], c.button[1])) << c.what << ", " << click;
+            ASSERT_TRUE(Click(c.button[0], c.button[1])) << click;
             const std::string box = c.messageBox ? FindMessageBox(c.title) : FindWindow(c.title);
-            ASSERT_FALSE(box.empty()) << c.what << ": " << click << " opened nothing\n"
-                                      << editor->Output();
+            ASSERT_FALSE(box.empty()) << click << " opened nothing\n" << editor->Output();
             if (c.messageBox) {
-                ASSERT_TRUE(AnswerBox(box, c.title, c.closingKey)) << c.what;
+                ASSERT_TRUE(AnswerBox(box, c.title, c.closingKey));
             } else {
                 ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync",
                                      box, "key", c.closingKey}));
-                ASSERT_TRUE(WaitForWindowToClose(c.title)) << c.what;
+                ASSERT_TRUE(WaitForWindowToClose(c.title));
             }
         }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clickTwice(c);
+        EndWhatACaseLeftUp();
     }
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
@@ -1152,73 +1175,93 @@ TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAft
         return RunTool(
             {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", window, action, key});
     };
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const Case& c = cases[i];
-        const std::string name = std::string(c.key) + " pressed " +
-                                 (c.heldFromBefore ? "before" : "during") + " the " +
-                                 kBoxNames[c.box];
+    auto promptShows = [&](const std::string& shot, std::chrono::milliseconds patience) {
+        return CaptureMainUntil(
+            kShotFolder + "/" + shot,
+            [&](const ImageLib::Image& s) {
+                return Near(PixelOf(s, kPromptCentre[0], kPromptCentre[1]),
+                            PixelOf(*promptBox, promptBox->width / 2, promptBox->height / 3));
+            },
+            patience);
+    };
+    // The server repeats the key only while the case holds it: the names
+    // typed before and after must come out as typed.
+    bool held = false;
+    auto holdAndRelease = [&](const Case& c, size_t i) {
         ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
-        ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("keys"))) << name;
-        ASSERT_TRUE(Click(int(kMovedX) + 5, int(kMovedY) + 5)) << name;  // selects the brick
+        ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("keys")));
+        ASSERT_TRUE(Click(int(kMovedX) + 5, int(kMovedY) + 5));  // selects the brick
+        ASSERT_TRUE(server.RepeatHeldKeys(true));
         if (c.heldFromBefore) {
-            ASSERT_TRUE(keyOn(mainWindow, "keydown", c.key)) << name;
+            held = keyOn(mainWindow, "keydown", c.key);
+            ASSERT_TRUE(held);
         }
         std::string boxWindow;
         const size_t outputBeforeBox = editor->Output().size();
         switch (c.box) {
         case Question:
             ClickSetBox(1);
-            ASSERT_TRUE(CaptureMainUntil(
-                kShotFolder + "/key_release_question.png",
-                [&](const ImageLib::Image& s) {
-                    return Near(PixelOf(s, kPromptCentre[0], kPromptCentre[1]),
-                                PixelOf(*promptBox, promptBox->width / 2, promptBox->height / 3));
-                }))
-                << name;
+            ASSERT_TRUE(promptShows("key_release_question.png", kEventPatience));
             boxWindow = mainWindow;
             break;
         case Notice:
-            ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1])) << name;
+            ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1]));
             boxWindow = FindMessageBox(kHelpNoticeTitle);
             break;
         case FileDialog:
-            ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1])) << name;
+            ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
             boxWindow = FindWindow("Save As");
             break;
         }
-        ASSERT_FALSE(boxWindow.empty()) << name << ": no box";
+        ASSERT_FALSE(boxWindow.empty()) << "no box";
         if (c.heldFromBefore) {
             // The file dialog and the notice take the keyboard; the
             // question is drawn in the editor's window.
             const std::string& keyboard = c.box == Question ? mainWindow : boxWindow;
-            ASSERT_TRUE(WaitForRepeatOn(keyboard, c.key)) << name << ": no repeat";
+            ASSERT_TRUE(WaitForRepeatOn(keyboard, c.key)) << "no repeat";
         } else {
-            ASSERT_TRUE(keyOn(boxWindow, "keydown", c.key)) << name;
+            held = keyOn(boxWindow, "keydown", c.key);
+            ASSERT_TRUE(held);
         }
         switch (c.box) {
         case Question:
-            ASSERT_TRUE(Click(kPromptButtonCentres[2], promptButtonY)) << name;  // keeps set 1
+            ASSERT_TRUE(Click(kPromptButtonCentres[2], promptButtonY));  // keeps set 1
             break;
         case Notice:
             // Space may have answered it already.
             if (!MessageBoxNow(kHelpNoticeTitle).empty())
                 keyOn(boxWindow, "key", "Return");
-            ASSERT_TRUE(WaitUntilBoxSeenAnswered(kHelpNoticeTitle, outputBeforeBox)) << name;
+            ASSERT_TRUE(WaitUntilBoxSeenAnswered(kHelpNoticeTitle, outputBeforeBox));
             break;
         case FileDialog:
-            ASSERT_TRUE(keyOn(boxWindow, "key", "Escape")) << name;
-            ASSERT_TRUE(WaitForWindowToClose("Save As")) << name;
+            ASSERT_TRUE(keyOn(boxWindow, "key", "Escape"));
+            ASSERT_TRUE(WaitForWindowToClose("Save As"));
             break;
         }
-        ASSERT_TRUE(keyOn(mainWindow, "keyup", c.key)) << name;
+        ASSERT_TRUE(keyOn(mainWindow, "keyup", c.key));
+        held = false;
+        ASSERT_TRUE(server.RepeatHeldKeys(false));
 
         Corvenal::LevelFile after;
-        ASSERT_TRUE(SaveAs("keys_" + std::to_string(i), after)) << name << "\n" << editor->Output();
+        ASSERT_TRUE(SaveAs("keys_" + std::to_string(i), after)) << editor->Output();
         const bool space = std::string(c.key) == "space";
         const bool lowKept = after.Objects.size() == 2u;
         const bool movedKept = !after.Objects.empty() && after.Objects[0]->X == kMovedX;
-        EXPECT_EQ(space && c.heldFromBefore, !lowKept) << name;
-        EXPECT_EQ(!space && c.heldFromBefore, !movedKept) << name;
+        EXPECT_EQ(space && c.heldFromBefore, !lowKept);
+        EXPECT_EQ(!space && c.heldFromBefore, !movedKept);
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string(c.key) + " pressed " + (c.heldFromBefore ? "before" : "during") +
+                     " the " + kBoxNames[c.box]);
+        holdAndRelease(c, i);
+        // What a case that failed part-way left held or up.
+        if (held)
+            held = !keyOn(mainWindow, "keyup", c.key);
+        server.RepeatHeldKeys(false);
+        if (c.box == Question && promptShows("key_release_left_up.png", kPollPause))
+            Click(kPromptButtonCentres[2], promptButtonY);
+        EndWhatACaseLeftUp();
     }
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
@@ -1235,48 +1278,58 @@ TEST_F(EditorSessionTest, AKeyPressedInTheFileDialogIsNotTheBoardsWhenAButtonEnd
     ASSERT_TRUE(WriteKeysLevel("dialog_keys.lvq"));
     ASSERT_NO_FATAL_FAILURE(WaitForBoard("dialog_keys_start.png"));
 
+    // The server repeats the key only while it is held: the names typed
+    // before and after must come out as typed.
+    bool held = false;
+    auto pressAndEnd = [&](const char* key, bool save) {
+        const std::string saved = std::string("dialog_saved_") + key;
+        ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
+        ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("dialog_keys")));
+        ASSERT_TRUE(Click(int(kMovedX) + 5, int(kMovedY) + 5));  // selects it
+        ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
+        ASSERT_FALSE(FindWindow("Save As").empty());
+        if (save) {
+            ASSERT_TRUE(ClickChooserAt(kChooserNameField[0], kChooserNameField[1]));
+            ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "type", folder.Path(saved)}));
+        }
+        const double* button = save ? kChooserSaveButton : kChooserCancelButton;
+        ASSERT_TRUE(ClickChooserAt(button[0], button[1] - 40, {}));
+        ASSERT_TRUE(server.RepeatHeldKeys(true));
+        held = RunTool({timeout, ToolTimeLimit(), xdotool, "keydown", key});
+        ASSERT_TRUE(held);
+        ASSERT_TRUE(ClickChooserAt(button[0], button[1]));
+        ASSERT_TRUE(WaitForWindowToClose("Save As"));
+        const bool repeated = WaitForRepeatOn(mainWindow, key);
+        ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "keyup", key}));
+        held = false;
+        ASSERT_TRUE(server.RepeatHeldKeys(false));
+        ASSERT_TRUE(repeated) << "the server never repeated the key to the editor";
+
+        Corvenal::LevelFile after;
+        ASSERT_TRUE(SaveAs(std::string("dialog_keys_") + key + (save ? "_save" : "_cancel"), after))
+            << editor->Output();
+        EXPECT_EQ(2u, after.Objects.size()) << "Space took the low brick";
+        EXPECT_TRUE(!after.Objects.empty() && after.Objects[0]->X == kMovedX)
+            << "F5 moved the brick";
+        if (save) {
+            // Space, pressed in the name field, typed itself into the name.
+            const std::string file = FileStartingWith(folder.Root(), saved);
+            Corvenal::LevelFile savedLevel;
+            EXPECT_TRUE(!file.empty() &&
+                        Corvenal::EditorLevelData::ReadLevel(folder.Path(file), savedLevel))
+                << "nothing saved";
+            EXPECT_EQ(2u, savedLevel.Objects.size());
+        }
+    };
     for (const char* key : {"space", "F5"}) {
         for (bool save : {false, true}) {
-            const std::string name =
-                std::string(key) + ", the dialog ended by " + (save ? "Save" : "Cancel");
-            const std::string saved = std::string("dialog_saved_") + key;
-            ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1])) << name;
-            ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("dialog_keys"))) << name;
-            ASSERT_TRUE(Click(int(kMovedX) + 5, int(kMovedY) + 5)) << name;  // selects it
-            ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1])) << name;
-            ASSERT_FALSE(FindWindow("Save As").empty()) << name;
-            if (save) {
-                ASSERT_TRUE(ClickChooserAt(kChooserNameField[0], kChooserNameField[1])) << name;
-                ASSERT_TRUE(
-                    RunTool({timeout, ToolTimeLimit(), xdotool, "type", folder.Path(saved)}))
-                    << name;
-            }
-            const double* button = save ? kChooserSaveButton : kChooserCancelButton;
-            ASSERT_TRUE(ClickChooserAt(button[0], button[1] - 40, {})) << name;
-            ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "keydown", key})) << name;
-            ASSERT_TRUE(ClickChooserAt(button[0], button[1])) << name;
-            ASSERT_TRUE(WaitForWindowToClose("Save As")) << name;
-            const bool repeated = WaitForRepeatOn(mainWindow, key);
-            ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "keyup", key})) << name;
-            ASSERT_TRUE(repeated) << name << ": the server never repeated the key to the editor";
-
-            Corvenal::LevelFile after;
-            ASSERT_TRUE(
-                SaveAs(std::string("dialog_keys_") + key + (save ? "_save" : "_cancel"), after))
-                << name << "\n"
-                << editor->Output();
-            EXPECT_EQ(2u, after.Objects.size()) << name << ": Space took the low brick";
-            EXPECT_TRUE(!after.Objects.empty() && after.Objects[0]->X == kMovedX)
-                << name << ": F5 moved the brick";
-            if (save) {
-                // Space, pressed in the name field, typed itself into the name.
-                const std::string file = FileStartingWith(folder.Root(), saved);
-                Corvenal::LevelFile savedLevel;
-                EXPECT_TRUE(!file.empty() &&
-                            Corvenal::EditorLevelData::ReadLevel(folder.Path(file), savedLevel))
-                    << name << ": nothing saved";
-                EXPECT_EQ(2u, savedLevel.Objects.size()) << name;
-            }
+            SCOPED_TRACE(std::string(key) + ", the dialog ended by " + (save ? "Save" : "Cancel"));
+            pressAndEnd(key, save);
+            // What a case that failed part-way left held or up.
+            if (held)
+                held = !RunTool({timeout, ToolTimeLimit(), xdotool, "keyup", key});
+            server.RepeatHeldKeys(false);
+            EndWhatACaseLeftUp();
         }
     }
     EXPECT_FALSE(editor->Exited()) << editor->Output();
@@ -1342,54 +1395,65 @@ TEST_F(EditorSessionTest, BoxesStandCentredOnTheirOwnerInsideTheScreen)
     auto answer = [&](const TopLevelWindow& box, const char* key) {
         ASSERT_TRUE(AnswerBox(box.id, box.title, key));
     };
+    auto noticeCase = [&](int place, const std::string& where) {
+        TopLevelWindow editorWindow, notice;
+        ASSERT_TRUE(FindTopLevelWindow(kMainTitle, WindowKind::Program, &editorWindow));
+        ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1]));
+        ASSERT_TRUE(waitForBox(kHelpNoticeTitle, &notice)) << editor->Output();
+        expectPlaced(notice, editorWindow, "the help notice, " + where);
+        RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
+                 kShotFolder + "/box_place_notice_" + std::to_string(place) + ".png"});
+        answer(notice, "Return");
+    };
+    // Each of the chooser's boxes, asked for by a name typed into a chooser
+    // of its own, is looked at and answered.
+    const struct ChooserBox {
+        std::string name;
+        const char* words;
+        const char* what;
+        const char* answerKey;
+        const char* shot;
+    } chooserBoxes[] = {
+        {folder.Path("no-such-folder/level"), "Path does not exist.", "the missing folder box",
+         "Return", "missing_folder"},
+        {folder.Path("there.lvq"), "there.lvq already exists.", "the replace question", "Escape",
+         "replace"},
+    };
+    auto chooserBoxCase = [&](const ChooserBox& asked, int place, const std::string& what) {
+        ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
+        ASSERT_FALSE(FindWindow("Save As").empty());
+        TopLevelWindow chooser, box;
+        ASSERT_TRUE(FindTopLevelWindow("Save As", WindowKind::Program, &chooser));
+        ASSERT_TRUE(FocusWindow("Save As"));
+        ASSERT_TRUE(TypeAndEnter(asked.name));
+        ASSERT_TRUE(waitForBox("Save As", &box));
+        ASSERT_TRUE(editor->WaitForOutput(asked.words, kEventPatience)) << editor->Output();
+        expectPlaced(box, chooser, what);
+        RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
+                 kShotFolder + "/box_place_" + asked.shot + "_" + std::to_string(place) + ".png"});
+        answer(box, asked.answerKey);
+        ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", chooser.id,
+                             "key", "Escape"}));
+        ASSERT_TRUE(WaitForWindowToClose("Save As"));
+    };
     for (int place = 0; place < 2; ++place) {
         const std::string where = place == 0 ? "where the editor starts" : "the editor moved right";
+        // The cases that follow are about the editor standing there.
         if (place == 1) {
             ASSERT_TRUE(
                 RunTool({timeout, ToolTimeLimit(), xdotool, "windowmove", "--sync", mainWindow,
                          std::to_string(kMovedEditor[0]), std::to_string(kMovedEditor[1])}));
         }
-        TopLevelWindow editorWindow, notice;
-        ASSERT_TRUE(FindTopLevelWindow(kMainTitle, WindowKind::Program, &editorWindow));
-        ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1]));
-        ASSERT_TRUE(waitForBox(kHelpNoticeTitle, &notice)) << where << "\n" << editor->Output();
-        expectPlaced(notice, editorWindow, "the help notice, " + where);
-        RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
-                 kShotFolder + "/box_place_notice_" + std::to_string(place) + ".png"});
-        answer(notice, "Return");
-
-        // Each of the chooser's boxes, asked for by a name typed into a
-        // chooser of its own, is looked at and answered.
-        const struct {
-            std::string name;
-            const char* words;
-            const char* what;
-            const char* answerKey;
-            const char* shot;
-        } chooserBoxes[] = {
-            {folder.Path("no-such-folder/level"), "Path does not exist.", "the missing folder box",
-             "Return", "missing_folder"},
-            {folder.Path("there.lvq"), "there.lvq already exists.", "the replace question",
-             "Escape", "replace"},
-        };
-        for (const auto& asked : chooserBoxes) {
+        {
+            SCOPED_TRACE("the help notice, " + where);
+            noticeCase(place, where);
+            EndWhatACaseLeftUp();
+        }
+        for (const ChooserBox& asked : chooserBoxes) {
             const std::string what = std::string(asked.what) + ", " + where;
-            ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
-            ASSERT_FALSE(FindWindow("Save As").empty()) << what;
-            TopLevelWindow chooser, box;
-            ASSERT_TRUE(FindTopLevelWindow("Save As", WindowKind::Program, &chooser));
-            ASSERT_TRUE(FocusWindow("Save As"));
-            ASSERT_TRUE(TypeAndEnter(asked.name));
-            ASSERT_TRUE(waitForBox("Save As", &box)) << what;
-            ASSERT_TRUE(editor->WaitForOutput(asked.words, kEventPatience)) << editor->Output();
-            expectPlaced(box, chooser, what);
-            RunTool(
-                {timeout, ToolTimeLimit(), import, "-window", "root",
-                 kShotFolder + "/box_place_" + asked.shot + "_" + std::to_string(place) + ".png"});
-            answer(box, asked.answerKey);
-            ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync",
-                                 chooser.id, "key", "Escape"}));
-            ASSERT_TRUE(WaitForWindowToClose("Save As"));
+            SCOPED_TRACE(what);
+            chooserBoxCase(asked, place, what);
+            EndWhatACaseLeftUp();
         }
     }
     EXPECT_FALSE(editor->Exited()) << editor->Output();
@@ -1418,10 +1482,7 @@ TEST_F(EditorSessionTest, ANameTheFileDialogDidNotTakeIsGivenBackToBeTypedOver)
         {"the missing folder notice, after a click on Save", folder.Path("no-such-folder/level"),
          true, "Return"},
     };
-    ASSERT_NO_FATAL_FAILURE(WaitForBoard("typed_over_start.png"));
-    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
-        const auto& c = cases[i];
-        SCOPED_TRACE(c.what);
+    auto typeOver = [&](const auto& c, size_t i) {
         ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
         const std::string chooser = FindWindow("Save As");
         ASSERT_FALSE(chooser.empty());
@@ -1451,6 +1512,12 @@ TEST_F(EditorSessionTest, ANameTheFileDialogDidNotTakeIsGivenBackToBeTypedOver)
                                    << editor->Output();
         ASSERT_TRUE(WaitForFile(path)) << editor->Output();
         ASSERT_TRUE(WaitForWindowToClose("Save As"));
+    };
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("typed_over_start.png"));
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE(cases[i].what);
+        typeOver(cases[i], i);
+        EndWhatACaseLeftUp();
     }
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
@@ -1477,9 +1544,7 @@ TEST_F(EditorOnADesktopTest, AFileDialogStaysAboveTheEditorWithTheKeyboardWhenTh
     // free, and one beside it.
     const int kFieldPoint[2] = {40, 40};
     const int kBesideIt[2] = {40, 80};
-    ASSERT_NO_FATAL_FAILURE(WaitForBoard("desktop_start.png"));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.title);
+    auto clickTheEditor = [&](const auto& c) {
         ASSERT_TRUE(Click(c.button[0], c.button[1]));
         const std::string dialog = FindWindow(c.title);
         ASSERT_FALSE(dialog.empty());
@@ -1495,6 +1560,12 @@ TEST_F(EditorOnADesktopTest, AFileDialogStaysAboveTheEditorWithTheKeyboardWhenTh
         EXPECT_GT(height(dialog), height(mainWindow)) << "the editor was raised over the dialog";
         ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "key", "Escape"}));
         ASSERT_TRUE(WaitForWindowToClose(c.title)) << "Escape did not reach the dialog";
+    };
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("desktop_start.png"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        clickTheEditor(c);
+        EndWhatACaseLeftUp();
     }
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }

@@ -135,6 +135,12 @@ bool FindOuterWindow(const std::string& title, TopLevelWindow* found, TopLevelWi
     return false;
 }
 
+bool FindMessageBoxWindow(const std::string& title, TopLevelWindow* found)
+{
+    TopLevelWindow outer;
+    return FindOuterWindow(title, &outer, found, WindowKind::MessageBox);
+}
+
 unsigned long KeyboardFocusWindow()
 {
     const std::string xdotool = XvfbServer::FindProgram("xdotool");

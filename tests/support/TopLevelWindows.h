@@ -36,3 +36,6 @@ bool FindOuterWindow(const std::string& title, TopLevelWindow* found,
 // The window that has the keyboard now, as XGetInputFocus says; 0 when none
 // has or xdotool fails.
 unsigned long KeyboardFocusWindow();
+// A message box of this exact title, straight under the root or inside the
+// frame a window manager put around it; false while there is none.
+bool FindMessageBoxWindow(const std::string& title, TopLevelWindow* found);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/Patience.h"
+#include "support/TopLevelWindows.h"
 #include "support/XvfbServer.h"
 
 extern char** environ;
@@ -16,7 +17,7 @@ extern char** environ;
 namespace {
 
 const int kTypingAttempts = 4;
-const std::chrono::milliseconds kFocusNoticePause(200);
+const int kBoxAnswers = 2;
 // More than a 260-byte path: enough to empty any name field.
 const int kClearingBackspaces = 300;
 
@@ -123,6 +124,52 @@ bool TypeAndEnter(const std::string& text)
            RunTool({timeout, ToolTimeLimit(), xdotool, "key", "Return"});
 }
 
+namespace {
+
+// What became of a name sent to a window.
+enum class NameFate { Taken, Refused, Unseen };
+
+// The window goes once it has taken the name; a message box of its title
+// comes over it when it refused it. Neither within the patience: the keys
+// did not reach it.
+NameFate WaitForNameToBeTakenOrRefused(const std::string& title, TopLevelWindow* box)
+{
+    NameFate fate = NameFate::Unseen;
+    WaitUntil(
+        [&] {
+            if (!WindowVisible(title))
+                fate = NameFate::Taken;
+            else if (FindMessageBoxWindow(title, box))
+                fate = NameFate::Refused;
+            return fate != NameFate::Unseen;
+        },
+        kEventPatience);
+    return fate;
+}
+
+// Escape answers No, or OK where that is the only button: a name the test
+// did not mean is never saved over a file. The window beneath drops input
+// while the box is up. A second press only follows a whole patience without
+// the box going, so it cannot fall through to the window beneath.
+bool AnswerRefusal(const TopLevelWindow& box)
+{
+    const std::string xdotool = XvfbServer::FindProgram("xdotool");
+    const std::string timeout = XvfbServer::FindProgram("timeout");
+    auto gone = [&] {
+        TopLevelWindow still;
+        return !FindMessageBoxWindow(box.title, &still);
+    };
+    for (int press = 0; press < kBoxAnswers; ++press) {
+        RunTool(
+            {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", box.id, "key", "Escape"});
+        if (WaitUntil(gone, kEventPatience))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool TypeIntoWindow(const std::string& title, const std::string& text)
 {
     for (int attempt = 0; attempt < kTypingAttempts; ++attempt) {
@@ -130,11 +177,21 @@ bool TypeIntoWindow(const std::string& title, const std::string& text)
             return true;
         if (!FocusWindow(title))
             return false;
-        std::this_thread::sleep_for(kFocusNoticePause);
         if (attempt > 0 && !EmptyFocusedField())
             return false;
-        if (TypeAndEnter(text) && WaitForWindowToClose(title))
+        if (!TypeAndEnter(text))
+            continue;
+        TopLevelWindow box;
+        switch (WaitForNameToBeTakenOrRefused(title, &box)) {
+        case NameFate::Taken:
             return true;
+        case NameFate::Refused:
+            if (!AnswerRefusal(box))
+                return false;
+            break;
+        case NameFate::Unseen:
+            break;
+        }
     }
     return false;
 }

@@ -37,9 +37,12 @@ bool WaitForWindowToClose(const std::string& title);
 bool TypeAndEnter(const std::string& text);
 
 // For a dialog of another program, which cannot say when its window has the
-// focus: FocusWindow, a pause for the program to notice, TypeAndEnter, then
-// waits for the window to close. A program that took the focus late has lost
-// the keys, so while the window stays open the field is emptied and the text
-// typed again. A test that can see its window's activation waits for that
-// instead.
+// focus: FocusWindow, TypeAndEnter, then waits for the window to close. The
+// server hands the window its focus before any key typed after it, so no
+// pause comes between. A name the window refused with a message box of its
+// own title (a key typed twice, or a key lost) is answered with Escape (No,
+// or OK); while the window stays open, its field is emptied and the text
+// typed again. A test that expects a box, such as a replace question, types
+// with TypeAndEnter instead; one that can see its window's activation waits
+// for that.
 bool TypeIntoWindow(const std::string& title, const std::string& text);

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -139,8 +141,8 @@ bool XvfbServer::Start(std::string* whyNot, int width, int height, int depth)
     std::string fdText = std::to_string(pipeFds[1]);
     std::string screen =
         std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
-    std::vector<std::string> arguments = {program, "-displayfd", fdText, "-screen", "0",
-                                          screen,  "-nolisten",  "tcp",  "-noreset"};
+    std::vector<std::string> arguments = {program, "-displayfd", fdText, "-screen",  "0",
+                                          screen,  "-nolisten",  "tcp",  "-noreset", "-r"};
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(&argument[0]);
@@ -177,6 +179,19 @@ void XvfbServer::Stop()
     StopProcess(mPid);
     mPid = -1;
     RestoreEnvironment();
+}
+
+bool XvfbServer::RepeatHeldKeys(bool repeat) const
+{
+    Display* display = Running() ? XOpenDisplay(mDisplay.c_str()) : nullptr;
+    if (!display)
+        return false;
+    XKeyboardControl control{};
+    control.auto_repeat_mode = repeat ? AutoRepeatModeOn : AutoRepeatModeOff;
+    XChangeKeyboardControl(display, KBAutoRepeatMode, &control);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
 }
 
 bool XvfbServer::Screenshot(std::vector<unsigned char>* rgb) const

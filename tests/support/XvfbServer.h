@@ -1,6 +1,8 @@
 // A private X server for tests that need a real window: Xvfb on a free
 // display. While it runs, DISPLAY points at it and SDL_VIDEODRIVER is
 // "x11"; SDL's video is restarted so that the next window opens there.
+// It repeats no held key unless a test asks for it: a typing tool that waits
+// for a core between a key's press and its release would type it again.
 //
 //   XvfbServer server;
 //   VELL_START_XVFB_OR_SKIP(server);   // skips the test without Xvfb
@@ -22,6 +24,10 @@ public:
     bool Start(std::string* whyNot = nullptr, int width = 1024, int height = 768, int depth = 24);
     // Stops the server and puts DISPLAY and SDL_VIDEODRIVER back.
     void Stop();
+    // Whether a key held past the repeat delay is repeated from now on, as
+    // on a desktop; for tests about held keys, which turn it off again before
+    // they type. False when the server cannot be reached.
+    bool RepeatHeldKeys(bool repeat) const;
 
     bool Running() const { return mPid > 0; }
     // ":N"
