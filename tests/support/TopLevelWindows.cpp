@@ -100,15 +100,18 @@ bool FindTopLevelWindow(const std::string& title, WindowKind kind, TopLevelWindo
     return false;
 }
 
-bool FindOuterWindow(const std::string& title, TopLevelWindow* found)
+namespace {
+
+// The program's own window of this exact title, found in the whole tree,
+// and the window straight under the root that holds it.
+bool FindWindowAndOuter(const std::string& title, TopLevelWindow* window, TopLevelWindow* outer)
 {
-    // The whole tree, each window under its parent and indented further;
-    // the first window listed is one of the root's own.
+    // Each window is listed under its parent and indented further; the
+    // first window listed is one of the root's own.
     std::istringstream lines(ListWindows("-tree"));
     std::string line;
     size_t topIndent = std::string::npos;
     std::string topLine;
-    TopLevelWindow window;
     while (std::getline(lines, line)) {
         const size_t indent = WindowLineIndent(line);
         if (indent == std::string::npos)
@@ -117,15 +120,33 @@ bool FindOuterWindow(const std::string& title, TopLevelWindow* found)
             topIndent = indent;
         if (indent == topIndent)
             topLine = line;
-        if (ParseLine(line, &window) && window.title == title && window.hasClass) {
-            TopLevelWindow outer;
-            if (!ParseIdAndPlace(topLine, &outer))
+        if (ParseLine(line, window) && window->title == title && window->hasClass) {
+            if (!ParseIdAndPlace(topLine, outer))
                 return false;
-            outer.title = title;
-            outer.hasClass = true;
-            *found = outer;
+            outer->title = title;
+            outer->hasClass = true;
             return true;
         }
     }
     return false;
+}
+
+}  // namespace
+
+bool FindOuterWindow(const std::string& title, TopLevelWindow* found)
+{
+    TopLevelWindow window, outer;
+    if (!FindWindowAndOuter(title, &window, &outer))
+        return false;
+    *found = outer;
+    return true;
+}
+
+bool FindClientWindow(const std::string& title, TopLevelWindow* found)
+{
+    TopLevelWindow window, outer;
+    if (!FindWindowAndOuter(title, &window, &outer))
+        return false;
+    *found = window;
+    return true;
 }

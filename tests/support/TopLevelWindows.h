@@ -30,3 +30,7 @@ bool FindTopLevelWindow(const std::string& title, WindowKind kind, TopLevelWindo
 // frame around it, or the window itself where there is no window manager.
 // Its title is the program's window's. False while there is none.
 bool FindOuterWindow(const std::string& title, TopLevelWindow* found);
+// The program's own window of this exact title, inside a window manager's
+// frame or not: its client area's size and place on the screen. False
+// while there is none.
+bool FindClientWindow(const std::string& title, TopLevelWindow* found);
