@@ -15,6 +15,7 @@
 #include "platform/user32/WindowFrames.h"
 #include "platform/user32/WindowRecord.h"
 #include "platform/user32/WindowState.h"
+#include "platform/user32/XErrorGuard.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ void DropSdlWindow(WindowRecord& window)
     // one would get its clicks shrunk to the wrong places.
     if (SDL_Renderer* renderer = SDL_GetRenderer(window.sdl))
         SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window.sdl);
+    VellDestroySdlWindow(window.sdl);
     window.sdl = nullptr;
     if (CountSdlWindows() == 0)
         SDL_EnableScreenSaver();
