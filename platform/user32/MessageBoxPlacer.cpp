@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <mutex>
 
+#include "platform/user32/X11WindowManager.h"
+
 // What the watching thread works with; the connection is its alone while it
 // runs.
 struct MessageBoxPlacer::Watch {
@@ -77,15 +79,6 @@ namespace {
 // been forked.
 thread_local MessageBoxPlacer* tWaitingPlacer = nullptr;
 
-// A window manager is the one client that redirects the maps and moves of
-// the root's children.
-bool WindowManagerRuns(Display* display)
-{
-    XWindowAttributes root;
-    return XGetWindowAttributes(display, DefaultRootWindow(display), &root) &&
-           (root.all_event_masks & SubstructureRedirectMask);
-}
-
 }  // namespace
 
 void MessageBoxPlacer::StartAfterFork()
@@ -120,7 +113,7 @@ MessageBoxPlacer::MessageBoxPlacer(SDL_Window* owner)
     Display* display = XOpenDisplay(DisplayString(info.info.x11.display));
     if (!display)
         return;
-    if (WindowManagerRuns(display)) {
+    if (VellX11WindowManagerRuns(display)) {
         XCloseDisplay(display);
         return;
     }

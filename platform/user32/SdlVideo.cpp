@@ -8,6 +8,7 @@
 #include "platform/user32/MessageBoxChild.h"
 #include "platform/user32/SdlVideo.h"
 #include "platform/user32/SdlWindow.h"
+#include "platform/user32/WindowFrames.h"
 #include "platform/user32/WindowRecord.h"
 #include "platform/user32/X11InputCorrections.h"
 #include "platform/user32/XErrorGuard.h"
@@ -104,11 +105,14 @@ bool VellEnsureSdlVideo()
 
 void VellQuitSdlVideo()
 {
-    std::lock_guard<std::mutex> lock(gMutex);
-    if (gVideoUp)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    gVideoUp = false;
-    gNoDisplay = false;
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        if (gVideoUp)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        gVideoUp = false;
+        gNoDisplay = false;
+    }
+    VellForgetFrames();
 }
 
 bool VellSdlVideoUp()

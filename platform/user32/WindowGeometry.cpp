@@ -1,9 +1,11 @@
 // Showing, moving and sizing windows; activation and keyboard focus.
+#include <algorithm>
 #include <mutex>
 #include "platform/dialogs/Dialogs.h"
 
 #include "platform/kernel32/Kernel32.h"
 #include "platform/user32/MessageQueue.h"
+#include "platform/user32/WindowFrames.h"
 #include "platform/user32/WindowRecord.h"
 #include "platform/user32/WindowState.h"
 
@@ -68,15 +70,8 @@ int ClientHeight(const WindowRecord& window)
     return window.logicalHeight > 0 ? window.logicalHeight : window.height;
 }
 
-// The window manager's frame around a window's client area: empty without
-// a window manager, and until it has taken the window in.
-struct FrameExtents {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
-
+// The frame the window manager has put around the window: empty without a
+// window manager, and until it has taken the window in.
 FrameExtents FrameOf(const WindowRecord& window)
 {
     FrameExtents frame;
@@ -84,6 +79,18 @@ FrameExtents FrameOf(const WindowRecord& window)
                                                 &frame.right) != 0)
         return FrameExtents();
     return frame;
+}
+
+// The frame the window's outer sizes count: the one expected when it was
+// made, or, when none was (a manager that came later, or did not answer),
+// the one it got.
+FrameExtents SizingFrameOf(WindowRecord& window)
+{
+    if (window.frame.IsEmpty()) {
+        window.frame = FrameOf(window);
+        VellLearnFrame(window.style, window.exStyle, window.frame);
+    }
+    return window.frame;
 }
 
 // x, y place the outer rectangle, frame included, as CreateWindowExA's do
@@ -98,8 +105,12 @@ void ApplyPosition(const WindowPtr& window, int x, int y)
     VellNoteWindowMoved(window, clientX, clientY, Delivery::Send);
 }
 
-void ApplySize(const WindowPtr& window, int width, int height)
+// width x height is the outer size, frame included.
+void ApplySize(const WindowPtr& window, int outerWidth, int outerHeight)
 {
+    const FrameExtents frame = SizingFrameOf(*window);
+    const int width = std::max(0, outerWidth - frame.left - frame.right);
+    const int height = std::max(0, outerHeight - frame.top - frame.bottom);
     if (width == window->width && height == window->height)
         return;
     window->width = width;
@@ -282,16 +293,20 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     return TRUE;
 }
 
-// A window is created and sized at its client size: the window manager's
-// frame around it is not known before the manager has taken it in.
-BOOL AdjustWindowRect(LPRECT rect, DWORD, BOOL)
+BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu)
 {
-    return rect ? TRUE : FALSE;
+    return AdjustWindowRectEx(rect, style, menu, 0);
 }
 
-BOOL AdjustWindowRectEx(LPRECT rect, DWORD, BOOL, DWORD)
+// Our windows have no menu bar.
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL, DWORD exStyle)
 {
-    return rect ? TRUE : FALSE;
+    if (!rect)
+        return FALSE;
+    const FrameExtents frame = VellExpectedFrame(style, exStyle);
+    *rect = RECT{rect->left - frame.left, rect->top - frame.top, rect->right + frame.right,
+                 rect->bottom + frame.bottom};
+    return TRUE;
 }
 
 BOOL GetClientRect(HWND hwnd, LPRECT rect)
@@ -320,9 +335,14 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect)
         SDL_GetWindowSize(window->sdl, &width, &height);
     }
     // The outer rectangle, frame included: its origin is the place that
-    // CreateWindowExA and MoveWindow are given.
-    const FrameExtents frame = FrameOf(*window);
-    *rect = RECT{x - frame.left, y - frame.top, x + width + frame.right, y + height + frame.bottom};
+    // CreateWindowExA and MoveWindow are given, where the frame is; its size
+    // the one they take for this client.
+    const FrameExtents placed = FrameOf(*window);
+    const FrameExtents sizing = SizingFrameOf(*window);
+    const int left = x - placed.left;
+    const int top = y - placed.top;
+    *rect = RECT{left, top, left + sizing.left + width + sizing.right,
+                 top + sizing.top + height + sizing.bottom};
     return TRUE;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/user32/FrameExtents.h"
 #include "platform/user32/User32.h"
 
 struct WindowRecord {
@@ -29,6 +30,10 @@ struct WindowRecord {
     int y = 0;
     int width = 0;
     int height = 0;
+    // The manager's frame the window's outer sizes count, one figure for the
+    // window's life so that its client size never drifts by a difference
+    // between the frame expected and the one it got.
+    FrameExtents frame;
     // The program's frame size when the display shows it scaled; 0 when not.
     int logicalWidth = 0;
     int logicalHeight = 0;

@@ -1,4 +1,5 @@
 // Window classes and windows: creation, destruction and window data.
+#include <algorithm>
 #include <map>
 #include "platform/dialogs/Dialogs.h"
 #include <mutex>
@@ -11,8 +12,10 @@
 #include "platform/user32/MessageQueue.h"
 #include "platform/user32/SdlWindow.h"
 #include "platform/user32/Timers.h"
+#include "platform/user32/WindowFrames.h"
 #include "platform/user32/WindowRecord.h"
 #include "platform/user32/WindowState.h"
+#include "platform/user32/XErrorGuard.h"
 
 namespace {
 
@@ -56,18 +59,6 @@ bool FindClass(const char* name, WNDCLASSA& definition)
     return true;
 }
 
-Uint32 SdlFlagsFor(DWORD style, DWORD exStyle)
-{
-    Uint32 flags = SDL_WINDOW_HIDDEN;
-    if ((style & WS_POPUP) && !(style & WS_CAPTION))
-        flags |= SDL_WINDOW_BORDERLESS;
-    if (exStyle & WS_EX_TOPMOST)
-        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    if (style & WS_THICKFRAME)
-        flags |= SDL_WINDOW_RESIZABLE;
-    return flags;
-}
-
 int CountSdlWindows()
 {
     int count = 0;
@@ -84,7 +75,7 @@ void MakeSdlWindow(const WindowPtr& window)
         return;
     std::string title = VellCp1252ToUtf8(window->title);
     window->sdl = SDL_CreateWindow(title.c_str(), window->x, window->y, window->width,
-                                   window->height, SdlFlagsFor(window->style, window->exStyle));
+                                   window->height, VellSdlFlagsFor(window->style, window->exStyle));
     if (!window->sdl)
         return;
     SDL_DisableScreenSaver();
@@ -101,7 +92,7 @@ void DropSdlWindow(WindowRecord& window)
     // one would get its clicks shrunk to the wrong places.
     if (SDL_Renderer* renderer = SDL_GetRenderer(window.sdl))
         SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window.sdl);
+    VellDestroySdlWindow(window.sdl);
     window.sdl = nullptr;
     if (CountSdlWindows() == 0)
         SDL_EnableScreenSaver();
@@ -127,6 +118,17 @@ WindowPtr NewWindowRecord(const WNDCLASSA& windowClass, const char* className,
     window->width = width == CW_USEDEFAULT ? 0 : width;
     window->height = width == CW_USEDEFAULT ? 0 : height;
     return window;
+}
+
+// The size given is the outer one; a window with an area on the screen
+// gets the client area inside the frame the manager will put around it.
+void FitClientInFrame(WindowRecord& window)
+{
+    if (window.width <= 0 || window.height <= 0)
+        return;
+    window.frame = VellExpectedFrame(window.style, window.exStyle);
+    window.width = std::max(0, window.width - window.frame.left - window.frame.right);
+    window.height = std::max(0, window.height - window.frame.top - window.frame.bottom);
 }
 
 bool SendCreationMessages(const WindowPtr& window, CREATESTRUCTA& create)
@@ -193,6 +195,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     }
     WindowPtr window = NewWindowRecord(windowClass, className, windowName, style, exStyle, x, y,
                                        width, height, parent, menu, instance);
+    FitClientInFrame(*window);
     VellAddWindow(window);
     MakeSdlWindow(window);
     CREATESTRUCTA create{param, instance, menu,        parent,     height,    width,

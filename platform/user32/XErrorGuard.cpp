@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <atomic>
 #include <cstdio>
@@ -55,4 +56,14 @@ void VellGuardXErrors()
 int VellIgnoredXWindowErrors()
 {
     return gIgnored;
+}
+
+void VellDestroySdlWindow(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    const bool onX11 = SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
+    SDL_DestroyWindow(window);
+    if (onX11)
+        XSync(info.info.x11.display, False);
 }

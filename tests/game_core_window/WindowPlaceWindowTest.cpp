@@ -1,9 +1,11 @@
 // The game's and the editor's windows come back where they were closed.
 // Started, closed as a person closes them (Alt+F4) and started again, each
 // opens at the same place every time: under a window manager its frame,
-// which is what a person sees, and without one the window itself.
+// which is what a person sees, and without one the window itself. A place
+// stored far off the screen opens with all of that on the screen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -33,6 +35,13 @@ const char* const kEditorTitle = "Corvenal - 1.0";
 const FieldPoint kEditorToolPanel = {400, 590};
 // Enough to see a second and a third start where the first left off.
 const int kStarts = 3;
+// The programs' window size, and the margin a window kept on the screen
+// leaves to the work area's edges, here the screen's.
+const int kWindowWidth = 800;
+const int kWindowHeight = 600;
+const int kScreenMargin = 4;
+// A stored place far beyond the screen's right and bottom edges.
+const int kFarOff = 100000;
 
 enum class Program { Game, Editor };
 
@@ -97,6 +106,20 @@ protected:
     bool IsGame() const { return GetParam().program == Program::Game; }
     std::string Title() const { return IsGame() ? kTitle : kEditorTitle; }
 
+    // The settings a run closed at x, y leaves behind.
+    void StorePlace(int x, int y)
+    {
+        const std::string product = IsGame() ? "Tessarine" : "Tessarine Corvenal";
+        const std::string file = IsGame() ? "tessarine.settings" : "tessarine-editor.settings";
+        std::filesystem::create_directories(home.Path("settings"));
+        char values[80];
+        std::snprintf(values, sizeof values,
+                      "\"PreferredX\"=dword:%08x\n\"PreferredY\"=dword:%08x\n", unsigned(x),
+                      unsigned(y));
+        home.WriteText("settings/" + file,
+                       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\" + product + "]\n" + values);
+    }
+
     void Start()
     {
         std::vector<std::string> env = home.HomeSettings();
@@ -140,6 +163,20 @@ TEST_P(WindowPlaceTest, ComesBackWhereItWasClosed)
         ASSERT_TRUE(CloseWithAltF4(Title(), GetParam().windowManager));
         ASSERT_EQ(0, program->WaitForExit(kEventPatience)) << program->Output();
     }
+}
+
+TEST_P(WindowPlaceTest, AStoredPlaceFarOffTheScreenOpensWithTheWholeFrameOnIt)
+{
+    StorePlace(kFarOff, kFarOff);
+    Start();
+    TopLevelWindow place, client;
+    ASSERT_TRUE(OpensAt(&place)) << program->Output();
+    ASSERT_TRUE(FindClientWindow(Title(), &client));
+
+    EXPECT_EQ(server.Width() - kScreenMargin, place.x + place.width);
+    EXPECT_EQ(server.Height() - kScreenMargin, place.y + place.height);
+    EXPECT_EQ(kWindowWidth, client.width);
+    EXPECT_EQ(kWindowHeight, client.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WindowPlaceTest, ::testing::ValuesIn(kPlaceCases), PlaceCaseName);

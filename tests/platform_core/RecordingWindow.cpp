@@ -16,7 +16,7 @@ RecordingWindow::RecordingWindow(UINT classStyle, int width, int height, bool sh
     windowClass.lpfnWndProc = Proc;
     windowClass.lpszClassName = mClassName;
     RegisterClassA(&windowClass);
-    DWORD style = width > 0 ? (WS_POPUP | WS_CAPTION | WS_SYSMENU) : 0;
+    DWORD style = width > 0 ? kStyle : 0;
     mHandle = CreateWindowExA(0, mClassName, "Recording", style, 10, 20, width, height, nullptr,
                               nullptr, nullptr, nullptr);
     SetWindowLongPtrA(mHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

@@ -16,8 +16,12 @@ struct RecordedMessage {
 
 class RecordingWindow {
 public:
-    // Creates a window of the given class style and client size (0 x 0
-    // makes a window without an SDL window); shows it when asked.
+    // The style of a window with an area: framed under a window manager.
+    static constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+
+    // Creates a window of the given class style and size, which is the
+    // outer one, frame included, as CreateWindowExA takes it (0 x 0 makes a
+    // window without an SDL window); shows it when asked.
     RecordingWindow(UINT classStyle, int width, int height, bool show);
     ~RecordingWindow();
 

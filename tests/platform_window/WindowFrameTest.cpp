@@ -1,13 +1,17 @@
 // Under a window manager a window's rectangle is the outer one, the
 // manager's frame included, as a program expects of GetWindowRect and
 // MoveWindow: the rectangle it reads is where the frame is, and a place it
-// moves the window to is where the frame goes.
+// moves the window to is where the frame goes. AdjustWindowRect adds that
+// frame, and the sizes given and read are outer ones too, so the client
+// area stays what the program meant.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 
+#include "X11SilentManager.h"
 #include "platform_core/RecordingWindow.h"
 #include "support/Patience.h"
 #include "support/TopLevelWindows.h"
@@ -43,6 +47,12 @@ bool IsTheFrame(const RECT& rect, const TopLevelWindow& frame)
            rect.bottom - rect.top == frame.height;
 }
 
+std::string Describe(const TopLevelWindow& window)
+{
+    return std::to_string(window.width) + "x" + std::to_string(window.height) + "+" +
+           std::to_string(window.x) + "+" + std::to_string(window.y);
+}
+
 std::string Describe(const RECT& rect, const TopLevelWindow& frame)
 {
     return "window rect " + std::to_string(rect.right - rect.left) + "x" +
@@ -74,13 +84,183 @@ TEST(WindowFrame, TheWindowRectIsTheFrameAndMovingPlacesTheFrame)
     ASSERT_TRUE(PumpUntil(window, rectIsTheFrame)) << Describe(rect, frame);
 
     const TopLevelWindow framed = frame;
-    MoveWindow(window.Handle(), kPlaceX, kPlaceY, kWidth, kHeight, FALSE);
+    MoveWindow(window.Handle(), kPlaceX, kPlaceY, rect.right - rect.left, rect.bottom - rect.top,
+               FALSE);
     ASSERT_TRUE(PumpUntil(window, [&] {
         return FindOuterWindow(kTitle, &frame) && (frame.x != framed.x || frame.y != framed.y);
     })) << Describe(rect, frame);
     EXPECT_EQ(kPlaceX, frame.x);
     EXPECT_EQ(kPlaceY, frame.y);
     EXPECT_TRUE(PumpUntil(window, rectIsTheFrame)) << Describe(rect, frame);
+}
+
+// The frame around the window and the window itself, once a manager that
+// runs has taken the window in, or as soon as it shows where none runs.
+bool PumpUntilShown(RecordingWindow& window, bool framed, TopLevelWindow* frame,
+                    TopLevelWindow* client)
+{
+    return PumpUntil(window, [&] {
+        return FindOuterWindow(kTitle, frame) && FindClientWindow(kTitle, client) &&
+               (frame->id != client->id) == framed;
+    });
+}
+
+struct DesktopCase {
+    const char* name;
+    bool windowManager;
+};
+
+const DesktopCase kDesktopCases[] = {
+    {"WithoutAWindowManager", false},
+    {"UnderAWindowManager", true},
+};
+
+class AdjustedWindowTest : public ::testing::TestWithParam<DesktopCase> {
+protected:
+    void SetUp() override
+    {
+        if (XvfbServer::FindProgram("xwininfo").empty())
+            GTEST_SKIP() << "xwininfo is not installed (Debian package x11-utils)";
+        VELL_START_XVFB_OR_SKIP(server);
+        // Up before the window: one shown while it starts may never be mapped.
+        if (GetParam().windowManager)
+            VELL_START_WINDOW_MANAGER_OR_SKIP(manager);
+    }
+
+    XvfbServer server;
+    WindowManager manager;
+};
+
+TEST_P(AdjustedWindowTest, GetsTheFrameAdjustWindowRectAddedAndExactlyTheClientAskedFor)
+{
+    RECT outer{0, 0, kWidth, kHeight};
+    ASSERT_TRUE(AdjustWindowRect(&outer, RecordingWindow::kStyle, FALSE));
+    RecordingWindow window(0, outer.right - outer.left, outer.bottom - outer.top, true);
+    TopLevelWindow frame, client;
+    ASSERT_TRUE(PumpUntilShown(window, GetParam().windowManager, &frame, &client))
+        << "frame " << Describe(frame) << ", client " << Describe(client);
+
+    EXPECT_EQ(outer.right - outer.left, frame.width);
+    EXPECT_EQ(outer.bottom - outer.top, frame.height);
+    EXPECT_EQ(-outer.left, client.x - frame.x);
+    EXPECT_EQ(-outer.top, client.y - frame.y);
+    EXPECT_EQ(kWidth, client.width);
+    EXPECT_EQ(kHeight, client.height);
+    RECT area{};
+    ASSERT_TRUE(GetClientRect(window.Handle(), &area));
+    EXPECT_EQ(kWidth, area.right);
+    EXPECT_EQ(kHeight, area.bottom);
+}
+
+std::string DesktopCaseName(const ::testing::TestParamInfo<DesktopCase>& info)
+{
+    return info.param.name;
+}
+
+void PrintTo(const DesktopCase& desktop, std::ostream* out)
+{
+    *out << desktop.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AdjustedWindowTest, ::testing::ValuesIn(kDesktopCases),
+                         DesktopCaseName);
+
+// The two ways a program places a window's outer rectangle.
+struct PlacingCase {
+    const char* name;
+    BOOL (*place)(HWND window, const RECT& outer);
+};
+
+const PlacingCase kPlacingCases[] = {
+    {"MoveWindow",
+     [](HWND window, const RECT& outer) {
+         return MoveWindow(window, outer.left, outer.top, outer.right - outer.left,
+                           outer.bottom - outer.top, TRUE);
+     }},
+    {"SetWindowPos",
+     [](HWND window, const RECT& outer) {
+         return SetWindowPos(window, nullptr, outer.left, outer.top, outer.right - outer.left,
+                             outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
+     }},
+};
+
+class WindowRectGivenBackTest : public ::testing::TestWithParam<PlacingCase> {};
+
+TEST_P(WindowRectGivenBackTest, KeepsTheFrameAndTheClientSizeWhereverItGoes)
+{
+    if (XvfbServer::FindProgram("xwininfo").empty())
+        GTEST_SKIP() << "xwininfo is not installed (Debian package x11-utils)";
+    XvfbServer server;
+    VELL_START_XVFB_OR_SKIP(server);
+    WindowManager manager;
+    VELL_START_WINDOW_MANAGER_OR_SKIP(manager);
+    RecordingWindow window(0, kWidth, kHeight, true);
+    TopLevelWindow frame, client;
+    ASSERT_TRUE(PumpUntilShown(window, true, &frame, &client))
+        << "frame " << Describe(frame) << ", client " << Describe(client);
+    RECT read{};
+    ASSERT_TRUE(GetWindowRect(window.Handle(), &read));
+    RECT clientArea{};
+    ASSERT_TRUE(GetClientRect(window.Handle(), &clientArea));
+    const TopLevelWindow frameBefore = frame, clientBefore = client;
+
+    const RECT given{kPlaceX, kPlaceY, kPlaceX + read.right - read.left,
+                     kPlaceY + read.bottom - read.top};
+    ASSERT_TRUE(GetParam().place(window.Handle(), given));
+    RECT rect{};
+    ASSERT_TRUE(PumpUntil(window,
+                          [&] {
+                              return FindOuterWindow(kTitle, &frame) && frame.x == kPlaceX &&
+                                     frame.y == kPlaceY && FindClientWindow(kTitle, &client) &&
+                                     GetWindowRect(window.Handle(), &rect) &&
+                                     rect.left == kPlaceX && rect.top == kPlaceY;
+                          }))
+        << "frame " << Describe(frame) << ", window rect " << Describe(rect, frame);
+
+    EXPECT_EQ(frameBefore.width, frame.width);
+    EXPECT_EQ(frameBefore.height, frame.height);
+    EXPECT_EQ(clientBefore.width, client.width);
+    EXPECT_EQ(clientBefore.height, client.height);
+    EXPECT_EQ(given.right, rect.right);
+    EXPECT_EQ(given.bottom, rect.bottom);
+    RECT area{};
+    ASSERT_TRUE(GetClientRect(window.Handle(), &area));
+    EXPECT_EQ(clientArea.right, area.right);
+    EXPECT_EQ(clientArea.bottom, area.bottom);
+}
+
+std::string PlacingCaseName(const ::testing::TestParamInfo<PlacingCase>& info)
+{
+    return info.param.name;
+}
+
+void PrintTo(const PlacingCase& placing, std::ostream* out)
+{
+    *out << placing.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowRectGivenBackTest, ::testing::ValuesIn(kPlacingCases),
+                         PlacingCaseName);
+
+// A manager that has stopped answering holds up no window: AdjustWindowRect
+// gives up on it and counts no frame.
+TEST(WindowFrame, AManagerThatNeverAnswersHoldsUpNoWindow)
+{
+    XvfbServer server;
+    VELL_START_XVFB_OR_SKIP(server);
+    X11SilentManager manager;
+    ASSERT_TRUE(manager.Holds());
+
+    RECT outer{0, 0, kWidth, kHeight};
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(AdjustWindowRect(&outer, RecordingWindow::kStyle, FALSE));
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - asked);
+    EXPECT_LT(waited.count(), kEventPatienceMs);
+    EXPECT_EQ(0, outer.left);
+    EXPECT_EQ(0, outer.top);
+    EXPECT_EQ(kWidth, outer.right);
+    EXPECT_EQ(kHeight, outer.bottom);
 }
 
 }  // namespace

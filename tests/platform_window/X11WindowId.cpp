@@ -89,3 +89,26 @@ bool SendEventToADestroyedWindow()
     dlclose(library);
     return true;
 }
+
+bool X11DestroyWindowElsewhere(unsigned long window)
+{
+    typedef Display* (*OpenProc)(const char*);
+    typedef int (*CloseProc)(Display*);
+    typedef int (*DestroyProc)(Display*, Window);
+    typedef int (*SyncProc)(Display*, Bool);
+    void* library = dlopen("libX11.so.6", RTLD_LAZY);
+    if (!library)
+        return false;
+    auto open = reinterpret_cast<OpenProc>(dlsym(library, "XOpenDisplay"));
+    auto close = reinterpret_cast<CloseProc>(dlsym(library, "XCloseDisplay"));
+    auto destroy = reinterpret_cast<DestroyProc>(dlsym(library, "XDestroyWindow"));
+    auto sync = reinterpret_cast<SyncProc>(dlsym(library, "XSync"));
+    Display* display = open && close && destroy && sync && window ? open(nullptr) : nullptr;
+    if (display) {
+        destroy(display, Window(window));
+        sync(display, False);
+        close(display);
+    }
+    dlclose(library);
+    return display != nullptr;
+}

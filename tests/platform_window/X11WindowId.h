@@ -17,3 +17,8 @@ bool X11FindTopLevel(const std::string& title, unsigned long& window, unsigned l
 // connection and waits for the server's answer: a BadWindow error. True when
 // the program is still running afterwards.
 bool SendEventToADestroyedWindow();
+
+// Destroys a window from a connection of its own, as a window manager that
+// destroys its frame takes the window inside along. True once the server
+// has done so.
+bool X11DestroyWindowElsewhere(unsigned long window);

@@ -104,8 +104,8 @@ bool FindTopLevelWindow(const std::string& title, WindowKind kind, TopLevelWindo
 bool FindOuterWindow(const std::string& title, TopLevelWindow* found, TopLevelWindow* inner,
                      WindowKind kind)
 {
-    // The whole tree, each window under its parent and indented further;
-    // the first window listed is one of the root's own.
+    // Each window is listed under its parent and indented further; the
+    // first window listed is one of the root's own.
     std::istringstream lines(ListWindows("-tree"));
     std::string line;
     size_t topIndent = std::string::npos;
@@ -139,6 +139,12 @@ bool FindMessageBoxWindow(const std::string& title, TopLevelWindow* found)
 {
     TopLevelWindow outer;
     return FindOuterWindow(title, &outer, found, WindowKind::MessageBox);
+}
+
+bool FindClientWindow(const std::string& title, TopLevelWindow* found)
+{
+    TopLevelWindow outer;
+    return FindOuterWindow(title, &outer, found);
 }
 
 unsigned long KeyboardFocusWindow()

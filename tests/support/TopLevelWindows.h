@@ -39,3 +39,7 @@ unsigned long KeyboardFocusWindow();
 // A message box of this exact title, straight under the root or inside the
 // frame a window manager put around it; false while there is none.
 bool FindMessageBoxWindow(const std::string& title, TopLevelWindow* found);
+// The program's own window of this exact title, inside a window manager's
+// frame or not: its client area's size and place on the screen. False
+// while there is none.
+bool FindClientWindow(const std::string& title, TopLevelWindow* found);
