@@ -109,13 +109,16 @@ void Autopilot::MovePointerTo(float clientX)
 }
 
 // As a mouse does: the pointer moves, and the window hears of it by a
-// message that the next input pass takes (and a recording keeps).
+// message that the next input pass takes (and a recording keeps), but only
+// while the pointer is over it: no button is held, so nothing captures it.
 void Autopilot::MovePointerTo(int clientX, int clientY)
 {
     POINT point{clientX, clientY};
     ClientToScreen(mApp->mHWnd, &point);
     SetCursorPos(point.x, point.y);
-    if (mHand == PilotHand::WindowMessages)
+    const bool overTheWindow =
+        clientX >= 0 && clientY >= 0 && clientX < mApp->mWidth && clientY < mApp->mHeight;
+    if (mHand == PilotHand::WindowMessages && overTheWindow)
         mApp->HandleWindowMessage(mApp->mHWnd, WM_MOUSEMOVE, 0, ClientPoint(clientX, clientY));
 }
 
