@@ -1,5 +1,8 @@
 #include "support/WindowManager.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <cstdlib>
 #include <sstream>
 
@@ -19,6 +22,53 @@ std::string RootProperty(const char* name)
         return std::string();
     ChildProcess query({xprop, "-root", name}, {});
     return query.WaitForExit(kEventPatience) == 0 ? query.Output() : std::string();
+}
+
+// Whether the manager has put its frame extents on the window.
+bool HasFrameExtents(Display* display, Window window)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const bool read =
+        XGetWindowProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4,
+                           False, XA_CARDINAL, &type, &format, &count, &remaining,
+                           &data) == Success &&
+        type == XA_CARDINAL && count == 4;
+    if (data)
+        XFree(data);
+    return read;
+}
+
+// openbox says it manages the screen a moment before it takes requests, and
+// drops what comes meanwhile: a window shown then is never mapped. It is
+// ready once it answers a request for a window's frame, which is asked
+// again until it does.
+bool AnswersRequests()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    const Window probe = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    const bool answered = WaitUntil(
+        [&] {
+            XEvent request{};
+            request.xclient.type = ClientMessage;
+            request.xclient.window = probe;
+            request.xclient.message_type =
+                XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+            request.xclient.format = 32;
+            XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+                       &request);
+            XSync(display, False);
+            return HasFrameExtents(display, probe);
+        },
+        kEventPatience);
+    XDestroyWindow(display, probe);
+    XCloseDisplay(display);
+    return answered;
 }
 
 }  // namespace
@@ -76,7 +126,7 @@ bool WindowManager::Start(std::string* whyNot)
         return false;
     }
     mManager.reset(new ChildProcess({openbox}, {}));
-    if (WaitUntil([] { return ManagesTheScreen(); }, kEventPatience))
+    if (WaitUntil([] { return ManagesTheScreen(); }, kEventPatience) && AnswersRequests())
         return true;
     if (whyNot)
         *whyNot = "openbox did not come up: " + mManager->Output();
