@@ -524,6 +524,18 @@ protected:
         folder.WriteText(name, LevelFile::EncodeLevel(1, {moved, low}));
         return true;
     }
+    // Whether the capture at `shot` shows the save prompt or a notice where
+    // they stand: the box's face at its centre and its corner at its corner.
+    // The face alone is not enough: the animated backdrop can pass through
+    // its colour there.
+    bool PromptShowsIn(const ImageLib::Image& capture, const std::string& shot) const
+    {
+        const ImagePart corner{kDataTree + "/images/dialog_box.png", 0, 0, kDialogCorner,
+                               kDialogCorner};
+        return Near(PixelOf(capture, kPromptCentre[0], kPromptCentre[1]),
+                    PixelOf(*promptBox, promptBox->width / 2, promptBox->height / 3)) &&
+               ImagePartFault(shot, corner, kNoticeCorner[0], kNoticeCorner[1]).empty();
+    }
     void ClickSetBox(int box)
     {
         ASSERT_TRUE(Click(kSetBoxX + boxWidth / 2,
@@ -624,10 +636,9 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt)
 
     // Answer 3 keeps set 1 and its bricks.
     ClickSetBox(1);
-    ASSERT_TRUE(CaptureMainUntil(kShotFolder + "/save_prompt.png", [&](const ImageLib::Image& s) {
-        return Near(PixelOf(s, kPromptCentre[0], kPromptCentre[1]),
-                    PixelOf(*promptBox, promptBox->width / 2, promptBox->height / 3));
-    }));
+    const std::string promptShot = kShotFolder + "/save_prompt.png";
+    ASSERT_TRUE(CaptureMainUntil(
+        promptShot, [&](const ImageLib::Image& s) { return PromptShowsIn(s, promptShot); }));
     ASSERT_TRUE(Click(kPromptButtonCentres[2], promptButtonY));
     Corvenal::LevelFile kept;
     ASSERT_TRUE(SaveAs("kept", kept));
@@ -858,11 +869,9 @@ TEST_F(EditorSessionTest, AnotherToolsLevelSavesBackWholeAndADamagedOneIsReporte
 
     ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
     ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("nowhere")));
-    ASSERT_TRUE(
-        CaptureMainUntil(kShotFolder + "/damaged_level_notice.png", [&](const ImageLib::Image& s) {
-            return Near(PixelOf(s, kPromptCentre[0], kPromptCentre[1]),
-                        PixelOf(*promptBox, promptBox->width / 2, promptBox->height / 3));
-        }));
+    const std::string noticeShot = kShotFolder + "/damaged_level_notice.png";
+    ASSERT_TRUE(CaptureMainUntil(
+        noticeShot, [&](const ImageLib::Image& s) { return PromptShowsIn(s, noticeShot); }));
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
 
@@ -1176,13 +1185,9 @@ TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAft
             {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", window, action, key});
     };
     auto promptShows = [&](const std::string& shot, std::chrono::milliseconds patience) {
+        const std::string path = kShotFolder + "/" + shot;
         return CaptureMainUntil(
-            kShotFolder + "/" + shot,
-            [&](const ImageLib::Image& s) {
-                return Near(PixelOf(s, kPromptCentre[0], kPromptCentre[1]),
-                            PixelOf(*promptBox, promptBox->width / 2, promptBox->height / 3));
-            },
-            patience);
+            path, [&](const ImageLib::Image& s) { return PromptShowsIn(s, path); }, patience);
     };
     // The server repeats the key only while the case holds it: the names
     // typed before and after must come out as typed.
