@@ -152,6 +152,20 @@ TEST_F(StartupDemoTest, APlaybackDrawsTheRecordingsRandomNumbers)
     EXPECT_NE(recorded, plain.Lines("RAND"));
 }
 
+// A loader that gets a core late, as on a busy machine, still has its end
+// recorded: the scripted run closes only once loading has completed, so the
+// tests that cut a recording before that event always find it.
+TEST_F(StartupDemoTest, ARecordingWhoseLoadingEndsLateStillHoldsItsEnd)
+{
+    ProgramRun recording =
+        RunApp(mFolder.Root(), {"-record", "-demofile=late.dmo"}, {"VELL_DEMO_LOAD_MS=400"});
+    ASSERT_EQ(0, recording.exitCode) << recording.output;
+    EXPECT_EQ(1u, recording.Lines("STREAM loading").size()) << recording.output;
+    ProgramRun playback = RunApp(mFolder.Root(), {"-play", "-demofile=late.dmo"});
+    ASSERT_EQ(0, playback.exitCode) << playback.output;
+    EXPECT_EQ(recording.Lines("LOG"), playback.Lines("LOG"));
+}
+
 TEST_F(StartupDemoTest, AHostileDemoFileEndsTheProgramWithItsErrorText)
 {
     Vell::Buffer none;

@@ -1,14 +1,17 @@
 // A small program on the application object, run by the demo start-up tests
 // as a subprocess in a folder of their own. Unless it plays a demo it feeds
-// itself a fixed series of input messages and closes at update 12. Every
+// itself a fixed series of input messages and closes at update 12, or later
+// once its loading has completed, so that a recording always holds the
+// loading-complete event however late the loader ran. Every
 // input that reaches its widget is printed as "LOG <update> <what>".
 // VELL_DEMO_REGKEY names its registry key (may be empty); VELL_DEMO_SET_MUSIC
 // sets the music level after start-up, to be saved at exit. The first draws
 // of the runtime's generator are printed as "RAND <a> <b>". A recording
 // prints how many bits its event stream held after the settings reads, after
 // start-up and before the loading-complete event, as "STREAM <stage> <bits>",
-// so that a test can cut it there. VELL_DEMO_LOAD_UNTIL_CLOSED keeps the
-// loading going until the program ends. "HELD" says that the main loop
+// so that a test can cut it there. VELL_DEMO_LOAD_MS makes the loading last
+// that long; VELL_DEMO_LOAD_UNTIL_CLOSED keeps it going until the program
+// ends. "HELD" says that the main loop
 // first asked for an update that could not run. After each move that reaches
 // its widget it prints where GetCursorPos says the pointer is, in client
 // coordinates, as "POINTER <x>,<y>".
@@ -93,7 +96,6 @@ const ScriptedInput kScript[] = {
     {4, WM_MOUSEMOVE, 0, At(-20, -5)},  {5, WM_LBUTTONUP, 0, At(-20, -5)},
     {6, WM_MOUSEMOVE, 0, At(300, 200)}, {7, WM_CHAR, 'x', 0},
     {8, WM_KEYDOWN, 'X', 0},            {9, WM_MOUSEWHEEL, (WPARAM)(120u << 16), 0},
-    {kCloseAtUpdate, WM_CLOSE, 0, 0},
 };
 
 class DemoTestApp : public Vell::VellAppBase {
@@ -129,6 +131,9 @@ public:
 
     // A loader that checks between its steps whether the program is ending.
     void LoadingThreadBody() override {
+        const char* loadMs = getenv("VELL_DEMO_LOAD_MS");
+        if (loadMs != nullptr)
+            Sleep((DWORD)atoi(loadMs));
         if (getenv("VELL_DEMO_LOAD_UNTIL_CLOSED") == nullptr)
             return;
         while (!mShuttingDown)
@@ -156,12 +161,20 @@ public:
                     HandleWindowMessage(mHWnd, input.message,
                                         input.wParam, input.lParam);
             }
+            if (!mCloseSent && mUpdateCount >= kCloseAtUpdate && LoadingEnded()) {
+                mCloseSent = true;
+                HandleWindowMessage(mHWnd, WM_CLOSE, 0, 0);
+            }
         }
         if (mUpdateCount >= kGiveUpAfterUpdates)
             BeginShutdown();
     }
 
 private:
+    // A loading kept going on purpose ends only with the program.
+    bool LoadingEnded() const {
+        return mLoadingCompleteHandled || getenv("VELL_DEMO_LOAD_UNTIL_CLOSED") != nullptr;
+    }
     int StreamBits() const { return mDemoBuffer->DataBits(); }
     void PrintStreamBits(const char* stage, int bits) {
         if (mRecording)
@@ -170,6 +183,7 @@ private:
 
     PrintingWidget* mWidget = nullptr;
     bool mSaidHeld = false;
+    bool mCloseSent = false;
 };
 
 }  // namespace
