@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -120,81 +121,97 @@ struct Layout {
     const char* name;
 };
 
-TEST_F(SurfaceLayoutKernelTest, EveryBlitMatchesTheRunTimeLayoutPixelForPixel)
+const Layout kLayouts[] = {{16, false, "565"}, {16, true, "555"}, {32, false, "8888"}};
+
+// Names the cases in gtest's output.
+void PrintTo(const Layout& layout, std::ostream* out)
 {
-    const Layout layouts[] = {{16, false, "565"}, {16, true, "555"}, {32, false, "8888"}};
+    *out << layout.name;
+}
+
+// One case per layout, so that each stays short under the sanitizers on a
+// loaded machine.
+class SurfaceLayoutBlitTest : public SurfaceLayoutKernelTest,
+                              public ::testing::WithParamInterface<Layout> {};
+
+TEST_P(SurfaceLayoutBlitTest, EveryBlitMatchesTheRunTimeLayoutPixelForPixel)
+{
+    const Layout& layout = GetParam();
     const Color tints[] = {Color::White, Color(255, 200, 120), Color(90, 255, 30, 140)};
-    for (const Layout& layout : layouts) {
-        DDrawTestUse555ForSixteenBits(layout.use555);
-        mApp.reset(new VellAppBase());
-        mApp->mWidth = 200;
-        mApp->mHeight = 150;
-        mDisplay = new DDInterface(mApp.get());
-        mApp->mDDInterface = mDisplay;
-        ASSERT_EQ(DDInterface::RESULT_OK, OpenWindowed(layout.bits)) << layout.name;
-        for (SourceKind kind : {Keyed, Soft, Solid, Glow, Shaped}) {
-            MemoryImage source(mApp.get());
-            std::vector<DWORD> pixels = SourcePixels(64, 12, kind, 5 + unsigned(kind));
-            source.SetBits(pixels.data(), 64, 12);
-            for (int width : kWidths) {
-                for (int offset = 0; offset < 4; ++offset) {
-                    const Rect part(64 - width, 1, width, 10);
-                    const int x = 8 + offset;
-                    const std::string what = std::string(layout.name) + " kind " +
-                                             std::to_string(kind) + " width " +
-                                             std::to_string(width) + " at " + std::to_string(x);
-                    for (const Color& tint : tints) {
-                        for (int mode = 0; mode < 2; ++mode)
-                            ExpectSameBothWays(
-                                [&](DDImage& target) {
-                                    target.DrawImage(&source, x, 6, part, tint, mode);
-                                },
-                                what + " mode " + std::to_string(mode));
-                        ExpectSameBothWays(
-                            [&](DDImage& target) {
-                                target.DrawImageMirrored(&source, x, 6, part, tint, 0);
-                            },
-                            what + " mirrored");
-                        // Stretched by 3/2, once reaching past the left edge (the
-                        // rows' own offsets are the row kernel test's).
-                        for (int mode = 0; mode < 2 && offset == 0; ++mode)
-                            for (int left : {x, x - 15})
-                                ExpectSameBothWays(
-                                    [&](DDImage& target) {
-                                        const Rect to(left, 4, width * 3 / 2, 15);
-                                        const Rect clip(-20, 0, kTargetWidth + 40, kTargetHeight);
-                                        target.DrawImageStretched(&source, to, part, clip, tint,
-                                                                  mode, true);
-                                        target.DrawImageStretchedMirrored(&source, to, part, clip,
-                                                                          tint, mode, true);
-                                    },
-                                    what + " stretched from " + std::to_string(left) + " mode " +
-                                        std::to_string(mode));
-                    }
-                }
-            }
-            for (int turn = 0; turn < 24; ++turn) {
-                const double angle = turn * 0.27;
-                for (const Color& tint : tints)
+    DDrawTestUse555ForSixteenBits(layout.use555);
+    mApp.reset(new VellAppBase());
+    mApp->mWidth = 200;
+    mApp->mHeight = 150;
+    mDisplay = new DDInterface(mApp.get());
+    mApp->mDDInterface = mDisplay;
+    ASSERT_EQ(DDInterface::RESULT_OK, OpenWindowed(layout.bits)) << layout.name;
+    for (SourceKind kind : {Keyed, Soft, Solid, Glow, Shaped}) {
+        MemoryImage source(mApp.get());
+        std::vector<DWORD> pixels = SourcePixels(64, 12, kind, 5 + unsigned(kind));
+        source.SetBits(pixels.data(), 64, 12);
+        for (int width : kWidths) {
+            for (int offset = 0; offset < 4; ++offset) {
+                const Rect part(64 - width, 1, width, 10);
+                const int x = 8 + offset;
+                const std::string what = std::string(layout.name) + " kind " +
+                                         std::to_string(kind) + " width " + std::to_string(width) +
+                                         " at " + std::to_string(x);
+                for (const Color& tint : tints) {
                     for (int mode = 0; mode < 2; ++mode)
                         ExpectSameBothWays(
                             [&](DDImage& target) {
-                                target.DrawImageRotated(&source, 20.0f + turn * 0.37f,
-                                                        4.0f + turn * 0.11f, Rect(3, 0, 40, 12),
-                                                        Rect(0, 0, kTargetWidth, kTargetHeight),
-                                                        tint, mode, angle, 20.0f, 6.0f);
+                                target.DrawImage(&source, x, 6, part, tint, mode);
                             },
-                            std::string(layout.name) + " rotated by " + std::to_string(angle) +
-                                " mode " + std::to_string(mode));
+                            what + " mode " + std::to_string(mode));
+                    ExpectSameBothWays(
+                        [&](DDImage& target) {
+                            target.DrawImageMirrored(&source, x, 6, part, tint, 0);
+                        },
+                        what + " mirrored");
+                    // Stretched by 3/2, once reaching past the left edge (the
+                    // rows' own offsets are the row kernel test's).
+                    for (int mode = 0; mode < 2 && offset == 0; ++mode)
+                        for (int left : {x, x - 15})
+                            ExpectSameBothWays(
+                                [&](DDImage& target) {
+                                    const Rect to(left, 4, width * 3 / 2, 15);
+                                    const Rect clip(-20, 0, kTargetWidth + 40, kTargetHeight);
+                                    target.DrawImageStretched(&source, to, part, clip, tint, mode,
+                                                              true);
+                                    target.DrawImageStretchedMirrored(&source, to, part, clip, tint,
+                                                                      mode, true);
+                                },
+                                what + " stretched from " + std::to_string(left) + " mode " +
+                                    std::to_string(mode));
+                }
             }
         }
-        for (const Color& fill : {Color(10, 200, 90), Color(200, 30, 255, 77)})
-            for (int mode = 0; mode < 2; ++mode)
-                ExpectSameBothWays(
-                    [&](DDImage& target) { target.FillRect(Rect(3, 2, 61, 9), fill, mode); },
-                    std::string(layout.name) + " fill mode " + std::to_string(mode));
+        for (int turn = 0; turn < 24; ++turn) {
+            const double angle = turn * 0.27;
+            for (const Color& tint : tints)
+                for (int mode = 0; mode < 2; ++mode)
+                    ExpectSameBothWays(
+                        [&](DDImage& target) {
+                            target.DrawImageRotated(&source, 20.0f + turn * 0.37f,
+                                                    4.0f + turn * 0.11f, Rect(3, 0, 40, 12),
+                                                    Rect(0, 0, kTargetWidth, kTargetHeight), tint,
+                                                    mode, angle, 20.0f, 6.0f);
+                        },
+                        std::string(layout.name) + " rotated by " + std::to_string(angle) +
+                            " mode " + std::to_string(mode));
+        }
     }
+    for (const Color& fill : {Color(10, 200, 90), Color(200, 30, 255, 77)})
+        for (int mode = 0; mode < 2; ++mode)
+            ExpectSameBothWays(
+                [&](DDImage& target) { target.FillRect(Rect(3, 2, 61, 9), fill, mode); },
+                std::string(layout.name) + " fill mode " + std::to_string(mode));
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SurfaceLayoutBlitTest, ::testing::ValuesIn(kLayouts),
+                         [](const ::testing::TestParamInfo<Layout>& info) {
+                             return std::string("Layout") + info.param.name;
+                         });
 
 // One row kernel, called on a kernel set or on the per-pixel rules alike.
 template <class F>
