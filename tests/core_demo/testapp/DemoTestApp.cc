@@ -2,8 +2,8 @@
 // as a subprocess in a folder of their own. Unless it plays a demo it feeds
 // itself a fixed series of input messages and closes at update 12, or later
 // once its loading has completed, so that a recording always holds the
-// loading-complete event however late the loader ran. Every
-// input that reaches its widget is printed as "LOG <update> <what>".
+// loading-complete event however late the loader ran. Every input that
+// reaches its widget is printed as "LOG <update> <what>".
 // VELL_DEMO_REGKEY names its registry key (may be empty); VELL_DEMO_SET_MUSIC
 // sets the music level after start-up, to be saved at exit. The first draws
 // of the runtime's generator are printed as "RAND <a> <b>". A recording
@@ -11,10 +11,10 @@
 // start-up and before the loading-complete event, as "STREAM <stage> <bits>",
 // so that a test can cut it there. VELL_DEMO_LOAD_MS makes the loading last
 // that long; VELL_DEMO_LOAD_UNTIL_CLOSED keeps it going until the program
-// ends. "HELD" says that the main loop
-// first asked for an update that could not run. After each move that reaches
-// its widget it prints where GetCursorPos says the pointer is, in client
-// coordinates, as "POINTER <x>,<y>".
+// ends. "HELD" says that the main loop first asked for an update that could
+// not run. After each move that reaches its widget it prints where
+// GetCursorPos says the pointer is, in client coordinates, as
+// "POINTER <x>,<y>".
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -80,6 +80,11 @@ private:
     }
 };
 
+// Whether the loading is kept going on purpose until the program ends.
+bool LoadingLastsUntilClosed() {
+    return getenv("VELL_DEMO_LOAD_UNTIL_CLOSED") != nullptr;
+}
+
 LPARAM At(int x, int y) {
     return (LPARAM)(((DWORD)(WORD)(SHORT)y << 16) | (DWORD)(WORD)(SHORT)x);
 }
@@ -134,7 +139,7 @@ public:
         const char* loadMs = getenv("VELL_DEMO_LOAD_MS");
         if (loadMs != nullptr)
             Sleep((DWORD)atoi(loadMs));
-        if (getenv("VELL_DEMO_LOAD_UNTIL_CLOSED") == nullptr)
+        if (!LoadingLastsUntilClosed())
             return;
         while (!mShuttingDown)
             Sleep(kLoadingStepMs);
@@ -172,9 +177,7 @@ public:
 
 private:
     // A loading kept going on purpose ends only with the program.
-    bool LoadingEnded() const {
-        return mLoadingCompleteHandled || getenv("VELL_DEMO_LOAD_UNTIL_CLOSED") != nullptr;
-    }
+    bool LoadingEnded() const { return mLoadingCompleteHandled || LoadingLastsUntilClosed(); }
     int StreamBits() const { return mDemoBuffer->DataBits(); }
     void PrintStreamBits(const char* stage, int bits) {
         if (mRecording)
