@@ -12,6 +12,11 @@
 
 namespace {
 
+// A whole data tree takes seconds alone; with every core busy (three test
+// runs at once beside a build) it took over four minutes. Still inside the
+// test's hang limit, so a hang says what it was.
+constexpr std::chrono::minutes kGenerationPatience(12);
+
 void ExpectSameFiles(const std::map<std::string, std::string>& first,
                      const std::map<std::string, std::string>& second)
 {
@@ -43,7 +48,7 @@ TEST(GeneratorTest, AFreshRunRewritesTheBuildsTreeByteForByte)
 #else
     TestFolder fresh("vell_data_fresh");
     ChildProcess generator({VELL_ASSETS_PROGRAM, fresh.Root()}, {});
-    ASSERT_EQ(generator.WaitForExit(std::chrono::minutes(4)), 0) << generator.Output();
+    ASSERT_EQ(generator.WaitForExit(kGenerationPatience), 0) << generator.Output();
     const auto freshFiles = datatest::FilesUnder(fresh.Root());
     std::map<std::string, std::string> built;
     for (const auto& file : freshFiles)
