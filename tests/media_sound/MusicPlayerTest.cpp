@@ -122,7 +122,9 @@ TEST_F(BassPlayerTest, MaxLevelOnlyLowersALouderSong)
 TEST_F(BassPlayerTest, StreamIsHeardWhilePlaying)
 {
     ASSERT_TRUE(mPlayer->LoadSong(1, "song.wav"));
-    std::vector<int16_t> heard = CaptureOnceHeard([&] { mPlayer->PlaySong(1, -1, true); }, 300);
+    // Looped: the 0.6 s song would end before the check whenever the test
+    // thread waits that long for a core after the capture.
+    std::vector<int16_t> heard = CaptureOnceHeard([&] { mPlayer->PlaySong(1, -1, false); }, 300);
     EXPECT_TRUE(mPlayer->IsSongPlaying(1));
     EXPECT_GT(Energy(heard).left, 0);
     EXPECT_NEAR(soundtest::AudibleFrequency(heard), 440, 25);
