@@ -1,3 +1,4 @@
+// A point of two floats, as a transform takes and gives it.
 #pragma once
 
 namespace Vell {

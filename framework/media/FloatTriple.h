@@ -1,3 +1,5 @@
+// Three floats: a point in homogeneous coordinates that a 3 x 3 transform
+// takes and gives.
 #pragma once
 
 namespace Vell {

@@ -1,3 +1,4 @@
+// The last error code, kept per thread as Win32 keeps it.
 #include "platform/kernel32/Kernel32.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// The table from window handles to the windows the layer keeps, and the
+// calls that find, list, add and remove them.
 #include <map>
 #include <mutex>
 

@@ -1,3 +1,6 @@
+// winmm's millisecond clock, on the process's one clock source. The timer
+// period calls only check their argument: the clock already counts every
+// millisecond.
 #include "platform/kernel32/ClockSource.h"
 #include "platform/winmm/Time.h"
 

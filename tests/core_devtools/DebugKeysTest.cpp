@@ -1,3 +1,6 @@
+// The debug keys, which do nothing until Control+Alt+D turns them on: the keys
+// kept from the widgets, speed and single steps on F10, the overlay on F3,
+// Alt+R, profiling on F2 and the video statistics on F8.
 #include <gtest/gtest.h>
 
 #include <ostream>

@@ -1,3 +1,6 @@
+// The image dump in _dump (its index and files, links it removes but never
+// follows, places it cannot write) and screenshots in _screenshots: the frame's
+// own pixels, numbering after the largest, a full disk, and F11 and Shift+F11.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

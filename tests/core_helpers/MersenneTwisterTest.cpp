@@ -1,3 +1,6 @@
+// Seeding the random number generator: seed 0 acts as the default 4357, each
+// state word is the previous one times 69069, and the global seeding reaches
+// the global generator.
 #include <gtest/gtest.h>
 
 #include "framework/core/MersenneTwister.h"

@@ -1,3 +1,5 @@
+// Path helpers: the file and folder parts of a path, final slashes, and a
+// relative path resolved against a base folder.
 #include <gtest/gtest.h>
 
 #include "framework/core/PathUtils.h"

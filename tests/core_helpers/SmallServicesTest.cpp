@@ -1,3 +1,6 @@
+// Small services: the re-entrant lock, folder trees made and deleted, file
+// write times, tunable values read again from their source lines, and the
+// memory leak report.
 #include <gtest/gtest.h>
 
 #include <cstdio>

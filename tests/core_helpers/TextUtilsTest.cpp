@@ -1,3 +1,5 @@
+// Text helpers: strict number parsing, formatting of any length, ASCII case,
+// trimming, search without case, XML entities and thousands separators.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,6 @@
+// The bit buffer: bits, bytes, bools, numbers and strings read back as written
+// at any bit offset, its little-endian layout, and reads past the end or of
+// damaged string lengths.
 #include "framework/core/Buffer.h"
 
 #include <gtest/gtest.h>

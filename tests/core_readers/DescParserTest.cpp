@@ -1,3 +1,6 @@
+// The descriptor reader: values and lists split from text, files cut into
+// commands, defines, argument conversions, the first failing command ending the
+// load, and hostile input.
 #include "framework/media/DescParser.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// The XML reader: every item of its dialect, instructions, self-closed
+// elements, its seven error texts, line counts and line ends, and hostile input
+// that ends without a crash.
 #include "framework/core/XMLParser.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// The application's settings in the registry: a run marked in progress, values
+// clamped or kept on load, every value saved with one replacement of the file,
+// refusals reported, the registry helpers and the string table.
 #include "framework/core/VellAppBase.h"
 
 #include <gtest/gtest.h>

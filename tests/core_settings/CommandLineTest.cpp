@@ -1,3 +1,6 @@
+// The command line: the switch text after the program name, its split into
+// switches, the fields the known switches set, numbered demo files, and an
+// unknown switch ending the program.
 #include "framework/core/CommandLineText.h"
 #include "framework/core/VellAppBase.h"
 #include "support/WorkingFolder.h"

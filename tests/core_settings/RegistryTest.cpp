@@ -1,3 +1,6 @@
+// The registry kept in a plain text file: values and keys round trip, Win32
+// error codes, the file replaced safely, hand-edited, damaged or hostile files,
+// and concurrent writers.
 #include "platform/advapi32/Advapi32.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Services of the application: popups logged in screensaver mode, shared
+// images, the session description, opening a web address and what the program
+// hears of the browse, and an exit that stops the cursor thread first.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// Deferred widget deletes: a nested step deletes only what it queued, and a run
+// at depth zero or the application's destruction deletes the rest.
 #include <gtest/gtest.h>
 
 #include "framework/core/VellAppBase.h"

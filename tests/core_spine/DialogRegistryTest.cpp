@@ -1,3 +1,6 @@
+// The application's dialogs by id: placement, replacement and dismissal, the
+// button ids the application receives from them, and those still open deleted
+// when the application ends.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,3 +1,6 @@
+// The window messages queued for the next update: repeated timers, nothing
+// after a close or in a popup, Alt+Enter, Ctrl+Alt+D, muting while minimized,
+// and mute counts that nest.
 #include <gtest/gtest.h>
 
 #include "framework/core/VellAppBase.h"

@@ -1,3 +1,7 @@
+// The main loop on the virtual clock: a hundred updates a second with sleeps
+// between, the updates owed after a stall and the draws among them, pausing,
+// the loading and cursor threads (also when they fail to start), loading
+// progress, and the lag cap.
 #include <gtest/gtest.h>
 
 #include <algorithm>

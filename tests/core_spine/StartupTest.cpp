@@ -1,3 +1,7 @@
+// The whole program run as a subprocess: a bad switch ends with its fatal text,
+// a plain start runs and ends, a second copy hands over to the first or says it
+// is already running, and a copy killed with its message box open leaves
+// neither box nor lock behind.
 #include <gtest/gtest.h>
 
 #include <unistd.h>

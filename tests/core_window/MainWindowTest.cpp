@@ -1,3 +1,5 @@
+// The program's own window: a posted click reaches a button, and a close or
+// Alt+F4 shuts the program down in order, also under a private X server.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,6 @@
+// The game's dialogs: message sizes by text length, the options (volumes,
+// speed, refused 3D or window), choosing, deleting and naming profiles, and the
+// levels the custom level dialog queues.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

@@ -1,3 +1,6 @@
+// The file list of the custom level dialog: folders before files of the
+// extension, ticks and folder moves by click, the climb to the root, non-ASCII
+// names, hover rows and the wheel.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

@@ -1,3 +1,6 @@
+// The profile and heroes files: their layout, one current profile, damaged or
+// missing files and failed saves, hero ranks and the five-entry cut, and the
+// progress characters.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

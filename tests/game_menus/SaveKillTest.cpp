@@ -1,3 +1,5 @@
+// A save of the profiles killed at any moment leaves a whole file, never an
+// empty or torn one.
 #include <gtest/gtest.h>
 
 #include <signal.h>

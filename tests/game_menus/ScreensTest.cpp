@@ -1,3 +1,6 @@
+// The game's screens: Escape on the pause menu, finishing a level and its
+// progress, a new game, the level complete and game over timings, the score
+// line, the scene select and its message.
 #include <gtest/gtest.h>
 
 #include <unistd.h>

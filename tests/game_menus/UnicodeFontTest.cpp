@@ -1,3 +1,6 @@
+// The wide-character font: its glyph table lines and file, drawing and
+// measuring text (also past the image's edges and an int's range), and the
+// round trip through the ANSI code page.
 #include <gtest/gtest.h>
 
 #include <string>

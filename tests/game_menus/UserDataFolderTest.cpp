@@ -1,3 +1,7 @@
+// Where profiles and scores are kept: beside the program when its folder is
+// writable, else in the user's data folder, starting from what the program's
+// folder holds; with no writable folder they are read from the program's folder
+// and a save fails with its warning.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

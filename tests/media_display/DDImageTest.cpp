@@ -1,3 +1,6 @@
+// Images on display surfaces at 16 and 32 bits: fills, lines, colour keys,
+// locks, blits, stretches and rotations give the expected native pixels, and
+// surfaces are made, dropped or kept as needed.
 #include <gtest/gtest.h>
 
 #include <cmath>

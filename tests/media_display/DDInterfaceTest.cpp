@@ -1,3 +1,6 @@
+// The display: result names, the desktop depths it takes and their pixel
+// tables, the refresh rate, failed calls and lost surfaces, and the cursor
+// drawn over each frame.
 #include <gtest/gtest.h>
 
 #include "DisplayFixture.h"

@@ -1,3 +1,5 @@
+// DirectX error codes named as the SDK spells them, unnamed ones as lower-case
+// hex, and the blit effects record's size.
 #include <gtest/gtest.h>
 
 #include "framework/media/DDImage.h"

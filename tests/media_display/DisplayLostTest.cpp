@@ -1,3 +1,5 @@
+// Presenting a lost display makes it again and hands the new screen image to
+// the widget manager, with the window active or not.
 #include <gtest/gtest.h>
 
 #include "DisplayFixture.h"

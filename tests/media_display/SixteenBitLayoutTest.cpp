@@ -1,3 +1,6 @@
+// A 16-bit display mode in either layout, 5-6-5 or 5-5-5: the display reports
+// the mode's channel masks, and its surfaces write green and white in that
+// layout.
 #include <gtest/gtest.h>
 
 #include <vector>

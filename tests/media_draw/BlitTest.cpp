@@ -1,3 +1,6 @@
+// Drawing one software image onto another: plain, additive and tinted blits,
+// rotated and stretched draws against their per-pixel rules, and how textured
+// triangles are counted and clipped.
 #include <algorithm>
 #include <cmath>
 #include <random>

@@ -1,3 +1,6 @@
+// What Graphics hands to its destination image: the saved state and clip rects,
+// shapes, images (mirrored, rotated, cels, nine-part boxes) and text with its
+// colours, caret and wrapping; and a font's base metrics.
 #include <string>
 #include <vector>
 

@@ -1,3 +1,6 @@
+// An image's animation (frame map, totals, end delay), its copies and its grid,
+// the base outline drawn as fills, and the shared-image handle's reference
+// counting.
 #include <vector>
 
 #include <gtest/gtest.h>

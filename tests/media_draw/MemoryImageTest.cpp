@@ -1,3 +1,6 @@
+// Software images: blended and additive fills and lines, run-length tables,
+// palettes of up to 256 colours, the transparency scan and cached forms, and
+// the premultiplied display pixels.
 #include <algorithm>
 #include <vector>
 

@@ -1,3 +1,6 @@
+// The vector blend routines give exactly the pixels of the scalar rules:
+// blended and additive runs of every length, fills over mixed alphas, and keyed
+// rows.
 #include <random>
 #include <vector>
 

@@ -1,3 +1,5 @@
+// The small value types: colours packed and unpacked, rectangle intersection
+// and containment, and 2-D transforms and matrices.
 #include <cmath>
 
 #include <gtest/gtest.h>

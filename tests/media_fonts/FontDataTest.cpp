@@ -1,3 +1,7 @@
+// Reading font descriptors: the error each bad command reports (naming file,
+// line and command), the values good commands give a layer, and fonts made from
+// an image and a widths file, which fail cleanly when the widths file is bad or
+// missing.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,3 +1,6 @@
+// Image fonts drawing and measuring: kerning and spacing, colours, layer order,
+// layers chosen and scaled by tag and point size, wild sizes that must not
+// crash or allocate wildly, clones, and fonts whose data failed.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,3 +1,6 @@
+// Damaged, oversized and wrongly typed image files: every reader returns
+// nothing or a whole image and never crashes, and sizes a tiny file cannot
+// justify are refused.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,3 +1,7 @@
+// Reading and writing each image format: PNG and JPEG round trips, every PNG
+// layout read as 8-bit BGRA, TGA layouts, GIF tables, transparency, interlacing
+// and LZW decoding, what the writers refuse, and a write cut short that leaves
+// no file.
 #include <gtest/gtest.h>
 
 #include <cstdio>

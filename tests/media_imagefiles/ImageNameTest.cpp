@@ -1,3 +1,6 @@
+// Which file an image name finds: the formats in their fixed order, and the
+// alpha companion ("_name" or "name_") whose blue becomes the image's alpha, or
+// alone gives a one-colour image.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,3 +1,6 @@
+// System fonts: metrics and widths as the system measures them, and text drawn
+// on display surfaces at its measured place, in its colour, inside the clip,
+// keeping the lock state; a memory image that is no surface is left alone.
 #include <gtest/gtest.h>
 
 #include <memory>

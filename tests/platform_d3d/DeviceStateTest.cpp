@@ -1,3 +1,6 @@
+// The 3-D device's state: its starting render, stage and viewport values,
+// scenes, refused arguments, formats, caps and textures following the hardware
+// profile, and the adapter identity through "d3d8.dll".
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,3 +1,6 @@
+// The 3-D device's drawing: pixel centres and texture sampling, the fill rule
+// on shared edges, every blend on every target and texture format, lines,
+// clipping and clears, and the scenes of the hardware self-test.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The software DirectDraw: surface formats and locks, plain, keyed, stretched
+// and filling blits and what they refuse, lost surfaces, interface versions,
+// display modes, flipping, the vertical blank and palettized surfaces.
 #include <gtest/gtest.h>
 
 #include <algorithm>

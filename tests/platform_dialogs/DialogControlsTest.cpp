@@ -1,3 +1,6 @@
+// Dialog templates are read and scaled by their font, and a dialog's buttons,
+// edit fields and list boxes answer keys, clicks and messages, notify the
+// procedure and paint themselves.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,7 @@
+// Dialog boxes played from responses queued per caption: the procedure gets
+// what is typed, pressed or clicked and decides the end, its timers stop with
+// it, bad templates and finished dialogs' handles are refused, and plain window
+// calls reach dialogs and their controls.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// DrawText measures lines, wraps words and expands tabs, and draws text centred
+// and clipped to its rectangle.
 #include <gtest/gtest.h>
 
 #include <string>

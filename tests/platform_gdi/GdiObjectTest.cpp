@@ -1,3 +1,6 @@
+// GDI fonts and device contexts: a font keeps what it was made from, stale and
+// foreign handles are refused, selected and stock fonts outlive deletion, the
+// text state saves and restores, and unusable surfaces give no context.
 #include <gtest/gtest.h>
 
 #include <cstring>

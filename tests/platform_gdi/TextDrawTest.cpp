@@ -1,3 +1,6 @@
+// Text drawn on surfaces of every pixel format lands in its measured cell in
+// the text colour, and background mode, clipping, alignment, underline and
+// antialiasing change the ink as they should.
 #include <gtest/gtest.h>
 
 #include <string>

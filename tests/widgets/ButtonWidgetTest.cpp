@@ -1,3 +1,6 @@
+// Buttons tell their listener about presses, releases, hovering and held ticks,
+// fade their over face in and out and draw every state; checkboxes flip on each
+// press.
 #include <functional>
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// The edit field: typing and undo, character and width limits, word jumps,
+// selection by keys and mouse, password masking, scrolling, the blinking caret,
+// pasting and drawing.
 #include <functional>
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// List widgets: sorted insertion and row access, lists chained as the columns
+// of one table that sort, select, hover and scroll together, row height and
+// page size, and drawing.
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"

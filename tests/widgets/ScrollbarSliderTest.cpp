@@ -1,3 +1,6 @@
+// Scrollbar thumb geometry, clamping and hiding, the repeat of a held arrow or
+// track, and sliders that clamp drags and report only changes; both are drawn
+// with all their parts.
 #include <cmath>
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// The widget manager routes the mouse, keys and wheel: hover, capture, focus
+// and tab order, modal layers, deactivation, and which key-ups still reach the
+// focus widget.
 #include <algorithm>
 #include <iterator>
 #include <string>

@@ -1,3 +1,7 @@
+// After the first paint only changes are painted again, down to the first
+// opaque cover below them; what shows through, is shown again or is uncovered
+// is repainted, and widgets wholly under an opaque screen are updated but not
+// drawn.
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"

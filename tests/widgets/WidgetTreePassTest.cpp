@@ -1,3 +1,6 @@
+// Update and draw passes over the widget tree survive detaching and nested
+// ticks and leave out what lies below a modal widget; also hit search, drawing
+// order, colour tables and layout flags.
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"
