@@ -1,6 +1,6 @@
-// Font faces resolve to installed fonts at ninety-six dots per inch; metrics
-// follow the height, and text widths add up from the characters and grow with
-// size and boldness.
+// Font faces resolve to installed fonts and the device reports ninety-six dots
+// per inch; metrics follow the height, and text widths add up from the
+// characters and grow with size and boldness.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,6 +1,6 @@
 // Dialogs lay out and label their buttons, are registered and replaced by id,
 // block the widgets below while modal, hand the clicked button to a waiting
-// caller, keep within eight pixels of the screen when dragged and draw their
+// caller, stop eight pixels past the screen's edge when dragged and draw their
 // box, text and buttons.
 #include <functional>
 
