@@ -92,7 +92,13 @@ TEST(RealDialogWindow, TypedTextAndEnterComeBackFromTheDialog)
     // Waits for the window, gives it the keyboard and, once the dialog says
     // it has it, types over the selected text and presses Enter.
     QuitWatchdog user(kEventPatienceMs, [&]() {
-        typed = FocusWindow("Jump To Time") && gActivation.Wait() && TypeAndEnter("2:45");
+        if (!FocusWindow("Jump To Time"))
+            return;
+        if (!gActivation.Wait()) {
+            ADD_FAILURE() << "the dialog had the keyboard but was not told so (WM_ACTIVATE)";
+            return;
+        }
+        typed = TypeAndEnter("2:45");
     });
     TemplateBuilder t = JumpToTimeTemplate();
     const INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, TimeEntryProc, 0);
