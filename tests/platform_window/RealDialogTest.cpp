@@ -317,6 +317,10 @@ TEST(RealDialogWindow, AQuestionItAsksIsOwnedByItsWindowAndAnsweredByEnter)
                 std::this_thread::sleep_for(kPollPause);
             answered = !boxShows();
         }
+        if (!box)
+            ADD_FAILURE() << "the question never showed within the patience";
+        else if (!answered)
+            ADD_FAILURE() << "the question stayed up through Return pressed for the patience";
     });
     TemplateBuilder t = JumpToTimeTemplate();
     const INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, AskingProc, 0);
