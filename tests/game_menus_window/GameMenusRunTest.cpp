@@ -218,6 +218,11 @@ public:
         if (Next >= Steps.size())
             return;
         Step& step = Steps[Next];
+        // Said as each step begins, so a run that hangs shows where it stood.
+        if (Waited == 0) {
+            printf("waiting for: %s\n", step.name.c_str());
+            fflush(stdout);
+        }
         if (++Waited > kStepLimitUpdates) {
             Failure = "timed out waiting for: " + step.name;
             BeginShutdown();
@@ -781,8 +786,13 @@ int RunPhase(const std::string& filter, const std::string& folder)
          "SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + runtime},
         folder);
     // Generous: under a sanitizer on a slow machine a phase takes minutes.
-    int code = child.WaitForExit(std::chrono::minutes(7));
-    if (code != 0)
+    const std::chrono::minutes patience(7);
+    int code = child.WaitForExit(patience);
+    if (code == -1)
+        ADD_FAILURE() << filter << " did not end within " << patience.count()
+                      << " minutes; its last \"waiting for\" is where it stood:\n"
+                      << child.Output();
+    else if (code != 0)
         ADD_FAILURE() << filter << " ended with " << code << ":\n" << child.Output();
     else
         printf("%s", child.Output().c_str());
