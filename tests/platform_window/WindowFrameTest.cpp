@@ -277,9 +277,11 @@ void PrintTo(const PlacingCase& placing, std::ostream* out)
 INSTANTIATE_TEST_SUITE_P(Table, WindowRectGivenBackTest, ::testing::ValuesIn(kPlacingCases),
                          PlacingCaseName);
 
-// A manager that has stopped answering holds up no window: AdjustWindowRect
-// gives up on it and counts no frame.
-TEST(WindowFrame, AManagerThatNeverAnswersHoldsUpNoWindow)
+// A manager that says it answers frame requests but has stopped answering
+// holds up the first window of each kind for a bounded wait (two seconds)
+// only: AdjustWindowRect then gives up on it and counts no frame, where a
+// hang would hold the program up for good.
+TEST(WindowFrame, AManagerThatNeverAnswersHoldsAWindowUpOnlyForABoundedWait)
 {
     XvfbServer server;
     VELL_START_XVFB_OR_SKIP(server);
