@@ -160,6 +160,10 @@ bool SdlDialogHost::Open()
                                SDL_WINDOW_HIDDEN);
     if (!window_)
         return false;
+    // SDL may make the window anew for its surface: done while it is hidden,
+    // the window shown is the one kept, and a focus given to it as it
+    // appears stays. Its ties to the owner go on the window kept.
+    SDL_GetWindowSurface(window_);
     TieToOwner();
     SDL_ShowWindow(window_);
     windowId_ = SDL_GetWindowID(window_);

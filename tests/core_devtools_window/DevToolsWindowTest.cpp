@@ -88,13 +88,21 @@ void StepFor(VellAppBase& app, int milliseconds)
 }
 
 // Steps until the condition holds; a loaded machine may run few updates a
-// second, so the bound is generous and only ends a run that never gets there.
+// second, so the bound is generous and only ends a run that never gets there,
+// which fails the test, saying so.
 template <typename Condition>
 void StepUntil(VellAppBase& app, Condition condition)
 {
     const auto end = std::chrono::steady_clock::now() + kEventPatience;
-    while (!condition() && std::chrono::steady_clock::now() < end && !app.mShuttingDown)
+    bool held = condition();
+    while (!held && std::chrono::steady_clock::now() < end && !app.mShuttingDown) {
         app.StepOnce(nullptr);
+        held = condition();
+    }
+    if (!held)
+        ADD_FAILURE() << (app.mShuttingDown ? "the program shut down before"
+                                            : "the program's loop did not get")
+                      << " there within the patience";
 }
 
 // Steps until the keys posted to the window have been handled: none waits in
@@ -227,8 +235,7 @@ TEST_F(DevToolsWindowTest, ScreenshotKeyWritesTheNextPngWithThePixelsOfTheFrame)
     do {
         StepFor(*app, int(kPollPause.count()));
         std::vector<unsigned char> rgb;
-        if (!server.Screenshot(&rgb))
-            return;
+        ASSERT_TRUE(server.Screenshot(&rgb)) << "import did not photograph the screen";
         differing = 0;
         firstDifference.str("");
         for (int y = 0; y < kHeight; y += 7) {

@@ -482,7 +482,7 @@ protected:
     {
         if (clickSave && !Click(kSaveButton[0], kSaveButton[1]))
             return false;
-        if (!TypeIntoWindow("Save As", folder.Path(name)))
+        if (!TypeIntoWindow(*editor, "Save As", folder.Path(name)))
             return false;
         const std::string path = folder.Path(name + ".lvq");
         return WaitForFile(path) && Corvenal::EditorLevelData::ReadLevel(path, file);
@@ -622,8 +622,8 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt)
     ASSERT_TRUE(SaveAs("cleared", cleared));
     EXPECT_TRUE(cleared.Objects.empty());
     ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
-    ASSERT_TRUE(
-        TypeIntoWindow("Open", folder.Path("session")));  // the default extension finds session.lvq
+    ASSERT_TRUE(TypeIntoWindow(*editor, "Open",
+                               folder.Path("session")));  // the default extension finds session.lvq
     Corvenal::LevelFile reopened;
     ASSERT_TRUE(SaveAs("reopened", reopened));
     ASSERT_EQ(saved.Objects.size(), reopened.Objects.size());
@@ -774,7 +774,7 @@ TEST_F(EditorSessionTest, DragsKeepABrickOnTheFieldAndABrickOffItShowsAtTheEdge)
 
     ASSERT_NO_FATAL_FAILURE(WaitForBoard("offfield_start.png"));
     ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
-    ASSERT_TRUE(TypeIntoWindow("Open", path));
+    ASSERT_TRUE(TypeIntoWindow(*editor, "Open", path));
     // A brick template picked, so that presses on the brick only drag it.
     int brick[2];
     ASSERT_TRUE(FindTemplate(1, "brick", brick));
@@ -860,7 +860,7 @@ TEST_F(EditorSessionTest, AnotherToolsLevelSavesBackWholeAndADamagedOneIsReporte
 
     ASSERT_NO_FATAL_FAILURE(WaitForBoard("other_tool_start.png"));
     ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
-    ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("other")));
+    ASSERT_TRUE(TypeIntoWindow(*editor, "Open", folder.Path("other")));
     // The editor takes the save button only after the file it opened.
     Corvenal::LevelFile saved;
     ASSERT_TRUE(SaveAs("other_saved", saved)) << editor->Output();
@@ -868,7 +868,7 @@ TEST_F(EditorSessionTest, AnotherToolsLevelSavesBackWholeAndADamagedOneIsReporte
     ASSERT_TRUE(CaptureMain(kShotFolder + "/other_tool_level.png"));
 
     ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
-    ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("nowhere")));
+    ASSERT_TRUE(TypeIntoWindow(*editor, "Open", folder.Path("nowhere")));
     const std::string noticeShot = kShotFolder + "/damaged_level_notice.png";
     ASSERT_TRUE(CaptureMainUntil(
         noticeShot, [&](const ImageLib::Image& s) { return PromptShowsIn(s, noticeShot); }));
@@ -926,7 +926,7 @@ TEST_F(EditorSessionTest, AOnceAnimationOpensOnItsLastCelAndSavesWhole)
 
     ASSERT_NO_FATAL_FAILURE(WaitForBoard("once_start.png"));
     ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
-    ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("once")));
+    ASSERT_TRUE(TypeIntoWindow(*editor, "Open", folder.Path("once")));
     const std::string picturePath = kDataTree + "/images/bricks/brick_gg_001.png";
     const ImagePart lastCel{picturePath, (cels - 1) * celWidth, 0, celWidth, celHeight};
     const ImagePart firstCel{picturePath, 0, 0, celWidth, celHeight};
@@ -1194,7 +1194,7 @@ TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAft
     bool held = false;
     auto holdAndRelease = [&](const Case& c, size_t i) {
         ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
-        ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("keys")));
+        ASSERT_TRUE(TypeIntoWindow(*editor, "Open", folder.Path("keys")));
         ASSERT_TRUE(Click(int(kMovedX) + 5, int(kMovedY) + 5));  // selects the brick
         ASSERT_TRUE(server.RepeatHeldKeys(true));
         if (c.heldFromBefore) {
@@ -1289,7 +1289,7 @@ TEST_F(EditorSessionTest, AKeyPressedInTheFileDialogIsNotTheBoardsWhenAButtonEnd
     auto pressAndEnd = [&](const char* key, bool save) {
         const std::string saved = std::string("dialog_saved_") + key;
         ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
-        ASSERT_TRUE(TypeIntoWindow("Open", folder.Path("dialog_keys")));
+        ASSERT_TRUE(TypeIntoWindow(*editor, "Open", folder.Path("dialog_keys")));
         ASSERT_TRUE(Click(int(kMovedX) + 5, int(kMovedY) + 5));  // selects it
         ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
         ASSERT_FALSE(FindWindow("Save As").empty());

@@ -101,8 +101,8 @@ protected:
 
     // Left half red, right half blue, with green squares where asked;
     // presented whole, or in the given parts, until the X server shows what
-    // the test looks for. Gives that screen, or after the patience the last
-    // one taken (empty when none could be taken).
+    // the test looks for. Gives that screen, or after the patience, which
+    // fails the test, the last one taken (empty when none could be taken).
     Screen PresentUntilShown(const std::function<bool(const Screen&)>& shown,
                              const std::vector<Vell::Rect>& squares = {},
                              const std::vector<Vell::Rect>* parts = nullptr)
@@ -112,12 +112,17 @@ protected:
         do {
             DrawAndPresent(squares, parts);
             PumpPending();
-            if (::testing::Test::HasFatalFailure() || !mServer.Screenshot(&rgb))
+            if (::testing::Test::HasFatalFailure())
                 return Screen();
+            if (!mServer.Screenshot(&rgb)) {
+                ADD_FAILURE() << "import did not photograph the screen";
+                return Screen();
+            }
             if (shown(rgb))
                 return rgb;
             std::this_thread::sleep_for(kPollPause);
         } while (std::chrono::steady_clock::now() < end);
+        ADD_FAILURE() << "the X server did not show what the test looks for within the patience";
         return rgb;
     }
     void DrawAndPresent(const std::vector<Vell::Rect>& squares,

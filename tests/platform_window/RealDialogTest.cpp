@@ -12,9 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform_core/RecordingWindow.h"
 #include "platform_dialogs/TemplateBuilder.h"
 #include "platform/dialogs/DialogHooks.h"
 #include "platform/user32/ScriptedMessageBox.h"
+#include "platform_window/X11MapWatch.h"
 #include "platform_window/X11WindowId.h"
 #include "support/Patience.h"
 #include "support/QuitWatchdog.h"
@@ -90,7 +92,13 @@ TEST(RealDialogWindow, TypedTextAndEnterComeBackFromTheDialog)
     // Waits for the window, gives it the keyboard and, once the dialog says
     // it has it, types over the selected text and presses Enter.
     QuitWatchdog user(kEventPatienceMs, [&]() {
-        typed = FocusWindow("Jump To Time") && gActivation.Wait() && TypeAndEnter("2:45");
+        if (!FocusWindow("Jump To Time"))
+            return;
+        if (!gActivation.Wait()) {
+            ADD_FAILURE() << "the dialog had the keyboard but was not told so (WM_ACTIVATE)";
+            return;
+        }
+        typed = TypeAndEnter("2:45");
     });
     TemplateBuilder t = JumpToTimeTemplate();
     const INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, TimeEntryProc, 0);
@@ -132,6 +140,54 @@ TEST(RealDialogWindow, ItsTimersTickInItsOwnLoop)
     EXPECT_EQ(7, result);
     EXPECT_EQ(5, gTicks);
     server.Stop();
+}
+
+// The X window a dialog stands in once it runs, and the window it is
+// transient for, as the X server has them; then it ends.
+unsigned long gShownWindow = 0;
+unsigned long gShownOwner = 0;
+
+INT_PTR CALLBACK TieReadingProc(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_INITDIALOG) {
+        SetTimer(dialog, 0, 20, nullptr);
+        return TRUE;
+    }
+    if (message != WM_TIMER)
+        return FALSE;
+    X11FindTopLevel("Jump To Time", gShownWindow, gShownOwner);
+    EndDialog(dialog, 1);
+    return TRUE;
+}
+
+// An owned dialog shows one window, tied to its owner, and keeps it. A
+// window made anew once on the screen would take along a focus given to the
+// first as it appeared (a person's click, a window manager's), and the new
+// one would not be tied to the owner.
+TEST(RealDialogWindow, ShowsOneWindowTiedToItsOwnerAndKeepsIt)
+{
+    XvfbServer server;
+    VELL_START_XVFB_OR_SKIP(server);
+    VellForceScriptedDialogs(0);
+    ASSERT_FALSE(VellDialogsScripted());
+    RecordingWindow owner(0, 200, 150, true);
+    ASSERT_NE(owner.SdlId(), 0u) << SDL_GetError();
+    gShownWindow = gShownOwner = 0;
+    int mapped = 0;
+    {
+        X11MapWatch maps;
+        ASSERT_TRUE(maps.Watching());
+        QuitWatchdog watchdog(kEventPatienceMs);
+        TemplateBuilder t = JumpToTimeTemplate();
+        EXPECT_EQ(1, DialogBoxIndirectParamA(nullptr, t.Get(), owner.Handle(), TieReadingProc, 0));
+        watchdog.Finish();
+        mapped = maps.WindowsMapped();
+    }
+    VellForceScriptedDialogs(-1);
+    SDL_FlushEvent(SDL_QUIT);
+    EXPECT_EQ(1, mapped);
+    EXPECT_NE(0ul, gShownWindow);
+    EXPECT_EQ(X11WindowIdOf(owner.Handle()), gShownOwner);
 }
 
 // Reads where the dialog's own window was put, then ends it.
@@ -261,6 +317,10 @@ TEST(RealDialogWindow, AQuestionItAsksIsOwnedByItsWindowAndAnsweredByEnter)
                 std::this_thread::sleep_for(kPollPause);
             answered = !boxShows();
         }
+        if (!box)
+            ADD_FAILURE() << "the question never showed within the patience";
+        else if (!answered)
+            ADD_FAILURE() << "the question stayed up through Return pressed for the patience";
     });
     TemplateBuilder t = JumpToTimeTemplate();
     const INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, AskingProc, 0);

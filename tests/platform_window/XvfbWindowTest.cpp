@@ -13,9 +13,9 @@
 #include "X11PointerGrab.h"
 #include "X11WindowId.h"
 #include "platform/user32/SdlWindow.h"
+#include "support/HelperStep.h"
 #include "support/Patience.h"
 #include "support/WindowPointer.h"
-#include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
 
 namespace {
@@ -46,7 +46,7 @@ protected:
         windowId = std::to_string(x11Window);
         // The server maps the window before the pointer moves there.
         window->PumpAll();
-        ASSERT_TRUE(RunTool({xdotool, "windowmap", "--sync", windowId}));
+        ASSERT_TRUE(Xdotool({"windowmap", "--sync", windowId}));
     }
     void TearDown() override
     {
@@ -74,6 +74,15 @@ protected:
             return all;
         });
     }
+    // Runs xdotool with the words under the tools' time limit; a run that
+    // fails says so in the test's output, with what xdotool answered.
+    bool Xdotool(const std::vector<std::string>& words)
+    {
+        std::vector<std::string> tool = {"xdotool"};
+        tool.insert(tool.end(), words.begin(), words.end());
+        HelperStep step("xdotool " + words.front());
+        return step.Run(tool) || step.GiveUp("xdotool did not do it");
+    }
     // Moves the pointer to a point of the window's client area.
     bool MovePointerTo(POINT client)
     {
@@ -97,9 +106,9 @@ protected:
 TEST_F(XvfbWindowTest, InjectedClickAndKeyArriveAsWindowsMessages)
 {
     ASSERT_TRUE(MovePointerTo(POINT{40, 30}));
-    ASSERT_TRUE(RunTool({xdotool, "click", "1"}));
-    ASSERT_TRUE(RunTool({xdotool, "windowfocus", "--sync", windowId}));
-    ASSERT_TRUE(RunTool({xdotool, "key", "a"}));
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", windowId}));
+    ASSERT_TRUE(Xdotool({"key", "a"}));
     ASSERT_TRUE(PumpUntilAllOf({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_CHAR}));
 
     auto down = window->Messages({WM_LBUTTONDOWN})[0];
@@ -129,7 +138,7 @@ TEST_F(XvfbWindowTest, AClickAfterAnotherClientHeldThePointerIsWhereItWasMade)
         ASSERT_TRUE(grab.Held());
         ASSERT_TRUE(MovePointerTo(clickedAt));
     }
-    ASSERT_TRUE(RunTool({xdotool, "click", "1"}));
+    ASSERT_TRUE(Xdotool({"click", "1"}));
     ASSERT_TRUE(PumpUntilAllOf(kLeftButtonMessages));
     ExpectEveryMessageAt(kLeftButtonMessages, clickedAt);
 }
@@ -142,14 +151,14 @@ TEST_F(XvfbWindowTest, AClickAfterAnotherClientHeldThePointerIsWhereItWasMade)
 TEST_F(XvfbWindowTest, AClickAfterADragEndedOutsideTheWindowIsWhereItWasMade)
 {
     const POINT pressedAt{100, 75}, releasedAt{kWidth + 50, 75}, clickedAt{40, 120};
-    ASSERT_TRUE(RunTool({xdotool, "windowfocus", "--sync", windowId}));
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", windowId}));
     ASSERT_TRUE(PumpUntil([&] { return GetFocus() == window->Handle(); }));
     ASSERT_TRUE(MovePointerTo(pressedAt));
     ASSERT_TRUE(PumpUntilAllOf({WM_MOUSEMOVE}));
     POINT outside = releasedAt;
     ClientToScreen(window->Handle(), &outside);
-    ASSERT_TRUE(RunTool({xdotool, "mousedown", "1", "mousemove", "--sync",
-                         std::to_string(outside.x), std::to_string(outside.y), "mouseup", "1"}));
+    ASSERT_TRUE(Xdotool({"mousedown", "1", "mousemove", "--sync", std::to_string(outside.x),
+                         std::to_string(outside.y), "mouseup", "1"}));
     ASSERT_TRUE(PumpUntilAllOf(kLeftButtonMessages));
     SetCapture(window->Handle());
     // The program looks at the server while it holds the mouse.
@@ -158,7 +167,7 @@ TEST_F(XvfbWindowTest, AClickAfterADragEndedOutsideTheWindowIsWhereItWasMade)
     window->PumpAll();
     window->Clear();
     ASSERT_TRUE(MovePointerTo(clickedAt));
-    ASSERT_TRUE(RunTool({xdotool, "click", "1"}));
+    ASSERT_TRUE(Xdotool({"click", "1"}));
     ASSERT_TRUE(PumpUntilAllOf(kLeftButtonMessages));
     ExpectEveryMessageAt({WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}, clickedAt);
 }

@@ -39,6 +39,8 @@ public:
     bool EndedBySignal() const;
     int EndSignal() const;
     const std::string& Output() const { return mOutput; }
+    // Takes in what the child has written by now, for Output().
+    void CollectOutput() { ReadAvailable(0); }
 
 private:
     void ReadAvailable(int waitMs);

@@ -1,15 +1,21 @@
 #include "support/QuitWatchdog.h"
 
 #include <chrono>
+#include <string>
 
 #include "platform/user32/QuitHooks.h"
+#include "support/HelperStep.h"
 
 QuitWatchdog::QuitWatchdog(int patienceMs, std::function<void()> user)
     : mThread([this, patienceMs, user]() {
           if (user)
               user();
-          if (!WaitForFinish(patienceMs))
-              VellRequestQuitFromDesktop();
+          if (WaitForFinish(patienceMs))
+              return;
+          HelperStep("QuitWatchdog")
+              .GiveUp("the test's window was still up " + std::to_string(patienceMs / 1000) +
+                      " s after the user's part; it asked the program to quit");
+          VellRequestQuitFromDesktop();
       })
 {
 }

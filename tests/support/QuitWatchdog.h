@@ -1,7 +1,8 @@
 #pragma once
 // Never leaves a real window waiting for a user who is not coming: on a
 // thread of its own it first plays the user's part (when given), then asks
-// the program to quit if the test has not finished in time.
+// the program to quit if the test has not finished in time, which fails
+// the test, saying so.
 #include <condition_variable>
 #include <functional>
 #include <mutex>

@@ -147,15 +147,32 @@ bool FindClientWindow(const std::string& title, TopLevelWindow* found)
     return FindOuterWindow(title, &outer, found);
 }
 
-unsigned long KeyboardFocusWindow()
+namespace {
+
+// The window an xdotool query prints; 0 when it fails.
+unsigned long AskXdotoolForWindow(const std::vector<std::string>& query)
 {
     const std::string xdotool = XvfbServer::FindProgram("xdotool");
     const std::string timeout = XvfbServer::FindProgram("timeout");
     if (xdotool.empty() || timeout.empty())
         return 0;
-    // -f: the focus itself, not the program's window above it.
-    ChildProcess query({timeout, ToolTimeLimit(), xdotool, "getwindowfocus", "-f"}, {});
-    if (query.WaitForExit(kEventPatience) != 0)
+    std::vector<std::string> arguments = {timeout, ToolTimeLimit(), xdotool};
+    arguments.insert(arguments.end(), query.begin(), query.end());
+    ChildProcess run(arguments, {});
+    if (run.WaitForExit(2 * kEventPatience) != 0)
         return 0;
-    return std::strtoul(query.Output().c_str(), nullptr, 10);
+    return std::strtoul(run.Output().c_str(), nullptr, 10);
+}
+
+}  // namespace
+
+unsigned long KeyboardFocusWindow()
+{
+    // -f: the focus itself, not the program's window above it.
+    return AskXdotoolForWindow({"getwindowfocus", "-f"});
+}
+
+unsigned long ActiveWindow()
+{
+    return AskXdotoolForWindow({"getactivewindow"});
 }

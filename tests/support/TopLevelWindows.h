@@ -36,6 +36,9 @@ bool FindOuterWindow(const std::string& title, TopLevelWindow* found,
 // The window that has the keyboard now, as XGetInputFocus says; 0 when none
 // has or xdotool fails.
 unsigned long KeyboardFocusWindow();
+// The window a window manager says is active now (_NET_ACTIVE_WINDOW); 0
+// when none is or xdotool fails.
+unsigned long ActiveWindow();
 // A message box of this exact title, straight under the root or inside the
 // frame a window manager put around it; false while there is none.
 bool FindMessageBoxWindow(const std::string& title, TopLevelWindow* found);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "support/ChildProcess.h"
+#include "support/HelperStep.h"
 #include "support/Patience.h"
 #include "support/TopLevelWindows.h"
 #include "support/XvfbServer.h"
@@ -126,10 +127,21 @@ bool WindowManager::Start(std::string* whyNot)
         return false;
     }
     mManager.reset(new ChildProcess({openbox}, {}));
-    if (WaitUntil([] { return ManagesTheScreen(); }, kEventPatience) && AnswersRequests())
+    const bool says = WaitUntil([] { return ManagesTheScreen(); }, kEventPatience);
+    if (says && AnswersRequests())
         return true;
+    const int status = mManager->WaitForExit(kPollPause);
+    const std::string why =
+        std::string("openbox did not come up: ") +
+        (says ? "it said on the root window that it manages the screen, but answered no request "
+                "for a window's frame"
+              : "it never said on the root window that it manages the screen") +
+        " within " + std::to_string(kEventPatience.count()) + " s; it was " +
+        (status == -1 ? "still running" : "ended (" + DescribeExit(status) + ")") +
+        "; its output: " + mManager->Output();
+    HelperStep("WindowManager::Start").GiveUp(why);
     if (whyNot)
-        *whyNot = "openbox did not come up: " + mManager->Output();
+        *whyNot = why;
     mManager->Kill();
     mManager.reset();
     return false;

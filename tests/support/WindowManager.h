@@ -20,8 +20,9 @@ public:
     WindowManager& operator=(const WindowManager&) = delete;
 
     // Starts openbox and waits until it has said on the root window that it
-    // manages the screen. False, with the reason, when openbox or xprop is
-    // missing or it does not come up.
+    // manages the screen and answers requests. False, with the reason, when
+    // openbox or xprop is missing or it does not come up; the latter also
+    // fails the running test, saying which step of its start it missed.
     bool Start(std::string* whyNot = nullptr);
     bool Running() const { return mManager != nullptr; }
 

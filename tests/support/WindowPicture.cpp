@@ -3,23 +3,18 @@
 #include <memory>
 #include <vector>
 
+#include "support/HelperStep.h"
 #include "support/Patience.h"
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
 
 std::string VisibleWindowId(const std::string& title)
 {
-    ChildProcess search(
-        {XvfbServer::FindProgram("timeout"), ToolTimeLimit(), XvfbServer::FindProgram("xdotool"),
-         "search", "--onlyvisible", "--name", "^" + title + "$"},
-        {});
-    // Beyond the tool's own limit: `timeout` ends it first.
-    if (search.WaitForExit(2 * kEventPatience) != 0)
+    HelperStep look("VisibleWindowId(\"" + title + "\")");
+    std::vector<unsigned long> windows;
+    if (!FindVisibleWindows(title, look, &windows) || windows.empty())
         return std::string();
-    std::string ids = search.Output();
-    while (!ids.empty() && ids.back() == '\n')
-        ids.pop_back();
-    return ids.substr(ids.rfind('\n') + 1);
+    return std::to_string(windows.back());
 }
 
 bool PhotographWindow(const std::string& title, const std::string& path)
@@ -38,16 +33,26 @@ bool WaitForWindowPicture(ChildProcess& program, const std::string& title, const
                           const std::function<bool(const Vell::ImageLib::Image&)>& test,
                           std::chrono::milliseconds timeout)
 {
+    HelperStep step("WaitForWindowPicture(\"" + title + "\", \"" + path + "\")");
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
-        if (PhotographWindow(title, path)) {
+        std::vector<unsigned long> windows;
+        if (FindVisibleWindows(title, step, &windows) && windows.empty())
+            step.Saw("no visible window of that title");
+        if (!windows.empty() &&
+            step.Run({"import", "-window", std::to_string(windows.back()), path})) {
             std::unique_ptr<Vell::ImageLib::Image> picture(Vell::ImageLib::GetPNGImage(path));
             if (picture && test(*picture))
                 return true;
+            step.Saw(picture ? "the window, photographed, not yet showing what the test looks for"
+                             : "a photograph that could not be read");
         }
         // The pause between photographs is also the watch for its end.
-        if (program.WaitForExit(kPollPause) != -1)
-            return false;
+        const int status = program.WaitForExit(kPollPause);
+        if (status != -1)
+            return step.GiveUp("the program ended (" + DescribeExit(status) +
+                               ") before its window showed what the test looks for");
     }
-    return false;
+    return step.GiveUp("its window did not show what the test looks for within " +
+                       std::to_string(timeout.count() / 1000) + " s");
 }

@@ -20,8 +20,9 @@ bool PhotographWindow(const std::string& title, const std::string& path);
 
 // Photographs the visible window of this exact title into `path` until the
 // picture passes the test; false once the program has ended or the timeout
-// has passed. The window is looked up for every photograph, since a program
-// may make its window anew while it starts.
+// has passed, which the running test's output then tells (see
+// HelperStep.h). The window is looked up for every photograph, since a
+// program may make its window anew while it starts.
 bool WaitForWindowPicture(ChildProcess& program, const std::string& title, const std::string& path,
                           const std::function<bool(const Vell::ImageLib::Image&)>& test,
                           std::chrono::milliseconds timeout);

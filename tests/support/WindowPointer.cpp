@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/HelperStep.h"
 #include "support/Patience.h"
-#include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
 
 namespace {
@@ -66,10 +66,35 @@ bool ReadCorner(const std::string& window, ScreenPoint* corner)
     return ReadPosition({"getwindowgeometry", "--shell", window}, corner);
 }
 
-bool ClickLeftButton()
+std::string PointText(int x, int y)
 {
-    return RunTool({XvfbServer::FindProgram("timeout"), ToolTimeLimit(),
-                    XvfbServer::FindProgram("xdotool"), "click", "1"});
+    return std::to_string(x) + ", " + std::to_string(y);
+}
+
+bool ClickLeftButton(HelperStep& step)
+{
+    return step.Run({"xdotool", "click", "1"}) || step.GiveUp("xdotool did not click");
+}
+
+bool MovePointer(HelperStep& step, int screenX, int screenY)
+{
+    int x = 0, y = 0;
+    if (ReadPointerPosition(&x, &y) && x == screenX && y == screenY)
+        return true;
+    return step.Run({"xdotool", "mousemove", "--sync", std::to_string(screenX),
+                     std::to_string(screenY)}) ||
+           step.GiveUp("xdotool did not move the pointer to " + PointText(screenX, screenY) +
+                       " of the screen");
+}
+
+bool MovePointerOnto(HelperStep& step, const std::string& window, int x, int y)
+{
+    ScreenPoint origin;
+    if (window.empty())
+        return step.GiveUp("no window was given (none of the title looked for was visible?)");
+    if (!ReadCorner(window, &origin))
+        return step.GiveUp("xwininfo and xdotool did not say where the window " + window + " is");
+    return MovePointer(step, origin.x + x, origin.y + y);
 }
 
 }  // namespace
@@ -86,27 +111,24 @@ bool ReadPointerPosition(int* screenX, int* screenY)
 
 bool MovePointerTo(int screenX, int screenY)
 {
-    int x = 0, y = 0;
-    if (ReadPointerPosition(&x, &y) && x == screenX && y == screenY)
-        return true;
-    return RunTool({XvfbServer::FindProgram("timeout"), ToolTimeLimit(),
-                    XvfbServer::FindProgram("xdotool"), "mousemove", "--sync",
-                    std::to_string(screenX), std::to_string(screenY)});
+    HelperStep step("MovePointerTo(" + PointText(screenX, screenY) + ")");
+    return MovePointer(step, screenX, screenY);
 }
 
 bool MovePointerTo(const std::string& window, int x, int y)
 {
-    ScreenPoint origin;
-    return !window.empty() && ReadCorner(window, &origin) &&
-           MovePointerTo(origin.x + x, origin.y + y);
+    HelperStep step("MovePointerTo(\"" + window + "\", " + PointText(x, y) + ")");
+    return MovePointerOnto(step, window, x, y);
 }
 
 bool ClickAt(int screenX, int screenY)
 {
-    return MovePointerTo(screenX, screenY) && ClickLeftButton();
+    HelperStep step("ClickAt(" + PointText(screenX, screenY) + ")");
+    return MovePointer(step, screenX, screenY) && ClickLeftButton(step);
 }
 
 bool ClickAt(const std::string& window, int x, int y)
 {
-    return MovePointerTo(window, x, y) && ClickLeftButton();
+    HelperStep step("ClickAt(\"" + window + "\", " + PointText(x, y) + ")");
+    return MovePointerOnto(step, window, x, y) && ClickLeftButton(step);
 }

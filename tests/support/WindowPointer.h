@@ -1,5 +1,6 @@
 // Moves the pointer of the test's X server (the one DISPLAY names) as a
-// user's hand would, with xdotool.
+// user's hand would, with xdotool. A move or click that fails says in the
+// running test's output which it was and why (see HelperStep.h).
 #pragma once
 
 #include <string>
