@@ -1121,11 +1121,7 @@ TEST_F(EditorSessionTest, AButtonClickedAgainWhereTheHandRestsOpensItsBoxAgain)
         {"Open, closed with Escape", kOpenButton, "Open", false, "Escape"},
         {"the help notice, closed with Return", kHelpButton, kHelpNoticeTitle, true, "Return"},
     };
-    mainWindow = FindWindow(kMainTitle);
-    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
-    ASSERT_TRUE(
-        CaptureMainUntil(kShotFolder + "/click_again_start.png",
-                         [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("click_again_start.png"));
     auto clickTwice = [&](const auto& c) {
         for (const char* click : {"the first click", "the second click"}) {
             ASSERT_TRUE(Click(c.button[0], c.button[1])) << click;
@@ -1175,11 +1171,7 @@ TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAft
     ASSERT_TRUE(ReadBoxAndPromptArt());
     ASSERT_TRUE(WriteKeysLevel("keys.lvq"));
 
-    mainWindow = FindWindow(kMainTitle);
-    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
-    ASSERT_TRUE(
-        CaptureMainUntil(kShotFolder + "/key_release_start.png",
-                         [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("key_release_start.png"));
     auto keyOn = [&](const std::string& window, const char* action, const char* key) {
         return RunTool(
             {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", window, action, key});
@@ -1354,11 +1346,7 @@ TEST_F(EditorSessionTest, BoxesStandCentredOnTheirOwnerInsideTheScreen)
     const int kMovedEditor[2] = {screenWidth - 424, 100};
     folder.WriteText("there.lvq", LevelFile::EncodeLevel(1, std::vector<ObjectTemplate>()));
 
-    mainWindow = FindWindow(kMainTitle);
-    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
-    ASSERT_TRUE(
-        CaptureMainUntil(kShotFolder + "/box_place_start.png",
-                         [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("box_place_start.png"));
     auto waitForBox = [&](const std::string& title, TopLevelWindow* box) {
         const auto end = std::chrono::steady_clock::now() + kEventPatience;
         while (!FindTopLevelWindow(title, WindowKind::MessageBox, box)) {
