@@ -45,6 +45,7 @@
 #include "editor/board/EditorBoard.h"
 #include "editor/level/EditorLevelData.h"
 #include "framework/media/ImageLib.h"
+#include "platform/user32/User32.h"
 #include "support/ChildProcess.h"
 #include "support/Patience.h"
 #include "support/ScreenshotCheck.h"
@@ -55,6 +56,7 @@
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
 
+#include "ButtonPressTimes.h"
 #include "OtherProgramWindows.h"
 
 using namespace Common;
@@ -103,6 +105,8 @@ const double kFirstFileLine[2] = {170, 41};
 const double kChooserSaveButton[2] = {204, 185};
 const double kChooserCancelButton[2] = {258, 185};
 const double kChooserNameField[2] = {170, 154};
+// How many double clicks a session makes at most until one comes whole.
+const int kDoubleClickPairs = 4;
 // The exit code of `timeout` for a tool it ended at its limit.
 const int kToolTimedOut = 124;
 
@@ -535,6 +539,51 @@ protected:
         command.insert(command.end(), actions.begin(), actions.end());
         return Step(step, Tool(command));
     }
+    // Double-clicks the first file of the chooser and holds the second
+    // press, which asks whether to replace the file; the question's box,
+    // waited for. A tool that waits for a core between the two presses
+    // makes two single clicks, which rightly ask nothing: the pair is made
+    // again, its release first, until the server says its presses came
+    // within the double-click time.
+    ::testing::AssertionResult DoubleClickTheFirstFileAndHold(std::string* question)
+    {
+        ButtonPressTimes presses;
+        if (!presses.Watching())
+            return ::testing::AssertionFailure() << "the server's button presses cannot be watched";
+        std::string gaps;
+        for (int pair = 0; pair < kDoubleClickPairs; ++pair) {
+            const ::testing::AssertionResult made = ClickChooserAt(
+                kFirstFileLine[0], kFirstFileLine[1], {"click", "1", "mousedown", "1"});
+            if (!made)
+                return made;
+            std::vector<unsigned long> times;
+            WaitUntil(
+                [&] {
+                    const std::vector<unsigned long> more = presses.Take();
+                    times.insert(times.end(), more.begin(), more.end());
+                    return times.size() >= 2;
+                },
+                kEventPatience);
+            if (times.size() < 2)
+                return ::testing::AssertionFailure()
+                       << "the server made " << times.size() << " of the double click's presses";
+            const unsigned long gap = times[1] - times[0];
+            if (gap <= GetDoubleClickTime())
+                return Step(
+                    "a double click whose presses came " + std::to_string(gap) + " ms apart",
+                    FindQuestionBox(question));
+            // A program may yet take such a pair for a double click.
+            if (!MessageBoxNow("Save As").empty())
+                return FindQuestionBox(question);
+            gaps += " " + std::to_string(gap);
+            const ::testing::AssertionResult released = Tool({xdotool, "mouseup", "1"});
+            if (!released)
+                return released;
+        }
+        return ::testing::AssertionFailure()
+               << "the tool's presses came further apart than a double click's in each pair (ms):"
+               << gaps;
+    }
     // Saves over the level through a double click on the first file of the
     // chooser. The second press asks whether to replace the file, and its
     // release is sent while the question is up, to the chooser that is
@@ -544,10 +593,8 @@ protected:
     {
         ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
         ASSERT_TRUE(FindWindow("Save As"));
-        ASSERT_TRUE(
-            ClickChooserAt(kFirstFileLine[0], kFirstFileLine[1], {"click", "1", "mousedown", "1"}));
         std::string question;
-        const ::testing::AssertionResult asked = FindQuestionBox(&question);
+        const ::testing::AssertionResult asked = DoubleClickTheFirstFileAndHold(&question);
         RunTool({timeout, ToolTimeLimit(), xdotool, "mouseup", "1"});
         ASSERT_TRUE(asked) << "no replace question";
         whileAsked();
