@@ -97,6 +97,7 @@ protected:
              "VELL_SCRIPTED_MESSAGEBOX", "XDG_CONFIG_HOME=" + folder.Root(),
              folder.RuntimeDirSetting(), "PATH=" + folder.Path("openers")}));
         ASSERT_TRUE(WaitForEditorPicture("help_start", kArrowDown, kArrowShownY, kStartPatience))
+            << "the board never showed its palette\n"
             << editor->Output();
     }
     // Photographs the editor until its picture shows the arrow at its place.
@@ -111,7 +112,19 @@ protected:
             },
             patience);
     }
-    bool ClickEditor(const int at[2]) { return ClickAt(VisibleWindowId(kMainTitle), at[0], at[1]); }
+    // The failure says which step gave up.
+    ::testing::AssertionResult ClickEditor(const int at[2])
+    {
+        const std::string window = VisibleWindowId(kMainTitle);
+        if (window.empty())
+            return ::testing::AssertionFailure()
+                   << "no visible window \"" << kMainTitle << "\" to click\n"
+                   << editor->Output();
+        if (!ClickAt(window, at[0], at[1]))
+            return ::testing::AssertionFailure() << "the click at (" << at[0] << ", " << at[1]
+                                                 << ") of window " << window << " was not made";
+        return ::testing::AssertionSuccess();
+    }
     std::string ShotPath(const std::string& name) const
     {
         return kShotFolder + "/" + name + ".png";
