@@ -57,6 +57,7 @@
 #include "support/XvfbServer.h"
 
 #include "ButtonPressTimes.h"
+#include "ManagerCatchUp.h"
 #include "OtherProgramWindows.h"
 
 using namespace Common;
@@ -1801,9 +1802,9 @@ TEST_P(EditorWithSomethingUpTest, AClickOnTheEditorsCloseButtonMeanwhileIsDroppe
     WindowManager::FrameHandles editorFrame;
     ASSERT_TRUE(WindowManager::FindFrameHandles(kMainTitle, &editorFrame));
     ASSERT_TRUE(ClickAt(editorFrame.closeX, editorFrame.closeY));
-    // The manager holds the pointer still until it has acted on the click:
-    // once the pointer moves on, the close has been sent.
-    ASSERT_TRUE(MovePointerTo(editorFrame.titleX, editorFrame.titleY));
+    // The manager sends the close as the button comes up, at its own pace;
+    // what ends the dialog or box must come after it.
+    ASSERT_TRUE(WaitUntilTheManagerHasCaughtUp()) << "the manager answered no request";
     RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
              kShotFolder + "/close_while_up_" + name + ".png"});
     ASSERT_TRUE(EndIt(shown));
