@@ -183,11 +183,13 @@ void VellAppBase::CreateMainWindow()
             int y = work.top + (int)((work.bottom - work.top - outerHeight) * kCentreHeightShare);
             MoveWindow(mHWnd, x, y, outerWidth, outerHeight, FALSE);
         } else {
+            // The stored place is compared, never summed: a damaged settings
+            // file may hold any number, and x + width could overflow.
             int x = std::max(mPreferredX, (int)work.left + kWindowMargin);
             int y = std::max(mPreferredY, (int)work.top + kWindowMargin);
-            if (x + outerWidth >= work.right - kWindowMargin)
+            if (x >= work.right - kWindowMargin - outerWidth)
                 x = work.right - kWindowMargin - outerWidth;
-            if (y + outerHeight >= work.bottom - kWindowMargin)
+            if (y >= work.bottom - kWindowMargin - outerHeight)
                 y = work.bottom - kWindowMargin - outerHeight;
             mHWnd = CreateWindowExA(0, "MainWindow", mTitle.c_str(), style, x, y, outerWidth,
                                     outerHeight, nullptr, nullptr, gHInstance, nullptr);

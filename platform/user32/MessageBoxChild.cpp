@@ -15,8 +15,10 @@
 
 namespace {
 
-const int kEndingSignals[] = {SIGTERM, SIGINT};
+const int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr int kEndingSignalCount = sizeof(kEndingSignals) / sizeof(kEndingSignals[0]);
+constexpr int kTermIndex = 0;
+constexpr int kHangupIndex = 2;
 // Boxes up at the same time, each from a thread of its own.
 constexpr int kBoxSlots = 8;
 constexpr pid_t kSlotFree = 0;
@@ -112,7 +114,13 @@ void OnEndingSignal(int signal, siginfo_t* info, void* context)
             kill(pid, SIGTERM);
     }
     for (int i = 0; i < kEndingSignalCount; ++i) {
-        if (kEndingSignals[i] == signal)
+        if (kEndingSignals[i] != signal)
+            continue;
+        // SDL lets a hangup end the program on the spot, settings unsaved;
+        // it is a request to end like SIGTERM, as a session's end is.
+        if (i == kHangupIndex && gWatched[kTermIndex])
+            PassOn(kTermIndex, SIGTERM, info, context);
+        else
             PassOn(i, signal, info, context);
     }
     errno = savedErrno;

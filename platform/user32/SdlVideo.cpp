@@ -105,14 +105,13 @@ bool VellEnsureSdlVideo()
 
 void VellQuitSdlVideo()
 {
-    {
-        std::lock_guard<std::mutex> lock(gMutex);
-        if (gVideoUp)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        gVideoUp = false;
-        gNoDisplay = false;
-    }
+    // First, while a window kept for one to come can still be destroyed.
     VellForgetFrames();
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (gVideoUp)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    gVideoUp = false;
+    gNoDisplay = false;
 }
 
 bool VellSdlVideoUp()

@@ -8,6 +8,7 @@
 #include "platform/user32/SdlWindow.h"
 #include "platform/user32/User32.h"
 #include "platform/user32/X11WindowManager.h"
+#include "platform/user32/XErrorGuard.h"
 
 namespace {
 
@@ -21,18 +22,42 @@ const int kProbeSize = 64;
 std::mutex gMutex;
 // By the frame flags of the SDL window.
 std::map<Uint32, FrameExtents> gFrames;
+// Made to ask where no manager runs, and kept, hidden, for the window to
+// come: a desktop without a manager pays for no window of its own. Only the
+// thread that pumps SDL's events makes, takes and drops it.
+SDL_Window* gKept = nullptr;
+Uint32 gKeptFlags = 0;
 
-// A hidden window of the same kind stands in for the one to come, which
-// may not exist yet.
+void DropKeptWindow()
+{
+    if (gKept)
+        VellDestroySdlWindow(gKept);
+    gKept = nullptr;
+}
+
+void KeepWindow(SDL_Window* window, Uint32 flags)
+{
+    DropKeptWindow();
+    gKept = window;
+    gKeptFlags = flags;
+}
+
+// A hidden window of the same kind asks for the one to come, which may not
+// exist yet. Whether a manager runs is asked on SDL's own connection; only
+// a running one is asked for its frame, on a connection of its own.
 FrameExtents AskManager(Uint32 flags)
 {
     FrameExtents frame;
-    SDL_Window* probe = SDL_CreateWindow("", 0, 0, kProbeSize, kProbeSize, flags);
-    if (!probe)
+    SDL_Window* asking = SDL_CreateWindow("", 0, 0, kProbeSize, kProbeSize, flags);
+    if (!asking)
         return frame;
-    if (!VellAskX11FrameExtents(probe, &frame))
+    if (!VellX11WindowManagerRunsFor(asking)) {
+        KeepWindow(asking, flags);
+        return frame;
+    }
+    if (!VellAskX11FrameExtents(asking, &frame))
         frame = FrameExtents();
-    SDL_DestroyWindow(probe);
+    SDL_DestroyWindow(asking);
     return frame;
 }
 
@@ -54,6 +79,18 @@ Uint32 VellSdlFlagsFor(DWORD style, DWORD exStyle)
     if (style & WS_THICKFRAME)
         flags |= SDL_WINDOW_RESIZABLE;
     return flags;
+}
+
+SDL_Window* VellMakeSdlWindow(const char* title, int x, int y, int width, int height, Uint32 flags)
+{
+    if (!VellOnSdlVideoThread() || !gKept || gKeptFlags != flags)
+        return SDL_CreateWindow(title, x, y, width, height, flags);
+    SDL_Window* window = gKept;
+    gKept = nullptr;
+    SDL_SetWindowTitle(window, title);
+    SDL_SetWindowPosition(window, x, y);
+    SDL_SetWindowSize(window, width, height);
+    return window;
 }
 
 FrameExtents VellExpectedFrame(DWORD style, DWORD exStyle)
@@ -90,6 +127,10 @@ void VellLearnFrame(DWORD style, DWORD exStyle, const FrameExtents& seen)
 
 void VellForgetFrames()
 {
+    // Off that thread SDL's video is ending, and the window goes with it.
+    if (VellOnSdlVideoThread())
+        DropKeptWindow();
+    gKept = nullptr;
     std::lock_guard<std::mutex> lock(gMutex);
     gFrames.clear();
 }

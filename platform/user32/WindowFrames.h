@@ -13,6 +13,9 @@
 
 // The flags of the (hidden) SDL window behind a window of this style.
 Uint32 VellSdlFlagsFor(DWORD style, DWORD exStyle);
+// Makes the SDL window behind a window: the one made to ask for the frame
+// of its kind where no manager runs, kept for it, or a new one.
+SDL_Window* VellMakeSdlWindow(const char* title, int x, int y, int width, int height, Uint32 flags);
 
 // The frame of windows of this style: empty without a window manager and
 // for a style without a border, also while the manager has not answered.
@@ -20,5 +23,6 @@ FrameExtents VellExpectedFrame(DWORD style, DWORD exStyle);
 // A frame a window of this style was seen to have; kept when none was
 // known (the manager came after the ask, or did not answer it).
 void VellLearnFrame(DWORD style, DWORD exStyle, const FrameExtents& seen);
-// The next display may have another manager, or none.
+// The next display may have another manager, or none; a window kept for
+// a window to come goes.
 void VellForgetFrames();

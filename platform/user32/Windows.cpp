@@ -74,8 +74,9 @@ void MakeSdlWindow(const WindowPtr& window)
     if (window->sdl || window->width <= 0 || window->height <= 0 || !VellEnsureSdlVideo())
         return;
     std::string title = VellCp1252ToUtf8(window->title);
-    window->sdl = SDL_CreateWindow(title.c_str(), window->x, window->y, window->width,
-                                   window->height, VellSdlFlagsFor(window->style, window->exStyle));
+    window->sdl =
+        VellMakeSdlWindow(title.c_str(), window->x, window->y, window->width, window->height,
+                          VellSdlFlagsFor(window->style, window->exStyle));
     if (!window->sdl)
         return;
     SDL_DisableScreenSaver();

@@ -127,6 +127,14 @@ bool VellX11WindowManagerRuns(Display* display)
            (root.all_event_masks & SubstructureRedirectMask);
 }
 
+bool VellX11WindowManagerRunsFor(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 &&
+           VellX11WindowManagerRuns(info.info.x11.display);
+}
+
 bool VellAskX11FrameExtents(SDL_Window* window, FrameExtents* frame)
 {
     SDL_SysWMinfo info;

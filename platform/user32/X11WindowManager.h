@@ -12,6 +12,9 @@ typedef struct _XDisplay Display;
 // A window manager is the one client that redirects the maps and moves of
 // the root's children.
 bool VellX11WindowManagerRuns(Display* display);
+// The same, asked on SDL's own connection through one of its windows: no
+// connection is opened for it. False off X11.
+bool VellX11WindowManagerRunsFor(SDL_Window* window);
 
 // The frame the window manager will put around `window`, asked before the
 // window is shown (EWMH _NET_REQUEST_FRAME_EXTENTS). False, at once, off X11

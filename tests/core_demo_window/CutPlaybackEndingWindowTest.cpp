@@ -133,11 +133,14 @@ protected:
         sRecordingFolder = new TestFolder("vell_cut_playback_recording");
         ChildProcess recorder({VELL_DEMO_TESTAPP, "-record", "-demofile=" + RecordingPath()},
                               ProgramSettings(*sRecordingFolder), sRecordingFolder->Root());
-        recorder.WaitForExit(kStartPatience);
-        sRecorderOutput = recorder.Output();
-        sStages.settingsRead = StageBits(sRecorderOutput, "settings");
-        sStages.started = StageBits(sRecorderOutput, "started");
-        sStages.beforeLoading = StageBits(sRecorderOutput, "loading");
+        const int code = recorder.WaitForExit(kStartPatience);
+        sRecorderReport = "the recording run " +
+                          (code == -1 ? std::string("did not end in time")
+                                      : "ended with " + std::to_string(code)) +
+                          ":\n" + recorder.Output();
+        sStages.settingsRead = StageBits(sRecorderReport, "settings");
+        sStages.started = StageBits(sRecorderReport, "started");
+        sStages.beforeLoading = StageBits(sRecorderReport, "loading");
     }
     static void TearDownTestSuite()
     {
@@ -147,13 +150,14 @@ protected:
     static std::string RecordingPath() { return sRecordingFolder->Path("whole.dmo"); }
 
     static TestFolder* sRecordingFolder;
-    static std::string sRecorderOutput;
+    // How the recording run ended, and its output.
+    static std::string sRecorderReport;
     static StreamStages sStages;
     TestFolder mFolder{"vell_cut_playback"};
 };
 
 TestFolder* CutPlaybackEndingTest::sRecordingFolder = nullptr;
-std::string CutPlaybackEndingTest::sRecorderOutput;
+std::string CutPlaybackEndingTest::sRecorderReport;
 StreamStages CutPlaybackEndingTest::sStages;
 
 TEST_P(CutPlaybackEndingTest, TheProgramEndsWhenToldTo)
@@ -164,9 +168,9 @@ TEST_P(CutPlaybackEndingTest, TheProgramEndsWhenToldTo)
         GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
     ASSERT_TRUE(sStages.settingsRead > 0 && sStages.settingsRead < sStages.started &&
                 sStages.started < sStages.beforeLoading)
-        << sRecorderOutput;
+        << sRecorderReport;
     const std::string cutPath = mFolder.Path("cut.dmo");
-    ASSERT_TRUE(WriteCutRecording(RecordingPath(), cut.bits(sStages), cutPath));
+    ASSERT_TRUE(WriteCutRecording(RecordingPath(), cut.bits(sStages), cutPath)) << sRecorderReport;
 
     XvfbServer server;
     VELL_START_XVFB_OR_SKIP(server);

@@ -2,7 +2,6 @@
 // the time typed into it moves the playback and is kept for next time.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -63,18 +62,25 @@ TEST(JumpToTimeWindow, TheTypedTimeMovesThePlaybackAndIsKept)
     ASSERT_FALSE(VellDialogsScripted());
 
     // Types only once the dialog has the keyboard: keys sent earlier are lost.
+    // The user's step that gave up is named; the watchdog's thread has
+    // ended when it is read.
     VellWatchDialogActivations();
-    std::atomic<bool> typed{false};
+    std::string gaveUp = "the user's steps never ran";
     QuitWatchdog user(kEventPatienceMs, [&]() {
-        typed = FocusWindow("Jump To Time") &&
-                VellWaitForDialogActivation("Jump To Time", kEventPatienceMs) &&
-                TypeAndEnter("1:30");
+        if (!FocusWindow("Jump To Time"))
+            gaveUp = "FocusWindow found or focused no dialog";
+        else if (!VellWaitForDialogActivation("Jump To Time", kEventPatienceMs))
+            gaveUp = "the focused dialog never took the keyboard";
+        else if (!TypeAndEnter("1:30"))
+            gaveUp = "xdotool failed to type into the dialog";
+        else
+            gaveUp.clear();
     });
     {
         PlayingApp app;
         app.HandleDemoPlaybackKey('j');
         user.Finish();
-        EXPECT_TRUE(typed);
+        EXPECT_EQ("", gaveUp);
         EXPECT_EQ(60000 - 9100, app.mFastForwardTarget);
     }
     EXPECT_EQ("1:30", StoredJumpTime());

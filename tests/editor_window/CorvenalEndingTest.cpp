@@ -3,13 +3,16 @@
 // finds only a headless one, or the X11 driver named with no X server), the
 // display cannot be set up: the editor says so in its fatal error and ends
 // with 1 within seconds, also when a 3D display was chosen in an earlier run.
-// Under a private X server, SIGTERM ends the editor at its board.
+// Under a private X server, SIGTERM ends the editor at its board with its
+// settings saved, and so does SIGHUP, which the editor gets when the
+// terminal it was started from is closed.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,7 +81,21 @@ TEST_P(CorvenalWithoutDisplayTest, SaysTheDisplayFailedAndEndsWithOne)
 INSTANTIATE_TEST_SUITE_P(Table, CorvenalWithoutDisplayTest, ::testing::ValuesIn(NoDisplayCases()),
                          NoDisplayCaseName);
 
-TEST_F(CorvenalEndingTest, SigtermEndsTheEditorAtItsBoard)
+// A run that ended in order has saved its settings and no longer marks
+// itself in progress.
+const char* const kEndedInOrder = "\"InProgress\"=dword:00000000";
+
+struct EndingSignal {
+    const char* name;
+    int signal;
+};
+
+const EndingSignal kEndingSignals[] = {{"Sigterm", SIGTERM}, {"Sighup", SIGHUP}};
+
+class CorvenalSignalTest : public CorvenalEndingTest,
+                           public ::testing::WithParamInterface<EndingSignal> {};
+
+TEST_P(CorvenalSignalTest, EndsTheEditorAtItsBoardWithItsSettingsSaved)
 {
     if (!WindowPictureAvailable())
         GTEST_SKIP() << "xdotool, timeout and import are needed to see the board";
@@ -90,8 +107,23 @@ TEST_F(CorvenalEndingTest, SigtermEndsTheEditorAtItsBoard)
         WaitForWindowPicture(*run, kTitle, home.Path("board.png"), ShowsBoard, kStartPatience))
         << run->Output();
 
-    ASSERT_TRUE(run->Signal(SIGTERM));
+    ASSERT_TRUE(run->Signal(GetParam().signal));
     EXPECT_EQ(0, run->WaitForExit(kEventPatience)) << run->Output();
+    const std::string settings = home.ReadText("settings/tessarine-editor.settings");
+    EXPECT_NE(std::string::npos, settings.find(kEndedInOrder)) << settings;
 }
+
+void PrintTo(const EndingSignal& ending, std::ostream* out)
+{
+    *out << ending.name;
+}
+
+std::string EndingSignalName(const ::testing::TestParamInfo<EndingSignal>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CorvenalSignalTest, ::testing::ValuesIn(kEndingSignals),
+                         EndingSignalName);
 
 }  // namespace

@@ -48,12 +48,13 @@ public:
         int done = ++mLoaded;
         if (done == mCloseAfter) {
             PostMessageA(mApp->mHWnd, WM_CLOSE, 0, 0);
-            WaitFor([this] { return mApp->mShuttingDown; });
+            WaitFor("the main thread to take the close", [this] { return mApp->mShuttingDown; });
         } else if (mPaced && done % kPaceEvery == 1) {
             // The loading screen is dirty since the last count; wait until
             // the main thread has drawn and measured the bar at this count.
             int count = mApp->mLoadingTasksDone;
-            WaitFor([&] { return mMeasuredAt.load() >= count || mApp->mShuttingDown; });
+            WaitFor("the main thread to draw and measure the bar",
+                    [&] { return mMeasuredAt.load() >= count || mApp->mShuttingDown; });
         }
         return loaded;
     }
@@ -64,20 +65,36 @@ public:
         return Vell::ResourceManager::ImageOrThrow(id);
     }
 
+    // What the loading thread last gave up waiting for, or "".
+    std::string GaveUp() const
+    {
+        const char* what = mGaveUpOn;
+        return what != nullptr ? std::string("the loading thread gave up waiting for ") + what
+                               : std::string();
+    }
+
+    // Waits on the loading thread until `done` holds; a wait that outlasts
+    // the patience is noted with what it waited for, and loading goes on.
     template <typename Done>
-    static void WaitFor(Done done)
+    void WaitFor(const char* what, Done done)
     {
         auto until = std::chrono::steady_clock::now() + kStartPatience;
         // Sleeping, not spinning, leaves the core to the main thread the
         // wait is for, which a loaded machine may keep waiting a minute.
-        while (!done() && std::chrono::steady_clock::now() < until)
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= until) {
+                mGaveUpOn = what;
+                return;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     Vell::VellAppBase* mApp;
     std::atomic<int> mLoaded{0};
     std::atomic<int> mMeasuredAt{-1};
     std::atomic<int> mFetches{0};
+    std::atomic<const char*> mGaveUpOn{nullptr};
     bool mArmed = false;
     bool mPaced = false;
     int mCloseAfter = -1;
@@ -202,6 +219,7 @@ TEST_F(GameStartupWindowTest, LoadingBarGrowsFromEmptyToFullAndTheMenusAreEntere
     ASSERT_NE(nullptr, app->mLoadingScreen);
     app->Run();
 
+    EXPECT_EQ("", app->mPaced->GaveUp());
     EXPECT_TRUE(app->loadingCompleted);
     EXPECT_TRUE(app->enteredMenus);
     EXPECT_TRUE(app->popups.empty());
@@ -255,6 +273,7 @@ TEST_F(GameStartupWindowTest, ClosingTheWindowDuringLoadingStopsItAfterTheResour
     app->Initialize();
     app->mPaced->mArmed = true;
     app->Run();
+    EXPECT_EQ("", app->mPaced->GaveUp());
     EXPECT_EQ(5, app->mPaced->mLoaded.load());
     EXPECT_EQ(5, app->mLoadingTasksDone);
     EXPECT_EQ(0, app->mPaced->mFetches.load());

@@ -1,7 +1,7 @@
 // A sound missing from the program's folder stops the game's loading with
 // its fatal error, shown in a box of its own (a process of its own) that
-// the game waits for. SIGTERM or SIGINT, either of which ends the game at
-// any other time, ends it then too, and its box with it; SIGINT the game
+// the game waits for. SIGTERM, SIGINT or SIGHUP, each of which ends the game
+// at any other time, ends it then too, and its box with it; SIGINT the game
 // was started with ignored ends neither.
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "ProgramFolder.h"
 #include "support/ChildProcess.h"
 #include "support/Patience.h"
+#include "support/SignalIgnored.h"
 #include "support/TestFolder.h"
 #include "support/TopLevelWindows.h"
 #include "support/XvfbServer.h"
@@ -39,7 +40,8 @@ struct EndingSignal {
     int number;
 };
 
-const EndingSignal kEndingSignals[] = {{"Sigterm", SIGTERM}, {"Sigint", SIGINT}};
+const EndingSignal kEndingSignals[] = {
+    {"Sigterm", SIGTERM}, {"Sigint", SIGINT}, {"Sighup", SIGHUP}};
 
 std::string SignalName(const ::testing::TestParamInfo<EndingSignal>& info)
 {
@@ -77,37 +79,6 @@ bool ProcessEnded(pid_t pid)
     const size_t nameEnd = stat.rfind(')');
     return nameEnd == std::string::npos || stat.compare(nameEnd + 2, 1, "Z") == 0;
 }
-
-// Whether the process ignores the signal, as its status says.
-bool IgnoresSignal(pid_t pid, int signal)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    const std::string field = "SigIgn:";
-    for (std::string line; std::getline(in, line);) {
-        if (line.compare(0, field.size(), field) == 0)
-            return (std::stoull(line.substr(field.size()), nullptr, 16) >> (signal - 1)) & 1u;
-    }
-    return false;
-}
-
-// The signal ignored while the object lives, as a script's "&" leaves SIGINT
-// for the program it starts; a program started meanwhile inherits that.
-class SignalIgnored {
-public:
-    explicit SignalIgnored(int signal) : mSignal(signal)
-    {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigaction(mSignal, &ignore, &mPrevious);
-    }
-    ~SignalIgnored() { sigaction(mSignal, &mPrevious, nullptr); }
-    SignalIgnored(const SignalIgnored&) = delete;
-    SignalIgnored& operator=(const SignalIgnored&) = delete;
-
-private:
-    int mSignal;
-    struct sigaction mPrevious {};
-};
 
 class LoadingErrorBox : public ::testing::Test {
 protected:

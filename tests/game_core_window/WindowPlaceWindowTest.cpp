@@ -2,10 +2,14 @@
 // Started, closed as a person closes them (Alt+F4) and started again, each
 // opens at the same place every time: under a window manager its frame,
 // which is what a person sees, and without one the window itself. A place
-// stored far off the screen opens with all of that on the screen.
+// stored far off the screen, up to the largest and smallest numbers a
+// damaged settings file can hold, opens with all of that on the screen,
+// 4 pixels from the edges it was beyond.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
+#include <tuple>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -40,8 +44,6 @@ const int kStarts = 3;
 const int kWindowWidth = 800;
 const int kWindowHeight = 600;
 const int kScreenMargin = 4;
-// A stored place far beyond the screen's right and bottom edges.
-const int kFarOff = 100000;
 
 enum class Program { Game, Editor };
 
@@ -68,6 +70,20 @@ void PrintTo(const PlaceCase& placeCase, std::ostream* out)
     *out << placeCase.name;
 }
 
+// Places off the screen a settings file may hold: far beyond an edge, and
+// at or near the ends of the numbers it can store. Each axis meets each.
+struct StoredPlace {
+    const char* name;
+    int x;
+    int y;
+};
+
+const StoredPlace kStoredPlaces[] = {
+    {"LargestNumber", INT_MAX, INT_MAX},  {"NearTheLargestNumber", 2147483000, 2147483000},
+    {"SmallestNumber", INT_MIN, INT_MIN}, {"FarRightAndAbove", 100000, -100000},
+    {"FarLeftAndBelow", -100000, 100000},
+};
+
 // The game asks a first-time player's name over its title screen; the
 // question stays until a name is given.
 bool ShowsGameStart(const Vell::ImageLib::Image& picture)
@@ -86,9 +102,12 @@ bool ShowsEditorBoard(const Vell::ImageLib::Image& picture)
 
 // Each case has a display, a home with its settings, a runtime folder and a
 // program folder of its own; the settings outlive each run.
-class WindowPlaceTest : public ::testing::TestWithParam<PlaceCase> {
+class WindowPlaceFixture {
 protected:
-    void SetUp() override
+    virtual const PlaceCase& Case() const = 0;
+    virtual ~WindowPlaceFixture() = default;
+
+    void StartDesktop()
     {
         if (!std::filesystem::exists(kDataFolder + "/properties/resources.xml") ||
             !std::filesystem::exists(kEditor))
@@ -99,11 +118,11 @@ protected:
         VELL_START_XVFB_OR_SKIP(server);
         // Up before the program: a window shown while it starts may never
         // be mapped.
-        if (GetParam().windowManager)
+        if (Case().windowManager)
             VELL_START_WINDOW_MANAGER_OR_SKIP(manager);
     }
 
-    bool IsGame() const { return GetParam().program == Program::Game; }
+    bool IsGame() const { return Case().program == Program::Game; }
     std::string Title() const { return IsGame() ? kTitle : kEditorTitle; }
 
     // The settings a run closed at x, y leaves behind.
@@ -148,6 +167,12 @@ protected:
     std::unique_ptr<ChildProcess> program;
 };
 
+class WindowPlaceTest : public WindowPlaceFixture, public ::testing::TestWithParam<PlaceCase> {
+protected:
+    const PlaceCase& Case() const override { return GetParam(); }
+    void SetUp() override { StartDesktop(); }
+};
+
 TEST_P(WindowPlaceTest, ComesBackWhereItWasClosed)
 {
     TopLevelWindow first;
@@ -160,25 +185,55 @@ TEST_P(WindowPlaceTest, ComesBackWhereItWasClosed)
             first = place;
         EXPECT_EQ(first.x, place.x);
         EXPECT_EQ(first.y, place.y);
-        ASSERT_TRUE(CloseWithAltF4(Title(), GetParam().windowManager));
+        ASSERT_TRUE(CloseWithAltF4(Title(), Case().windowManager));
         ASSERT_EQ(0, program->WaitForExit(kEventPatience)) << program->Output();
     }
 }
 
-TEST_P(WindowPlaceTest, AStoredPlaceFarOffTheScreenOpensWithTheWholeFrameOnIt)
+INSTANTIATE_TEST_SUITE_P(Table, WindowPlaceTest, ::testing::ValuesIn(kPlaceCases), PlaceCaseName);
+
+class StoredPlaceTest : public WindowPlaceFixture,
+                        public ::testing::TestWithParam<std::tuple<PlaceCase, StoredPlace>> {
+protected:
+    const PlaceCase& Case() const override { return std::get<0>(GetParam()); }
+    const StoredPlace& Stored() const { return std::get<1>(GetParam()); }
+    void SetUp() override { StartDesktop(); }
+};
+
+TEST_P(StoredPlaceTest, OpensWithTheWholeFrameOnTheScreen)
 {
-    StorePlace(kFarOff, kFarOff);
+    StorePlace(Stored().x, Stored().y);
     Start();
     TopLevelWindow place, client;
     ASSERT_TRUE(OpensAt(&place)) << program->Output();
     ASSERT_TRUE(FindClientWindow(Title(), &client));
 
-    EXPECT_EQ(server.Width() - kScreenMargin, place.x + place.width);
-    EXPECT_EQ(server.Height() - kScreenMargin, place.y + place.height);
+    if (Stored().x > 0)
+        EXPECT_EQ(server.Width() - kScreenMargin, place.x + place.width);
+    else
+        EXPECT_EQ(kScreenMargin, place.x);
+    if (Stored().y > 0)
+        EXPECT_EQ(server.Height() - kScreenMargin, place.y + place.height);
+    else
+        EXPECT_EQ(kScreenMargin, place.y);
     EXPECT_EQ(kWindowWidth, client.width);
     EXPECT_EQ(kWindowHeight, client.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WindowPlaceTest, ::testing::ValuesIn(kPlaceCases), PlaceCaseName);
+std::string StoredPlaceCaseName(
+    const ::testing::TestParamInfo<std::tuple<PlaceCase, StoredPlace>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
+void PrintTo(const StoredPlace& stored, std::ostream* out)
+{
+    *out << stored.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredPlaceTest,
+                         ::testing::Combine(::testing::ValuesIn(kPlaceCases),
+                                            ::testing::ValuesIn(kStoredPlaces)),
+                         StoredPlaceCaseName);
 
 }  // namespace

@@ -12,13 +12,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "framework/media/ResourceManager.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/DialogButton.h"
@@ -81,6 +84,82 @@ struct Step {
     int settle = kSettleUpdates;
 };
 
+// Where the loading thread stands towards the loading shot. The shot is
+// taken only while the loading thread is held with the bar part-way, so it
+// never depends on the main thread getting a core before the loading thread
+// has gone past the shot's shares.
+class LoadingShotMark {
+public:
+    // The loading thread waits at the mark for a shot.
+    void Arm()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mState = State::Armed;
+    }
+
+    // On the loading thread between two resources: at the first progress
+    // inside the shot's shares it waits until the shot is taken or given up.
+    void Pass(double progress)
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        if (mState != State::Armed || progress < kLoadingShotFrom || progress > kLoadingShotTo)
+            return;
+        mState = State::Held;
+        mChanged.wait(lock, [this] { return mState == State::Released; });
+    }
+
+    // On the main thread: runs the shot while the loading thread is held at
+    // the mark, then lets it go on; false while it is not there.
+    bool ShootWhileHeld(const std::function<void()>& shoot)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mState != State::Held)
+            return false;
+        shoot();
+        ReleaseLocked();
+        return true;
+    }
+
+    // Lets the loading thread go on without a shot: the program is ending.
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        ReleaseLocked();
+    }
+
+private:
+    enum class State { Unarmed, Armed, Held, Released };
+
+    void ReleaseLocked()
+    {
+        mState = State::Released;
+        mChanged.notify_all();
+    }
+
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    State mState = State::Unarmed;
+};
+
+// The real manager, with the loading shot's mark between two resources.
+class MarkedResourceManager : public Vell::ResourceManager {
+public:
+    explicit MarkedResourceManager(Vell::VellAppBase* app) : Vell::ResourceManager(app), mApp(app)
+    {
+    }
+
+    bool LoadPendingResource() override
+    {
+        Mark.Pass(mApp->LoadingProgress());
+        return Vell::ResourceManager::LoadPendingResource();
+    }
+
+    LoadingShotMark Mark;
+
+private:
+    Vell::VellAppBase* mApp;
+};
+
 class ScriptedGameApp : public GameApp {
 public:
     std::vector<Step> Steps;
@@ -89,12 +168,25 @@ public:
     int Waited = 0;
     std::string Failure;
     std::vector<std::string> Shots;
+    MarkedResourceManager* Resources;
 
-    ScriptedGameApp() { mCommandLineRead = true; }
+    ScriptedGameApp()
+    {
+        mCommandLineRead = true;
+        delete mResourceManager;
+        Resources = new MarkedResourceManager(this);
+        mResourceManager = Resources;
+    }
 
     bool KeepFolderHook(const std::string&) override { return true; }
 
     bool ShootLoading = false;
+
+    void WantLoadingShot()
+    {
+        ShootLoading = true;
+        Resources->Mark.Arm();
+    }
 
     bool RunUpdate() override
     {
@@ -106,17 +198,19 @@ public:
         return updated;
     }
 
+    // An ending program never leaves its loading thread at the mark.
+    void BeginShutdown() override
+    {
+        Resources->Mark.Release();
+        GameApp::BeginShutdown();
+    }
+
     // The loading screen once, with its bar well under way and well short
     // of the end.
     void ShootLoadingPartWay()
     {
-        if (!ShootLoading || !mLoadingThreadStarted)
-            return;
-        const double progress = LoadingProgress();
-        if (progress < kLoadingShotFrom || progress > kLoadingShotTo)
-            return;
-        ShootLoading = false;
-        Shot("00_loading_bar");
+        if (ShootLoading && Resources->Mark.ShootWhileHeld([this] { Shot("00_loading_bar"); }))
+            ShootLoading = false;
     }
 
     void Tick()
@@ -124,6 +218,11 @@ public:
         if (Next >= Steps.size())
             return;
         Step& step = Steps[Next];
+        // Said as each step begins, so a run that hangs shows where it stood.
+        if (Waited == 0) {
+            printf("waiting for: %s\n", step.name.c_str());
+            fflush(stdout);
+        }
         if (++Waited > kStepLimitUpdates) {
             Failure = "timed out waiting for: " + step.name;
             BeginShutdown();
@@ -630,7 +729,8 @@ void RunGame(std::vector<Step> steps, bool shootLoading)
     ASSERT_EQ(0, chdir(folder));
     ScriptedGameApp app;
     app.Steps = std::move(steps);
-    app.ShootLoading = shootLoading;
+    if (shootLoading)
+        app.WantLoadingShot();
     app.Initialize();
     ASSERT_TRUE(app.mInitialized);
     app.Run();
@@ -686,8 +786,13 @@ int RunPhase(const std::string& filter, const std::string& folder)
          "SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + runtime},
         folder);
     // Generous: under a sanitizer on a slow machine a phase takes minutes.
-    int code = child.WaitForExit(std::chrono::minutes(7));
-    if (code != 0)
+    const std::chrono::minutes patience(7);
+    int code = child.WaitForExit(patience);
+    if (code == -1)
+        ADD_FAILURE() << filter << " did not end within " << patience.count()
+                      << " minutes; its last \"waiting for\" is where it stood:\n"
+                      << child.Output();
+    else if (code != 0)
         ADD_FAILURE() << filter << " ended with " << code << ":\n" << child.Output();
     else
         printf("%s", child.Output().c_str());

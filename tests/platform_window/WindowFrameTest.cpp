@@ -10,10 +10,16 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "X11SilentManager.h"
+#include "X11WindowCreations.h"
+#include "X11WindowId.h"
+#include "platform/user32/SdlWindow.h"
 #include "platform_core/RecordingWindow.h"
 #include "support/Patience.h"
+#include "support/TestFolder.h"
 #include "support/TopLevelWindows.h"
 #include "support/WindowManager.h"
 #include "support/XvfbServer.h"
@@ -165,6 +171,35 @@ void PrintTo(const DesktopCase& desktop, std::ostream* out)
 INSTANTIATE_TEST_SUITE_P(Table, AdjustedWindowTest, ::testing::ValuesIn(kDesktopCases),
                          DesktopCaseName);
 
+// Where no window manager runs, asking for the frame costs the program
+// nothing: the window made to ask whether one runs is the window it makes
+// next, and no connection to the server is opened for the question.
+TEST(WindowFrame, WithoutAManagerAskingMakesNoWindowOfItsOwnAndOpensNoConnection)
+{
+    if (XvfbServer::FindProgram("xwininfo").empty())
+        GTEST_SKIP() << "xwininfo is not installed (Debian package x11-utils)";
+    XvfbServer server;
+    TestFolder folder("window_frame_connections");
+    server.LogConnections(folder.Path("connections.log"));
+    VELL_START_XVFB_OR_SKIP(server);
+    ASSERT_TRUE(VellEnsureSdlVideo());
+    X11WindowCreations creations;
+    ASSERT_TRUE(creations.Watching());
+    const int connections = server.ConnectionsFrom(getpid());
+
+    RECT outer{0, 0, kWidth, kHeight};
+    ASSERT_TRUE(AdjustWindowRect(&outer, RecordingWindow::kStyle, FALSE));
+    RecordingWindow window(0, outer.right - outer.left, outer.bottom - outer.top, true);
+    TopLevelWindow frame, client;
+    ASSERT_TRUE(PumpUntilShown(window, false, &frame, &client))
+        << "frame " << Describe(frame) << ", client " << Describe(client);
+
+    EXPECT_EQ(std::vector<unsigned long>{X11WindowIdOf(window.Handle())}, creations.Made());
+    EXPECT_EQ(connections, server.ConnectionsFrom(getpid()));
+    EXPECT_EQ(kWidth, client.width);
+    EXPECT_EQ(kHeight, client.height);
+}
+
 // The two ways a program places a window's outer rectangle.
 struct PlacingCase {
     const char* name;
@@ -242,9 +277,11 @@ void PrintTo(const PlacingCase& placing, std::ostream* out)
 INSTANTIATE_TEST_SUITE_P(Table, WindowRectGivenBackTest, ::testing::ValuesIn(kPlacingCases),
                          PlacingCaseName);
 
-// A manager that has stopped answering holds up no window: AdjustWindowRect
-// gives up on it and counts no frame.
-TEST(WindowFrame, AManagerThatNeverAnswersHoldsUpNoWindow)
+// A manager that says it answers frame requests but has stopped answering
+// holds up the first window of each kind for a bounded wait (two seconds)
+// only: AdjustWindowRect then gives up on it and counts no frame, where a
+// hang would hold the program up for good.
+TEST(WindowFrame, AManagerThatNeverAnswersHoldsAWindowUpOnlyForABoundedWait)
 {
     XvfbServer server;
     VELL_START_XVFB_OR_SKIP(server);

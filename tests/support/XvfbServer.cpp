@@ -61,7 +61,8 @@ bool ReadDisplayNumber(int fd, std::string& number)
 
 // The server must never outlive a test program that dies, nor hold its
 // output open: ctest waits for that output to close.
-int SpawnServer(const std::string& program, std::vector<char*>& argv, pid_t& pid)
+int SpawnServer(const std::string& program, std::vector<char*>& argv, const std::string& log,
+                pid_t& pid)
 {
     const pid_t parent = getpid();
     pid = fork();
@@ -72,15 +73,20 @@ int SpawnServer(const std::string& program, std::vector<char*>& argv, pid_t& pid
         if (getppid() != parent)
             _exit(127);
         int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
+        if (null >= 0)
             dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-        }
+        int errors = log.empty() ? null : open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (errors >= 0)
+            dup2(errors, STDERR_FILENO);
         execve(program.c_str(), argv.data(), environ);
         _exit(127);
     }
     return 0;
 }
+
+// The audit level at which the server writes a line for each client that
+// connects, naming its process.
+const char* const kConnectionAuditLevel = "2";
 
 void StopProcess(pid_t pid)
 {
@@ -143,12 +149,14 @@ bool XvfbServer::Start(std::string* whyNot, int width, int height, int depth)
         std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     std::vector<std::string> arguments = {program, "-displayfd", fdText, "-screen",  "0",
                                           screen,  "-nolisten",  "tcp",  "-noreset", "-r"};
+    if (!mConnectionLog.empty())
+        arguments.insert(arguments.end(), {"-audit", kConnectionAuditLevel});
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(&argument[0]);
     argv.push_back(nullptr);
     pid_t pid = 0;
-    int error = SpawnServer(program, argv, pid);
+    int error = SpawnServer(program, argv, mConnectionLog, pid);
     close(pipeFds[1]);
     if (error != 0) {
         close(pipeFds[0]);
@@ -192,6 +200,24 @@ bool XvfbServer::RepeatHeldKeys(bool repeat) const
     XSync(display, False);
     XCloseDisplay(display);
     return true;
+}
+
+void XvfbServer::LogConnections(const std::string& path)
+{
+    mConnectionLog = path;
+}
+
+int XvfbServer::ConnectionsFrom(pid_t pid) const
+{
+    std::ifstream log(mConnectionLog);
+    const std::string client = "pid=" + std::to_string(pid) + " )";
+    int connections = 0;
+    for (std::string line; std::getline(log, line);) {
+        if (line.find(" connected from ") != std::string::npos &&
+            line.find(client) != std::string::npos)
+            ++connections;
+    }
+    return connections;
 }
 
 bool XvfbServer::Screenshot(std::vector<unsigned char>* rgb) const

@@ -28,6 +28,11 @@ public:
     // on a desktop; for tests about held keys, which turn it off again before
     // they type. False when the server cannot be reached.
     bool RepeatHeldKeys(bool repeat) const;
+    // From the next Start on, the server writes a line into the file for
+    // every client that connects to it; ConnectionsFrom counts those of a
+    // process so far.
+    void LogConnections(const std::string& path);
+    int ConnectionsFrom(pid_t pid) const;
 
     bool Running() const { return mPid > 0; }
     // ":N"
@@ -48,6 +53,7 @@ private:
 
     pid_t mPid = -1;
     std::string mDisplay;
+    std::string mConnectionLog;
     int mWidth = 0;
     int mHeight = 0;
     bool mHadDisplay = false;

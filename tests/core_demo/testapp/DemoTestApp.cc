@@ -12,8 +12,9 @@
 // so that a test can cut it there. VELL_DEMO_LOAD_MS makes the loading last
 // that long; VELL_DEMO_LOAD_UNTIL_CLOSED keeps it going until the program
 // ends. "HELD" says that the main loop first asked for an update that could
-// not run. After each move that reaches its widget it prints where
-// GetCursorPos says the pointer is, in client coordinates, as
+// not run; "GAVE UP" that it ended itself at its last update, and whether
+// its loading had completed. After each move that reaches its widget it
+// prints where GetCursorPos says the pointer is, in client coordinates, as
 // "POINTER <x>,<y>".
 #include <cstdio>
 #include <cstdlib>
@@ -171,8 +172,11 @@ public:
                 HandleWindowMessage(mHWnd, WM_CLOSE, 0, 0);
             }
         }
-        if (mUpdateCount >= kGiveUpAfterUpdates)
+        if (mUpdateCount >= kGiveUpAfterUpdates && !mShuttingDown) {
+            Print("GAVE UP at update " + std::to_string(mUpdateCount) + " with the loading " +
+                  (mLoadingCompleteHandled ? "completed" : "not completed"));
             BeginShutdown();
+        }
     }
 
 private:
