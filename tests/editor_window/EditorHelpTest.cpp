@@ -53,17 +53,16 @@ bool Exists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
-// How many pixels two pictures of one size do not share.
-size_t DifferingPixels(const std::string& first, const std::string& second)
+// Whether two pictures of one size differ in any pixel.
+bool PicturesDiffer(const ImageLib::Image& a, const ImageLib::Image& b)
 {
-    std::unique_ptr<ImageLib::Image> a(ImageLib::GetPNGImage(first));
-    std::unique_ptr<ImageLib::Image> b(ImageLib::GetPNGImage(second));
-    if (!a || !b || a->width != b->width || a->height != b->height)
-        return 0;
-    size_t count = 0;
-    for (size_t i = 0; i < size_t(a->width) * size_t(a->height); ++i)
-        count += (a->bits[i] & 0xFFFFFF) != (b->bits[i] & 0xFFFFFF) ? 1 : 0;
-    return count;
+    if (a.width != b.width || a.height != b.height)
+        return false;
+    for (size_t i = 0; i < size_t(a.width) * size_t(a.height); ++i) {
+        if ((a.bits[i] & 0xFFFFFF) != (b.bits[i] & 0xFFFFFF))
+            return true;
+    }
+    return false;
 }
 
 class EditorHelpTest : public ::testing::Test {
@@ -98,6 +97,7 @@ protected:
              "VELL_SCRIPTED_MESSAGEBOX", "XDG_CONFIG_HOME=" + folder.Root(),
              folder.RuntimeDirSetting(), "PATH=" + folder.Path("openers")}));
         ASSERT_TRUE(WaitForEditorPicture("help_start", kArrowDown, kArrowShownY, kStartPatience))
+            << "the board never showed its palette\n"
             << editor->Output();
     }
     // Photographs the editor until its picture shows the arrow at its place.
@@ -112,7 +112,19 @@ protected:
             },
             patience);
     }
-    bool ClickEditor(const int at[2]) { return ClickAt(VisibleWindowId(kMainTitle), at[0], at[1]); }
+    // The failure says which step gave up.
+    ::testing::AssertionResult ClickEditor(const int at[2])
+    {
+        const std::string window = VisibleWindowId(kMainTitle);
+        if (window.empty())
+            return ::testing::AssertionFailure()
+                   << "no visible window \"" << kMainTitle << "\" to click\n"
+                   << editor->Output();
+        if (!ClickAt(window, at[0], at[1]))
+            return ::testing::AssertionFailure() << "the click at (" << at[0] << ", " << at[1]
+                                                 << ") of window " << window << " was not made";
+        return ::testing::AssertionSuccess();
+    }
     std::string ShotPath(const std::string& name) const
     {
         return kShotFolder + "/" + name + ".png";
@@ -161,10 +173,16 @@ TEST_F(EditorHelpTest, WhileTheOpenerStaysWithItsBrowserTheEditorKeepsDrawing)
     ASSERT_TRUE(WaitUntil([this] { return folder.Has("opener-started"); }, kEventPatience))
         << editor->Output();
 
-    ASSERT_TRUE(PhotographWindow(kMainTitle, ShotPath("help_opener_running_1")));
-    ASSERT_TRUE(PhotographWindow(kMainTitle, ShotPath("help_opener_running_2")));
-    EXPECT_GT(DifferingPixels(ShotPath("help_opener_running_1"), ShotPath("help_opener_running_2")),
-              0u)
+    // The editor may wait for a core between two photographs: it is
+    // photographed until it has drawn anything new.
+    const std::string first = ShotPath("help_opener_running_1");
+    ASSERT_TRUE(PhotographWindow(kMainTitle, first));
+    std::unique_ptr<ImageLib::Image> firstPicture(ImageLib::GetPNGImage(first));
+    ASSERT_TRUE(firstPicture);
+    EXPECT_TRUE(WaitForWindowPicture(
+        *editor, kMainTitle, ShotPath("help_opener_running_2"),
+        [&](const ImageLib::Image& now) { return PicturesDiffer(*firstPicture, now); },
+        kEventPatience))
         << "the editor drew nothing while the opener ran";
 
     ASSERT_TRUE(ClickEditor(kHidePaletteButton));

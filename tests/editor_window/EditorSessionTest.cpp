@@ -45,6 +45,7 @@
 #include "editor/board/EditorBoard.h"
 #include "editor/level/EditorLevelData.h"
 #include "framework/media/ImageLib.h"
+#include "platform/user32/User32.h"
 #include "support/ChildProcess.h"
 #include "support/Patience.h"
 #include "support/ScreenshotCheck.h"
@@ -55,6 +56,8 @@
 #include "support/WindowTyping.h"
 #include "support/XvfbServer.h"
 
+#include "ButtonPressTimes.h"
+#include "ManagerCatchUp.h"
 #include "OtherProgramWindows.h"
 
 using namespace Common;
@@ -103,6 +106,10 @@ const double kFirstFileLine[2] = {170, 41};
 const double kChooserSaveButton[2] = {204, 185};
 const double kChooserCancelButton[2] = {258, 185};
 const double kChooserNameField[2] = {170, 154};
+// How many double clicks a session makes at most until one comes whole.
+const int kDoubleClickPairs = 4;
+// The exit code of `timeout` for a tool it ended at its limit.
+const int kToolTimedOut = 124;
 
 std::string ReadBytes(const std::string& path)
 {
@@ -256,44 +263,109 @@ protected:
             editor->Kill();
     }
 
-    // The first visible window of that title; empty when none came up in
-    // time.
-    std::string FindWindow(const std::string& title,
-                           std::chrono::milliseconds patience = kEventPatience)
+    // A step's failure, with the step named before why it failed.
+    static ::testing::AssertionResult Step(const std::string& step,
+                                           const ::testing::AssertionResult& result)
+    {
+        if (result)
+            return result;
+        return ::testing::AssertionFailure() << step << ": " << result.message();
+    }
+    static std::string Seconds(std::chrono::milliseconds patience)
+    {
+        return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(patience).count()) +
+               " s";
+    }
+    // Runs a tool (its full path first) under the tools' time limit; the
+    // failure names the tool's words and how it ended.
+    ::testing::AssertionResult Tool(const std::vector<std::string>& words) const
+    {
+        std::vector<std::string> args = {timeout, ToolTimeLimit()};
+        args.insert(args.end(), words.begin(), words.end());
+        ChildProcess tool(args, {});
+        // Beyond the tool's own limit: `timeout` ends it first.
+        const int code = tool.WaitForExit(2 * kEventPatience);
+        if (code == 0)
+            return ::testing::AssertionSuccess();
+        std::string said;
+        for (const std::string& word : words)
+            said += (said.empty() ? word.substr(word.rfind('/') + 1) : " " + word);
+        return ::testing::AssertionFailure()
+               << "`" << said << "` ended with " << code
+               << (code == kToolTimedOut ? " (its time limit)" : "") << ": " << tool.Output();
+    }
+    // The last visible window of that title, waited for; the failure says
+    // why none was found.
+    ::testing::AssertionResult FindWindow(const std::string& title, std::string* window = nullptr,
+                                          std::chrono::milliseconds patience = kEventPatience)
     {
         const auto end = std::chrono::steady_clock::now() + patience;
-        std::string found;
-        while (found.empty() && !editor->Exited() && std::chrono::steady_clock::now() < end)
-            found = Output({timeout, ToolTimeLimit(), xdotool, "search", "--sync", "--onlyvisible",
-                            "--name", "^" + title + "$"});
-        return found.substr(found.rfind('\n') + 1);  // the last, should there be two
+        std::string lastSearch = "ran no search";
+        while (std::chrono::steady_clock::now() < end) {
+            if (editor->Exited())
+                return ::testing::AssertionFailure()
+                       << "no window \"" << title << "\": the editor ended\n"
+                       << editor->Output();
+            ChildProcess search({timeout, ToolTimeLimit(), xdotool, "search", "--sync",
+                                 "--onlyvisible", "--name", "^" + title + "$"},
+                                {});
+            const int code = search.WaitForExit(2 * kEventPatience);
+            std::string found = search.Output();
+            while (!found.empty() && found.back() == '\n')
+                found.pop_back();
+            if (code == 0 && !found.empty()) {
+                if (window)
+                    *window = found.substr(found.rfind('\n') + 1);  // the last, should there be two
+                return ::testing::AssertionSuccess();
+            }
+            lastSearch = "ended with " + std::to_string(code) +
+                         (code == kToolTimedOut ? " (its time limit)" : "") + ": " + found;
+        }
+        return ::testing::AssertionFailure()
+               << "no visible window \"" << title << "\" within " << Seconds(patience)
+               << "; xdotool's last search " << lastSearch;
     }
     // The editor's window with its board up: the tool panel drawn over the
     // black field. The wait takes in the start, slow for a sanitizer build
     // on a loaded machine.
     void WaitForBoard(const std::string& startShot)
     {
-        mainWindow = FindWindow(kMainTitle, kStartPatience);
-        ASSERT_FALSE(mainWindow.empty()) << editor->Output();
+        ASSERT_TRUE(FindWindow(kMainTitle, &mainWindow, kStartPatience));
         ASSERT_TRUE(CaptureMainUntil(
             kShotFolder + "/" + startShot,
             [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }, kStartPatience));
     }
     // The editor may make its window anew (a slow machine shows it late): the
-    // main window is looked up again for every click and capture.
-    bool Click(int x, int y)
+    // main window is looked up again for every click and capture. Moves the
+    // pointer to (x, y) of it; the failure names the step.
+    ::testing::AssertionResult PointAtEditor(const std::string& step, int x, int y)
     {
-        mainWindow = FindWindow(kMainTitle);
-        return ClickAt(mainWindow, x, y);
+        const ::testing::AssertionResult found = FindWindow(kMainTitle, &mainWindow);
+        if (!found)
+            return Step(step, found);
+        if (!MovePointerTo(mainWindow, x, y))
+            return ::testing::AssertionFailure()
+                   << step << ": the pointer was not moved there in window " << mainWindow;
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult Click(int x, int y)
+    {
+        const std::string step =
+            "the click at (" + std::to_string(x) + ", " + std::to_string(y) + ") on the editor";
+        const ::testing::AssertionResult pointed = PointAtEditor(step, x, y);
+        return pointed ? Step(step, Tool({xdotool, "click", "1"})) : pointed;
     }
     // Presses the left button at (x, y), moves through the points (which may
     // lie outside the window) and releases at the last.
-    bool DragOnMain(int x, int y, const std::vector<std::pair<int, int>>& through)
+    ::testing::AssertionResult DragOnMain(int x, int y,
+                                          const std::vector<std::pair<int, int>>& through)
     {
-        mainWindow = FindWindow(kMainTitle);
-        if (!MovePointerTo(mainWindow, x, y))
-            return false;
-        std::vector<std::string> args = {timeout, ToolTimeLimit(), xdotool, "mousedown", "1"};
+        const std::string step =
+            "the drag from (" + std::to_string(x) + ", " + std::to_string(y) + ") on the editor";
+        const ::testing::AssertionResult pointed = PointAtEditor(step, x, y);
+        if (!pointed)
+            return pointed;
+        std::vector<std::string> args = {xdotool, "mousedown", "1"};
         for (const auto& point : through) {
             for (const std::string& word :
                  {std::string("mousemove"), std::string("--window"), mainWindow,
@@ -302,61 +374,72 @@ protected:
         }
         args.push_back("mouseup");
         args.push_back("1");
-        return RunTool(args);
+        return Step(step, Tool(args));
     }
-    bool Capture(const std::string& window, const std::string& path)
+    ::testing::AssertionResult Capture(const std::string& window, const std::string& path)
     {
-        return RunTool({timeout, ToolTimeLimit(), import, "-window", window, path});
+        return Tool({import, "-window", window, path});
     }
-    // Captures the main window until the pixel test holds; false after the
-    // patience.
+    // Captures the main window until the pixel test holds.
     template <typename Test>
-    bool CaptureMainUntil(const std::string& path, Test test,
-                          std::chrono::milliseconds patience = kEventPatience)
+    ::testing::AssertionResult CaptureMainUntil(const std::string& path, Test test,
+                                                std::chrono::milliseconds patience = kEventPatience)
     {
-        return CaptureFoundUntil([&] { return FindWindow(kMainTitle, patience); }, path, test,
-                                 patience);
+        return CaptureFoundUntil(
+            [&](std::string* window) { return FindWindow(kMainTitle, window, patience); }, path,
+            test, patience);
     }
-    bool CaptureMain(const std::string& path)
+    ::testing::AssertionResult CaptureMain(const std::string& path)
     {
         return CaptureMainUntil(path, [](const ImageLib::Image&) { return true; });
     }
     // The same for the window of a title, looked up for every capture: a
     // slow machine may make a dialog's window anew after it was first found.
     template <typename Test>
-    bool CaptureTitledUntil(const std::string& title, const std::string& path, Test test)
+    ::testing::AssertionResult CaptureTitledUntil(const std::string& title, const std::string& path,
+                                                  Test test)
     {
-        return CaptureFoundUntil([&] { return FindWindow(title); }, path, test);
+        return CaptureFoundUntil([&](std::string* window) { return FindWindow(title, window); },
+                                 path, test);
     }
     template <typename Find, typename Test>
-    bool CaptureFoundUntil(Find find, const std::string& path, Test test,
-                           std::chrono::milliseconds patience = kEventPatience)
+    ::testing::AssertionResult CaptureFoundUntil(
+        Find find, const std::string& path, Test test,
+        std::chrono::milliseconds patience = kEventPatience)
     {
         const auto end = std::chrono::steady_clock::now() + patience;
+        ::testing::AssertionResult last = ::testing::AssertionFailure() << "none was taken";
         while (std::chrono::steady_clock::now() < end) {
-            const std::string window = find();
-            if (!window.empty() && Capture(window, path)) {
+            std::string window;
+            last = find(&window);
+            if (last)
+                last = Capture(window, path);
+            if (last) {
                 std::unique_ptr<ImageLib::Image> shot = ReadPng(path);
                 if (shot && test(*shot))
-                    return true;
+                    return ::testing::AssertionSuccess();
+                last = ::testing::AssertionFailure()
+                       << (shot ? "it did not show what was looked for" : "it could not be read");
             }
             std::this_thread::sleep_for(kPollPause);
         }
-        return false;
+        return ::testing::AssertionFailure()
+               << "no capture " << path << " within " << Seconds(patience)
+               << " showed what was looked for; the last: " << last.message();
     }
-    bool WaitForFile(const std::string& path)
+    ::testing::AssertionResult WaitForFile(const std::string& path)
     {
-        const auto end = std::chrono::steady_clock::now() + kEventPatience;
-        while (std::chrono::steady_clock::now() < end) {
-            if (Exists(path))
-                return true;
-            std::this_thread::sleep_for(kPollPause);
-        }
-        return false;
+        if (WaitUntil([&] { return Exists(path); }, kEventPatience))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "no file " << path << " within " << Seconds(kEventPatience);
     }
     // The window of the replace question, a message box of its own titled
-    // like the chooser but without a class; "" until it is up.
-    std::string FindQuestionBox() { return FindMessageBox("Save As"); }
+    // like the chooser but without a class, waited for.
+    ::testing::AssertionResult FindQuestionBox(std::string* box)
+    {
+        return FindMessageBox("Save As", box);
+    }
     // The window of a message box, which has a title but no class; "" while
     // there is none.
     std::string MessageBoxNow(const std::string& title)
@@ -364,42 +447,47 @@ protected:
         TopLevelWindow box;
         return FindTopLevelWindow(title, WindowKind::MessageBox, &box) ? box.id : std::string();
     }
-    // The same, waited for; "" when none came up in time.
-    std::string FindMessageBox(const std::string& title)
-    {
-        const auto end = std::chrono::steady_clock::now() + kEventPatience;
-        while (!editor->Exited() && std::chrono::steady_clock::now() < end) {
-            const std::string box = MessageBoxNow(title);
-            if (!box.empty())
-                return box;
-            std::this_thread::sleep_for(kPollPause);
-        }
-        return std::string();
-    }
-    // Answers a message box with a key and waits until the editor has seen
-    // it go: input sent to the editor from then on counts again.
-    bool AnswerBox(const std::string& box, const std::string& title, const std::string& key)
-    {
-        const size_t seen = editor->Output().size();
-        return RunTool(
-                   {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", box, "key", key}) &&
-               WaitUntilBoxSeenAnswered(title, seen);
-    }
-    // Waits until the editor tells, after the offset of its output, that it
-    // has seen the box of that title answered.
-    bool WaitUntilBoxSeenAnswered(const std::string& title, size_t seen)
-    {
-        return editor->WaitForOutput("MessageBox [" + title + "] answered", kEventPatience, seen);
-    }
-    bool WaitForMessageBoxToClose(const std::string& title)
+    // The same, waited for; the failure says why none was found.
+    ::testing::AssertionResult FindMessageBox(const std::string& title, std::string* box)
     {
         const auto end = std::chrono::steady_clock::now() + kEventPatience;
         while (std::chrono::steady_clock::now() < end) {
-            if (MessageBoxNow(title).empty())
-                return true;
+            if (editor->Exited())
+                return ::testing::AssertionFailure()
+                       << "no box \"" << title << "\": the editor ended\n"
+                       << editor->Output();
+            *box = MessageBoxNow(title);
+            if (!box->empty())
+                return ::testing::AssertionSuccess();
             std::this_thread::sleep_for(kPollPause);
         }
-        return false;
+        return ::testing::AssertionFailure()
+               << "no box \"" << title << "\" within " << Seconds(kEventPatience) << "\n"
+               << editor->Output();
+    }
+    // Answers a message box with a key and waits until the editor has seen
+    // it go: input sent to the editor from then on counts again.
+    ::testing::AssertionResult AnswerBox(const std::string& box, const std::string& title,
+                                         const std::string& key)
+    {
+        const std::string step = "answering the box \"" + title + "\" with " + key;
+        const size_t seen = editor->Output().size();
+        const ::testing::AssertionResult sent =
+            Tool({xdotool, "windowfocus", "--sync", box, "key", key});
+        if (!sent)
+            return Step(step, sent);
+        return Step(step, WaitUntilBoxSeenAnswered(title, seen));
+    }
+    // Waits until the editor tells, after the offset of its output, that it
+    // has seen the box of that title answered.
+    ::testing::AssertionResult WaitUntilBoxSeenAnswered(const std::string& title, size_t seen)
+    {
+        if (editor->WaitForOutput("MessageBox [" + title + "] answered", kEventPatience, seen))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "the editor did not tell within " << Seconds(kEventPatience)
+               << " that it saw the box answered\n"
+               << editor->Output();
     }
     // What a case of a table left up when it failed part-way is ended, boxes
     // first (their owner drops input while they are up), so that the next
@@ -422,21 +510,80 @@ protected:
     }
     // A point of the chooser given in its dialog units, with the xdotool
     // actions to take there.
-    bool ClickChooserAt(double unitX, double unitY,
-                        const std::vector<std::string>& actions = {"click", "1"})
+    ::testing::AssertionResult ClickChooserAt(double unitX, double unitY,
+                                              const std::vector<std::string>& actions = {"click",
+                                                                                         "1"})
     {
-        const std::string chooser = FindWindow("Save As");
+        const std::string step = "the chooser's point (" + std::to_string(int(unitX)) + ", " +
+                                 std::to_string(int(unitY)) + ") in dialog units";
+        std::string chooser;
+        const ::testing::AssertionResult found = FindWindow("Save As", &chooser);
+        if (!found)
+            return Step(step, found);
         const std::string geometry =
             Output({timeout, ToolTimeLimit(), xdotool, "getwindowgeometry", "--shell", chooser});
         auto value = [&](const std::string& key) {
             const size_t at = geometry.find(key + "=");
             return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + key.size() + 1);
         };
+        if (value("WIDTH") <= 0 || value("HEIGHT") <= 0)
+            return ::testing::AssertionFailure()
+                   << step << ": xdotool told no size of window " << chooser << ": " << geometry;
         const int x = int(unitX * value("WIDTH") / kChooserUnits[0]);
         const int y = int(unitY * value("HEIGHT") / kChooserUnits[1]);
-        std::vector<std::string> command = {timeout, ToolTimeLimit(), xdotool};
+        if (!MovePointerTo(chooser, x, y))
+            return ::testing::AssertionFailure() << step << ": the pointer was not moved to (" << x
+                                                 << ", " << y << ") in window " << chooser;
+        if (actions.empty())
+            return ::testing::AssertionSuccess();
+        std::vector<std::string> command = {xdotool};
         command.insert(command.end(), actions.begin(), actions.end());
-        return MovePointerTo(chooser, x, y) && (actions.empty() || RunTool(command));
+        return Step(step, Tool(command));
+    }
+    // Double-clicks the first file of the chooser and holds the second
+    // press, which asks whether to replace the file; the question's box,
+    // waited for. A tool that waits for a core between the two presses
+    // makes two single clicks, which rightly ask nothing: the pair is made
+    // again, its release first, until the server says its presses came
+    // within the double-click time.
+    ::testing::AssertionResult DoubleClickTheFirstFileAndHold(std::string* question)
+    {
+        ButtonPressTimes presses;
+        if (!presses.Watching())
+            return ::testing::AssertionFailure() << "the server's button presses cannot be watched";
+        std::string gaps;
+        for (int pair = 0; pair < kDoubleClickPairs; ++pair) {
+            const ::testing::AssertionResult made = ClickChooserAt(
+                kFirstFileLine[0], kFirstFileLine[1], {"click", "1", "mousedown", "1"});
+            if (!made)
+                return made;
+            std::vector<unsigned long> times;
+            WaitUntil(
+                [&] {
+                    const std::vector<unsigned long> more = presses.Take();
+                    times.insert(times.end(), more.begin(), more.end());
+                    return times.size() >= 2;
+                },
+                kEventPatience);
+            if (times.size() < 2)
+                return ::testing::AssertionFailure()
+                       << "the server made " << times.size() << " of the double click's presses";
+            const unsigned long gap = times[1] - times[0];
+            if (gap <= GetDoubleClickTime())
+                return Step(
+                    "a double click whose presses came " + std::to_string(gap) + " ms apart",
+                    FindQuestionBox(question));
+            // A program may yet take such a pair for a double click.
+            if (!MessageBoxNow("Save As").empty())
+                return FindQuestionBox(question);
+            gaps += " " + std::to_string(gap);
+            const ::testing::AssertionResult released = Tool({xdotool, "mouseup", "1"});
+            if (!released)
+                return released;
+        }
+        return ::testing::AssertionFailure()
+               << "the tool's presses came further apart than a double click's in each pair (ms):"
+               << gaps;
     }
     // Saves over the level through a double click on the first file of the
     // chooser. The second press asks whether to replace the file, and its
@@ -446,15 +593,14 @@ protected:
     void SaveOverByDoubleClick(const std::function<void()>& whileAsked = [] {})
     {
         ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
-        ASSERT_FALSE(FindWindow("Save As").empty());
-        ASSERT_TRUE(
-            ClickChooserAt(kFirstFileLine[0], kFirstFileLine[1], {"click", "1", "mousedown", "1"}));
-        const std::string question = FindQuestionBox();
+        ASSERT_TRUE(FindWindow("Save As"));
+        std::string question;
+        const ::testing::AssertionResult asked = DoubleClickTheFirstFileAndHold(&question);
         RunTool({timeout, ToolTimeLimit(), xdotool, "mouseup", "1"});
-        ASSERT_FALSE(question.empty()) << "no replace question";
+        ASSERT_TRUE(asked) << "no replace question";
         whileAsked();
         ASSERT_TRUE(AnswerBox(question, "Save As", "Return"));
-        ASSERT_TRUE(WaitForWindowToClose("Save As"));
+        ASSERT_TRUE(WaitForWindowToClose("Save As")) << "the chooser stayed after Yes";
     }
     // Once the board is up, two bricks at (100, 100) and (200, 100); the
     // second stays selected.
@@ -478,22 +624,37 @@ protected:
     }
     // Saves through the button and the dialog under a typed name without
     // extension, and reads the file back.
-    bool SaveAs(const std::string& name, Corvenal::LevelFile& file, bool clickSave = true)
+    ::testing::AssertionResult SaveAs(const std::string& name, Corvenal::LevelFile& file,
+                                      bool clickSave = true)
     {
-        if (clickSave && !Click(kSaveButton[0], kSaveButton[1]))
-            return false;
+        const std::string step = "saving as \"" + name + "\"";
+        if (clickSave) {
+            const ::testing::AssertionResult clicked = Click(kSaveButton[0], kSaveButton[1]);
+            if (!clicked)
+                return Step(step, clicked);
+        }
         if (!TypeIntoWindow(*editor, "Save As", folder.Path(name)))
-            return false;
+            return ::testing::AssertionFailure()
+                   << step << ": typing the name into the chooser gave up";
         const std::string path = folder.Path(name + ".lvq");
-        return WaitForFile(path) && Corvenal::EditorLevelData::ReadLevel(path, file);
+        const ::testing::AssertionResult written = WaitForFile(path);
+        if (!written)
+            return Step(step, written);
+        if (!Corvenal::EditorLevelData::ReadLevel(path, file))
+            return ::testing::AssertionFailure() << step << ": " << path << " is no level";
+        return ::testing::AssertionSuccess();
     }
     // Waits until the X server repeats the held key (an X key name) to the
     // window, as it does once the key is held past its repeat delay; xev,
     // watching the window's key events beside the program, shows it.
-    bool WaitForRepeatOn(const std::string& window, const std::string& key)
+    ::testing::AssertionResult WaitForRepeatOn(const std::string& window, const std::string& key)
     {
         ChildProcess watch({xev, "-id", window, "-event", "keyboard"}, {});
-        return watch.WaitForOutput(", " + key + ")", kEventPatience);
+        if (watch.WaitForOutput(", " + key + ")", kEventPatience))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "xev saw no " << key << " on window " << window << " within "
+               << Seconds(kEventPatience) << ": " << watch.Output();
     }
     // The set boxes' size and the save prompt's look and button row, from
     // the pictures the editor draws them with.
@@ -597,7 +758,7 @@ TEST_F(EditorSessionTest, PlaceSaveClearOpenAndAnswerThePrompt)
 
     // The file dialog, looked at before the name is typed.
     ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
-    ASSERT_FALSE(FindWindow("Save As").empty());
+    ASSERT_TRUE(FindWindow("Save As"));
     // Until the dialog has painted itself, a capture of its window shows
     // whatever lay under it.
     ASSERT_TRUE(CaptureTitledUntil("Save As", kShotFolder + "/file_dialog.png",
@@ -706,11 +867,11 @@ TEST_F(EditorSessionTest, ALevelIsSavedAgainOverItselfThroughTheReplaceQuestion)
     ASSERT_TRUE(Click(brick[0], brick[1]));
     ASSERT_TRUE(Click(300, 150));
     ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
-    ASSERT_FALSE(FindWindow("Save As").empty());
+    ASSERT_TRUE(FindWindow("Save As"));
     ASSERT_TRUE(ClickChooserAt(kFirstFileLine[0], kFirstFileLine[1]));
     ASSERT_TRUE(ClickChooserAt(kChooserSaveButton[0], kChooserSaveButton[1]));
-    std::string question = FindQuestionBox();
-    ASSERT_FALSE(question.empty()) << "no replace question";
+    std::string question;
+    ASSERT_TRUE(FindQuestionBox(&question)) << "no replace question";
     RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
              kShotFolder + "/save_over_question.png"});
     ASSERT_TRUE(AnswerBox(question, "Save As", "Return"));
@@ -729,17 +890,15 @@ TEST_F(EditorSessionTest, ALevelIsSavedAgainOverItselfThroughTheReplaceQuestion)
     ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
     ASSERT_TRUE(FocusWindow("Save As"));
     ASSERT_TRUE(TypeAndEnter("level"));
-    question = FindQuestionBox();
-    ASSERT_FALSE(question.empty()) << "no replace question for a typed name";
+    ASSERT_TRUE(FindQuestionBox(&question)) << "no replace question for a typed name";
     ASSERT_TRUE(AnswerBox(question, "Save As", "Escape"));
-    ASSERT_FALSE(FindWindow("Save As").empty());
+    ASSERT_TRUE(FindWindow("Save As"));
     Corvenal::LevelFile unchanged;
     ASSERT_TRUE(Corvenal::EditorLevelData::ReadLevel(path, unchanged));
     EXPECT_EQ(3u, unchanged.Objects.size());
     ASSERT_TRUE(FocusWindow("Save As"));
-    ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "key", "Return"}));
-    question = FindQuestionBox();
-    ASSERT_FALSE(question.empty());
+    ASSERT_TRUE(Tool({xdotool, "key", "Return"}));
+    ASSERT_TRUE(FindQuestionBox(&question));
     ASSERT_TRUE(AnswerBox(question, "Save As", "Return"));
     Corvenal::LevelFile third;
     const auto thirdEnd = std::chrono::steady_clock::now() + kEventPatience;
@@ -966,15 +1125,14 @@ TEST_F(EditorSessionTest, TheFirstClickAfterAChooserClosedByADoubleClickCounts)
     Corvenal::LevelFile saved;
     ASSERT_TRUE(SaveAs("level", saved)) << editor->Output();
 
-    SaveOverByDoubleClick();
+    ASSERT_NO_FATAL_FAILURE(SaveOverByDoubleClick());
     ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
-    const std::string chooser = FindWindow("Open");
-    ASSERT_FALSE(chooser.empty()) << "the click on Open was lost";
-    ASSERT_TRUE(RunTool(
-        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", chooser, "key", "Escape"}));
+    std::string chooser;
+    ASSERT_TRUE(FindWindow("Open", &chooser)) << "the click on Open was lost";
+    ASSERT_TRUE(Tool({xdotool, "windowfocus", "--sync", chooser, "key", "Escape"}));
     ASSERT_TRUE(WaitForWindowToClose("Open"));
 
-    SaveOverByDoubleClick();
+    ASSERT_NO_FATAL_FAILURE(SaveOverByDoubleClick());
     ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1]));
     ASSERT_TRUE(editor->WaitForOutput(kHelpNoticeLine, kEventPatience))
         << "the click on Help was lost\n"
@@ -1004,11 +1162,11 @@ TEST_F(EditorSessionTest, ClicksOnTheEditorWhileTheReplaceQuestionIsUpAreDropped
     ASSERT_TRUE(SaveAs("level", first)) << editor->Output();
     ASSERT_EQ(2u, first.Objects.size());
 
-    SaveOverByDoubleClick([&] {
+    ASSERT_NO_FATAL_FAILURE(SaveOverByDoubleClick([&] {
         SendWhileAsked();
         RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
                  kShotFolder + "/question_clicks_asked.png"});
-    });
+    }));
     Corvenal::LevelFile savedOver;
     ASSERT_TRUE(Corvenal::EditorLevelData::ReadLevel(folder.Path("level.lvq"), savedOver));
     EXPECT_EQ(2u, savedOver.Objects.size());
@@ -1030,11 +1188,11 @@ TEST_F(EditorSessionTest, ClicksAndKeysSentToTheEditorWhileANoticeIsUpAreDropped
     PlaceTwoBricks("notice_input_start.png");
 
     ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1]));
-    const std::string notice = FindMessageBox(kHelpNoticeTitle);
-    ASSERT_FALSE(notice.empty()) << "no notice window";
+    std::string notice;
+    ASSERT_TRUE(FindMessageBox(kHelpNoticeTitle, &notice)) << "no notice window";
     SendWhileAsked();
-    ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", mainWindow,
-                         "key", "Right", "Right", "Down"}));
+    ASSERT_TRUE(
+        Tool({xdotool, "windowfocus", "--sync", mainWindow, "key", "Right", "Right", "Down"}));
     RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
              kShotFolder + "/notice_input_asked.png"});
     ASSERT_TRUE(AnswerBox(notice, kHelpNoticeTitle, "Return"));
@@ -1057,19 +1215,18 @@ TEST_F(EditorSessionTest, TheFirstClickAfterANoticeClosedFromTheKeyboardCounts)
     ASSERT_NO_FATAL_FAILURE(WaitForBoard("keyboard_notice_start.png"));
     ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1]));
     ASSERT_TRUE(editor->WaitForOutput(kHelpNoticeLine, kEventPatience)) << editor->Output();
-    const std::string notice = FindMessageBox(kHelpNoticeTitle);
-    ASSERT_FALSE(notice.empty()) << "no notice window";
+    std::string notice;
+    ASSERT_TRUE(FindMessageBox(kHelpNoticeTitle, &notice)) << "no notice window";
     RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
              kShotFolder + "/keyboard_notice.png"});
     ASSERT_TRUE(AnswerBox(notice, kHelpNoticeTitle, "Return"));
 
     ASSERT_TRUE(Click(kOpenButton[0], kOpenButton[1]));
-    const std::string chooser = FindWindow("Open");
-    ASSERT_FALSE(chooser.empty()) << "the click on Open was lost";
+    std::string chooser;
+    ASSERT_TRUE(FindWindow("Open", &chooser)) << "the click on Open was lost";
     RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
              kShotFolder + "/keyboard_notice_then_open.png"});
-    ASSERT_TRUE(RunTool(
-        {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", chooser, "key", "Escape"}));
+    ASSERT_TRUE(Tool({xdotool, "windowfocus", "--sync", chooser, "key", "Escape"}));
     ASSERT_TRUE(WaitForWindowToClose("Open"));
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
@@ -1088,8 +1245,8 @@ TEST_F(EditorSessionTest, ClicksSentWhileANoticeIsUpAreDroppedThoughOtherWindows
     PlaceTwoBricks("other_windows_start.png");
 
     ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1]));
-    const std::string notice = FindMessageBox(kHelpNoticeTitle);
-    ASSERT_FALSE(notice.empty()) << "no notice window";
+    std::string notice;
+    ASSERT_TRUE(FindMessageBox(kHelpNoticeTitle, &notice)) << "no notice window";
     ASSERT_TRUE(other.ShowAndDestroy(false));
     ASSERT_TRUE(other.ShowAndDestroy(true));
     ASSERT_TRUE(Click(kClearButton[0], kClearButton[1]));
@@ -1121,21 +1278,17 @@ TEST_F(EditorSessionTest, AButtonClickedAgainWhereTheHandRestsOpensItsBoxAgain)
         {"Open, closed with Escape", kOpenButton, "Open", false, "Escape"},
         {"the help notice, closed with Return", kHelpButton, kHelpNoticeTitle, true, "Return"},
     };
-    mainWindow = FindWindow(kMainTitle);
-    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
-    ASSERT_TRUE(
-        CaptureMainUntil(kShotFolder + "/click_again_start.png",
-                         [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("click_again_start.png"));
     auto clickTwice = [&](const auto& c) {
         for (const char* click : {"the first click", "the second click"}) {
             ASSERT_TRUE(Click(c.button[0], c.button[1])) << click;
-            const std::string box = c.messageBox ? FindMessageBox(c.title) : FindWindow(c.title);
-            ASSERT_FALSE(box.empty()) << click << " opened nothing\n" << editor->Output();
+            std::string box;
+            ASSERT_TRUE(c.messageBox ? FindMessageBox(c.title, &box) : FindWindow(c.title, &box))
+                << click << " opened nothing";
             if (c.messageBox) {
                 ASSERT_TRUE(AnswerBox(box, c.title, c.closingKey));
             } else {
-                ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync",
-                                     box, "key", c.closingKey}));
+                ASSERT_TRUE(Tool({xdotool, "windowfocus", "--sync", box, "key", c.closingKey}));
                 ASSERT_TRUE(WaitForWindowToClose(c.title));
             }
         }
@@ -1175,14 +1328,9 @@ TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAft
     ASSERT_TRUE(ReadBoxAndPromptArt());
     ASSERT_TRUE(WriteKeysLevel("keys.lvq"));
 
-    mainWindow = FindWindow(kMainTitle);
-    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
-    ASSERT_TRUE(
-        CaptureMainUntil(kShotFolder + "/key_release_start.png",
-                         [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("key_release_start.png"));
     auto keyOn = [&](const std::string& window, const char* action, const char* key) {
-        return RunTool(
-            {timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", window, action, key});
+        return Tool({xdotool, "windowfocus", "--sync", window, action, key});
     };
     auto promptShows = [&](const std::string& shot, std::chrono::milliseconds patience) {
         const std::string path = kShotFolder + "/" + shot;
@@ -1198,8 +1346,9 @@ TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAft
         ASSERT_TRUE(Click(int(kMovedX) + 5, int(kMovedY) + 5));  // selects the brick
         ASSERT_TRUE(server.RepeatHeldKeys(true));
         if (c.heldFromBefore) {
-            held = keyOn(mainWindow, "keydown", c.key);
-            ASSERT_TRUE(held);
+            const ::testing::AssertionResult pressed = keyOn(mainWindow, "keydown", c.key);
+            held = pressed;
+            ASSERT_TRUE(pressed);
         }
         std::string boxWindow;
         const size_t outputBeforeBox = editor->Output().size();
@@ -1211,22 +1360,22 @@ TEST_F(EditorSessionTest, AKeyPressedWhileABoxIsUpIsNotCarriedOutAtItsReleaseAft
             break;
         case Notice:
             ASSERT_TRUE(Click(kHelpButton[0], kHelpButton[1]));
-            boxWindow = FindMessageBox(kHelpNoticeTitle);
+            ASSERT_TRUE(FindMessageBox(kHelpNoticeTitle, &boxWindow));
             break;
         case FileDialog:
             ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
-            boxWindow = FindWindow("Save As");
+            ASSERT_TRUE(FindWindow("Save As", &boxWindow));
             break;
         }
-        ASSERT_FALSE(boxWindow.empty()) << "no box";
         if (c.heldFromBefore) {
             // The file dialog and the notice take the keyboard; the
             // question is drawn in the editor's window.
             const std::string& keyboard = c.box == Question ? mainWindow : boxWindow;
             ASSERT_TRUE(WaitForRepeatOn(keyboard, c.key)) << "no repeat";
         } else {
-            held = keyOn(boxWindow, "keydown", c.key);
-            ASSERT_TRUE(held);
+            const ::testing::AssertionResult pressed = keyOn(boxWindow, "keydown", c.key);
+            held = pressed;
+            ASSERT_TRUE(pressed);
         }
         switch (c.box) {
         case Question:
@@ -1292,20 +1441,21 @@ TEST_F(EditorSessionTest, AKeyPressedInTheFileDialogIsNotTheBoardsWhenAButtonEnd
         ASSERT_TRUE(TypeIntoWindow(*editor, "Open", folder.Path("dialog_keys")));
         ASSERT_TRUE(Click(int(kMovedX) + 5, int(kMovedY) + 5));  // selects it
         ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
-        ASSERT_FALSE(FindWindow("Save As").empty());
+        ASSERT_TRUE(FindWindow("Save As"));
         if (save) {
             ASSERT_TRUE(ClickChooserAt(kChooserNameField[0], kChooserNameField[1]));
-            ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "type", folder.Path(saved)}));
+            ASSERT_TRUE(Tool({xdotool, "type", folder.Path(saved)}));
         }
         const double* button = save ? kChooserSaveButton : kChooserCancelButton;
         ASSERT_TRUE(ClickChooserAt(button[0], button[1] - 40, {}));
         ASSERT_TRUE(server.RepeatHeldKeys(true));
-        held = RunTool({timeout, ToolTimeLimit(), xdotool, "keydown", key});
-        ASSERT_TRUE(held);
+        const ::testing::AssertionResult pressed = Tool({xdotool, "keydown", key});
+        held = pressed;
+        ASSERT_TRUE(pressed);
         ASSERT_TRUE(ClickChooserAt(button[0], button[1]));
         ASSERT_TRUE(WaitForWindowToClose("Save As"));
         const bool repeated = WaitForRepeatOn(mainWindow, key);
-        ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "keyup", key}));
+        ASSERT_TRUE(Tool({xdotool, "keyup", key}));
         held = false;
         ASSERT_TRUE(server.RepeatHeldKeys(false));
         ASSERT_TRUE(repeated) << "the server never repeated the key to the editor";
@@ -1354,11 +1504,7 @@ TEST_F(EditorSessionTest, BoxesStandCentredOnTheirOwnerInsideTheScreen)
     const int kMovedEditor[2] = {screenWidth - 424, 100};
     folder.WriteText("there.lvq", LevelFile::EncodeLevel(1, std::vector<ObjectTemplate>()));
 
-    mainWindow = FindWindow(kMainTitle);
-    ASSERT_FALSE(mainWindow.empty()) << editor->Output();
-    ASSERT_TRUE(
-        CaptureMainUntil(kShotFolder + "/box_place_start.png",
-                         [](const ImageLib::Image& s) { return PixelOf(s, 400, 590) != 0; }));
+    ASSERT_NO_FATAL_FAILURE(WaitForBoard("box_place_start.png"));
     auto waitForBox = [&](const std::string& title, TopLevelWindow* box) {
         const auto end = std::chrono::steady_clock::now() + kEventPatience;
         while (!FindTopLevelWindow(title, WindowKind::MessageBox, box)) {
@@ -1426,7 +1572,7 @@ TEST_F(EditorSessionTest, BoxesStandCentredOnTheirOwnerInsideTheScreen)
     };
     auto chooserBoxCase = [&](const ChooserBox& asked, int place, const std::string& what) {
         ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
-        ASSERT_FALSE(FindWindow("Save As").empty());
+        ASSERT_TRUE(FindWindow("Save As"));
         TopLevelWindow chooser, box;
         ASSERT_TRUE(FindTopLevelWindow("Save As", WindowKind::Program, &chooser));
         ASSERT_TRUE(FocusWindow("Save As"));
@@ -1437,17 +1583,15 @@ TEST_F(EditorSessionTest, BoxesStandCentredOnTheirOwnerInsideTheScreen)
         RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
                  kShotFolder + "/box_place_" + asked.shot + "_" + std::to_string(place) + ".png"});
         answer(box, asked.answerKey);
-        ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", chooser.id,
-                             "key", "Escape"}));
+        ASSERT_TRUE(Tool({xdotool, "windowfocus", "--sync", chooser.id, "key", "Escape"}));
         ASSERT_TRUE(WaitForWindowToClose("Save As"));
     };
     for (int place = 0; place < 2; ++place) {
         const std::string where = place == 0 ? "where the editor starts" : "the editor moved right";
         // The cases that follow are about the editor standing there.
         if (place == 1) {
-            ASSERT_TRUE(
-                RunTool({timeout, ToolTimeLimit(), xdotool, "windowmove", "--sync", mainWindow,
-                         std::to_string(kMovedEditor[0]), std::to_string(kMovedEditor[1])}));
+            ASSERT_TRUE(Tool({xdotool, "windowmove", "--sync", mainWindow,
+                              std::to_string(kMovedEditor[0]), std::to_string(kMovedEditor[1])}));
         }
         {
             SCOPED_TRACE("the help notice, " + where);
@@ -1489,17 +1633,17 @@ TEST_F(EditorSessionTest, ANameTheFileDialogDidNotTakeIsGivenBackToBeTypedOver)
     };
     auto typeOver = [&](const auto& c, size_t i) {
         ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
-        const std::string chooser = FindWindow("Save As");
-        ASSERT_FALSE(chooser.empty());
-        ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", chooser}));
+        std::string chooser;
+        ASSERT_TRUE(FindWindow("Save As", &chooser));
+        ASSERT_TRUE(Tool({xdotool, "windowfocus", "--sync", chooser}));
         if (c.clickSave) {
-            ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "type", c.name}));
+            ASSERT_TRUE(Tool({xdotool, "type", c.name}));
             ASSERT_TRUE(ClickChooserAt(kChooserSaveButton[0], kChooserSaveButton[1]));
         } else {
             ASSERT_TRUE(TypeAndEnter(c.name));
         }
-        const std::string box = FindQuestionBox();
-        ASSERT_FALSE(box.empty()) << "no box";
+        std::string box;
+        ASSERT_TRUE(FindQuestionBox(&box)) << "no box";
         ASSERT_TRUE(AnswerBox(box, "Save As", c.answerKey));
         RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
                  kShotFolder + "/given_back_" + std::to_string(i) + ".png"});
@@ -1507,7 +1651,7 @@ TEST_F(EditorSessionTest, ANameTheFileDialogDidNotTakeIsGivenBackToBeTypedOver)
         const size_t answered = editor->Output().size();
         const std::string typed = "typed_over_" + std::to_string(i);
         const std::string path = folder.Path(typed + ".lvq");
-        ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", chooser}));
+        ASSERT_TRUE(Tool({xdotool, "windowfocus", "--sync", chooser}));
         ASSERT_TRUE(TypeAndEnter(folder.Path(typed)));
         auto askedAgain = [&] {
             return editor->WaitForOutput("MessageBox [Save As]", kPollPause, answered);
@@ -1551,8 +1695,8 @@ TEST_F(EditorOnADesktopTest, AFileDialogStaysAboveTheEditorWithTheKeyboardWhenTh
     const int kBesideIt[2] = {40, 80};
     auto clickTheEditor = [&](const auto& c) {
         ASSERT_TRUE(Click(c.button[0], c.button[1]));
-        const std::string dialog = FindWindow(c.title);
-        ASSERT_FALSE(dialog.empty());
+        std::string dialog;
+        ASSERT_TRUE(FindWindow(c.title, &dialog));
         ASSERT_TRUE(Click(kFieldPoint[0], kFieldPoint[1]));
         // The manager holds the pointer still until it has acted on the
         // click: once the pointer moves on, the click has been taken in.
@@ -1563,7 +1707,7 @@ TEST_F(EditorOnADesktopTest, AFileDialogStaysAboveTheEditorWithTheKeyboardWhenTh
             return std::find(stack.begin(), stack.end(), std::stoul(window)) - stack.begin();
         };
         EXPECT_GT(height(dialog), height(mainWindow)) << "the editor was raised over the dialog";
-        ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "key", "Escape"}));
+        ASSERT_TRUE(Tool({xdotool, "key", "Escape"}));
         ASSERT_TRUE(WaitForWindowToClose(c.title)) << "Escape did not reach the dialog";
     };
     ASSERT_NO_FATAL_FAILURE(WaitForBoard("desktop_start.png"));
@@ -1603,14 +1747,16 @@ void PrintTo(const ShownOverTheEditor& shown, std::ostream* out)
 class EditorWithSomethingUpTest : public EditorOnADesktopTest,
                                   public ::testing::WithParamInterface<ShownOverTheEditor> {
 protected:
-    // Shows the parameter's dialog or box; its window, "" when none came.
-    std::string ShowIt()
+    // Shows the parameter's dialog or box; the failure says why it did not
+    // come.
+    ::testing::AssertionResult ShowIt(std::string* window)
     {
         const ShownOverTheEditor& shown = GetParam();
-        if (!Click(shown.button[0], shown.button[1]))
-            return std::string();
+        const ::testing::AssertionResult clicked = Click(shown.button[0], shown.button[1]);
+        if (!clicked)
+            return clicked;
         if (!shown.box)
-            return FindWindow(shown.title);
+            return FindWindow(shown.title, window);
         // The manager's frame holds the box, which has no class.
         TopLevelWindow frame, box;
         WaitUntil(
@@ -1619,17 +1765,26 @@ protected:
                        FindOuterWindow(shown.title, &frame, &box, WindowKind::MessageBox);
             },
             kEventPatience);
-        return box.id;
+        *window = box.id;
+        if (!box.id.empty())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no framed box \"" << shown.title << "\" within "
+                                             << Seconds(kEventPatience) << "\n"
+                                             << editor->Output();
     }
     // Ends it as a person would: the dialog cancelled, the box answered.
-    bool EndIt(const std::string& window)
+    ::testing::AssertionResult EndIt(const std::string& window)
     {
         const ShownOverTheEditor& shown = GetParam();
         if (shown.box)
             return AnswerBox(window, shown.title, "Return");
-        return RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", window, "key",
-                        "Escape"}) &&
-               WaitForWindowToClose(shown.title);
+        const ::testing::AssertionResult cancelled =
+            Tool({xdotool, "windowfocus", "--sync", window, "key", "Escape"});
+        if (!cancelled)
+            return cancelled;
+        if (WaitForWindowToClose(shown.title))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "\"" << shown.title << "\" stayed after Escape";
     }
 };
 
@@ -1642,14 +1797,14 @@ TEST_P(EditorWithSomethingUpTest, AClickOnTheEditorsCloseButtonMeanwhileIsDroppe
 {
     const std::string name = GetParam().name;
     ASSERT_NO_FATAL_FAILURE(PlaceTwoBricks("close_while_up_" + name + "_start.png"));
-    const std::string shown = ShowIt();
-    ASSERT_FALSE(shown.empty()) << editor->Output();
+    std::string shown;
+    ASSERT_TRUE(ShowIt(&shown));
     WindowManager::FrameHandles editorFrame;
     ASSERT_TRUE(WindowManager::FindFrameHandles(kMainTitle, &editorFrame));
     ASSERT_TRUE(ClickAt(editorFrame.closeX, editorFrame.closeY));
-    // The manager holds the pointer still until it has acted on the click:
-    // once the pointer moves on, the close has been sent.
-    ASSERT_TRUE(MovePointerTo(editorFrame.titleX, editorFrame.titleY));
+    // The manager sends the close as the button comes up, at its own pace;
+    // what ends the dialog or box must come after it.
+    ASSERT_TRUE(WaitUntilTheManagerHasCaughtUp()) << "the manager answered no request";
     RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
              kShotFolder + "/close_while_up_" + name + ".png"});
     ASSERT_TRUE(EndIt(shown));
@@ -1669,7 +1824,8 @@ TEST_P(EditorWithSomethingUpTest, SigtermMeanwhileEndsTheEditor)
 {
     ASSERT_NO_FATAL_FAILURE(
         WaitForBoard("sigterm_while_up_" + std::string(GetParam().name) + "_start.png"));
-    ASSERT_FALSE(ShowIt().empty()) << editor->Output();
+    std::string shown;
+    ASSERT_TRUE(ShowIt(&shown));
     ASSERT_TRUE(editor->Signal(SIGTERM));
     EXPECT_EQ(0, editor->WaitForExit(kEventPatience)) << editor->Output();
 }
@@ -1687,7 +1843,7 @@ TEST_F(EditorOnADesktopTest, APartOfTheEditorAFileDialogUncoversShowsItsPictureA
     const int kDragSteps = 10;
     ASSERT_NO_FATAL_FAILURE(WaitForBoard("uncovered_start.png"));
     ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
-    ASSERT_FALSE(FindWindow("Save As").empty());
+    ASSERT_TRUE(FindWindow("Save As"));
     ASSERT_TRUE(CaptureTitledUntil("Save As", kShotFolder + "/uncovered_dialog.png",
                                    [](const ImageLib::Image& s) {
                                        return ShareOfColour(s, kDialogFace) >= kDialogFaceShare;
@@ -1725,13 +1881,13 @@ TEST_F(EditorOnADesktopTest, APartOfTheEditorAFileDialogUncoversShowsItsPictureA
             kEventPatience);
     };
     ASSERT_TRUE(MovePointerTo(handles.titleX, handles.titleY));
-    ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "mousedown", "1"}));
+    ASSERT_TRUE(Tool({xdotool, "mousedown", "1"}));
     ASSERT_TRUE(dragTo(handles.titleY, handles.titleY - kDragHeight));
     ASSERT_TRUE(dialogAt(dialog.y - kDragHeight)) << "the dialog was not dragged up";
     RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
              kShotFolder + "/uncovered_dragged.png"});
     ASSERT_TRUE(dragTo(handles.titleY - kDragHeight, handles.titleY));
-    ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "mouseup", "1"}));
+    ASSERT_TRUE(Tool({xdotool, "mouseup", "1"}));
     ASSERT_TRUE(dialogAt(dialog.y)) << "the dialog was not dragged back";
 
     auto stripDifference = [&](const ImageLib::Image& shot) {
@@ -1746,7 +1902,7 @@ TEST_F(EditorOnADesktopTest, APartOfTheEditorAFileDialogUncoversShowsItsPictureA
     EXPECT_TRUE(CaptureMainUntil(after, [&](const ImageLib::Image& s) {
         return stripDifference(s) == 0;
     })) << "the uncovered part keeps the dialog's picture";
-    EXPECT_FALSE(FindWindow("Save As").empty());
+    EXPECT_TRUE(FindWindow("Save As"));
     std::unique_ptr<ImageLib::Image> afterShot = ReadPng(after);
     if (afterShot) {
         EXPECT_EQ(0, stripDifference(*afterShot)) << "pixels changed in the uncovered strip";
@@ -1792,12 +1948,12 @@ TEST_P(BoxOverTheFileDialogTest, TakesTheKeyboardWithoutAWindowManagerAndGivesIt
     folder.WriteText("there.lvq", LevelFile::EncodeLevel(1, std::vector<ObjectTemplate>()));
     ASSERT_NO_FATAL_FAILURE(WaitForBoard(std::string("box_keyboard_") + c.name + "_start.png"));
     ASSERT_TRUE(Click(kSaveButton[0], kSaveButton[1]));
-    const std::string chooser = FindWindow("Save As");
-    ASSERT_FALSE(chooser.empty());
-    ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync", chooser}));
+    std::string chooser;
+    ASSERT_TRUE(FindWindow("Save As", &chooser));
+    ASSERT_TRUE(Tool({xdotool, "windowfocus", "--sync", chooser}));
     ASSERT_TRUE(TypeAndEnter(folder.Path(c.typed)));
-    const std::string box = FindQuestionBox();
-    ASSERT_FALSE(box.empty()) << "no box";
+    std::string box;
+    ASSERT_TRUE(FindQuestionBox(&box)) << "no box";
     auto hasKeyboard = [](const std::string& window) {
         return WaitUntil([&] { return KeyboardFocusWindow() == std::stoul(window, nullptr, 0); },
                          kEventPatience);
@@ -1807,12 +1963,12 @@ TEST_P(BoxOverTheFileDialogTest, TakesTheKeyboardWithoutAWindowManagerAndGivesIt
              kShotFolder + "/box_keyboard_" + c.name + ".png"});
 
     const size_t seen = editor->Output().size();
-    ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "key", c.key}));
+    ASSERT_TRUE(Tool({xdotool, "key", c.key}));
     ASSERT_TRUE(editor->WaitForOutput("MessageBox [Save As] answered " + std::to_string(c.answer),
                                       kEventPatience, seen))
         << editor->Output();
     EXPECT_TRUE(hasKeyboard(chooser)) << "the dialog did not get the keyboard back";
-    ASSERT_TRUE(RunTool({timeout, ToolTimeLimit(), xdotool, "key", "Escape"}));
+    ASSERT_TRUE(Tool({xdotool, "key", "Escape"}));
     EXPECT_TRUE(WaitForWindowToClose("Save As"));
     EXPECT_FALSE(editor->Exited()) << editor->Output();
 }
