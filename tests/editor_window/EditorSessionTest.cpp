@@ -57,7 +57,6 @@
 #include "support/XvfbServer.h"
 
 #include "ButtonPressTimes.h"
-#include "ManagerCatchUp.h"
 #include "OtherProgramWindows.h"
 
 using namespace Common;
@@ -1804,7 +1803,7 @@ TEST_P(EditorWithSomethingUpTest, AClickOnTheEditorsCloseButtonMeanwhileIsDroppe
     ASSERT_TRUE(ClickAt(editorFrame.closeX, editorFrame.closeY));
     // The manager sends the close as the button comes up, at its own pace;
     // what ends the dialog or box must come after it.
-    ASSERT_TRUE(WaitUntilTheManagerHasCaughtUp()) << "the manager answered no request";
+    ASSERT_TRUE(WindowManager::HasCaughtUp()) << "the manager answered no request";
     RunTool({timeout, ToolTimeLimit(), import, "-window", "root",
              kShotFolder + "/close_while_up_" + name + ".png"});
     ASSERT_TRUE(EndIt(shown));

@@ -111,17 +111,22 @@ TEST(RealDialogWindow, TypedTextAndEnterComeBackFromTheDialog)
     server.Stop();
 }
 
+// Starts a timer of 20 ms as the dialog opens; true at each of its ticks.
+bool TimerTicked(HWND dialog, UINT message)
+{
+    if (message == WM_INITDIALOG)
+        SetTimer(dialog, 0, 20, nullptr);
+    return message == WM_TIMER;
+}
+
 int gTicks = 0;
 
 INT_PTR CALLBACK SelfEndingProc(HWND dialog, UINT message, WPARAM, LPARAM)
 {
-    if (message == WM_INITDIALOG) {
-        SetTimer(dialog, 0, 20, nullptr);
-        return TRUE;
-    }
-    if (message == WM_TIMER && ++gTicks == 5)
+    const bool ticked = TimerTicked(dialog, message);
+    if (ticked && ++gTicks == 5)
         EndDialog(dialog, 7);
-    return message == WM_TIMER;
+    return ticked || message == WM_INITDIALOG;
 }
 
 TEST(RealDialogWindow, ItsTimersTickInItsOwnLoop)
@@ -149,12 +154,8 @@ unsigned long gShownOwner = 0;
 
 INT_PTR CALLBACK TieReadingProc(HWND dialog, UINT message, WPARAM, LPARAM)
 {
-    if (message == WM_INITDIALOG) {
-        SetTimer(dialog, 0, 20, nullptr);
-        return TRUE;
-    }
-    if (message != WM_TIMER)
-        return FALSE;
+    if (!TimerTicked(dialog, message))
+        return message == WM_INITDIALOG;
     X11FindTopLevel("Jump To Time", gShownWindow, gShownOwner);
     EndDialog(dialog, 1);
     return TRUE;
@@ -210,12 +211,8 @@ SDL_Window* WindowTitled(const std::string& title)
 
 INT_PTR CALLBACK PlacementProc(HWND dialog, UINT message, WPARAM, LPARAM)
 {
-    if (message == WM_INITDIALOG) {
-        SetTimer(dialog, 0, 20, nullptr);
-        return TRUE;
-    }
-    if (message != WM_TIMER)
-        return FALSE;
+    if (!TimerTicked(dialog, message))
+        return message == WM_INITDIALOG;
     char caption[64] = {};
     VellDialogGetWindowText(dialog, caption, sizeof caption);
     if (SDL_Window* window = WindowTitled(caption)) {
@@ -267,12 +264,8 @@ const char kQuestionCaption[] = "Replace Level";
 // before replacing a file, then ends with the answer.
 INT_PTR CALLBACK AskingProc(HWND dialog, UINT message, WPARAM, LPARAM)
 {
-    if (message == WM_INITDIALOG) {
-        SetTimer(dialog, 0, 20, nullptr);
-        return TRUE;
-    }
-    if (message != WM_TIMER)
-        return FALSE;
+    if (!TimerTicked(dialog, message))
+        return message == WM_INITDIALOG;
     KillTimer(dialog, 0);
     gAskingWindow = X11WindowIdOf(dialog);
     gAnswer = MessageBoxA(dialog, "level.lvq already exists.\nDo you want to replace it?",

@@ -42,11 +42,22 @@ bool HasFrameExtents(Display* display, Window window)
     return read;
 }
 
-// openbox says it manages the screen a moment before it takes requests, and
-// drops what comes meanwhile: a window shown then is never mapped. It is
-// ready once it answers a request for a window's frame, which is asked
-// again until it does.
-bool AnswersRequests()
+}  // namespace
+
+WindowManager::WindowManager() = default;
+
+WindowManager::~WindowManager()
+{
+    if (mManager)
+        mManager->Kill();
+}
+
+bool WindowManager::ManagesTheScreen()
+{
+    return RootProperty("_NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+}
+
+bool WindowManager::HasCaughtUp()
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
@@ -70,21 +81,6 @@ bool AnswersRequests()
     XDestroyWindow(display, probe);
     XCloseDisplay(display);
     return answered;
-}
-
-}  // namespace
-
-WindowManager::WindowManager() = default;
-
-WindowManager::~WindowManager()
-{
-    if (mManager)
-        mManager->Kill();
-}
-
-bool WindowManager::ManagesTheScreen()
-{
-    return RootProperty("_NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
 }
 
 std::vector<unsigned long> WindowManager::StackedBottomToTop()
@@ -128,7 +124,7 @@ bool WindowManager::Start(std::string* whyNot)
     }
     mManager.reset(new ChildProcess({openbox}, {}));
     const bool says = WaitUntil([] { return ManagesTheScreen(); }, kEventPatience);
-    if (says && AnswersRequests())
+    if (says && HasCaughtUp())
         return true;
     const int status = mManager->WaitForExit(kPollPause);
     const std::string why =

@@ -28,6 +28,13 @@ public:
 
     // Whether a window manager has said so on the root window now.
     static bool ManagesTheScreen();
+    // Waits until the manager answers a request for a window's frame sent
+    // now, asking again until it does; false when it has not within the
+    // event patience. It handles what it gets in order, so by then it has
+    // also acted on all that reached it before (a click on a frame's close
+    // button, say). openbox says it manages the screen a moment before it
+    // takes requests, and drops what comes meanwhile: Start waits for this.
+    static bool HasCaughtUp();
     // The windows the manager stacks, from the bottom to the top, as it says
     // on the root window now; empty when it says nothing.
     static std::vector<unsigned long> StackedBottomToTop();
