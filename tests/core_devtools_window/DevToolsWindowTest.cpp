@@ -91,7 +91,7 @@ void StepFor(VellAppBase& app, int milliseconds)
 // second, so the bound is generous and only ends a run that never gets there,
 // which fails the test, saying so.
 template <typename Condition>
-void StepUntil(VellAppBase& app, Condition condition)
+void StepUntil(VellAppBase& app, const char* what, Condition condition)
 {
     const auto end = std::chrono::steady_clock::now() + kEventPatience;
     bool held = condition();
@@ -100,16 +100,19 @@ void StepUntil(VellAppBase& app, Condition condition)
         held = condition();
     }
     if (!held)
-        ADD_FAILURE() << (app.mShuttingDown ? "the program shut down before"
-                                            : "the program's loop did not get")
-                      << " there within the patience";
+        ADD_FAILURE() << "waiting for " << what << ": "
+                      << (app.mShuttingDown ? "the program shut down first"
+                                            : "the program's loop did not get there within the "
+                                              "patience")
+                      << " (" << app.mDrawCount << " frames drawn, " << app.mUpdateCount
+                      << " updates)";
 }
 
 // Steps until the keys posted to the window have been handled: none waits in
 // the window's queue or in the program's own.
 void StepUntilKeysHandled(VellAppBase& app)
 {
-    StepUntil(app, [&] {
+    StepUntil(app, "the posted keys to be handled", [&] {
         MSG msg;
         return !PeekMessageA(&msg, app.mHWnd, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) &&
                app.mMessageQueue.empty();
@@ -120,7 +123,7 @@ void StepUntilKeysHandled(VellAppBase& app)
 void StepUntilDrawn(VellAppBase& app)
 {
     const int drawn = app.mDrawCount;
-    StepUntil(app, [&] { return app.mDrawCount > drawn; });
+    StepUntil(app, "one more frame", [&] { return app.mDrawCount > drawn; });
 }
 
 void PostKey(VellAppBase& app, int key, bool system = false)
@@ -187,8 +190,13 @@ protected:
         widget->Resize(0, 0, kWidth, kHeight);
         app->mWidgetManager->AttachChild(widget);
         // What Run does before its loop; the test steps the loop itself.
+        // The loading (of nothing) ends as a program's does: only past it
+        // does a loop that cannot keep up with its updates, as on a busy
+        // machine, still owe a draw after a run of them.
+        app->LaunchLoaderThread();
         ShowWindow(app->mHWnd, SW_SHOW);
         app->mMainLoopRunning = true;
+        StepUntil(*app, "the loading to end", [&] { return app->mLoadingCompleteHandled; });
         StepUntilDrawn(*app);
     }
     void TearDown() override
@@ -271,7 +279,7 @@ TEST_F(DevToolsWindowTest, FrameRateOverlayIsDrawnIntoTheBottomRightCorner)
     StepUntilDrawn(*app);
     const std::vector<DWORD> firstReading = FramePixels(app->mDDInterface);
     std::vector<DWORD> frame = firstReading;
-    StepUntil(*app, [&] {
+    StepUntil(*app, "the second reading", [&] {
         frame = FramePixels(app->mDDInterface);
         return frame != firstReading;
     });
@@ -328,19 +336,19 @@ TEST_F(DevToolsWindowTest, StepModeHoldsTheUpdatesUntilTheNextPress)
     PostKey(*app, VK_F10);
     StepUntilKeysHandled(*app);
     // The press asks for one update, after which the loop holds.
-    StepUntil(*app, [&] { return app->mStepMode != STEP_MODE_ONE_UPDATE; });
+    StepUntil(*app, "the step to end", [&] { return app->mStepMode != STEP_MODE_ONE_UPDATE; });
     ASSERT_EQ(STEP_MODE_HOLD, app->mStepMode);
     const int held = app->mUpdateCount;
     StepFor(*app, 300);
     EXPECT_EQ(held, app->mUpdateCount);
     PostKey(*app, VK_F10);
     StepUntilKeysHandled(*app);
-    StepUntil(*app, [&] { return app->mStepMode != STEP_MODE_ONE_UPDATE; });
+    StepUntil(*app, "the step to end", [&] { return app->mStepMode != STEP_MODE_ONE_UPDATE; });
     EXPECT_EQ(held + 1, app->mUpdateCount);
     PostShifted(*app, VK_F10);
     StepUntilKeysHandled(*app);
     EXPECT_EQ(STEP_MODE_NORMAL, app->mStepMode);
-    StepUntil(*app, [&] { return app->mUpdateCount > held + 10; });
+    StepUntil(*app, "ten more updates", [&] { return app->mUpdateCount > held + 10; });
     EXPECT_GT(app->mUpdateCount, held + 10);
 }
 
