@@ -18,6 +18,38 @@ const int kOutputPollMs = 20;
 const int kCannotEnterFolder = 126;
 const int kCannotRun = 127;
 
+// This process's environment with each NAME=value of `settings` in place
+// of the variable of that name; a bare NAME removes it, as putenv does.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& settings)
+{
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        environment.push_back(*variable);
+    for (const std::string& setting : settings) {
+        const bool removes = setting.find('=') == std::string::npos;
+        const std::string name = removes ? setting + "=" : setting.substr(0, setting.find('=') + 1);
+        std::vector<std::string> kept;
+        for (const std::string& variable : environment) {
+            if (variable.compare(0, name.size(), name) != 0)
+                kept.push_back(variable);
+        }
+        if (!removes)
+            kept.push_back(setting);
+        environment.swap(kept);
+    }
+    return environment;
+}
+
+// The strings as an array for exec, ended by a null pointer.
+std::vector<char*> Pointers(const std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (const std::string& text : strings)
+        pointers.push_back(const_cast<char*>(text.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& args,
@@ -26,21 +58,22 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args,
     int pipeFds[2];
     if (args.empty() || pipe(pipeFds) != 0)
         return;
+    // Everything the child needs is made before the fork: a test forks from
+    // one thread while others run, and an allocation in the child could wait
+    // for good on a lock another thread held at the fork.
+    const std::vector<std::string> environment = EnvironmentWith(env);
+    const std::vector<char*> argv = Pointers(args);
+    const std::vector<char*> envp = Pointers(environment);
+    const char* const where = folder.empty() ? nullptr : folder.c_str();
     mPid = fork();
     if (mPid == 0) {
         dup2(pipeFds[1], 1);
         dup2(pipeFds[1], 2);
         close(pipeFds[0]);
         close(pipeFds[1]);
-        if (!folder.empty() && chdir(folder.c_str()) != 0)
+        if (where != nullptr && chdir(where) != 0)
             _exit(kCannotEnterFolder);
-        for (const std::string& setting : env)
-            putenv(strdup(setting.c_str()));
-        std::vector<char*> argv;
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(kCannotRun);
     }
     close(pipeFds[1]);
