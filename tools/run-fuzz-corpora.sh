@@ -36,12 +36,16 @@ for corpus in "$root"/fuzz/corpus/*/; do
     continue
   fi
   before=$(scratch)
-  if ! "$target" -runs=0 -rss_limit_mb=2048 -timeout=30 "$corpus" >"$build/fuzz/$name.log" 2>&1; then
+  "$target" -runs=0 -rss_limit_mb=2048 -timeout=30 "$corpus" >"$build/fuzz/$name.log" 2>&1 &
+  pid=$!
+  if ! wait $pid; then
     tail -n 40 "$build/fuzz/$name.log" >&2
     failed+=("$name")
     continue
   fi
-  left=$(comm -13 <(echo "$before") <(scratch))
+  # A scratch name that carries a process id is this target's only with its
+  # own: another test command on the machine makes such files meanwhile.
+  left=$(comm -13 <(echo "$before") <(scratch) | grep -Ev "vell_fuzz_[0-9]+_" ; comm -13 <(echo "$before") <(scratch) | grep -E "vell_fuzz_${pid}_" || true)
   if [ -n "$left" ]; then
     echo "fuzz: $name left behind: $left" >&2
     failed+=("$name")
