@@ -16,7 +16,7 @@
 #include "platform_dialogs/TemplateBuilder.h"
 #include "platform/dialogs/DialogHooks.h"
 #include "platform/user32/ScriptedMessageBox.h"
-#include "platform_window/X11MapWatch.h"
+#include "platform_window/X11RootWatch.h"
 #include "platform_window/X11WindowId.h"
 #include "support/Patience.h"
 #include "support/QuitWatchdog.h"
@@ -176,7 +176,7 @@ TEST(RealDialogWindow, ShowsOneWindowTiedToItsOwnerAndKeepsIt)
     gShownWindow = gShownOwner = 0;
     int mapped = 0;
     {
-        X11MapWatch maps;
+        X11RootWatch maps;
         ASSERT_TRUE(maps.Watching());
         QuitWatchdog watchdog(kEventPatienceMs);
         TemplateBuilder t = JumpToTimeTemplate();

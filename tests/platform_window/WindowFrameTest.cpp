@@ -13,8 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "X11RootWatch.h"
 #include "X11SilentManager.h"
-#include "X11WindowCreations.h"
 #include "X11WindowId.h"
 #include "platform/user32/SdlWindow.h"
 #include "platform_core/RecordingWindow.h"
@@ -183,7 +183,7 @@ TEST(WindowFrame, WithoutAManagerAskingMakesNoWindowOfItsOwnAndOpensNoConnection
     server.LogConnections(folder.Path("connections.log"));
     VELL_START_XVFB_OR_SKIP(server);
     ASSERT_TRUE(VellEnsureSdlVideo());
-    X11WindowCreations creations;
+    X11RootWatch creations;
     ASSERT_TRUE(creations.Watching());
     const int connections = server.ConnectionsFrom(getpid());
 
