@@ -17,6 +17,7 @@
 #include "platform/dialogs/DialogHooks.h"
 #include "platform/user32/ScriptedMessageBox.h"
 #include "platform_window/X11RootWatch.h"
+#include "platform_window/X11TopLevelFinder.h"
 #include "platform_window/X11WindowId.h"
 #include "support/Patience.h"
 #include "support/QuitWatchdog.h"
@@ -156,7 +157,7 @@ INT_PTR CALLBACK TieReadingProc(HWND dialog, UINT message, WPARAM, LPARAM)
 {
     if (!TimerTicked(dialog, message))
         return message == WM_INITDIALOG;
-    X11FindTopLevel("Jump To Time", gShownWindow, gShownOwner);
+    X11TopLevelFinder().Find("Jump To Time", gShownWindow, gShownOwner);
     EndDialog(dialog, 1);
     return TRUE;
 }
@@ -286,38 +287,44 @@ TEST(RealDialogWindow, AQuestionItAsksIsOwnedByItsWindowAndAnsweredByEnter)
     gAskingWindow = 0;
     unsigned long owner = 0;
     bool answered = false;
-    QuitWatchdog user(kEventPatienceMs, [&]() {
-        const std::string xdotool = XvfbServer::FindProgram("xdotool");
-        const std::string timeout = XvfbServer::FindProgram("timeout");
-        // xdotool's search does not see the box's title; the X tree does.
-        unsigned long box = 0;
-        const auto end = std::chrono::steady_clock::now() + kEventPatience;
-        while (!X11FindTopLevel(kQuestionCaption, box, owner) &&
-               std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(kPollPause);
-        // A key sent while the box is still being set up can be lost under
-        // load: press again until the box has gone.
-        auto boxShows = [&] {
-            unsigned long found = 0, itsOwner = 0;
-            return X11FindTopLevel(kQuestionCaption, found, itsOwner);
-        };
-        const auto gone = std::chrono::steady_clock::now() + kEventPatience;
-        while (box && !answered && std::chrono::steady_clock::now() < gone) {
-            RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync",
-                     std::to_string(box), "key", "Return"});
-            const auto pressEnd = std::chrono::steady_clock::now() + kPressAgainAfter;
-            while (boxShows() && std::chrono::steady_clock::now() < pressEnd)
+    INT_PTR result = 0;
+    {
+        // Closed before the server stops.
+        X11TopLevelFinder finder;
+        ASSERT_TRUE(finder.Connected());
+        QuitWatchdog user(kEventPatienceMs, [&]() {
+            const std::string xdotool = XvfbServer::FindProgram("xdotool");
+            const std::string timeout = XvfbServer::FindProgram("timeout");
+            // xdotool's search does not see the box's title; the X tree does.
+            unsigned long box = 0;
+            const auto end = std::chrono::steady_clock::now() + kEventPatience;
+            while (!finder.Find(kQuestionCaption, box, owner) &&
+                   std::chrono::steady_clock::now() < end)
                 std::this_thread::sleep_for(kPollPause);
-            answered = !boxShows();
-        }
-        if (!box)
-            ADD_FAILURE() << "the question never showed within the patience";
-        else if (!answered)
-            ADD_FAILURE() << "the question stayed up through Return pressed for the patience";
-    });
-    TemplateBuilder t = JumpToTimeTemplate();
-    const INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, AskingProc, 0);
-    user.Finish();
+            // A key sent while the box is still being set up can be lost under
+            // load: press again until the box has gone.
+            auto boxShows = [&] {
+                unsigned long found = 0, itsOwner = 0;
+                return finder.Find(kQuestionCaption, found, itsOwner);
+            };
+            const auto gone = std::chrono::steady_clock::now() + kEventPatience;
+            while (box && !answered && std::chrono::steady_clock::now() < gone) {
+                RunTool({timeout, ToolTimeLimit(), xdotool, "windowfocus", "--sync",
+                         std::to_string(box), "key", "Return"});
+                const auto pressEnd = std::chrono::steady_clock::now() + kPressAgainAfter;
+                while (boxShows() && std::chrono::steady_clock::now() < pressEnd)
+                    std::this_thread::sleep_for(kPollPause);
+                answered = !boxShows();
+            }
+            if (!box)
+                ADD_FAILURE() << "the question never showed within the patience";
+            else if (!answered)
+                ADD_FAILURE() << "the question stayed up through Return pressed for the patience";
+        });
+        TemplateBuilder t = JumpToTimeTemplate();
+        result = DialogBoxIndirectParamA(nullptr, t.Get(), nullptr, AskingProc, 0);
+        user.Finish();
+    }
     VellResetScriptedMessageBoxMode();
     VellForceScriptedDialogs(-1);
     SDL_FlushEvent(SDL_QUIT);

@@ -2,16 +2,9 @@
 // apart from the tests: X11's headers define macros that clash with gtest.
 #pragma once
 
-#include <string>
-
 #include "platform/win32/WinTypes.h"
 
 unsigned long X11WindowIdOf(HWND hwnd);
-
-// Finds a top-level window with this exact title on the X server; true when
-// there is one, with window set to it and owner to the window it is
-// transient for (0: none).
-bool X11FindTopLevel(const std::string& title, unsigned long& window, unsigned long& owner);
 
 // Opens an SDL window, destroys it, then sends an X event to it on SDL's own
 // connection and waits for the server's answer: a BadWindow error. True when
