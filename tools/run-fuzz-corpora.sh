@@ -45,7 +45,8 @@ for corpus in "$root"/fuzz/corpus/*/; do
   fi
   # A scratch name that carries a process id is this target's only with its
   # own: another test command on the machine makes such files meanwhile.
-  left=$(comm -13 <(echo "$before") <(scratch) | grep -Ev "vell_fuzz_[0-9]+_" ; comm -13 <(echo "$before") <(scratch) | grep -E "vell_fuzz_${pid}_" || true)
+  made=$(comm -13 <(echo "$before") <(scratch))
+  left=$(grep -Ev "vell_fuzz_[0-9]+_" <<<"$made"; grep -E "vell_fuzz_${pid}_" <<<"$made" || true)
   if [ -n "$left" ]; then
     echo "fuzz: $name left behind: $left" >&2
     failed+=("$name")
